@@ -1,0 +1,32 @@
+# vandrel_area(NAME SOURCES... [DEPS ...]): one static library per area of src/.
+# Areas are linked whole into the application library, so every object lands there once.
+function(vandrel_area name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_library(${name} STATIC ${A_SOURCES})
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+  target_link_libraries(${name} PUBLIC ${A_DEPS})
+  set_property(GLOBAL APPEND PROPERTY VANDREL_APP_AREAS ${name})
+endfunction()
+
+# vandrel_test(NAME SOURCES... [DEPS ...] [LABELS ...]): a GoogleTest binary run through ctest.
+function(vandrel_test name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} vandrel_test_main GTest::gtest GTest::gmock)
+  set(labels unit ${A_LABELS})
+  gtest_discover_tests(${name}
+    DISCOVERY_TIMEOUT 60
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+endfunction()
+
+# vandrel_bench(NAME SOURCES... [DEPS ...]): a Google Benchmark binary; ctest runs it once, briefly,
+# so it keeps building and working; the numbers come from running it by hand.
+function(vandrel_bench name)
+  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${A_SOURCES})
+  target_link_libraries(${name} PRIVATE ${A_DEPS} vandrel_bench_main benchmark::benchmark)
+  if(VANDREL_TESTS AND NOT VANDREL_SANITIZE)
+    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+    set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  endif()
+endfunction()

@@ -1,0 +1,85 @@
+#include "core/logger.h"
+
+#include <spdlog/sinks/null_sink.h>
+#include <spdlog/sinks/stdout_color_sinks.h>
+#include <spdlog/spdlog.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace vandrel {
+
+namespace {
+
+// Process-wide output switch: logging is a diagnostic facility shared by every window.
+std::atomic<bool> gOutputEnabled{std::getenv("VANDREL_LOG") != nullptr};
+
+std::shared_ptr<spdlog::logger> sinkLogger()
+{
+    static std::once_flag once;
+    static std::shared_ptr<spdlog::logger> logger;
+    std::call_once(once, [] {
+        logger = std::make_shared<spdlog::logger>("vandrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        logger->set_level(spdlog::level::trace);
+        logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+    });
+    return logger;
+}
+
+spdlog::level::level_enum toSpd(LogLevel level)
+{
+    switch (level) {
+    case LogLevel::debug:
+        return spdlog::level::debug;
+    case LogLevel::info:
+        return spdlog::level::info;
+    case LogLevel::warning:
+        return spdlog::level::warn;
+    case LogLevel::error:
+        return spdlog::level::err;
+    }
+    return spdlog::level::info;
+}
+
+} // namespace
+
+LoggerPrinter::LoggerPrinter()
+{
+    // A line of 139 combining overlines (U+0305) separates long entries.
+    for (int i = 0; i < kLineLength - 1; ++i)
+        divider_ += "\xCC\x85";
+}
+
+void LoggerPrinter::log(const LogEntry& entry, const std::optional<std::string>& tag) const
+{
+    if (!gOutputEnabled.load(std::memory_order_relaxed))
+        return;
+    const std::string text = tag ? "[" + *tag + "] " + entry.message : entry.message;
+    sinkLogger()->log(toSpd(entry.level), text);
+}
+
+void LoggerPrinter::enableOutput(bool enabled)
+{
+    gOutputEnabled.store(enabled);
+}
+
+bool LoggerPrinter::outputEnabled()
+{
+    return gOutputEnabled.load();
+}
+
+Logger::Logger(std::optional<std::string> tag) : tag_(std::move(tag)) {}
+
+void Logger::log(LogLevel level, const std::string& message) const
+{
+    printer_.log({level, std::chrono::system_clock::now(), message}, tag_);
+}
+
+const Logger& Logger::global()
+{
+    static const Logger logger;
+    return logger;
+}
+
+} // namespace vandrel

@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+namespace vandrel::test {
+
+// Runs immediate tasks and posted events until nothing is left (or a round limit is hit).
+void settle(int rounds = 20);
+
+// Runs the event loop until `done` holds or the timeout passes; answers whether it held.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+
+// A fresh temporary folder, removed at exit of the test binary.
+QString tempFolder();
+
+} // namespace vandrel::test
