@@ -1,0 +1,133 @@
+#include "support/xvfb_server.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace vandrel::test {
+
+XvfbServer::XvfbServer() : XvfbServer(Options{}) {}
+
+XvfbServer::XvfbServer(Options options)
+{
+    if (!start(options))
+        stop();
+}
+
+XvfbServer::~XvfbServer()
+{
+    stop();
+}
+
+bool XvfbServer::start(const Options& options)
+{
+    // Xvfb writes the display number it chose into a pipe we hand it as fd 3.
+    int fds[2];
+    if (::pipe(fds) != 0)
+        return false;
+    xvfb_ = std::make_unique<QProcess>();
+    xvfb_->setProgram("Xvfb");
+    const QString screen = QString("%1x%2x%3").arg(options.width).arg(options.height).arg(options.depth);
+    xvfb_->setArguments({"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
+    const int writeEnd = fds[1];
+    xvfb_->setChildProcessModifier([writeEnd] { ::dup2(writeEnd, 3); });
+    xvfb_->setStandardOutputFile(QProcess::nullDevice());
+    xvfb_->setStandardErrorFile(QProcess::nullDevice());
+    xvfb_->start();
+    ::close(fds[1]);
+    if (!xvfb_->waitForStarted(5000)) {
+        ::close(fds[0]);
+        return false;
+    }
+    ::fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    QByteArray number;
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 && !number.contains('\n')) {
+        char buffer[32];
+        const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
+        if (n > 0)
+            number.append(buffer, static_cast<int>(n));
+        else
+            QThread::msleep(10);
+    }
+    ::close(fds[0]);
+    if (!number.contains('\n'))
+        return false;
+    display_ = ":" + QString::fromLatin1(number.trimmed());
+
+    if (!options.monitors.empty()) {
+        bool first = true;
+        for (const Monitor& m : options.monitors) {
+            // Physical size in millimetres at 96 dpi.
+            const int mmW = m.width * 254 / 960, mmH = m.height * 254 / 960;
+            const QString geometry = QString("%1/%2x%3/%4+%5+%6").arg(m.width).arg(mmW).arg(m.height).arg(mmH).arg(m.x).arg(m.y);
+            const QString name = (m.primary ? "*" : "") + m.name;
+            bool ok = false;
+            run("xrandr", {"--setmonitor", name, geometry, first ? "screen" : "none"}, &ok);
+            if (!ok)
+                return false;
+            first = false;
+        }
+    }
+    if (options.tray) {
+        tray_ = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display_);
+        tray_->setProcessEnvironment(env);
+        tray_->setStandardOutputFile(QProcess::nullDevice());
+        tray_->setStandardErrorFile(QProcess::nullDevice());
+        tray_->start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"});
+        if (!tray_->waitForStarted(5000))
+            return false;
+        QThread::msleep(500); // the tray selection is taken shortly after start
+    }
+    return true;
+}
+
+void XvfbServer::stop()
+{
+    for (auto* p : {tray_.get(), xvfb_.get()}) {
+        if (p && p->state() != QProcess::NotRunning) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(3000);
+            }
+        }
+    }
+    tray_.reset();
+    xvfb_.reset();
+    display_.clear();
+}
+
+QStringList XvfbServer::environment() const
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", display_);
+    env.remove("WAYLAND_DISPLAY");
+    return env.toStringList();
+}
+
+QString XvfbServer::run(const QString& program, const QStringList& arguments, bool* ok, int timeoutMs) const
+{
+    QProcess p;
+    p.setEnvironment(environment());
+    p.start(program, arguments);
+    const bool finished = p.waitForFinished(timeoutMs);
+    const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
+    if (!finished)
+        p.kill();
+    if (ok)
+        *ok = good;
+    return good ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
+}
+
+} // namespace vandrel::test

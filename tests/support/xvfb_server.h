@@ -1,0 +1,54 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+
+class QProcess;
+
+namespace vandrel::test {
+
+// A private X server for one test binary or fixture: Xvfb on a display number it picks itself
+// (-displayfd), optionally split into RandR monitors and with a tray. Everything it started is
+// stopped, by process id, when it is destroyed.
+class XvfbServer {
+public:
+    struct Monitor {
+        QString name;
+        int x, y, width, height;
+        bool primary = false;
+    };
+    struct Options {
+        int width = 1920;
+        int height = 1080;
+        int depth = 24;
+        std::vector<Monitor> monitors; // empty: the whole screen is one monitor
+        bool tray = false;              // start trayer, so a notification area exists
+    };
+
+    XvfbServer();
+    explicit XvfbServer(Options options);
+    ~XvfbServer();
+    XvfbServer(const XvfbServer&) = delete;
+    XvfbServer& operator=(const XvfbServer&) = delete;
+
+    bool isRunning() const { return !display_.isEmpty(); }
+    // ":N"
+    const QString& display() const { return display_; }
+    // The process environment with DISPLAY pointing here (for child programs).
+    QStringList environment() const;
+    // Runs an X client (xdotool, xrandr, …) against this display; answers its standard output, or
+    // an empty text with ok = false when it fails.
+    QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 10000) const;
+
+private:
+    bool start(const Options& options);
+    void stop();
+
+    std::unique_ptr<QProcess> xvfb_;
+    std::unique_ptr<QProcess> tray_;
+    QString display_;
+};
+
+} // namespace vandrel::test
