@@ -60,10 +60,13 @@ void SimpleListView::fillViewport()
         if (!next)
             next = std::make_unique<QWidget>();
         QWidget* child = next.release();
-        contentLayout_->insertWidget(contentLayout_->count() - 1, child);
+        const int index = contentLayout_->count() - 1;
+        contentLayout_->insertWidget(index, child);
         built_.push_back(child);
         child->ensurePolished();
-        builtExtent_ += child->hasHeightForWidth() ? child->heightForWidth(width) : child->sizeHint().height();
+        // Measured as the layout will place it (size hint bounded by the minimum and maximum).
+        QLayoutItem* item = contentLayout_->itemAt(index);
+        builtExtent_ += item->hasHeightForWidth() ? item->heightForWidth(width) : item->sizeHint().height();
     }
 }
 
