@@ -183,6 +183,12 @@ TEST(Observer, ObservableDestroyedWithARebuildPendingIsNotReadAgain)
     test::settle();
     EXPECT_EQ(b.builds, 1);
     EXPECT_EQ(textOf(view.child()), "0");
+
+    // Never built before the observable died: building fails clearly instead of reading it.
+    auto gone = std::make_unique<Observable<int>>(0);
+    Observer<int> late(*gone, b.builder());
+    gone.reset();
+    EXPECT_THROW(late.ensureBuilt(), std::logic_error);
 }
 
 TEST(Observer, FailingBuildIsReportedAndKeepsTheOldChild)

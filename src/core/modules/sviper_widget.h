@@ -87,12 +87,9 @@ private:
 template <class PresenterT>
 class SviperWidget : public SviperWidgetBase {
 public:
+    // The role types come from the presenter (Presenter::State, ::Interactor, ::Router, ::Input).
     using Presenter = PresenterT;
     using Configuration = typename Presenter::Configuration;
-    using State = typename Configuration::State;
-    using Interactor = typename Configuration::Interactor;
-    using Router = typename Configuration::Router;
-    using Input = typename Configuration::Input;
 
     using SviperWidgetBase::SviperWidgetBase;
 
@@ -105,12 +102,12 @@ public:
 protected:
     // The context handed to the builders is the module's view, in its place in the tree: an
     // interactor takes the window's configuration from it with get<>().
-    virtual std::shared_ptr<Interactor> buildInteractor(QWidget* /*context*/) { return nullptr; }
+    virtual std::shared_ptr<typename Presenter::Interactor> buildInteractor(QWidget* /*context*/) { return nullptr; }
     // The interactor is none when the module has none.
-    virtual std::shared_ptr<State> buildState(Interactor* /*interactor*/) { return nullptr; }
+    virtual std::shared_ptr<typename Presenter::State> buildState(typename Presenter::Interactor* /*interactor*/) { return nullptr; }
     // A page's input; a component answers itself.
-    virtual Input moduleInput() { return Input{}; }
-    virtual std::shared_ptr<Router> buildRouter(QWidget* /*context*/) { return nullptr; }
+    virtual typename Presenter::Input moduleInput() { return {}; }
+    virtual std::shared_ptr<typename Presenter::Router> buildRouter(QWidget* /*context*/) { return nullptr; }
     virtual std::unique_ptr<Presenter> buildPresenter(Configuration configuration)
     {
         return std::make_unique<Presenter>(std::move(configuration));
@@ -142,7 +139,7 @@ private:
 template <class PresenterT>
 class SviperPage : public SviperWidget<PresenterT> {
 public:
-    using Input = typename SviperWidget<PresenterT>::Input;
+    using Input = typename PresenterT::Input;
 
     explicit SviperPage(QString name, Input input = Input{}, QWidget* parent = nullptr)
         : SviperWidget<PresenterT>(parent), name_(std::move(name)), input_(std::move(input))

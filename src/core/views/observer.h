@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <utility>
 
 namespace vandrel {
@@ -22,6 +23,11 @@ public:
     O& get() const { return *observable_; }
     // False once a life-tracked observable has been destroyed: then nothing reads it any more.
     bool alive() const { return !tracked_ || !alive_.expired(); }
+    void checkAlive() const
+    {
+        if (!alive())
+            throw std::logic_error("An observer was built after its observable was destroyed");
+    }
 
     void listen(const VoidCallback& handler) { subscription_ = ScopedSubscription(observable_->addListener(handler)); }
 
@@ -106,6 +112,7 @@ public:
 protected:
     std::unique_ptr<QWidget> build() override
     {
+        source_.checkAlive();
         lastValue_ = source_.get().value();
         return builder_(this, *lastValue_);
     }
@@ -181,7 +188,11 @@ public:
     void observerChangedHandler() { markNeedsBuild(); }
 
 protected:
-    std::unique_ptr<QWidget> build() override { return builder_(this, source_.get()); }
+    std::unique_ptr<QWidget> build() override
+    {
+        source_.checkAlive();
+        return builder_(this, source_.get());
+    }
     bool updateChild() override { return !source_.alive(); }
 
 private:
