@@ -18,13 +18,25 @@ std::shared_ptr<Observable<std::optional<T>>> toObservable(T value)
     return std::make_shared<Observable<std::optional<T>>>(std::optional<T>(std::move(value)));
 }
 
+namespace detail {
+// Keeps the pending value's waiter for as long as somebody watches the observable.
+template <class T>
+class PendingObservable : public Observable<std::optional<T>> {
+public:
+    explicit PendingObservable(ResultFuture<T> pending) : pending_(std::move(pending)) {}
+
+private:
+    ResultFuture<T> pending_;
+};
+} // namespace detail
+
 // A pending value: none until it completes with a value, then that value (one notification). A
-// failure or a cancel leaves it at none. The observable may be dropped before completion.
+// failure or a cancel leaves it at none. Dropping the observable stops the wait.
 template <class T>
 std::shared_ptr<Observable<std::optional<T>>> toObservable(const ResultFuture<T>& pending)
 {
-    auto observable = std::make_shared<Observable<std::optional<T>>>();
-    std::weak_ptr<Observable<std::optional<T>>> weak = observable;
+    auto observable = std::make_shared<detail::PendingObservable<T>>(pending);
+    std::weak_ptr<detail::PendingObservable<T>> weak = observable;
     pending.then([weak](const Result<T>& result) {
         auto target = weak.lock();
         if (target && result.isSuccess() && result.value())
