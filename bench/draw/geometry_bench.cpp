@@ -66,73 +66,51 @@ std::vector<Matrix2D> someMatrices(std::size_t count)
     return matrices;
 }
 
-// A child's placement composed onto its parent's.
-void BM_MatrixCompose(benchmark::State& state)
+// Runs `operation` on matrix i and its neighbour, round the list, once per iteration.
+template <class Operation>
+void overMatrices(benchmark::State& state, Operation operation)
 {
     const auto matrices = someMatrices(1024);
     std::size_t i = 0;
     for (auto _ : state) {
-        const Matrix2D m = matrices[i & 1023].multiplied(matrices[(i + 1) & 1023]);
-        benchmark::DoNotOptimize(&m);
+        benchmark::DoNotOptimize(operation(matrices[i & 1023], matrices[(i + 1) & 1023]));
         ++i;
     }
     state.SetItemsProcessed(state.iterations());
+}
+
+// A child's placement composed onto its parent's.
+void BM_MatrixCompose(benchmark::State& state)
+{
+    overMatrices(state, [](const Matrix2D& a, const Matrix2D& b) { return a.multiplied(b).entries(); });
 }
 BENCHMARK(BM_MatrixCompose);
 
 void BM_MatrixInvert(benchmark::State& state)
 {
-    const auto matrices = someMatrices(1024);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Matrix2D m = matrices[i & 1023].inv();
-        benchmark::DoNotOptimize(&m);
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
+    overMatrices(state, [](const Matrix2D& a, const Matrix2D&) { return a.inv().entries(); });
 }
 BENCHMARK(BM_MatrixInvert);
 
 void BM_MatrixTransformPoint(benchmark::State& state)
 {
-    const auto matrices = someMatrices(1024);
-    std::size_t i = 0;
-    Pt p(3, 4, 0);
-    for (auto _ : state) {
-        p = matrices[i & 1023].transformPoint(p);
-        benchmark::DoNotOptimize(p);
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
+    overMatrices(state, [](const Matrix2D& a, const Matrix2D&) { return a.transformPoint(Pt(3, 4, 0)); });
 }
 BENCHMARK(BM_MatrixTransformPoint);
 
 // What a hover test does per node: map the pointer into the node's frame.
 void BM_MatrixInvertTransformPoint(benchmark::State& state)
 {
-    const auto matrices = someMatrices(1024);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        const Pt local = matrices[i & 1023].invertTransformPoint(Pt(250, 120, 0));
-        benchmark::DoNotOptimize(local);
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
+    overMatrices(state, [](const Matrix2D& a, const Matrix2D&) { return a.invertTransformPoint(Pt(250, 120, 0)); });
 }
 BENCHMARK(BM_MatrixInvertTransformPoint);
 
 // The rubber band against a rotated node, once per node per frame.
 void BM_RectoIntersectRotated(benchmark::State& state)
 {
-    const auto matrices = someMatrices(1024);
     const Recto selection = Recto::fromLTRB(0, 0, 300, 200);
     const Recto box = Recto::fromLTWH(0, 0, 120, 80);
-    std::size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(selection.intersectRect(box, matrices[i & 1023]));
-        ++i;
-    }
-    state.SetItemsProcessed(state.iterations());
+    overMatrices(state, [&](const Matrix2D& a, const Matrix2D&) { return selection.intersectRect(box, a); });
 }
 BENCHMARK(BM_RectoIntersectRotated);
 

@@ -2,28 +2,13 @@
 
 #include "core/json.h"
 #include "draw/common/pt.h"
+#include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
-#include <string>
-#include <vector>
+#include <cmath>
 
 namespace vandrel::test {
-
-// Collects what the strict JSON reader reports instead of printing it.
-class JsonReports : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous_ = Json::setErrorHandler([this](const JsonException& e) { reports.push_back(e.message()); });
-    }
-    void TearDown() override { Json::setErrorHandler(previous_); }
-
-    std::vector<std::string> reports;
-
-private:
-    Json::ErrorHandler previous_;
-};
 
 inline JsonMap jsonMap(const char* text)
 {
