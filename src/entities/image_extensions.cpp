@@ -67,6 +67,9 @@ QImage copyResize(const QImage& image, std::optional<int> width, std::optional<i
 bool isEngineFormat(const QImage& image)
 {
     switch (image.format()) {
+    // The screen grab's own format: painted natively, so a capture of several displays is not
+    // copied (a copy of 100 MB takes a noticeable moment before the overlay can show).
+    case QImage::Format_RGB32:
     case QImage::Format_ARGB32:
     case QImage::Format_ARGB32_Premultiplied:
     case QImage::Format_RGBA8888:

@@ -27,11 +27,12 @@ QImage readImageFile(const QString& path);
 // std::invalid_argument ("Invalid size"). A null image stays null.
 QImage copyResize(const QImage& image, std::optional<int> width, std::optional<int> height);
 
-// Whether an image already has 8-bit channels and an alpha channel, the form painting takes as is.
+// Whether painting takes an image as it is: 8-bit channels with alpha, or Qt's opaque 32-bit RGB
+// (0xffRRGGBB, the screen grab's format).
 bool isEngineFormat(const QImage& image);
 
-// The image ready for painting: an image that is not in an 8-bit four-channel form (16-bit, three
-// channels, grey, palette) is converted off the calling thread, and the result is completed back
+// The image ready for painting: an image in any other form (16-bit, packed three channels, grey,
+// palette) is converted to premultiplied ARGB off the calling thread, and the result is completed back
 // on the calling thread, which needs a running event loop. An image without pixel data completes
 // with an AppExcept ("ImageDecodeExcept").
 ResultFuture<QImage> toEngineImage(const QImage& image);

@@ -12,7 +12,11 @@ namespace {
 // Equal instants in different time representations are different values.
 bool sameTime(const QDateTime& a, const QDateTime& b)
 {
-    return a == b && a.timeSpec() == b.timeSpec() && a.offsetFromUtc() == b.offsetFromUtc();
+    if (a.timeSpec() != b.timeSpec())
+        return false;
+    if (a.timeSpec() == Qt::OffsetFromUTC && a.offsetFromUtc() != b.offsetFromUtc())
+        return false;
+    return a == b;
 }
 
 template <class T, class F>

@@ -127,13 +127,14 @@ INSTANTIATE_TEST_SUITE_P(Formats, EngineImage,
                          ::testing::Values(PixelCase{QImage::Format_RGBA64, "rgba16"},
                                            PixelCase{QImage::Format_RGBX64, "rgb16"},
                                            PixelCase{QImage::Format_RGB888, "rgb8"},
-                                           PixelCase{QImage::Format_RGB32, "rgb32"},
+                                           PixelCase{QImage::Format_RGBX8888, "rgbx8"},
                                            PixelCase{QImage::Format_Grayscale16, "grey16"}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST(EngineImage, EightBitFourChannelImageIsTakenWithoutConversion)
 {
-    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied}) {
+    for (QImage::Format format : {QImage::Format_ARGB32, QImage::Format_RGBA8888, QImage::Format_ARGB32_Premultiplied,
+                                  QImage::Format_RGB32}) {
         QImage source(5, 5, format);
         source.fill(QColor(1, 2, 3, 4));
         const Result<QImage> result = await(toEngineImage(source));
@@ -153,7 +154,7 @@ TEST(EngineImage, ImageWithoutPixelsFails)
 
 TEST(Screenshot, FromBundlesDisplaysImageAndEngineImage)
 {
-    QImage image(8, 4, QImage::Format_RGB32);
+    QImage image(8, 4, QImage::Format_RGB888);
     image.fill(qRgb(200, 100, 50));
     const Result<Screenshot> result = await(Screenshot::from({display(0, 0, 8, 4, 9)}, image));
     ASSERT_TRUE(result.isSuccess());
