@@ -1,5 +1,6 @@
 #include "entities/app_hot_key_item.h"
 
+#include "entities/enum_names.h"
 #include "entities/hash_combine.h"
 
 #include <QStringList>
@@ -65,17 +66,15 @@ std::string toString(AppHotKeyOperation operation)
 
 AppHotKeyModifier appHotKeyModifierFromName(const std::string& text)
 {
-    for (AppHotKeyModifier m : kAppHotKeyModifiers)
-        if (text == name(m))
-            return m;
+    if (auto m = enumFromName(kAppHotKeyModifiers, text))
+        return *m;
     throw std::invalid_argument(kNoEnumValue);
 }
 
 AppHotKeyOperation appHotKeyOperationFromName(const std::string& text)
 {
-    for (AppHotKeyOperation o : kAppHotKeyOperations)
-        if (text == name(o))
-            return o;
+    if (auto o = enumFromName(kAppHotKeyOperations, text))
+        return *o;
     throw std::invalid_argument(kNoEnumValue);
 }
 

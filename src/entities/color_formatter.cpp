@@ -1,5 +1,6 @@
 #include "entities/color_formatter.h"
 
+#include "entities/enum_names.h"
 #include "entities/number_text.h"
 
 #include <algorithm>
@@ -189,10 +190,7 @@ std::string toString(ColorFormatType type)
 
 std::optional<ColorFormatType> colorFormatTypeFromName(const std::string& text)
 {
-    for (ColorFormatType type : kColorFormatTypes)
-        if (text == name(type))
-            return type;
-    return std::nullopt;
+    return enumFromName(kColorFormatTypes, text);
 }
 
 const char* shortLabel(ColorFormatType type)

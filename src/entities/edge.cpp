@@ -1,5 +1,7 @@
 #include "entities/edge.h"
 
+#include "entities/enum_names.h"
+
 namespace vandrel {
 
 const char* name(Edge edge)
@@ -32,10 +34,7 @@ std::string toString(Edge edge)
 
 std::optional<Edge> edgeFromName(const std::string& text)
 {
-    for (Edge edge : kEdges)
-        if (text == name(edge))
-            return edge;
-    return std::nullopt;
+    return enumFromName(kEdges, text);
 }
 
 Qt::Alignment alignment(Edge edge)

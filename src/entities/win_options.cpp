@@ -6,33 +6,16 @@
 
 namespace vandrel {
 
-JsonValue WinPosition::toJson() const
-{
-    JsonValue json = JsonValue::object();
-    json["x"] = x;
-    json["y"] = y;
-    return json;
-}
-
-WinPosition WinPosition::fromJson(const JsonMap& map)
-{
-    return WinPosition(map.getInt("x"), map.getInt("y"));
-}
-
-JsonValue WinSize::toJson() const
-{
-    JsonValue json = JsonValue::object();
-    json["width"] = width;
-    json["height"] = height;
-    return json;
-}
-
-WinSize WinSize::fromJson(const JsonMap& map)
-{
-    return WinSize(map.getInt("width"), map.getInt("height"));
-}
-
 namespace {
+
+// {first: a, second: b} with integers.
+JsonValue integerPair(const char* first, std::int64_t a, const char* second, std::int64_t b)
+{
+    JsonValue json = JsonValue::object();
+    json[first] = a;
+    json[second] = b;
+    return json;
+}
 
 template <class T>
 void take(std::optional<T>& field, const std::optional<T>& other)
@@ -53,6 +36,26 @@ JsonValue plain(bool value)
 }
 
 } // namespace
+
+JsonValue WinPosition::toJson() const
+{
+    return integerPair("x", x, "y", y);
+}
+
+WinPosition WinPosition::fromJson(const JsonMap& map)
+{
+    return WinPosition(map.getInt("x"), map.getInt("y"));
+}
+
+JsonValue WinSize::toJson() const
+{
+    return integerPair("width", width, "height", height);
+}
+
+WinSize WinSize::fromJson(const JsonMap& map)
+{
+    return WinSize(map.getInt("width"), map.getInt("height"));
+}
 
 WinOptions WinOptions::copyWithOther(const WinOptions& other) const
 {
