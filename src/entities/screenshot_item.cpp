@@ -1,7 +1,8 @@
 #include "entities/screenshot_item.h"
 
+#include "entities/json_write.h"
+
 #include <QHash>
-#include <QTimeZone>
 
 #include <cstdlib>
 
@@ -17,12 +18,6 @@ bool sameTime(const QDateTime& a, const QDateTime& b)
     if (a.timeSpec() == Qt::OffsetFromUTC && a.offsetFromUtc() != b.offsetFromUtc())
         return false;
     return a == b;
-}
-
-template <class T, class F>
-JsonValue orNull(const std::optional<T>& value, F write)
-{
-    return value ? write(*value) : JsonValue(nullptr);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "entities/win_options.h"
 
 #include "entities/hash_combine.h"
+#include "entities/json_write.h"
 
 #include <QHashFunctions>
 
@@ -22,12 +23,6 @@ void take(std::optional<T>& field, const std::optional<T>& other)
 {
     if (other)
         field = other;
-}
-
-template <class T, class F>
-JsonValue orNull(const std::optional<T>& value, F write)
-{
-    return value ? write(*value) : JsonValue(nullptr);
 }
 
 JsonValue plain(bool value)
