@@ -1,0 +1,121 @@
+#include "draw/actions/selection_actions.h"
+
+#include <stdexcept>
+
+namespace vandrel {
+
+namespace {
+
+void requireFirstInit(bool initialised, const char* action)
+{
+    if (initialised)
+        throw std::logic_error(std::string(action) + ": the previous selection is already initialised");
+}
+
+} // namespace
+
+DrawActionPtr SelectAllAction::init(IDrawableController& controller)
+{
+    prevSelectedDrawables_ = controller.selectedDrawables();
+    return prevSelectedDrawables_.size() == controller.pageDrawables().size() ? nullptr : self();
+}
+
+DrawActionPtr SelectAllAction::perform(IDrawableController& controller)
+{
+    for (const DrawablePtr& node : controller.pageDrawables())
+        node->setSelected(true);
+    return self();
+}
+
+DrawActionPtr SelectAllAction::undo(IDrawableController& controller)
+{
+    restoreSelection(controller, prevSelectedDrawables_);
+    return self();
+}
+
+DrawActionPtr SelectDrawablesAction::init(IDrawableController& controller)
+{
+    requireFirstInit(prevSelectedDrawables_.has_value(), "SelectDrawablesAction");
+    prevSelectedDrawables_ = controller.selectedDrawables();
+    for (const DrawablePtr& node : drawables_)
+        if (!node->isSelected())
+            return self();
+    if (unselectOthers_)
+        for (const DrawablePtr& node : *prevSelectedDrawables_)
+            if (!containsDrawable(drawables_, node))
+                return self();
+    return nullptr;
+}
+
+DrawActionPtr SelectDrawablesAction::perform(IDrawableController& controller)
+{
+    for (const DrawablePtr& node : controller.pageDrawables()) {
+        if (containsDrawable(drawables_, node))
+            node->setSelected(true);
+        else if (unselectOthers_)
+            node->setSelected(false);
+    }
+    return self();
+}
+
+DrawActionPtr SelectDrawablesAction::undo(IDrawableController& controller)
+{
+    restoreSelection(controller, *prevSelectedDrawables_);
+    return self();
+}
+
+DrawActionPtr UnselectAllAction::init(IDrawableController& controller)
+{
+    requireFirstInit(prevSelectedDrawables_.has_value(), "UnselectAllAction");
+    prevSelectedDrawables_ = controller.selectedDrawables();
+    return prevSelectedDrawables_->empty() ? nullptr : self();
+}
+
+DrawActionPtr UnselectAllAction::perform(IDrawableController&)
+{
+    for (const DrawablePtr& node : *prevSelectedDrawables_)
+        node->setSelected(false);
+    return self();
+}
+
+DrawActionPtr UnselectAllAction::undo(IDrawableController& controller)
+{
+    restoreSelection(controller, *prevSelectedDrawables_);
+    return self();
+}
+
+DrawActionPtr SetVisibleAction::init(IDrawableController&)
+{
+    return drawable_->visible() == visible_ ? nullptr : self();
+}
+
+DrawActionPtr SetVisibleAction::perform(IDrawableController&)
+{
+    drawable_->setVisible(visible_);
+    return self();
+}
+
+DrawActionPtr SetVisibleAction::undo(IDrawableController&)
+{
+    drawable_->setVisible(!visible_);
+    return self();
+}
+
+DrawActionPtr SetLockedAction::init(IDrawableController&)
+{
+    return drawable_->locked() == locked_ ? nullptr : self();
+}
+
+DrawActionPtr SetLockedAction::perform(IDrawableController&)
+{
+    drawable_->setLocked(locked_);
+    return self();
+}
+
+DrawActionPtr SetLockedAction::undo(IDrawableController&)
+{
+    drawable_->setLocked(!locked_);
+    return self();
+}
+
+} // namespace vandrel
