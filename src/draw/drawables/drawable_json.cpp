@@ -104,7 +104,7 @@ void Drawable::restoreChildren(const JsonMap& map)
                 current[i]->restore(JsonMap(records[i]));
             } catch (const std::exception&) {
                 // A damaged record: the child becomes an error node that keeps it.
-                auto replacement = fromJsonValue(records[i]);
+                auto replacement = make<ErrorDrawable>(records[i], true);
                 current[i]->setParent(nullptr);
                 children_.set(i, replacement);
                 replacement->setParent(this);
@@ -144,7 +144,7 @@ DrawablePtr Drawable::fromJsonValue(const JsonValue& value)
     } catch (const std::exception&) {
         // Kept below as it came.
     }
-    return make<ErrorDrawable>(value);
+    return make<ErrorDrawable>(value, true);
 }
 
 DrawablePtr Drawable::clone() const
@@ -154,14 +154,15 @@ DrawablePtr Drawable::clone() const
 
 // --- ErrorDrawable -------------------------------------------------------------------------------
 
-ErrorDrawable::ErrorDrawable(ConstructKey key, JsonValue record)
-    : Drawable(key, DrawableArgs{.name = QStringLiteral("Failed to decode drawable")}), record_(std::move(record))
+ErrorDrawable::ErrorDrawable(ConstructKey key, JsonValue record, bool exact)
+    : Drawable(key, DrawableArgs{.name = QStringLiteral("Failed to decode drawable")}), record_(std::move(record)),
+      exact_(exact || !record_.is_object())
 {
 }
 
 JsonValue ErrorDrawable::toJson() const
 {
-    if (!record_.is_object())
+    if (exact_)
         return record_;
     JsonValue out = commonJson();
     mergeJsonEntries(out, record_, true);
