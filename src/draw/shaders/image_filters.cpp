@@ -47,17 +47,27 @@ struct Channels {
     }
 };
 
-// Fixed-point division by the box width: value * mul >> 24.
+// Fixed-point division by the box width, rounded: (value * mul + half) >> 24.
+inline std::uint32_t divide(std::uint64_t value, std::uint64_t mul)
+{
+    return static_cast<std::uint32_t>(std::min<std::uint64_t>((value * mul + (std::uint64_t(1) << 23)) >> 24, 255));
+}
+
 inline std::uint32_t pack(const std::uint64_t* c, std::uint64_t mul)
 {
-    return static_cast<std::uint32_t>((c[0] * mul) >> 24) | static_cast<std::uint32_t>((c[1] * mul) >> 24) << 8 |
-           static_cast<std::uint32_t>((c[2] * mul) >> 24) << 16 | static_cast<std::uint32_t>((c[3] * mul) >> 24) << 24;
+    return divide(c[0], mul) | divide(c[1], mul) << 8 | divide(c[2], mul) << 16 | divide(c[3], mul) << 24;
+}
+
+inline std::uint64_t reciprocal(int r)
+{
+    const auto d = static_cast<std::uint64_t>(2 * r + 1);
+    return ((std::uint64_t(1) << 24) + d / 2) / d;
 }
 
 // One box pass along each row, from src into dst (both w x h, tightly packed).
 void boxRows(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int r)
 {
-    const std::uint64_t mul = (std::uint64_t(1) << 24) / static_cast<std::uint64_t>(2 * r + 1);
+    const std::uint64_t mul = reciprocal(r);
     for (int y = 0; y < h; ++y) {
         const std::uint32_t* in = src + static_cast<std::ptrdiff_t>(y) * w;
         std::uint32_t* out = dst + static_cast<std::ptrdiff_t>(y) * w;
@@ -77,7 +87,7 @@ void boxRows(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int r)
 // One box pass down the columns, a whole row of running sums at a time (cache friendly).
 void boxColumns(const std::uint32_t* src, std::uint32_t* dst, int w, int h, int r, std::vector<Channels>& acc)
 {
-    const std::uint64_t mul = (std::uint64_t(1) << 24) / static_cast<std::uint64_t>(2 * r + 1);
+    const std::uint64_t mul = reciprocal(r);
     acc.assign(static_cast<std::size_t>(w), Channels{});
     auto row = [&](int y) { return src + static_cast<std::ptrdiff_t>(y) * w; };
     for (int y = 0; y <= std::min(r, h - 1); ++y) {
