@@ -12,6 +12,26 @@
 
 namespace vandrel {
 
+namespace {
+
+// The point mapped back through the x/y part of a matrix: what invertTransformPoint gives for the
+// affine matrices of drawables, without building the whole 4 x 4 inverse (hit tests run it once
+// per node for every pointer move). A singular matrix maps through its own entries, as its
+// inverse keeps them.
+Pt invertAffine(const Matrix2D& m, const Pt& p)
+{
+    const double a = m.entry(0, 0), b = m.entry(0, 1), c = m.entry(1, 0), d = m.entry(1, 1);
+    const double tx = m.entry(0, 3), ty = m.entry(1, 3);
+    const double det = a * d - b * c;
+    if (det == 0.0 || m.entry(2, 2) == 0.0)
+        return m.invertTransformPoint(p);
+    const double x = p.x() - tx;
+    const double y = p.y() - ty;
+    return {(d * x - b * y) / det, (a * y - c * x) / det, (p.z() - m.entry(2, 3)) / m.entry(2, 2)};
+}
+
+} // namespace
+
 Drawable::Drawable(ConstructKey, DrawableArgs args)
     : parent_(nullptr), name_(std::move(args.name)), visible_(true), locked_(false), aspectLocked_(args.aspectLocked),
       aspect_(aspectOf(args.size)), size_(args.size),
@@ -279,7 +299,7 @@ void Drawable::hitTest(const Pt& point, DrawableList& results)
 {
     if (!visible() || locked())
         return;
-    const Pt local = matrix_.invertTransformPoint(point) + anchorOffset();
+    const Pt local = invertAffine(matrix_, point) + anchorOffset();
     const auto& kids = children_.peek();
     for (auto it = kids.rbegin(); it != kids.rend(); ++it)
         (*it)->hitTest(local, results);

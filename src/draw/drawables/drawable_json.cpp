@@ -73,8 +73,9 @@ void Drawable::restoreCommon(const JsonMap& map)
     const std::vector<std::shared_ptr<DrawEffect>> oldEffects = effects_.peek();
     for (const auto& effect : oldEffects)
         removeEffect(effect);
-    for (const JsonValue& entry : map.getList("effects", {}))
-        addEffect(DrawEffect::fromJsonValue(entry));
+    const JsonList effects = map.getJsonList("effects", JsonValue::array());
+    for (std::size_t i = 0; i < effects.size(); ++i)
+        addEffect(DrawEffect::fromJsonValue(effects.raw()[i]));
 
     restoreChildren(map);
 
@@ -87,7 +88,8 @@ void Drawable::restoreCommon(const JsonMap& map)
 
 void Drawable::restoreChildren(const JsonMap& map)
 {
-    const std::vector<JsonValue> records = map.getList("children", {});
+    const JsonList list = map.getJsonList("children", JsonValue::array());
+    const JsonValue& records = list.raw();
     const DrawableList current = children_.peek();
 
     // A live node restored from a snapshot keeps its children while they still match, so older
@@ -101,7 +103,7 @@ void Drawable::restoreChildren(const JsonMap& map)
     if (matches) {
         for (std::size_t i = 0; i < current.size(); ++i) {
             try {
-                current[i]->restore(JsonMap(records[i]));
+                current[i]->restore(JsonMap(list.node().child(records[i])));
             } catch (const std::exception&) {
                 // A damaged record: the child becomes an error node that keeps it.
                 auto replacement = make<ErrorDrawable>(records[i], true);

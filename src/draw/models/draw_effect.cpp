@@ -70,7 +70,7 @@ std::shared_ptr<DrawEffect> DrawEffect::fromJsonValue(const JsonValue& value)
 {
     try {
         if (auto map = Json::borrow(value).asMapOr())
-            return fromJson(JsonMap(map->raw()));
+            return fromJson(*map);
     } catch (const JsonException&) {
         // Kept below as it came.
     }

@@ -64,16 +64,16 @@ QSizeF sizeFromJson(const JsonMap& map)
     return {width, height};
 }
 
-void mergeJsonEntries(JsonValue& into, const JsonValue& from, bool overwrite)
+void mergeJsonEntries(JsonValue& into, JsonValue from, bool overwrite)
 {
     if (!from.is_object())
         return;
     for (auto it = from.begin(); it != from.end(); ++it) {
         auto existing = into.find(it.key());
         if (existing == into.end())
-            into[it.key()] = it.value();
+            into[it.key()] = std::move(it.value());
         else if (overwrite)
-            *existing = it.value();
+            *existing = std::move(it.value());
     }
 }
 

@@ -55,7 +55,8 @@ JsonValue sizeToJson(const QSizeF& size);
 QSizeF sizeFromJson(const JsonMap& map);
 
 // Appends every entry of `from` that `into` lacks, in from's order; a key present in both keeps its
-// place in `into` and takes from's value when `overwrite` is set.
-void mergeJsonEntries(JsonValue& into, const JsonValue& from, bool overwrite = false);
+// place in `into` and takes from's value when `overwrite` is set. The entries are moved, not copied
+// (a node's record holds its whole subtree).
+void mergeJsonEntries(JsonValue& into, JsonValue from, bool overwrite = false);
 
 } // namespace vandrel
