@@ -1,3 +1,4 @@
+#include "draw/drawables/driver.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/gradient_brushes.h"
@@ -114,6 +115,14 @@ TEST_F(Brushes, ImageFitModesSetFitAndTile)
     brush.setImageFitMode(ImageFitMode::fit);
     EXPECT_EQ(brush.imageFit(), BoxFit::contain);
     EXPECT_EQ(brush.tileMode(), TileMode::decal);
+
+    ASSERT_EQ(brush.drivers().size(), 1u);
+    auto driver = std::dynamic_pointer_cast<Driver<ImageFitMode>>(brush.drivers().front());
+    ASSERT_TRUE(driver);
+    driver->setValue(ImageFitMode::fill);
+    EXPECT_EQ(brush.imageFit(), BoxFit::fill);
+    EXPECT_EQ(driver->getValue(), ImageFitMode::fill);
+    EXPECT_EQ(&brush.drivers(), &brush.drivers()) << "made once";
 }
 
 TEST_F(Brushes, StrokePainterReportsNoWidthUnderANoneBrush)

@@ -3,11 +3,14 @@
 #include "draw/models/draw_effect.h"
 #include "draw/models/gradient_brushes.h"
 #include "draw/models/mesh_gradient_brush.h"
+#include "draw/models/image_brush.h"
 #include "draw/shaders/image_filters.h"
+#include "draw/shaders/transparency_shader.h"
 #include "drawable_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 
@@ -203,6 +206,73 @@ TEST(Painting, AGroupBlurLeavesItsChildrenSharp)
     EXPECT_NEAR(image.pixelColor(50, 120).alpha(), 128, 20) << "the background's edge is blurred";
     EXPECT_GT(image.pixelColor(50, 120).blue(), 200);
     EXPECT_TRUE(colorNear(image.pixelColor(50, 51), Qt::red)) << "the child is painted after the blur";
+}
+
+} // namespace
+} // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+TEST(Painting, TransparencyBoardHasSquareCellsShiftedByTheOffset)
+{
+    struct Case {
+        QPointF offset;
+        QPoint pixel;
+        QRgb expected;
+    };
+    const Case cases[] = {
+        {{0, 0}, {2, 2}, TransparencyShader::kLight},  {{0, 0}, {10, 2}, TransparencyShader::kDark},
+        {{0, 0}, {10, 10}, TransparencyShader::kLight}, {{4, 0}, {2, 2}, TransparencyShader::kDark},
+        {{4, 0}, {5, 2}, TransparencyShader::kLight},
+    };
+    for (const Case& c : cases) {
+        TransparencyShader shader;
+        shader.update(8.0, c.offset, QSizeF(32, 32)).update(-1.0);
+        EXPECT_EQ(shader.gridSize(), 8.0);
+        QImage image(32, 32, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), shader.brush());
+        painter.end();
+        EXPECT_EQ(image.pixel(c.pixel), c.expected) << c.offset.x() << " at " << c.pixel.x() << ", " << c.pixel.y();
+    }
+}
+
+QString writeSolidImage(int w, int h, QColor color)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(color);
+    const QString path = QDir(test::tempFolder()).filePath("solid.png");
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+TEST(Painting, ImageBrushPlacesItsImageByTheFitMode)
+{
+    struct Case {
+        ImageFitMode mode;
+        std::vector<std::pair<QPoint, QColor>> probes;
+    };
+    const QColor red(Qt::red);
+    const Case cases[] = {
+        // A 50 x 50 image in a 200 x 100 box.
+        {ImageFitMode::fit, {{{25, 50}, kClear}, {{100, 50}, red}, {{175, 50}, kClear}}},
+        {ImageFitMode::fill, {{{2, 2}, red}, {{197, 97}, red}}},
+        {ImageFitMode::tile, {{{2, 2}, red}, {{197, 97}, red}}},
+    };
+    const QString path = writeSolidImage(50, 50, red);
+    for (const Case& c : cases) {
+        auto brush = std::make_shared<ImageBrush>(path);
+        brush->setImageFitMode(c.mode);
+        ASSERT_TRUE(test::waitFor([&] { return brush->croppedImage() != nullptr; }));
+        auto root = test::frame(200, 100);
+        auto node = rectangle(200, 100);
+        node->setFillPainter(fillWith(brush));
+        root->addChildren({node});
+        const QImage image = paintPage(root, {200, 100});
+        for (const auto& [pixel, color] : c.probes)
+            EXPECT_TRUE(colorNear(image.pixelColor(pixel), color)) << enumName(c.mode) << " at " << pixel.x();
+    }
 }
 
 } // namespace

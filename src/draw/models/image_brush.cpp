@@ -3,6 +3,7 @@
 #include "core/except.h"
 #include "core/logger.h"
 #include "draw/common/recto.h"
+#include "draw/drawables/driver.h"
 #include "draw/models/box_fit.h"
 #include "draw/models/value_json.h"
 #include "entities/image_extensions.h"
@@ -206,6 +207,15 @@ bool ImageBrush::configurePaint(Paint& paint, const QRectF& rect)
     }
     paint.smooth = imageFilterQuality_.peek() != FilterQuality::none;
     return true;
+}
+
+const std::vector<std::shared_ptr<DriverBase>>& ImageBrush::drivers()
+{
+    if (!drivers_) {
+        drivers_ = std::vector<std::shared_ptr<DriverBase>>{std::make_shared<Driver<ImageFitMode>>(
+            [this] { return imageFitMode(); }, imageFitMode_, [this](ImageFitMode mode) { setImageFitMode(mode); })};
+    }
+    return *drivers_;
 }
 
 JsonValue ImageBrush::toJson() const

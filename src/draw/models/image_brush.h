@@ -5,6 +5,7 @@
 #include "draw/models/crop_rect.h"
 
 #include <QImage>
+#include <vector>
 #include <QString>
 
 #include <cstdint>
@@ -29,6 +30,8 @@ using ImagePtr = std::shared_ptr<const QImage>;
 // a new load; a load that a newer one has overtaken is dropped), the part inside the crop is cut
 // out, and the paint is a texture of that part placed in the rectangle by the fit and alignment.
 // Until the cropped image exists the brush cannot paint.
+class DriverBase;
+
 class ImageBrush final : public Brush {
 public:
     explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {});
@@ -57,6 +60,9 @@ public:
     // (and not kept).
     void setOnImageLoaded(std::function<void(const QImage&)> callback);
 
+    // One driver of the fit mode, reading and writing it through its setter; made on first use.
+    const std::vector<std::shared_ptr<DriverBase>>& drivers();
+
     JsonValue toJson() const override;
     std::shared_ptr<Brush> clone() const override;
     // A missing "cropRect" reads as the whole image.
@@ -83,6 +89,7 @@ private:
     Observable<CropRect, NeverEqual<CropRect>> cropRect_;
     std::function<void(const QImage&)> onImageLoaded_;
     std::uint64_t generation_ = 0;
+    std::optional<std::vector<std::shared_ptr<DriverBase>>> drivers_;
     QImage mirroredTile_;
 };
 
