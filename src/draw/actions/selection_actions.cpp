@@ -84,37 +84,20 @@ DrawActionPtr UnselectAllAction::undo(IDrawableController& controller)
     return self();
 }
 
-DrawActionPtr SetVisibleAction::init(IDrawableController&)
+DrawActionPtr SetFlagAction::init(IDrawableController&)
 {
-    return drawable_->visible() == visible_ ? nullptr : self();
+    return ((*drawable_).*getter_)() == value_ ? nullptr : self();
 }
 
-DrawActionPtr SetVisibleAction::perform(IDrawableController&)
+DrawActionPtr SetFlagAction::perform(IDrawableController&)
 {
-    drawable_->setVisible(visible_);
+    ((*drawable_).*setter_)(value_);
     return self();
 }
 
-DrawActionPtr SetVisibleAction::undo(IDrawableController&)
+DrawActionPtr SetFlagAction::undo(IDrawableController&)
 {
-    drawable_->setVisible(!visible_);
-    return self();
-}
-
-DrawActionPtr SetLockedAction::init(IDrawableController&)
-{
-    return drawable_->locked() == locked_ ? nullptr : self();
-}
-
-DrawActionPtr SetLockedAction::perform(IDrawableController&)
-{
-    drawable_->setLocked(locked_);
-    return self();
-}
-
-DrawActionPtr SetLockedAction::undo(IDrawableController&)
-{
-    drawable_->setLocked(!locked_);
+    ((*drawable_).*setter_)(!value_);
     return self();
 }
 

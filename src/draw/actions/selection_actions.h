@@ -48,30 +48,45 @@ private:
     std::optional<DrawableList> prevSelectedDrawables_;
 };
 
-// Shows or hides one drawable.
-class SetVisibleAction final : public DrawAction {
+// Sets one boolean property of a drawable; refuses when it holds the value already.
+class SetFlagAction : public DrawAction {
 public:
-    SetVisibleAction(DrawablePtr drawable, bool visible) : drawable_(std::move(drawable)), visible_(visible) {}
+    using Getter = bool (Drawable::*)() const;
+    using Setter = void (Drawable::*)(bool);
+
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
 
+protected:
+    SetFlagAction(DrawablePtr drawable, bool value, Getter getter, Setter setter)
+        : drawable_(std::move(drawable)), value_(value), getter_(getter), setter_(setter)
+    {
+    }
+
 private:
     DrawablePtr drawable_;
-    bool visible_;
+    bool value_;
+    Getter getter_;
+    Setter setter_;
+};
+
+// Shows or hides one drawable.
+class SetVisibleAction final : public SetFlagAction {
+public:
+    SetVisibleAction(DrawablePtr drawable, bool visible)
+        : SetFlagAction(std::move(drawable), visible, &Drawable::visible, &Drawable::setVisible)
+    {
+    }
 };
 
 // Locks or unlocks one drawable.
-class SetLockedAction final : public DrawAction {
+class SetLockedAction final : public SetFlagAction {
 public:
-    SetLockedAction(DrawablePtr drawable, bool locked) : drawable_(std::move(drawable)), locked_(locked) {}
-    DrawActionPtr init(IDrawableController& controller) override;
-    DrawActionPtr perform(IDrawableController& controller) override;
-    DrawActionPtr undo(IDrawableController& controller) override;
-
-private:
-    DrawablePtr drawable_;
-    bool locked_;
+    SetLockedAction(DrawablePtr drawable, bool locked)
+        : SetFlagAction(std::move(drawable), locked, &Drawable::locked, &Drawable::setLocked)
+    {
+    }
 };
 
 } // namespace vandrel

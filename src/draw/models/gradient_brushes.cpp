@@ -99,6 +99,13 @@ JsonValue GradientBrush::colorsToJson(const ColorList& colors)
     return out;
 }
 
+JsonValue GradientBrush::typeAndColors(const ColorList& colors) const
+{
+    JsonValue out = Brush::toJson();
+    out["colors"] = colorsToJson(colors);
+    return out;
+}
+
 // --- LinearGradientBrush -------------------------------------------------------------------------
 
 LinearGradientBrush::LinearGradientBrush(Alignment begin, ColorList colors, Alignment end, std::vector<double> stops,
@@ -181,9 +188,7 @@ bool RadialGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 
 JsonValue RadialGradientBrush::toJson() const
 {
-    JsonValue out = Brush::toJson();
-    out["colors"] = colorsToJson(colors_.peek());
-    return out;
+    return typeAndColors(colors_.peek());
 }
 
 std::shared_ptr<RadialGradientBrush> RadialGradientBrush::fromJson(const JsonMap& map)
@@ -216,9 +221,7 @@ bool SweepGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 
 JsonValue SweepGradientBrush::toJson() const
 {
-    JsonValue out = Brush::toJson();
-    out["colors"] = colorsToJson(colors_.peek());
-    return out;
+    return typeAndColors(colors_.peek());
 }
 
 std::shared_ptr<SweepGradientBrush> SweepGradientBrush::fromJson(const JsonMap& map)

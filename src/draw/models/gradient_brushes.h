@@ -29,6 +29,8 @@ protected:
     // "colors": each entry a colour map; a missing list reads as empty.
     static ColorList colorsFromJson(const JsonMap& map);
     static JsonValue colorsToJson(const ColorList& colors);
+    // {"type", "colors"}: the whole record of the kinds that keep only their colours.
+    JsonValue typeAndColors(const ColorList& colors) const;
 };
 
 // A linear gradient between two alignments of the rectangle.

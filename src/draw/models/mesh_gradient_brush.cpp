@@ -46,9 +46,7 @@ bool MeshGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 
 JsonValue MeshGradientBrush::toJson() const
 {
-    JsonValue out = Brush::toJson();
-    out["colors"] = colorsToJson(colors_);
-    return out;
+    return typeAndColors(colors_);
 }
 
 std::shared_ptr<MeshGradientBrush> MeshGradientBrush::fromJson(const JsonMap& map)

@@ -1,13 +1,26 @@
 #include "draw/models/value_json.h"
 
+#include <initializer_list>
+#include <utility>
+
 namespace vandrel {
+
+namespace {
+
+// A map of reals in the given order.
+JsonValue realMap(std::initializer_list<std::pair<const char*, double>> entries)
+{
+    JsonValue out = JsonValue::object();
+    for (const auto& [key, value] : entries)
+        putReal(out, key, value);
+    return out;
+}
+
+} // namespace
 
 JsonValue offsetToJson(const QPointF& offset)
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "dx", offset.x());
-    putReal(out, "dy", offset.y());
-    return out;
+    return realMap({{"dx", offset.x()}, {"dy", offset.y()}});
 }
 
 QPointF offsetFromJson(const JsonMap& map)
@@ -17,10 +30,7 @@ QPointF offsetFromJson(const JsonMap& map)
 
 JsonValue alignmentToJson(const Alignment& alignment)
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "x", alignment.x());
-    putReal(out, "y", alignment.y());
-    return out;
+    return realMap({{"x", alignment.x()}, {"y", alignment.y()}});
 }
 
 Alignment alignmentFromJson(const JsonMap& map)
@@ -32,12 +42,7 @@ Alignment alignmentFromJson(const JsonMap& map)
 
 JsonValue marginToJson(const QMarginsF& margin)
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "left", margin.left());
-    putReal(out, "top", margin.top());
-    putReal(out, "right", margin.right());
-    putReal(out, "bottom", margin.bottom());
-    return out;
+    return realMap({{"left", margin.left()}, {"top", margin.top()}, {"right", margin.right()}, {"bottom", margin.bottom()}});
 }
 
 QMarginsF marginFromJson(const JsonMap& map)
@@ -51,10 +56,7 @@ QMarginsF marginFromJson(const JsonMap& map)
 
 JsonValue sizeToJson(const QSizeF& size)
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "width", size.width());
-    putReal(out, "height", size.height());
-    return out;
+    return realMap({{"width", size.width()}, {"height", size.height()}});
 }
 
 QSizeF sizeFromJson(const JsonMap& map)
