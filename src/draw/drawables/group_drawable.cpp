@@ -67,30 +67,31 @@ Recto GroupDrawable::calculateBounds() const
     return Recto::fromLTWH(0.0, 0.0, s.width(), s.height()).shift(QPointF(-anchor.x(), -anchor.y())).inflateEdges(margin_.peek());
 }
 
-void GroupDrawable::draw(DrawCanvas& canvas)
+template <class Paint>
+void GroupDrawable::inBackgroundFrame(DrawCanvas& canvas, Paint paint)
 {
+    // The background covers the margin band: its frame starts at (-left, -top).
     canvas.save();
     canvas.translate(-margin_.peek().left(), -margin_.peek().top());
-    background_->draw(canvas);
+    paint(*background_);
     canvas.restore();
+}
+
+void GroupDrawable::draw(DrawCanvas& canvas)
+{
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.draw(canvas); });
 }
 
 void GroupDrawable::drawBefore(DrawCanvas& canvas)
 {
     Drawable::drawBefore(canvas);
-    canvas.save();
-    canvas.translate(-margin_.peek().left(), -margin_.peek().top());
-    background_->drawBefore(canvas);
-    canvas.restore();
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.drawBefore(canvas); });
 }
 
 void GroupDrawable::drawAfter(DrawCanvas& canvas)
 {
     Drawable::drawAfter(canvas);
-    canvas.save();
-    canvas.translate(-margin_.peek().left(), -margin_.peek().top());
-    background_->drawAfter(canvas);
-    canvas.restore();
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.drawAfter(canvas); });
 }
 
 void GroupDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint)

@@ -53,6 +53,8 @@ public:
 
 private:
     void onMarginChanged() { recalculateBounds(); }
+    template <class Paint>
+    void inBackgroundFrame(DrawCanvas& canvas, Paint paint);
     QSizeF backgroundSize() const;
 
     Observable<QMarginsF, ExactMarginsEquality> margin_;
