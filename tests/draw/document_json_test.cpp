@@ -6,6 +6,7 @@
 #include "draw/models/gradient_brushes.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/mesh_gradient_brush.h"
+#include "draw/models/value_json.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
 
@@ -216,6 +217,52 @@ TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
     EXPECT_EQ(loaded->anchorPoint(), Alignment(0.5, 1.0));
     EXPECT_TRUE(test::ptNear(loaded->calculateGlobalMatrix().transformPoint(Pt(100, 50)), corner, 1e-9));
     EXPECT_EQ(test::rectangle(1, 1)->toJson().count("anchorPoint"), 0u) << "the default anchor writes nothing new";
+}
+
+} // namespace
+} // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+class ValueForms : public test::JsonReports {};
+
+TEST_F(ValueForms, TextValuesReadWithTheirFallbacks)
+{
+    struct Weight {
+        const char* record;
+        int weight;
+    };
+    for (const Weight& c : {Weight{R"({"value":550})", 400}, Weight{R"({"value":700})", 700}, Weight{"{}", 400},
+                            Weight{R"({"value":1000})", 400}, Weight{R"({"value":100})", 100},
+                            Weight{R"({"value":700.0})", 400}})
+        EXPECT_EQ(fontWeightFromJson(test::jsonMap(c.record)), c.weight) << c.record;
+    EXPECT_EQ(fontWeightToJson(700).dump(), R"({"value":700})");
+
+    const auto decoration = textDecorationFromJson(
+        JsonList(JsonValue::parse(R"(["underline","underline","blink","overline",3])")));
+    EXPECT_EQ(decoration, (std::vector<HtmlTextDecoration>{HtmlTextDecoration::underline, HtmlTextDecoration::overline}));
+    EXPECT_TRUE(textDecorationFromJson(std::nullopt).empty());
+    EXPECT_EQ(textDecorationToJson(decoration).dump(), R"({"value":["underline","overline"]})");
+
+    EXPECT_EQ(fontStyleFromJson(test::jsonMap(R"({"value":"italic"})")), DrawFontStyle::italic);
+    EXPECT_EQ(fontStyleFromJson(test::jsonMap(R"({"value":"Italic"})")), DrawFontStyle::normal);
+    EXPECT_EQ(enumFromJson(test::jsonMap(R"({"textAlign":"end"})"), TextAlign::left), TextAlign::end);
+    EXPECT_EQ(enumFromJson(test::jsonMap(R"({"textAlign":"CENTER"})"), TextAlign::left), TextAlign::left);
+    EXPECT_EQ(enumToJson(TextAlign::start).dump(), R"({"textAlign":"start"})");
+    EXPECT_EQ(textAlignVerticalFromJson(test::jsonMap("{}")).y(), 0.0);
+    EXPECT_EQ(textAlignVerticalToJson(TextAlignVertical::bottom()).dump(), R"({"y":1.0})");
+    EXPECT_EQ(enumText(DrawableType::rectangleShape), "DrawableType.rectangleShape");
+}
+
+TEST_F(ValueForms, SmallRecordsWriteRealsAndReadDefaults)
+{
+    EXPECT_EQ(sizeToJson(QSizeF(100, 50)).dump(), R"({"width":100.0,"height":50.0})");
+    EXPECT_EQ(sizeFromJson(test::jsonMap(R"({"width":30.0})")), QSizeF(30, 100));
+    EXPECT_EQ(offsetToJson(QPointF(1, -2)).dump(), R"({"dx":1.0,"dy":-2.0})");
+    EXPECT_EQ(alignmentFromJson(test::jsonMap(R"({"x":1})")), Alignment(0, 0)) << "an integer is not a real";
+    EXPECT_EQ(marginToJson(QMarginsF(1, 2, 3, 4)).dump(), R"({"left":1.0,"top":2.0,"right":3.0,"bottom":4.0})");
+    EXPECT_EQ(marginFromJson(test::jsonMap(R"({"left":5.0})")), QMarginsF(5, 0, 0, 0));
 }
 
 } // namespace

@@ -37,6 +37,8 @@ enum class TileMode { clamp, repeated, mirror, decal };
 enum class BoxFit { fill, contain, cover, fitWidth, fitHeight, none, scaleDown };
 enum class FilterQuality { none, low, medium, high };
 enum class ImageFitMode { fit, fill, tile };
+// Our own: Qt merges start with left and end with right.
+enum class TextAlign { left, right, center, justify, start, end };
 
 template <class E>
 struct EnumTable;
@@ -62,6 +64,7 @@ VANDREL_ENUM_TABLE(TileMode, "tile_mode", "clamp", "repeated", "mirror", "decal"
 VANDREL_ENUM_TABLE(BoxFit, "box_fit", "fill", "contain", "cover", "fitWidth", "fitHeight", "none", "scaleDown")
 VANDREL_ENUM_TABLE(FilterQuality, "filter_quality", "none", "low", "medium", "high")
 VANDREL_ENUM_TABLE(ImageFitMode, "image_fit_mode", "fit", "fill", "tile")
+VANDREL_ENUM_TABLE(TextAlign, "textAlign", "left", "right", "center", "justify", "start", "end")
 
 #undef VANDREL_ENUM_TABLE
 

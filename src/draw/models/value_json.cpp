@@ -1,5 +1,6 @@
 #include "draw/models/value_json.h"
 
+#include <algorithm>
 #include <initializer_list>
 #include <utility>
 
@@ -64,6 +65,67 @@ QSizeF sizeFromJson(const JsonMap& map)
     const double width = map.getDouble("width", 100.0);
     const double height = map.getDouble("height", 100.0);
     return {width, height};
+}
+
+JsonValue textAlignVerticalToJson(const TextAlignVertical& align)
+{
+    return realMap({{"y", align.y()}});
+}
+
+TextAlignVertical textAlignVerticalFromJson(const JsonMap& map)
+{
+    return TextAlignVertical(map.getDouble("y", 0.0));
+}
+
+JsonValue fontWeightToJson(int weight)
+{
+    JsonValue out = JsonValue::object();
+    out["value"] = weight;
+    return out;
+}
+
+int fontWeightFromJson(const JsonMap& map)
+{
+    const auto weight = map.getIntOr("value");
+    if (!weight || *weight < 100 || *weight > 900 || *weight % 100 != 0)
+        return 400;
+    return static_cast<int>(*weight);
+}
+
+JsonValue fontStyleToJson(DrawFontStyle style)
+{
+    return enumToJson(style);
+}
+
+DrawFontStyle fontStyleFromJson(const JsonMap& map)
+{
+    return enumFromJson(map, DrawFontStyle::normal);
+}
+
+JsonValue textDecorationToJson(const std::vector<HtmlTextDecoration>& decoration)
+{
+    JsonValue names = JsonValue::array();
+    for (HtmlTextDecoration d : decoration)
+        names.push_back(enumName(d));
+    JsonValue out = JsonValue::object();
+    out["value"] = std::move(names);
+    return out;
+}
+
+std::vector<HtmlTextDecoration> textDecorationFromJson(const std::optional<JsonList>& names)
+{
+    std::vector<HtmlTextDecoration> out;
+    if (!names)
+        return out;
+    for (std::size_t i = 0; i < names->size(); ++i) {
+        const JsonValue& entry = names->raw()[i];
+        if (!entry.is_string())
+            continue;
+        const auto value = byNameOr<HtmlTextDecoration>(entry.get<std::string>());
+        if (value && std::find(out.begin(), out.end(), *value) == out.end())
+            out.push_back(*value);
+    }
+    return out;
 }
 
 void mergeJsonEntries(JsonValue& into, JsonValue from, bool overwrite)

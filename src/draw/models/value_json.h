@@ -2,13 +2,17 @@
 
 #include "core/json.h"
 #include "draw/common/alignment.h"
+#include "draw/extensions/text_align_vertical_extension.h"
 #include "draw/models/draw_enums.h"
+#include "draw/models/draw_text_style.h"
 
 #include <QMarginsF>
 #include <QPointF>
 #include <QSizeF>
 
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace vandrel {
 
@@ -53,6 +57,37 @@ QMarginsF marginFromJson(const JsonMap& map);
 // {"width", "height"}, default 100 each.
 JsonValue sizeToJson(const QSizeF& size);
 QSizeF sizeFromJson(const JsonMap& map);
+
+template <>
+struct EnumTable<HtmlTextDecoration> {
+    static constexpr std::string_view typeName = "HtmlTextDecoration";
+    static constexpr std::string_view jsonKey = "value";
+    static constexpr auto names = std::to_array<std::string_view>({"none", "underline", "overline", "lineThrough"});
+};
+template <>
+struct EnumTable<DrawFontStyle> {
+    static constexpr std::string_view typeName = "DrawFontStyle";
+    static constexpr std::string_view jsonKey = "value";
+    static constexpr auto names = std::to_array<std::string_view>({"normal", "italic"});
+};
+
+// {"y": real}: -1 top, 0 centre, 1 bottom; default 0.
+JsonValue textAlignVerticalToJson(const TextAlignVertical& align);
+TextAlignVertical textAlignVerticalFromJson(const JsonMap& map);
+
+// {"value": integer}; only the nine standard weights 100 ... 900 are taken, anything else is 400.
+JsonValue fontWeightToJson(int weight);
+int fontWeightFromJson(const JsonMap& map);
+
+// {"value": name}, normal or italic; default normal.
+JsonValue fontStyleToJson(DrawFontStyle style);
+DrawFontStyle fontStyleFromJson(const JsonMap& map);
+
+// {"value": [names]} in the style's order.
+JsonValue textDecorationToJson(const std::vector<HtmlTextDecoration>& decoration);
+// The list under "value" (none: no decoration): known names only, each once, in the order of
+// first appearance.
+std::vector<HtmlTextDecoration> textDecorationFromJson(const std::optional<JsonList>& names);
 
 // Appends every entry of `from` that `into` lacks, in from's order; a key present in both keeps its
 // place in `into` and takes from's value when `overwrite` is set. The entries are moved, not copied
