@@ -107,6 +107,23 @@ void BM_DocumentDump(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentDump)->Arg(10000)->Unit(benchmark::kMillisecond);
 
+// The two halves of a dump: the records of the tree, and their text.
+void BM_DocumentRecords(benchmark::State& state)
+{
+    const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(pages[0]->toJson().size());
+}
+BENCHMARK(BM_DocumentRecords)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentText(benchmark::State& state)
+{
+    const JsonValue records = documentOf(static_cast<std::size_t>(state.range(0)))[0]->toJson();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(records.dump().size());
+}
+BENCHMARK(BM_DocumentText)->Arg(10000)->Unit(benchmark::kMillisecond);
+
 void BM_DocumentParse(benchmark::State& state)
 {
     const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
