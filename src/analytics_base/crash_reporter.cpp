@@ -28,7 +28,7 @@ bool processAlive(long long pid)
     return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
 }
 
-// "crash-<pid>-<time>.report" -> pid
+// "crash-<pid>-<time>[-<tag>].report" -> pid
 long long pidOf(const QString& fileName)
 {
     return fileName.section('-', 1, 1).toLongLong();
@@ -111,10 +111,12 @@ void CrashReporter::captureException(std::exception_ptr error)
     }
     if (!QDir().mkpath(options_.folder))
         return;
+    // Named apart from the crash handler's file, which may have been opened in the same millisecond.
     QSaveFile file(QDir(options_.folder)
-                       .filePath(QString("crash-%1-%2%3")
+                       .filePath(QString("crash-%1-%2-%3%4")
                                      .arg(::getpid())
                                      .arg(QDateTime::currentMSecsSinceEpoch())
+                                     .arg(QUuid::createUuid().toString(QUuid::Id128).left(8))
                                      .arg(CrashHandler::reportSuffix())));
     if (!file.open(QIODevice::WriteOnly))
         return;

@@ -49,16 +49,20 @@ CrashReportOptions optionsFor(const QString& folder, const QUrl& endpoint = {})
 
 // An exception leaving a noexcept function ends the process through std::terminate (the death
 // test's own guard would catch it otherwise).
-void throwThroughNoexcept(volatile bool really) noexcept
+void throwCanvasError()
 {
-    if (really)
-        throw std::runtime_error("the canvas lost its document");
+    throw std::runtime_error("the canvas lost its document");
+}
+
+void throwThroughNoexcept(void (*thrower)()) noexcept
+{
+    thrower();
 }
 
 [[noreturn]] void crashWithUncaughtException(const QString& folder)
 {
     CrashHandler::install({folder, "vandrel@1.0.0+7", "development"});
-    throwThroughNoexcept(true);
+    throwThroughNoexcept(&throwCanvasError);
     std::abort(); // not reached
 }
 
