@@ -190,8 +190,9 @@ FontFamilies FontService::scanFolders(const QStringList& folders)
 QCoro::Task<FontFamilies> FontService::loadAllFonts()
 {
     const std::weak_ptr<const void> alive = lifeToken();
-    const QStringList folders = folders_;
-    FontFamilies scanned = co_await runInWorker<FontFamilies>([folders] { return scanFolders(folders); });
+    // Made apart from the co_await: g++ 12 mishandles temporaries inside an awaited expression.
+    QFuture<FontFamilies> scan = runInWorker<FontFamilies>([folders = folders_] { return scanFolders(folders); });
+    FontFamilies scanned = co_await scan;
     if (alive.expired())
         co_return scanned; // the window closed during the scan: nothing to register for
     for (const FontInfo& family : scanned) {
@@ -205,7 +206,9 @@ QCoro::Task<FontFamilies> FontService::loadAllFonts()
         else
             families_.push_back(family);
     }
-    co_return families_;
+    // A copy made apart: g++ 12 moves out of a member named in co_return.
+    FontFamilies result = families_;
+    co_return result;
 }
 
 void FontService::registerFamily(const FontInfo& family)

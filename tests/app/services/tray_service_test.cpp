@@ -1,4 +1,5 @@
 #include "app/services/tray_service.h"
+#include "core/except.h"
 #include "support/await_task.h"
 #include "support/test_support.h"
 
