@@ -102,6 +102,11 @@ QImage ScreenCaptureX11::captureScreen(const std::vector<DisplayInfo>& displays)
     return grabber_->grab(virtualScreenArea(displays, grabber_->rootSize()));
 }
 
+void ScreenCaptureX11::warmUp()
+{
+    grabber_->warmUp();
+}
+
 MousePosition ScreenCaptureX11::getMousePosition()
 {
     const QPoint p = queryX11Pointer(*connection_);

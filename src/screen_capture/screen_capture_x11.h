@@ -49,6 +49,10 @@ public:
     bool setMousePosition(std::int64_t x, std::int64_t y) override;
     bool checkScreenCapturePermission() override { return true; }
 
+    // Prepares the grab's shared memory ahead of the first capture. One instance can serve every
+    // window of the process, which keeps its memory warm from one capture window to the next.
+    void warmUp();
+
 private:
     std::shared_ptr<X11Connection> connection_;
     MonitorMetricsLookup metrics_;

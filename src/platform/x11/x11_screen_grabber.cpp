@@ -200,6 +200,12 @@ bool X11ScreenGrabber::usesSharedMemory() const
     return sharedMemory_;
 }
 
+void X11ScreenGrabber::warmUp()
+{
+    if (sharedMemory_)
+        grab(QRect(QPoint(0, 0), rootSize()));
+}
+
 QSize X11ScreenGrabber::rootSize() const
 {
     return {connection_->screen()->width_in_pixels, connection_->screen()->height_in_pixels};

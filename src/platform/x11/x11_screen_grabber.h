@@ -31,6 +31,9 @@ public:
     QImage grab(const QRect& area);
 
     bool usesSharedMemory() const;
+    // Grabs the root once and lets the image go, so the next grab finds its segment made and paged
+    // in on both sides (the first grab of a 4K screen costs 100-350 ms, a warm one 2-5 ms).
+    void warmUp();
 
 private:
     struct Pool;

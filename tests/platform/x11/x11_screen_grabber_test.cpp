@@ -49,6 +49,7 @@ TEST_P(X11CaptureTest, GivesTheScreenPixelsExactly)
     test::paintRootPattern(*x, pattern);
 
     X11ScreenGrabber grabber(x, c.method);
+    grabber.warmUp();
     EXPECT_EQ(grabber.usesSharedMemory(), c.method != X11ScreenGrabber::Method::getImage);
     EXPECT_EQ(grabber.rootSize(), QSize(c.width, c.height));
     for (int round = 0; round < 2; ++round) { // the second grab reuses the released segment
