@@ -15,4 +15,8 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();
 
+// Points HOME, the XDG folders and XDG_RUNTIME_DIR (mode 700) into the folder, so a test program
+// never touches the user's own files.
+void usePrivateHome(const QString& folder);
+
 } // namespace vandrel::test

@@ -30,14 +30,14 @@ FileExplorerService::FileExplorerService(std::shared_ptr<IFileManagerLauncher> l
 {
 }
 
-QCoro::Task<Result<Unit>> FileExplorerService::openExplorerFile(QString path)
+namespace {
+
+// What a start of the file manager comes to: success, or its failure as an UnknownExcept.
+QCoro::Task<Result<Unit>> outcomeOf(QCoro::Task<void> launch)
 {
-    const QFileInfo info(path);
-    if (!info.exists() || info.isDir())
-        co_return Result<Unit>::error(FileNotFoundExcept());
     std::exception_ptr failure;
     try {
-        co_await launcher_->showFile(path);
+        co_await launch;
     } catch (...) {
         failure = std::current_exception();
     }
@@ -46,19 +46,25 @@ QCoro::Task<Result<Unit>> FileExplorerService::openExplorerFile(QString path)
     co_return Result<Unit>::success(Unit{});
 }
 
+} // namespace
+
+QCoro::Task<Result<Unit>> FileExplorerService::openExplorerFile(QString path)
+{
+    const QFileInfo info(path);
+    if (!info.exists() || info.isDir())
+        co_return Result<Unit>::error(FileNotFoundExcept());
+    QCoro::Task<void> launch = launcher_->showFile(path);
+    Result<Unit> result = co_await outcomeOf(std::move(launch));
+    co_return result;
+}
+
 QCoro::Task<Result<Unit>> FileExplorerService::openExplorerDirectory(QString path)
 {
     if (!QFileInfo(path).isDir())
         co_return Result<Unit>::error(DirectoryNotFoundExcept());
-    std::exception_ptr failure;
-    try {
-        co_await launcher_->showFolder(path);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure)
-        co_return Result<Unit>::error(UnknownExcept(failure));
-    co_return Result<Unit>::success(Unit{});
+    QCoro::Task<void> launch = launcher_->showFolder(path);
+    Result<Unit> result = co_await outcomeOf(std::move(launch));
+    co_return result;
 }
 
 } // namespace vandrel

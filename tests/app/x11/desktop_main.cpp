@@ -3,11 +3,10 @@
 // the build does) needs no server.
 #include "desktop_server.h"
 #include "platform/ui_application.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
-#include <QDir>
-#include <QFile>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -29,13 +28,7 @@ int main(int argc, char** argv)
 {
     testing::InitGoogleTest(&argc, argv);
     QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    qputenv("XDG_CONFIG_HOME", (home.path() + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (home.path() + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (home.path() + "/.cache").toUtf8());
-    QDir().mkpath(home.path() + "/runtime");
-    QFile::setPermissions(home.path() + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (home.path() + "/runtime").toUtf8());
+    vandrel::test::usePrivateHome(home.path());
 
     std::unique_ptr<vandrel::test::XvfbServer> server;
     if (GTEST_FLAG_GET(list_tests)) {
