@@ -166,6 +166,17 @@ void X11Connection::sync()
     scheduleQueuedEvents();
 }
 
+bool X11Connection::isUsable() const
+{
+    if (!owned_) {
+        auto* app = qGuiApp;
+        auto* x11 = app ? app->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+        if (!x11 || x11->connection() != connection_)
+            return false;
+    }
+    return xcb_connection_has_error(connection_) == 0;
+}
+
 void X11Connection::checkAlive() const
 {
     if (xcb_connection_has_error(connection_))

@@ -51,6 +51,9 @@ public:
     void sync();
     // Throws X11Except when the connection has broken down.
     void checkAlive() const;
+    // Whether requests may still be sent: Qt's connection goes away with the application object,
+    // and clean-up code that runs late must not touch it then.
+    bool isUsable() const;
 
     // Hands one event to the handlers; answers whether one took it.
     bool dispatch(const xcb_generic_event_t* event);

@@ -54,6 +54,8 @@ X11KeyGrabber::X11KeyGrabber(std::shared_ptr<X11Connection> connection) : connec
 X11KeyGrabber::~X11KeyGrabber()
 {
     connection_->removeEventHandler(handlerId_);
+    if (!connection_->isUsable())
+        return; // the server drops a client's grabs when it goes
     for (const auto& entry : combinations_)
         ungrab(entry.second);
     if (!combinations_.empty())
@@ -187,9 +189,11 @@ void X11KeyGrabber::release(int id)
         return;
     combination->second.handlers.erase(id);
     if (combination->second.handlers.empty()) {
-        ungrab(combination->second);
+        if (connection_->isUsable()) {
+            ungrab(combination->second);
+            connection_->sync();
+        }
         combinations_.erase(combination);
-        connection_->sync();
     }
 }
 

@@ -115,7 +115,7 @@ struct ShmSegment {
 
     ~ShmSegment()
     {
-        if (id) {
+        if (id && connection->isUsable()) {
             xcb_shm_detach(connection->connection(), id);
             xcb_flush(connection->connection());
         }
