@@ -296,7 +296,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         done();
     } else if (m == "setSkipTaskbar") {
         skipTaskbar_ = flag(args, "isSkipTaskbar");
-        if (w->testAttribute(Qt::WA_WState_Created))
+        if (w->internalWinId() != 0)
             x11::setNetWmStates(w, kSkipTaskbarStates, skipTaskbar_);
         done();
     } else if (m == "setVisibleOnAllWorkspaces") {
@@ -312,7 +312,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
                            channelByte(args, "backgroundColorB"), channelByte(args, "backgroundColorA"));
         if (color.alpha() < 255) {
             // A window gets an alpha channel only when it is created with one.
-            if (w->testAttribute(Qt::WA_WState_Created) && !w->testAttribute(Qt::WA_TranslucentBackground))
+            if (w->internalWinId() != 0 && !w->testAttribute(Qt::WA_TranslucentBackground))
                 qWarning("Window %d already exists; its background cannot become translucent", windowId());
             w->setAttribute(Qt::WA_TranslucentBackground, true);
             w->setAutoFillBackground(false);

@@ -39,7 +39,13 @@ QByteArray atomName(xcb_connection_t* c, xcb_atom_t a)
 
 xcb_window_t nativeWindow(QWidget* window)
 {
-    return window ? static_cast<xcb_window_t>(window->winId()) : xcb_window_t(XCB_WINDOW_NONE);
+    if (window == nullptr)
+        return XCB_WINDOW_NONE;
+    // The id Qt already has, so that a call made while Qt creates the window does not re-enter it.
+    WId id = window->internalWinId();
+    if (id == 0)
+        id = window->winId();
+    return static_cast<xcb_window_t>(id);
 }
 
 xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
