@@ -1,0 +1,79 @@
+#include "app/services/method_channel.h"
+
+#include "core/result_future.h"
+
+namespace vandrel {
+
+namespace {
+
+// Runs one answer of a handler and sends it back, value or error.
+QCoro::Task<void> answerCall(QCoro::Task<JsonValue> answer, ReplyCallback reply)
+{
+    try {
+        JsonValue value = co_await answer;
+        reply(ChannelReply::success(std::move(value)));
+    } catch (const ChannelExcept& e) {
+        reply(ChannelReply::failure(e.channelCode(), e.message().value_or("")));
+    } catch (...) {
+        reply(ChannelReply::failure("error", describeException(std::current_exception())));
+    }
+}
+
+// Waits for the reply without touching the channel object after the call has left.
+QCoro::Task<JsonValue> awaitReply(std::shared_ptr<ResultCompleter<JsonValue>> completer)
+{
+    Result<JsonValue> result = co_await ResultFuture<JsonValue>(completer);
+    if (result.isError())
+        std::rethrow_exception(result.errorCase().error());
+    co_return result.value().value_or(JsonValue());
+}
+
+} // namespace
+
+ChannelExcept::ChannelExcept(std::string channelCode, std::string message)
+    : AppExcept("ChannelExcept", std::move(message)), channelCode_(std::move(channelCode))
+{
+}
+
+MethodChannel::MethodChannel(EngineMessenger& messenger, std::string name)
+    : messenger_(messenger), name_(std::move(name))
+{
+}
+
+MethodChannel::~MethodChannel()
+{
+    if (handlerSet_)
+        messenger_.setMethodCallHandler(name_, {});
+}
+
+QCoro::Task<JsonValue> MethodChannel::invokeMethod(std::string method, JsonValue arguments)
+{
+    auto completer = std::make_shared<ResultCompleter<JsonValue>>();
+    std::weak_ptr<const void> alive = lifeToken();
+    messenger_.send(name_, std::move(method), std::move(arguments), [completer, alive](ChannelReply reply) {
+        // A reply for a channel that is gone is dropped: its waiters belong to a closed window.
+        if (alive.expired())
+            return;
+        if (reply.isError())
+            completer->complete(Result<JsonValue>::error(ChannelExcept(reply.error().code, reply.error().message)));
+        else
+            completer->complete(Result<JsonValue>::success(std::move(reply.value())));
+    });
+    return awaitReply(std::move(completer));
+}
+
+void MethodChannel::setMethodCallHandler(Handler handler)
+{
+    if (!handler) {
+        messenger_.setMethodCallHandler(name_, {});
+        handlerSet_ = false;
+        return;
+    }
+    auto shared = std::make_shared<Handler>(std::move(handler));
+    messenger_.setMethodCallHandler(name_, [shared](MethodCall call, ReplyCallback reply) {
+        answerCall((*shared)(std::move(call.method), std::move(call.arguments)), std::move(reply));
+    });
+    handlerSet_ = true;
+}
+
+} // namespace vandrel
