@@ -100,16 +100,6 @@ QCoro::Task<QRectF> boundsReply(QCoro::Task<JsonValue> reply)
     co_return QRectF(QPointF(x, y), QPointF(x + width, y + height));
 }
 
-QCoro::Task<void> ignoreFailure(QCoro::Task<void> task)
-{
-    try {
-        co_await task;
-    } catch (...) {
-        Logger("WindowManagerPlus").warning("A window call that nobody waits for failed: " +
-                                            describeException(std::current_exception()));
-    }
-}
-
 } // namespace
 
 const char* name(ResizeEdge edge)
@@ -274,8 +264,8 @@ QCoro::Task<void> WindowManagerPlus::setFullScreen(bool isFullScreen)
     co_await send("setFullScreen", flagArgument("isFullScreen", isFullScreen));
     // A size change by one pixel and back makes the view lay itself out for the new state.
     const QSizeF size = co_await getSize();
-    ignoreFailure(setSize(QSizeF(size.width() + 1, size.height() + 1)));
-    ignoreFailure(setSize(size));
+    runUnawaited(setSize(QSizeF(size.width() + 1, size.height() + 1)), "setSize");
+    runUnawaited(setSize(size), "setSize");
 }
 
 QCoro::Task<void> WindowManagerPlus::setBounds(std::optional<QPointF> position, std::optional<QSizeF> size,
