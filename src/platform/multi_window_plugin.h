@@ -28,6 +28,7 @@ public:
     ~MultiWindowPlugin() override;
 
     int windowId() const { return engine_.id(); }
+    Engine& engine() const { return engine_; }
     // The top-level window the engine's view sits in.
     QWidget* window() const;
     bool isInitialized() const { return initialized_; }

@@ -102,6 +102,34 @@ QCoro::Task<QRectF> boundsReply(QCoro::Task<JsonValue> reply)
 
 } // namespace
 
+QCoro::Task<JsonValue> readyReply(JsonValue value)
+{
+    co_return value;
+}
+
+QCoro::Task<JsonValue> failedReply(ChannelExcept error)
+{
+    throw error;
+    co_return JsonValue();
+}
+
+// The listeners of the own window in turn, until one answers; one that fails is passed over.
+QCoro::Task<JsonValue> deliverMessage(std::shared_ptr<WindowManagerPlus> own, std::string method, std::int64_t from,
+                                      JsonValue payload)
+{
+    const std::vector<WindowListener*> listeners = own->listeners();
+    for (WindowListener* listener : listeners) {
+        if (!own->hasListener(listener))
+            break;
+        try {
+            JsonValue answer = co_await listener->onEventFromWindow(method, from, payload);
+            co_return answer;
+        } catch (...) {
+        }
+    }
+    co_return JsonValue();
+}
+
 const char* name(ResizeEdge edge)
 {
     switch (edge) {
@@ -134,7 +162,7 @@ std::string toString(TitleBarStyle style)
 
 QCoro::Task<JsonValue> WindowListener::onEventFromWindow(std::string, std::int64_t, JsonValue)
 {
-    co_return JsonValue();
+    return readyReply(JsonValue());
 }
 
 // --- WindowManagerPlus ----------------------------------------------------------------------------
@@ -189,17 +217,22 @@ QCoro::Task<JsonValue> WindowManagerPlus::call(std::string method, JsonValue own
 
 QCoro::Task<void> WindowManagerPlus::waitUntilReadyToShow()
 {
-    if (co_await isFullScreen())
+    // Each answer is kept in a local first: GCC 12 mishandles a task awaited inside a condition.
+    const bool fullScreen = co_await isFullScreen();
+    if (fullScreen)
         co_await setFullScreen(false);
-    if (co_await isMaximized())
+    const bool maximized = co_await isMaximized();
+    if (maximized)
         co_await unmaximize();
-    if (co_await isMinimized())
+    const bool minimized = co_await isMinimized();
+    if (minimized)
         co_await restore();
 }
 
 QCoro::Task<void> WindowManagerPlus::show(bool inactive)
 {
-    if (co_await isMinimized())
+    const bool minimized = co_await isMinimized();
+    if (minimized)
         co_await restore();
     co_await send("show", flagArgument("inactive", inactive));
 }
@@ -363,14 +396,16 @@ QCoro::Task<void> WindowManagerPlus::setPreventClose(bool isPreventClose)
 
 QCoro::Task<void> WindowManagerPlus::startDragging()
 {
-    if (co_await isFullScreen())
+    const bool fullScreen = co_await isFullScreen();
+    if (fullScreen)
         co_return;
     co_await send("startDragging");
 }
 
 QCoro::Task<void> WindowManagerPlus::startResizing(ResizeEdge edge)
 {
-    if (co_await isFullScreen())
+    const bool fullScreen = co_await isFullScreen();
+    if (fullScreen)
         co_return;
     co_await send("startResizing", resizeArguments(edge));
 }
@@ -459,59 +494,47 @@ void WindowManagerPlusContext::settleCreation(int windowId, Creation outcome)
 
 QCoro::Task<JsonValue> WindowManagerPlusContext::handleCall(std::string method, JsonValue arguments)
 {
+    // Everything is read here, outside any coroutine; only the listener visit awaits.
     if (method != "onEvent")
-        throw ChannelExcept("notImplemented", method + " is not handled by the window manager client");
+        return failedReply(ChannelExcept("notImplemented", method + " is not handled by the window manager client"));
     const bool isMap = arguments.is_object();
-    const JsonValue eventName = isMap && arguments.contains("eventName") ? arguments.at("eventName") : JsonValue();
-    if (!eventName.is_string())
-        throw ChannelExcept("typeError", "onEvent: eventName is not a text");
-    const JsonValue windowId = isMap && arguments.contains("windowId") ? arguments.at("windowId") : JsonValue();
-    if (!windowId.is_null() && !windowId.is_number_integer())
-        throw ChannelExcept("typeError", "onEvent: windowId is not a whole number");
-    const std::string event = eventName.get<std::string>();
-
-    if (windowId.is_number_integer()) {
+    if (!isMap || !arguments.contains("eventName") || !arguments["eventName"].is_string())
+        return failedReply(ChannelExcept("typeError", "onEvent: eventName is not a text"));
+    const std::string event = arguments["eventName"].get<std::string>();
+    if (arguments.contains("windowId") && !arguments["windowId"].is_null()) {
+        if (!arguments["windowId"].is_number_integer())
+            return failedReply(ChannelExcept("typeError", "onEvent: windowId is not a whole number"));
         // A notice about a window this engine made.
+        const int windowId = arguments["windowId"].get<int>();
         if (event == "initialized")
-            settleCreation(windowId.get<int>(), Creation::initialized);
+            settleCreation(windowId, Creation::initialized);
         else if (event == "close")
-            settleCreation(windowId.get<int>(), Creation::closed);
-        co_return JsonValue();
+            settleCreation(windowId, Creation::closed);
+        return readyReply(JsonValue());
     }
-
     std::shared_ptr<WindowManagerPlus> own = current_;
     if (!own)
-        co_return JsonValue();
-    const std::vector<WindowListener*> listeners = own->listeners();
+        return readyReply(JsonValue());
     if (event == "event-from-window") {
-        const JsonValue& from = arguments.contains("fromWindowId") ? arguments.at("fromWindowId") : JsonValue();
-        const JsonValue& called = arguments.contains("method") ? arguments.at("method") : JsonValue();
-        if (!called.is_string() || !from.is_number_integer())
-            co_return JsonValue(); // not delivered
-        for (WindowListener* listener : listeners) {
-            if (!own->hasListener(listener))
-                break;
-            try {
-                JsonValue answer = co_await listener->onEventFromWindow(
-                    called.get<std::string>(), from.get<std::int64_t>(),
-                    arguments.contains("arguments") ? arguments.at("arguments") : JsonValue());
-                co_return answer;
-            } catch (...) {
-                // A listener that fails does not answer; the next one may.
-            }
-        }
-        co_return JsonValue();
+        if (!arguments.contains("method") || !arguments["method"].is_string() || !arguments.contains("fromWindowId") ||
+            !arguments["fromWindowId"].is_number_integer())
+            return readyReply(JsonValue()); // not delivered
+        std::string called = arguments["method"].get<std::string>();
+        const std::int64_t from = arguments["fromWindowId"].get<std::int64_t>();
+        JsonValue payload = arguments.contains("arguments") ? std::move(arguments["arguments"]) : JsonValue();
+        return deliverMessage(std::move(own), std::move(called), from, std::move(payload));
     }
     auto found = std::find_if(kWindowEvents.begin(), kWindowEvents.end(),
                               [&event](const auto& entry) { return event == entry.first; });
-    if (found == kWindowEvents.end())
-        co_return JsonValue();
-    for (WindowListener* listener : listeners) {
-        if (!own->hasListener(listener))
-            break;
-        (listener->*(found->second))(std::nullopt);
+    if (found != kWindowEvents.end()) {
+        const std::vector<WindowListener*> listeners = own->listeners();
+        for (WindowListener* listener : listeners) {
+            if (!own->hasListener(listener))
+                break;
+            (listener->*(found->second))(std::nullopt);
+        }
     }
-    co_return JsonValue();
+    return readyReply(JsonValue());
 }
 
 } // namespace vandrel

@@ -59,6 +59,10 @@ public:
 
 class WindowManagerPlusContext;
 
+// A reply that is there at once, and one that fails.
+QCoro::Task<JsonValue> readyReply(JsonValue value);
+QCoro::Task<JsonValue> failedReply(ChannelExcept error);
+
 // The application's client of the multi-window manager for one window (this engine's own, or
 // another one driven through this engine's channel). Calls for a window other than the engine's own
 // carry its id as "windowId". Coordinates on the wire are physical pixels.

@@ -273,8 +273,12 @@ void WindowService::onWindowResized(std::optional<int>)
 QCoro::Task<JsonValue> WindowService::onEventFromWindow(std::string method, std::int64_t fromWindowId,
                                                         JsonValue arguments)
 {
-    eventStream_.addValue(WindowEvent{fromWindowId, std::move(method), std::move(arguments)});
-    co_return JsonValue();
+    WindowEvent event;
+    event.id = fromWindowId;
+    event.methodName = std::move(method);
+    event.arguments = std::move(arguments);
+    eventStream_.addValue(std::move(event));
+    return readyReply(JsonValue());
 }
 
 } // namespace vandrel
