@@ -8,8 +8,12 @@ namespace vandrel {
 
 EngineRuntime::EngineRuntime() : windows_(std::make_unique<MultiWindowRegistry>(*this)) {}
 
-// Destroying a QLibrary does not unload it: the application's code stays mapped until exit.
-EngineRuntime::~EngineRuntime() = default;
+EngineRuntime::~EngineRuntime()
+{
+    // The windows and their engines go first, while the hub they use still exists. (Destroying a
+    // QLibrary does not unload it: the application's code stays mapped until exit.)
+    windows_->closeAll();
+}
 
 EngineEntry EngineRuntime::resolveEntry(const EngineProject& project, QString* error)
 {

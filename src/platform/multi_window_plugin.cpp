@@ -256,6 +256,11 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         setStateFlag(Qt::WindowFullScreen, flag(args, "isFullScreen"));
         done();
     } else if (m == "setBounds") {
+        // A full-screen window keeps the screen's geometry (the client nudges the size after a change).
+        if (w->isFullScreen()) {
+            done();
+            return;
+        }
         const double dpr = devicePixelRatio();
         const auto x = optionalNumber(args, "x"), y = optionalNumber(args, "y");
         const auto width = optionalNumber(args, "width"), height = optionalNumber(args, "height");

@@ -6,6 +6,7 @@
 #include "platform/window_channel_names.h"
 #include "platform/x11_window.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QtGlobal>
 
@@ -15,7 +16,20 @@ namespace vandrel {
 
 MultiWindowRegistry::MultiWindowRegistry(EngineRuntime& runtime) : runtime_(runtime) {}
 
-MultiWindowRegistry::~MultiWindowRegistry() = default;
+MultiWindowRegistry::~MultiWindowRegistry()
+{
+    closeAll();
+}
+
+void MultiWindowRegistry::closeAll()
+{
+    // Windows (and their engines) go while this registry is whole: their engines report back here.
+    std::map<int, Created> created;
+    created.swap(created_);
+    created.clear();
+    // Windows whose release was queued go now too.
+    QCoreApplication::removePostedEvents(&context_);
+}
 
 bool MultiWindowRegistry::opacityHonoured() const
 {

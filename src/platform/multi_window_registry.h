@@ -60,6 +60,9 @@ public:
     // raised and focused. False when the window has no plug-in.
     bool activate(int windowId);
 
+    // Releases every window made through the callback (at exit).
+    void closeAll();
+
     // Windows made through the callback that are still held.
     std::size_t createdWindowCount() const { return created_.size(); }
 

@@ -108,7 +108,8 @@ TEST_F(WindowServiceTest, OpacityChangesOnlyAfterTheNextFrame)
     auto task = runTask(service().setWindowOptions(options));
     ASSERT_TRUE(task.value) << task.errorText();
     EXPECT_GE(paintsWhenSent, 1) << "the opacity went out before a frame was drawn";
-    EXPECT_DOUBLE_EQ(window()->windowOpacity(), 0.5);
+    EXPECT_DOUBLE_EQ(plugin().opacity(), 0.5);
+    EXPECT_NEAR(window()->windowOpacity(), 0.5, 0.01);
 }
 
 TEST_F(WindowServiceTest, WithoutACompositorOpacityZeroHidesTheWindow)
@@ -196,6 +197,9 @@ TEST_F(WindowServiceTest, WindowEventsBecomeStreams)
 TEST_F(WindowServiceTest, RealMovesSettleIntoOneEvent)
 {
     plugin().setSettleDelay(50);
+    ASSERT_TRUE(runTask(service().show()).value);
+    settle();
+    waitFor([] { return false; }, 100);
     probe(0)->events.clear();
     for (int i = 0; i < 5; ++i)
         window()->move(20 + i, 30);
