@@ -79,17 +79,6 @@ TEST_F(WindowServiceTest, FirstOptionsSendEverythingInOrderThenOnlyChanges)
     EXPECT_EQ(service().lastOptions()->title, QString("vandrel")) << "options once given are kept";
 }
 
-// Counts the paints of a widget.
-class PaintCounter : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 TEST_F(WindowServiceTest, OpacityChangesOnlyAfterTheNextFrame)
 {

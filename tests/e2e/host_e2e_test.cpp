@@ -117,6 +117,21 @@ protected:
         xcb_disconnect(c);
     }
 
+    // Waits for the main window the scenario shows, asks it to close and waits until it is gone
+    // from the screen.
+    bool closeShownMainWindow(QProcess* program)
+    {
+        if (!waitForLog("0 shown")) {
+            ADD_FAILURE() << program->readAllStandardError().toStdString();
+            return false;
+        }
+        QStringList shown;
+        if (!waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }))
+            return false;
+        requestClose(shown.front());
+        return waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); });
+    }
+
     static bool stillRunning(QProcess* process, int forMs)
     {
         return !process->waitForFinished(forMs) && process->state() == QProcess::Running;
@@ -174,22 +189,15 @@ TEST_F(HostEndToEnd, WindowsTalkThroughTheChannel)
 TEST_F(HostEndToEnd, ClosingTheMainWindowHidesIt)
 {
     QProcess* program = start("show");
-    ASSERT_TRUE(waitForLog("0 shown")) << program->readAllStandardError().toStdString();
-    QStringList shown;
-    ASSERT_TRUE(waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }));
-    requestClose(shown.front());
-    ASSERT_TRUE(waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); }));
+    ASSERT_TRUE(closeShownMainWindow(program));
     EXPECT_TRUE(stillRunning(program, 500));
+    EXPECT_FALSE(x.run("xdotool", {"search", "--name", "^vandrel$"}).isEmpty()) << "hidden, not destroyed";
 }
 
 TEST_F(HostEndToEnd, ClosingTheMainWindowForGoodKeepsTheProgram)
 {
     QProcess* program = start("unprevented");
-    ASSERT_TRUE(waitForLog("0 shown")) << program->readAllStandardError().toStdString();
-    QStringList shown;
-    ASSERT_TRUE(waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }));
-    requestClose(shown.front());
-    ASSERT_TRUE(waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); }));
+    ASSERT_TRUE(closeShownMainWindow(program));
     EXPECT_TRUE(stillRunning(program, 500)) << "closing the main window does not end the program";
 
     // A second start brings a main window back.

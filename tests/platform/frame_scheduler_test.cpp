@@ -10,16 +10,6 @@
 namespace vandrel::test {
 namespace {
 
-class PaintCount : public QObject {
-public:
-    int paints = 0;
-    bool eventFilter(QObject*, QEvent* e) override
-    {
-        if (e->type() == QEvent::Paint)
-            ++paints;
-        return false;
-    }
-};
 
 TEST(FrameScheduler, HiddenWindowRunsCallbacksOnTheNextTurn)
 {
@@ -39,7 +29,7 @@ TEST(FrameScheduler, VisibleWindowRunsCallbacksAfterItsNextPaint)
     view.show();
     ASSERT_TRUE(waitFor([&] { return view.windowHandle() && view.windowHandle()->isExposed(); }));
     settle();
-    PaintCount count;
+    PaintCounter count;
     view.installEventFilter(&count);
     FrameScheduler frames(&view);
     int paintsAtRun = -1;
