@@ -62,10 +62,13 @@ public:
         hub_.setHandler(ChannelSide::engine, engineId_, channel, std::move(handler));
     }
     int engineId() const { return engineId_; }
+    // Expires with the engine: application objects that may outlive it check this first.
+    std::weak_ptr<const void> lifeToken() const { return token_; }
 
 private:
     ChannelHub& hub_;
     int engineId_;
+    std::shared_ptr<const char> token_ = std::make_shared<const char>(0);
 };
 
 // A native plug-in registered with one engine; lives as long as the engine.

@@ -49,7 +49,7 @@ TEST_F(WindowServiceTest, FirstOptionsSendEverythingInOrderThenOnlyChanges)
         if (m != "setBounds" || std::count(withoutNudge.begin(), withoutNudge.end(), "setBounds") == 0)
             withoutNudge.push_back(m);
     }
-    EXPECT_EQ(withoutNudge, everything);
+    EXPECT_EQ(withoutNudge, everything) << ::testing::PrintToString(sent);
 
     // The window followed.
     EXPECT_EQ(window()->geometry(), QRect(100, 50, 800, 600));

@@ -21,6 +21,9 @@
 namespace vandrel::test {
 namespace {
 
+// Generous: sanitizer builds on a loaded machine start slowly.
+constexpr int kPatienceMs = 20000;
+
 class HostEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -77,7 +80,7 @@ protected:
         return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
     }
 
-    bool waitForLog(const QString& line, int count = 1, int timeoutMs = 10000)
+    bool waitForLog(const QString& line, int count = 1, int timeoutMs = kPatienceMs)
     {
         return waitFor([&] { return logLines().count(line) >= count; }, timeoutMs);
     }
@@ -126,10 +129,10 @@ protected:
             return false;
         }
         QStringList shown;
-        if (!waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }))
+        if (!waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }, kPatienceMs))
             return false;
         requestClose(shown.front());
-        return waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); });
+        return waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); }, kPatienceMs);
     }
 
     static bool stillRunning(QProcess* process, int forMs)
@@ -150,14 +153,14 @@ TEST_F(HostEndToEnd, SecondStartActivatesTheFirst)
     EXPECT_TRUE(visibleWindows().isEmpty()) << "windows stay hidden until the application shows them";
 
     QProcess* second = start("idle");
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
 
     QStringList shown;
-    ASSERT_TRUE(waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }, kPatienceMs));
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_TRUE(waitFor([&] { return focusedWindow() == shown.front(); })) << focusedWindow().toStdString();
+    EXPECT_TRUE(waitFor([&] { return focusedWindow() == shown.front(); }, kPatienceMs)) << focusedWindow().toStdString();
     EXPECT_TRUE(x.run("xprop", {"-id", shown.front(), "WM_CLASS"}).contains("\"vandrel\", \"Vandrel\""));
     EXPECT_TRUE(stillRunning(first, 200));
     EXPECT_EQ(logLines().count("0 ready"), 1) << "the first instance keeps its window";
@@ -177,7 +180,7 @@ TEST_F(HostEndToEnd, WindowsTalkThroughTheChannel)
     ASSERT_TRUE(waitFor([&] {
         trace += QString::fromUtf8(program->readAllStandardError());
         return trace.contains(closed);
-    })) << trace.toStdString();
+    }, kPatienceMs)) << trace.toStdString();
     const qsizetype initializedAt = trace.indexOf("engine 0 channel window_manager_plus_v2_0 " + initialized);
     const qsizetype closedAt = trace.indexOf("engine 0 channel window_manager_plus_v2_0 " + closed);
     ASSERT_GE(initializedAt, 0) << trace.toStdString();
@@ -202,7 +205,7 @@ TEST_F(HostEndToEnd, ClosingTheMainWindowForGoodKeepsTheProgram)
 
     // A second start brings a main window back.
     QProcess* second = start("unprevented");
-    ASSERT_TRUE(second->waitForFinished(10000));
+    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_TRUE(waitForLog("0 ready", 2));
     EXPECT_TRUE(stillRunning(program, 100));

@@ -4,13 +4,18 @@ namespace vandrel::test {
 
 QCoro::Task<void> startProbe(ProbeApplication* probe, ProbeApplication::Scenario scenario)
 {
+    std::weak_ptr<const void> alive = probe->lifeToken();
+    std::unique_ptr<WindowService> built;
     try {
-        probe->service = co_await WindowService::build(probe->context, probe->engine.frameScheduler(),
-                                                       probe->engine.arguments());
+        built = co_await WindowService::build(probe->context, probe->engine.frameScheduler(), probe->engine.arguments());
     } catch (const std::exception& e) {
-        probe->engine.reportStartFailure(QString::fromUtf8(e.what()));
+        if (!alive.expired())
+            probe->engine.reportStartFailure(QString::fromUtf8(e.what()));
         co_return;
     }
+    if (alive.expired())
+        co_return;
+    probe->service = std::move(built);
     WindowService& service = *probe->service;
     probe->subscriptions_.add(service.focusStream().addListenerValue(
         [probe](const bool& focused) { probe->record(focused ? "focus true" : "focus false"); }));

@@ -14,7 +14,7 @@ namespace vandrel::test {
 // A small application for tests: in its engine it builds the channel client and the window service,
 // as the real application does, then hands itself to a scenario. What its window service hears is
 // kept in `events`.
-class ProbeApplication : public EngineApplication {
+class ProbeApplication : public EngineApplication, public LifeTracked {
 public:
     using Scenario = std::function<void(ProbeApplication&)>;
 

@@ -38,6 +38,20 @@ QCoro::Task<void> logFailure(QCoro::Task<void> task, std::string what)
     }
 }
 
+// Fails a call whose reply will never come: the hub drops replies for a window that has closed, and
+// the call's waiter must not wait forever.
+struct ReplyGuard {
+    explicit ReplyGuard(std::string channel) : channel(std::move(channel)) {}
+    ~ReplyGuard()
+    {
+        if (!completer->isCompleted())
+            completer->complete(
+                Result<JsonValue>::error(ChannelExcept("channelClosed", "no reply on " + channel + ": the window closed")));
+    }
+    std::string channel;
+    std::shared_ptr<ResultCompleter<JsonValue>> completer = std::make_shared<ResultCompleter<JsonValue>>();
+};
+
 } // namespace
 
 void runUnawaited(QCoro::Task<void> task, std::string what)
@@ -51,34 +65,40 @@ ChannelExcept::ChannelExcept(std::string channelCode, std::string message)
 }
 
 MethodChannel::MethodChannel(EngineMessenger& messenger, std::string name)
-    : messenger_(messenger), name_(std::move(name))
+    : messenger_(messenger), engineAlive_(messenger.lifeToken()), name_(std::move(name))
 {
 }
 
 MethodChannel::~MethodChannel()
 {
-    if (handlerSet_)
+    // A channel kept by a waiting task can outlive its engine.
+    if (handlerSet_ && !engineAlive_.expired())
         messenger_.setMethodCallHandler(name_, {});
 }
 
 QCoro::Task<JsonValue> MethodChannel::invokeMethod(std::string method, JsonValue arguments)
 {
-    auto completer = std::make_shared<ResultCompleter<JsonValue>>();
+    auto guard = std::make_shared<ReplyGuard>(name_);
+    std::shared_ptr<ResultCompleter<JsonValue>> completer = guard->completer;
     std::weak_ptr<const void> alive = lifeToken();
-    messenger_.send(name_, std::move(method), std::move(arguments), [completer, alive](ChannelReply reply) {
-        // A reply for a channel that is gone is dropped: its waiters belong to a closed window.
+    if (engineAlive_.expired())
+        return awaitReply(std::move(completer)); // the guard fails the call: its window has closed
+    messenger_.send(name_, std::move(method), std::move(arguments), [guard, alive](ChannelReply reply) {
         if (alive.expired())
-            return;
+            return; // the guard fails the call
         if (reply.isError())
-            completer->complete(Result<JsonValue>::error(ChannelExcept(reply.error().code, reply.error().message)));
+            guard->completer->complete(
+                Result<JsonValue>::error(ChannelExcept(reply.error().code, reply.error().message)));
         else
-            completer->complete(Result<JsonValue>::success(std::move(reply.value())));
+            guard->completer->complete(Result<JsonValue>::success(std::move(reply.value())));
     });
     return awaitReply(std::move(completer));
 }
 
 void MethodChannel::setMethodCallHandler(Handler handler)
 {
+    if (engineAlive_.expired())
+        return;
     if (!handler) {
         messenger_.setMethodCallHandler(name_, {});
         handlerSet_ = false;

@@ -3,6 +3,7 @@
 #include "core/callback.h"
 #include "core/except.h"
 #include "core/json.h"
+#include "core/result_future.h"
 #include "platform/engine.h"
 
 #include <qcoro/qcorotask.h>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace vandrel {
 
@@ -44,6 +46,7 @@ public:
 
 private:
     EngineMessenger& messenger_;
+    std::weak_ptr<const void> engineAlive_;
     std::string name_;
     bool handlerSet_ = false;
 };

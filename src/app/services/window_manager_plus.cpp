@@ -434,7 +434,13 @@ WindowManagerPlusContext::WindowManagerPlusContext(EngineMessenger& messenger, s
 {
 }
 
-WindowManagerPlusContext::~WindowManagerPlusContext() = default;
+WindowManagerPlusContext::~WindowManagerPlusContext()
+{
+    // Creations still waiting end without a window (the engine is going away).
+    auto pending = std::move(pending_);
+    for (auto& [id, completer] : pending)
+        completer->complete(Result<Creation>::success(Creation::abandoned));
+}
 
 QCoro::Task<void> WindowManagerPlusContext::ensureInitialized(int id)
 {
@@ -475,6 +481,8 @@ QCoro::Task<std::shared_ptr<WindowManagerPlus>> WindowManagerPlusContext::create
             settleCreation(windowId, Creation::timedOut);
     });
     const Result<Creation> outcome = co_await ResultFuture<Creation>(completer);
+    if (outcome.value() == Creation::abandoned)
+        co_return std::shared_ptr<WindowManagerPlus>(); // this context is gone: touch nothing of it
     if (outcome.value() == Creation::timedOut) {
         Logger("WindowManagerPlus").warning("Window " + std::to_string(windowId) + " did not start in time");
         co_return std::shared_ptr<WindowManagerPlus>();

@@ -149,7 +149,7 @@ public:
     double devicePixelRatio() const { return devicePixelRatio_ ? devicePixelRatio_() : 1.0; }
 
 private:
-    enum class Creation { initialized, closed, timedOut };
+    enum class Creation { initialized, closed, timedOut, abandoned };
 
     QCoro::Task<JsonValue> handleCall(std::string method, JsonValue arguments);
     void settleCreation(int windowId, Creation outcome);

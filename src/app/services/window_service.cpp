@@ -35,15 +35,26 @@ ResizeEdge resizeEdge(Edge edge)
     return ResizeEdge::bottomRight;
 }
 
+// The pending opacity change: fails its waiter if the frame callback is dropped unrun (the window
+// closed), so no waiter is left forever.
+struct OpacityRequest {
+    std::shared_ptr<ResultCompleter<Unit>> done = std::make_shared<ResultCompleter<Unit>>();
+    ~OpacityRequest()
+    {
+        if (!done->isCompleted())
+            done->complete(Result<Unit>::error(ChannelExcept("frameDropped", "the window closed before its next frame")));
+    }
+};
+
 // Sends the opacity once the frame it waited for has been drawn, and reports the reply.
 QCoro::Task<void> sendOpacity(std::shared_ptr<WindowManagerPlus> client, double opacity,
-                              std::shared_ptr<ResultCompleter<Unit>> done)
+                              std::shared_ptr<OpacityRequest> request)
 {
     try {
         co_await client->setOpacity(opacity);
-        done->complete(Result<Unit>::success(Unit{}));
+        request->done->complete(Result<Unit>::success(Unit{}));
     } catch (...) {
-        done->complete(Result<Unit>::error(std::current_exception()));
+        request->done->complete(Result<Unit>::error(std::current_exception()));
     }
 }
 
@@ -138,12 +149,12 @@ QCoro::Task<void> WindowService::setWindowOptions(WinOptions options)
         calls.push_back(current_->setSkipTaskbar(*options.skipTaskbar));
     if (changed(options.opacity, &WinOptions::opacity)) {
         // The opacity changes only after the view has drawn a frame with the state of this moment.
-        auto done = std::make_shared<ResultCompleter<Unit>>();
+        auto request = std::make_shared<OpacityRequest>();
         std::shared_ptr<WindowManagerPlus> client = current_;
         const double opacity = *options.opacity;
-        frames_.scheduleAfterNextFrame([client, opacity, done] { sendOpacity(client, opacity, done); });
+        frames_.scheduleAfterNextFrame([client, opacity, request] { sendOpacity(client, opacity, request); });
         frames_.requestFrame();
-        calls.push_back(awaitCompletion(done));
+        calls.push_back(awaitCompletion(request->done));
     }
     lastOptions_ = lastOptions_ ? lastOptions_->copyWithOther(options) : options;
 
