@@ -1,6 +1,9 @@
 #pragma once
 
-#include "app/services/entity_stand_ins.h"
+#include "entities/color.h"
+#include "entities/edge.h"
+#include "entities/win_options.h"
+#include "entities/window_event.h"
 #include "app/services/window_manager_plus.h"
 #include "core/observable.h"
 #include "core/observable_value.h"
