@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -18,5 +20,17 @@ QString tempFolder();
 // Points HOME, the XDG folders and XDG_RUNTIME_DIR (mode 700) into the folder, so a test program
 // never touches the user's own files.
 void usePrivateHome(const QString& folder);
+
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace vandrel::test
