@@ -44,12 +44,12 @@ QCoro::Task<bool> HotKeyService::setHotKey(AppHotKeyItem item)
 {
     const AppHotKeyOperation operation = item.operation;
     const std::weak_ptr<const void> alive = lifeToken();
-    BroadcastStream<AppHotKeyOperation>* stream = &stream_;
+    ObservableValue<AppHotKeyOperation>* stream = &stream_;
     int handle = 0;
     try {
         handle = hotKeys_->create(definitionOf(item), [alive, stream, operation] {
             if (!alive.expired())
-                stream->add(operation);
+                stream->addValue(operation);
         });
     } catch (...) {
         co_return false;

@@ -23,7 +23,7 @@ public:
     QCoro::Task<bool> setHotKey(AppHotKeyItem item) override;
     QCoro::Task<void> unsetHotKey(AppHotKeyOperation operation) override;
     QCoro::Task<void> unregisterAll() override;
-    StreamView<AppHotKeyOperation> hotKeyOperationStream() override { return StreamView(stream_); }
+    ObservableValueBase<const AppHotKeyOperation&>& hotKeyOperationStream() override { return stream_; }
 
     // The registration flags of an item: capsLock and fn have none.
     static HotKeyDefinition definitionOf(const AppHotKeyItem& item);
@@ -32,7 +32,7 @@ public:
 private:
     std::shared_ptr<IGlobalHotKeys> hotKeys_;
     std::vector<std::pair<AppHotKeyOperation, int>> registered_; // in insertion order
-    BroadcastStream<AppHotKeyOperation> stream_;
+    ObservableValue<AppHotKeyOperation> stream_;
 };
 
 } // namespace vandrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/services/broadcast_stream.h"
+#include "core/observable_value.h"
 #include "entities/app_hot_key_item.h"
 
 #include <qcoro/qcorotask.h>
@@ -14,8 +14,9 @@ public:
     virtual QCoro::Task<bool> setHotKey(AppHotKeyItem item) = 0;
     virtual QCoro::Task<void> unsetHotKey(AppHotKeyOperation operation) = 0;
     virtual QCoro::Task<void> unregisterAll() = 0;
-    // One event per press of a registered hot key.
-    virtual StreamView<AppHotKeyOperation> hotKeyOperationStream() = 0;
+    // One event per press of a registered hot key; listening only. A press nobody listens to is
+    // lost.
+    virtual ObservableValueBase<const AppHotKeyOperation&>& hotKeyOperationStream() = 0;
 };
 
 } // namespace vandrel

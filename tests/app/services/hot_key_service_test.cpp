@@ -62,7 +62,7 @@ protected:
     std::shared_ptr<FakeGlobalHotKeys> desktop = std::make_shared<FakeGlobalHotKeys>();
     HotKeyService service{desktop};
     std::vector<AppHotKeyOperation> pressed;
-    SubscriptionPtr subscription = service.hotKeyOperationStream().listen(
+    SubscriptionPtr subscription = service.hotKeyOperationStream().addListenerValue(
         Callback<void(const AppHotKeyOperation&)>([this](const AppHotKeyOperation& op) { pressed.push_back(op); }));
 
     bool set(const AppHotKeyItem& i) { return test::awaitTask(service.setHotKey(i)); }

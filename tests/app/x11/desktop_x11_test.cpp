@@ -74,7 +74,7 @@ TEST(DesktopX11, PrintReachesTheHotKeyStream)
 {
     HotKeyService service(makeGlobalHotKeys());
     std::vector<AppHotKeyOperation> pressed;
-    auto subscription = service.hotKeyOperationStream().listen(
+    auto subscription = service.hotKeyOperationStream().addListenerValue(
         Callback<void(const AppHotKeyOperation&)>([&pressed](const AppHotKeyOperation& op) { pressed.push_back(op); }));
     ASSERT_TRUE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen))));
     ASSERT_TRUE(xdotool({"key", "Print"}));
