@@ -1,4 +1,5 @@
 #include "draw/drawables/drawable.h"
+#include "draw/drawables/driver_effects_group.h"
 
 #include "draw/drawables/error_drawable.h"
 #include "draw/drawables/group_drawable.h"
@@ -357,3 +358,43 @@ TEST(Drawable, CloneIsADeepCopyWithoutParentOrSelection)
 
 } // namespace
 } // namespace vandrel
+
+namespace vandrel::test {
+namespace {
+
+// The inspector's effects section changes a node only through the node, so effects that come in
+// repaint it and effects that go no longer reach it.
+TEST(DriverEffectsGroup, SettingTheListAttachesAndDetachesEffects)
+{
+    auto root = frame(200, 200);
+    auto node = rectangle(50, 50);
+    DriverEffectsGroup driver(*node);
+    EXPECT_FALSE(driver.isActive()) << "no parent yet";
+    root->addChildrenAt({node}, 0);
+    flushMicrotasks();
+    EXPECT_TRUE(driver.isActive());
+
+    int repaints = 0;
+    node->repaintObs().addListener(VoidCallback([&] { ++repaints; }));
+    auto shadow = std::make_shared<ShadowEffect>(QPointF(2, 2), Color{1, 0, 0, 0});
+    auto blur = std::make_shared<BlurEffect>(3.0);
+    driver.setValue({shadow, blur});
+    flushMicrotasks();
+    ASSERT_EQ(driver.getValue(), (DrawEffectList{shadow, blur}));
+
+    repaints = 0;
+    blur->notifyListeners(); // an effect that changes repaints its node
+    flushMicrotasks();
+    EXPECT_EQ(repaints, 1);
+
+    driver.setValue({blur}); // the inspector removed the shadow
+    flushMicrotasks();
+    EXPECT_EQ(node->effects().peek(), DrawEffectList{blur});
+    repaints = 0;
+    shadow->notifyListeners();
+    flushMicrotasks();
+    EXPECT_EQ(repaints, 0) << "a removed effect is detached";
+}
+
+} // namespace
+} // namespace vandrel::test

@@ -9,6 +9,7 @@
 #include <QPointF>
 
 #include <memory>
+#include <vector>
 
 namespace vandrel {
 
@@ -74,6 +75,8 @@ public:
 private:
     double blur_;
 };
+
+using DrawEffectList = std::vector<std::shared_ptr<DrawEffect>>;
 
 // Kept and written back; paints nothing.
 class InnerShadowEffect final : public DrawEffect {
