@@ -93,7 +93,11 @@ TEST_F(X11KeyGrabberTest, KeyHeldByAnotherClientIsRefused)
     other->sync();
 
     EXPECT_THROW(grabber->grab(XK_Print, 0, [] {}), X11KeyInUseExcept);
-    // The refused grab left nothing behind: once the other program lets go, we get the key.
+    // The refused grab left nothing behind: once the other program lets go, we get the key. It lets
+    // go explicitly and waits for the server: a plain disconnect is handled by the server at a time
+    // of its choosing, possibly after our next grab.
+    xcb_ungrab_key(other->connection(), XCB_GRAB_ANY, other->root(), XCB_MOD_MASK_ANY);
+    other->sync();
     other.reset();
     int presses = 0;
     EXPECT_NO_THROW(grabber->grab(XK_Print, 0, [&presses] { ++presses; }));
