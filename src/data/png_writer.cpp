@@ -60,21 +60,43 @@ struct PngRows {
     bool stripFiller = false; // a fourth byte to drop
 };
 
+bool allOpaque(const QImage& image)
+{
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        for (int x = 0; x < image.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 PngRows prepare(const QImage& source)
 {
     PngRows rows;
-    const bool alpha = source.hasAlphaChannel();
+    QImage image = source;
+    bool alpha = false;
+    if (source.hasAlphaChannel()) {
+        // An opaque picture in a format with alpha is written as RGB: smaller and the same pixels.
+        if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
+            image = image.convertToFormat(QImage::Format_ARGB32);
+        alpha = !allOpaque(image);
+    }
     rows.colorType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
 #if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // 0xAARRGGBB words are B, G, R, A bytes: libpng swaps and drops the filler, no copy needed.
-    const QImage::Format wanted = alpha ? QImage::Format_ARGB32 : QImage::Format_RGB32;
-    rows.image = source.format() == wanted ? source : source.convertToFormat(wanted);
+    // 0xAARRGGBB words are B, G, R, A bytes: libpng swaps them and drops the fourth byte of an
+    // opaque picture, so a capture is encoded without a copy.
+    if (alpha && image.format() != QImage::Format_ARGB32)
+        image = image.convertToFormat(QImage::Format_ARGB32);
+    else if (!alpha && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
+             image.format() != QImage::Format_ARGB32_Premultiplied)
+        image = image.convertToFormat(QImage::Format_RGB32);
     rows.swapToRgb = true;
     rows.stripFiller = !alpha;
 #else
-    const QImage::Format wanted = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-    rows.image = source.format() == wanted ? source : source.convertToFormat(wanted);
+    image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
 #endif
+    rows.image = image;
     return rows;
 }
 

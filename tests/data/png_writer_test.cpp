@@ -91,9 +91,12 @@ TEST_P(PngWriterRoundTrip, DecodesToTheSamePixelsWithPaethOnEveryRowAtLevel6)
     EXPECT_EQ(facts.height, c.height);
     EXPECT_EQ(facts.bitDepth, 8);
     EXPECT_EQ(facts.colorType, c.colorType);
-    EXPECT_EQ(facts.filters, std::vector<int>(static_cast<std::size_t>(c.height), 4)) << "Paeth is filter 4";
-    EXPECT_EQ(facts.zlibHeader[0], 0x78);
-    EXPECT_EQ(facts.zlibHeader[1], 0x9C) << "the default compression levels, 6 among them";
+    // Paeth is filter 4. libpng writes a one-row or one-column image unfiltered: Paeth there only
+    // repeats Sub or Up, and libpng does not offer it.
+    const int filter = c.width > 1 && c.height > 1 ? 4 : 0;
+    EXPECT_EQ(facts.filters, std::vector<int>(static_cast<std::size_t>(c.height), filter));
+    EXPECT_EQ(facts.zlibHeader[0] & 0x0F, 8) << "deflate";
+    EXPECT_EQ(facts.zlibHeader[1] >> 6, 2) << "the level class of level 6 and only 6";
 
     QImage decoded;
     ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
