@@ -28,6 +28,13 @@ std::optional<QString> optionalText(const SQLite::Column& column)
     return QString::fromStdString(column.getString());
 }
 
+std::optional<std::string> optionalString(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return column.getString();
+}
+
 ScreenshotTableItem readRow(SQLite::Statement& query)
 {
     ScreenshotTableItem item;
@@ -35,7 +42,7 @@ ScreenshotTableItem readRow(SQLite::Statement& query)
     item.parentId = optionalInt(query.getColumn(1));
     item.createdAt = fromStoredSeconds(query.getColumn(2).getInt64());
     item.filePath = QString::fromStdString(query.getColumn(3).getString());
-    item.data = optionalText(query.getColumn(4));
+    item.data = optionalString(query.getColumn(4));
     item.thumbnail = optionalText(query.getColumn(5));
     item.width = optionalInt(query.getColumn(6));
     item.height = optionalInt(query.getColumn(7));
@@ -54,6 +61,14 @@ void bindValue(SQLite::Statement& statement, int index, const std::optional<QStr
 {
     if (value)
         statement.bind(index, value->toStdString());
+    else
+        statement.bind(index);
+}
+
+void bindValue(SQLite::Statement& statement, int index, const std::optional<std::string>& value)
+{
+    if (value)
+        statement.bind(index, *value);
     else
         statement.bind(index);
 }

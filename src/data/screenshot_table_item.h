@@ -23,14 +23,15 @@ struct ScreenshotTableItem {
     std::optional<std::int64_t> parentId;
     QDateTime createdAt;
     QString filePath;
-    std::optional<QString> data;
+    // The editor's document JSON.
+    std::optional<std::string> data;
     std::optional<QString> thumbnail;
     std::optional<std::int64_t> width;
     std::optional<std::int64_t> height;
 
     // A copy in which each given slot replaces its field (a slot holding none clears it); an absent
     // slot keeps the field.
-    ScreenshotTableItem copyWith(NullableSlot<QString> data = std::nullopt,
+    ScreenshotTableItem copyWith(NullableSlot<std::string> data = std::nullopt,
                                  NullableSlot<QString> thumbnail = std::nullopt,
                                  NullableSlot<std::int64_t> width = std::nullopt,
                                  NullableSlot<std::int64_t> height = std::nullopt) const;
@@ -49,7 +50,7 @@ struct ScreenshotTableCompanion {
     NullableSlot<std::int64_t> parentId;
     ColumnSlot<QDateTime> createdAt;
     ColumnSlot<QString> filePath;
-    NullableSlot<QString> data;
+    NullableSlot<std::string> data;
     NullableSlot<QString> thumbnail;
     NullableSlot<std::int64_t> width;
     NullableSlot<std::int64_t> height;

@@ -15,7 +15,12 @@ std::size_t combine(std::size_t seed, std::size_t value)
 template <class T>
 std::size_t hashOf(const std::optional<T>& value)
 {
-    return value ? combine(1, qHash(*value)) : 0;
+    if (!value)
+        return 0;
+    if constexpr (std::is_same_v<T, std::string>)
+        return combine(1, std::hash<std::string>()(*value));
+    else
+        return combine(1, qHash(*value));
 }
 
 std::string text(const QString& value)
@@ -30,6 +35,8 @@ std::string text(const std::optional<T>& value)
         return "null";
     if constexpr (std::is_same_v<T, QString>)
         return value->toStdString();
+    else if constexpr (std::is_same_v<T, std::string>)
+        return *value;
     else
         return std::to_string(*value);
 }
@@ -46,7 +53,7 @@ std::string SettingsTableItem::toString() const
     return "SettingsTableItem(key: " + text(key) + ", value: " + text(value) + ")";
 }
 
-ScreenshotTableItem ScreenshotTableItem::copyWith(NullableSlot<QString> newData, NullableSlot<QString> newThumbnail,
+ScreenshotTableItem ScreenshotTableItem::copyWith(NullableSlot<std::string> newData, NullableSlot<QString> newThumbnail,
                                                   NullableSlot<std::int64_t> newWidth,
                                                   NullableSlot<std::int64_t> newHeight) const
 {

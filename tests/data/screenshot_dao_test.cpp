@@ -88,13 +88,13 @@ TEST_F(ScreenshotDAOTest, UpdateWritesEveryColumnOfTheRowWithThatId)
 {
     const auto ids = await(dao.addScreenshots({companion("/a.png"), companion("/b.png")}));
     auto rows = await(dao.getScreenshots());
-    ScreenshotTableItem changed = rows[1].copyWith(QString("{\"pages\":[]}"), QString("/p.jpg"), 10, 20);
+    ScreenshotTableItem changed = rows[1].copyWith(std::string("{\"pages\":[]}"), QString("/p.jpg"), 10, 20);
     await(dao.updateScreenshot(changed));
     rows = await(dao.getScreenshots());
     EXPECT_EQ(rows[1], changed);
     EXPECT_EQ(rows[0].data, std::nullopt) << "other rows stay";
 
-    await(dao.updateScreenshot(changed.copyWith(std::optional<QString>(), std::optional<QString>())));
+    await(dao.updateScreenshot(changed.copyWith(std::optional<std::string>(), std::optional<QString>())));
     rows = await(dao.getScreenshots());
     EXPECT_EQ(rows[1].data, std::nullopt);
     EXPECT_EQ(rows[1].thumbnail, std::nullopt);
