@@ -4,6 +4,8 @@
 
 #include <QObject>
 
+#include <qcoro/qcorotask.h>
+
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -140,6 +142,13 @@ private:
 
     std::shared_ptr<State> state_;
 };
+
+// The reply as a task, for interfaces that hand out tasks.
+template <class T>
+QCoro::Task<T> asTask(ThreadReply<T> reply)
+{
+    co_return co_await reply;
+}
 
 // Runs `work` on the calling (worker) thread and hands its value or its error to `reply` on the
 // channel's thread. False when the channel has closed: the outcome is dropped.
