@@ -1,0 +1,67 @@
+#include "core/views/rebuildable_view.h"
+
+#include "core/views/report_failures.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+
+namespace vandrel {
+
+namespace {
+const QEvent::Type kRebuildEvent = static_cast<QEvent::Type>(QEvent::registerEventType());
+}
+
+RebuildableView::RebuildableView(QWidget* parent) : SingleChildView(parent) {}
+
+RebuildableView::~RebuildableView() = default;
+
+void RebuildableView::ensureBuilt()
+{
+    if (built_)
+        return;
+    replaceChild(build());
+    built_ = true;
+}
+
+void RebuildableView::markNeedsBuild()
+{
+    if (!built_ || dirty_)
+        return;
+    dirty_ = true;
+    QCoreApplication::postEvent(this, new QEvent(kRebuildEvent));
+}
+
+void RebuildableView::rebuild()
+{
+    dirty_ = false;
+    if (updateChild())
+        return;
+    replaceChild(build());
+}
+
+bool RebuildableView::event(QEvent* event)
+{
+    if (event->type() == kRebuildEvent || event->type() == QEvent::Polish) {
+        reportFailures([&] {
+            if (event->type() == QEvent::Polish)
+                ensureBuilt();
+            else if (dirty_)
+                rebuild();
+        });
+        if (event->type() == kRebuildEvent)
+            return true;
+    }
+    return SingleChildView::event(event);
+}
+
+BuilderView::BuilderView(WidgetBuilder builder, QWidget* parent)
+    : RebuildableView(parent), builder_(std::move(builder))
+{
+}
+
+std::unique_ptr<QWidget> BuilderView::build()
+{
+    return builder_(this);
+}
+
+} // namespace vandrel
