@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/di/di_provider_builder.h"
 #include "data/database.h"
 #include "data/screenshot_dao.h"
 #include "data/settings_dao.h"
@@ -11,28 +12,23 @@ namespace vandrel {
 // The access objects of one window's database, each made on first request and then kept.
 class DatabaseProvider {
 public:
-    explicit DatabaseProvider(std::shared_ptr<Database> database) : database_(std::move(database)) {}
-
-    const std::shared_ptr<SettingsDAO>& app()
+    explicit DatabaseProvider(std::shared_ptr<Database> database)
+        : database_(std::move(database)),
+          app_([this] { return std::make_shared<SettingsDAO>(database_); }),
+          screenshot_([this] { return std::make_shared<ScreenshotDAO>(database_); })
     {
-        if (!app_)
-            app_ = std::make_shared<SettingsDAO>(database_);
-        return app_;
     }
+    DatabaseProvider(const DatabaseProvider&) = delete;
+    DatabaseProvider& operator=(const DatabaseProvider&) = delete;
 
-    const std::shared_ptr<ScreenshotDAO>& screenshot()
-    {
-        if (!screenshot_)
-            screenshot_ = std::make_shared<ScreenshotDAO>(database_);
-        return screenshot_;
-    }
-
+    std::shared_ptr<SettingsDAO> app() { return app_.get(); }
+    std::shared_ptr<ScreenshotDAO> screenshot() { return screenshot_.get(); }
     const std::shared_ptr<Database>& database() const { return database_; }
 
 private:
     std::shared_ptr<Database> database_;
-    std::shared_ptr<SettingsDAO> app_;
-    std::shared_ptr<ScreenshotDAO> screenshot_;
+    DiProviderBuilder<SettingsDAO> app_;
+    DiProviderBuilder<ScreenshotDAO> screenshot_;
 };
 
 } // namespace vandrel

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "core/di/di_provider_builder.h"
 #include "data/app_repository.h"
 #include "data/database_provider.h"
 #include "data/screenshot_repository.h"
 #include "data/tools_repository.h"
 #include "data/window_repository.h"
 
-#include <functional>
 #include <memory>
 
 namespace vandrel {
@@ -15,39 +15,28 @@ namespace vandrel {
 // settings repositories share the window's one settings access object.
 class RepositoryProvider {
 public:
-    explicit RepositoryProvider(std::function<DatabaseProvider&()> databaseProvider)
-        : databaseProvider_(std::move(databaseProvider))
+    explicit RepositoryProvider(std::shared_ptr<DiProviderBuilder<DatabaseProvider>> databaseProvider)
+        : databaseProvider_(std::move(databaseProvider)),
+          app_([this] { return std::make_shared<AppRepository>(databaseProvider_->get()->app()); }),
+          screenshot_([this] { return std::make_shared<ScreenshotRepository>(databaseProvider_->get()->screenshot()); }),
+          window_([this] { return std::make_shared<WindowRepository>(databaseProvider_->get()->app()); }),
+          tools_([this] { return std::make_shared<ToolsRepository>(databaseProvider_->get()->app()); })
     {
     }
+    RepositoryProvider(const RepositoryProvider&) = delete;
+    RepositoryProvider& operator=(const RepositoryProvider&) = delete;
 
-    AppRepository& app() { return lazy(app_, [this] { return std::make_unique<AppRepository>(databaseProvider_().app()); }); }
-    ScreenshotRepository& screenshot()
-    {
-        return lazy(screenshot_, [this] { return std::make_unique<ScreenshotRepository>(databaseProvider_().screenshot()); });
-    }
-    WindowRepository& window()
-    {
-        return lazy(window_, [this] { return std::make_unique<WindowRepository>(databaseProvider_().app()); });
-    }
-    ToolsRepository& tools()
-    {
-        return lazy(tools_, [this] { return std::make_unique<ToolsRepository>(databaseProvider_().app()); });
-    }
+    std::shared_ptr<AppRepository> app() { return app_.get(); }
+    std::shared_ptr<ScreenshotRepository> screenshot() { return screenshot_.get(); }
+    std::shared_ptr<WindowRepository> window() { return window_.get(); }
+    std::shared_ptr<ToolsRepository> tools() { return tools_.get(); }
 
 private:
-    template <class T, class F>
-    static T& lazy(std::unique_ptr<T>& slot, F make)
-    {
-        if (!slot)
-            slot = make();
-        return *slot;
-    }
-
-    std::function<DatabaseProvider&()> databaseProvider_;
-    std::unique_ptr<AppRepository> app_;
-    std::unique_ptr<ScreenshotRepository> screenshot_;
-    std::unique_ptr<WindowRepository> window_;
-    std::unique_ptr<ToolsRepository> tools_;
+    std::shared_ptr<DiProviderBuilder<DatabaseProvider>> databaseProvider_;
+    DiProviderBuilder<AppRepository> app_;
+    DiProviderBuilder<ScreenshotRepository> screenshot_;
+    DiProviderBuilder<WindowRepository> window_;
+    DiProviderBuilder<ToolsRepository> tools_;
 };
 
 } // namespace vandrel
