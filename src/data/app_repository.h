@@ -33,7 +33,8 @@ public:
     Observable<std::optional<Locale>> localeObs;
     Observable<std::optional<QString>> tempDirectoryObs;
     Observable<std::optional<QString>> screenshotDirectoryObs;
-    Observable<Fonts> fontsObs;
+    // A new map is always news, as maps compare by identity.
+    Observable<Fonts, NeverEqual<Fonts>> fontsObs;
     Observable<std::optional<std::string>> layoutConfigurationObs;
     ObservableList<AppHotKeyItem> hotKeysObs;
     Observable<bool> cursorShowObs{true};

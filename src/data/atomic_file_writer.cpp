@@ -108,6 +108,24 @@ void AtomicFileWriter::fail(const char* what) const
     throw std::runtime_error(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error));
 }
 
+void AtomicFileWriter::copyFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+    AtomicFileWriter writer(target);
+    std::vector<char> chunk(kBufferSize);
+    for (;;) {
+        const qint64 read = in.read(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (read < 0)
+            throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+        if (read == 0)
+            break;
+        writer.write(chunk.data(), static_cast<std::size_t>(read));
+    }
+    writer.commit();
+}
+
 void AtomicFileWriter::writeFile(const QString& path, const QByteArray& bytes)
 {
     AtomicFileWriter writer(path);

@@ -27,6 +27,8 @@ public:
 
     // The whole file at once.
     static void writeFile(const QString& path, const QByteArray& bytes);
+    // A copy of the source file, written the same way.
+    static void copyFile(const QString& source, const QString& target);
 
 private:
     void flushBuffer();

@@ -27,13 +27,42 @@ T await(ThreadReply<T> reply, int timeoutMs = 10000)
         return reply.value();
 }
 
+template <class T>
+struct TaskOutcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <class T>
+QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value.emplace(true);
+        } else {
+            outcome->value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
 // Runs the event loop until the task is done, then gives its value or throws its error.
+// (QCoro::waitFor never returns for a task that has already failed.)
 template <class T>
 T await(QCoro::Task<T>&& task, int timeoutMs = 10000)
 {
-    if (!waitFor([&] { return task.isReady(); }, timeoutMs))
+    auto outcome = std::make_shared<TaskOutcome<T>>();
+    collect<T>(std::move(task), outcome);
+    if (!waitFor([&] { return outcome->done; }, timeoutMs))
         throw std::runtime_error("the task did not finish");
-    return QCoro::waitFor(task);
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome->value);
 }
 
 // A second connection to the file, on the test's thread, for looking at what was stored.
@@ -45,6 +74,28 @@ inline SQLite::Database inspect(const QString& folder)
 inline int countRows(SQLite::Database& db, const std::string& table)
 {
     return db.execAndGet("SELECT count(*) FROM \"" + table + "\"").getInt();
+}
+
+} // namespace vandrel::test
+
+#include "core/logger.h"
+
+namespace vandrel::test {
+
+// Everything reported while `body` runs: the logger's output (switched on for it) and the strict
+// JSON reader's reports.
+template <class F>
+std::string loggedBy(F&& body)
+{
+    const bool was = LoggerPrinter::outputEnabled();
+    LoggerPrinter::enableOutput(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    body();
+    std::string text = testing::internal::GetCapturedStderr();
+    text += testing::internal::GetCapturedStdout();
+    LoggerPrinter::enableOutput(was);
+    return text;
 }
 
 } // namespace vandrel::test
