@@ -75,7 +75,8 @@ QCoro::Task<void> ToolsRepository::addColors(std::vector<Color> colors)
     JsonValue stored = JsonValue::array();
     for (const auto& item : colorsObs.peek())
         stored.push_back(item->color().toJson());
-    co_await storeSetting(dao_, AppSettings::colors, QString::fromStdString(stored.dump()));
+    QCoro::Task<void> write = storeSetting(dao_, AppSettings::colors, QString::fromStdString(stored.dump()));
+    co_await std::move(write);
 }
 
 } // namespace vandrel

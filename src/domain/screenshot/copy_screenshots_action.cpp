@@ -39,11 +39,12 @@ QCoro::Task<Result<Unit>> CopyScreenshotsAction::execute(CopyScreenshotsActionPa
         const QString target =
             ScreenshotFiles::join(repository_->directoryObs.peek(), ScreenshotFiles::newFileName());
         const std::optional<QString> thumbnail = item->thumbnail();
-        const std::optional<QString> preview = co_await runInBackground<std::optional<QString>>(
-            replies_, [source, target, thumbnail] {
+        ThreadReply<std::optional<QString>> copied =
+            runInBackground<std::optional<QString>>(replies_, [source, target, thumbnail] {
                 AtomicFileWriter::copyFile(source, target);
                 return copyPreview(thumbnail, target);
             });
+        const std::optional<QString> preview = co_await copied;
 
         ScreenshotTableCompanion row;
         row.createdAt = item->createdAt();

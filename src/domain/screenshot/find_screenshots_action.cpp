@@ -54,8 +54,9 @@ QCoro::Task<Result<Unit>> FindScreenshotsAction::execute(FindScreenshotsActionPa
     for (const auto& item : repository_->screenshotList.peek())
         libraryPaths.push_back(item->filePath());
 
-    const std::vector<FoundFile> found = co_await runInBackground<std::vector<FoundFile>>(
-        replies_, [folder, libraryPaths] { return scan(folder, libraryPaths); });
+    ThreadReply<std::vector<FoundFile>> scanned =
+        runInBackground<std::vector<FoundFile>>(replies_, [folder, libraryPaths] { return scan(folder, libraryPaths); });
+    const std::vector<FoundFile> found = co_await scanned;
     if (found.empty())
         co_return Result<Unit>::successEmpty();
 

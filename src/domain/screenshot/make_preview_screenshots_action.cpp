@@ -35,8 +35,10 @@ QCoro::Task<void> MakePreviewScreenshotsAction::request(std::vector<ScreenshotIt
         pendingPaths_.push_back(path);
         try {
             const auto repository = screenshotRepository_();
-            ScreenshotTableItem row = ScreenshotRepository::toScreenshotTableItem(*item);
-            co_await repository->updateScreenshot(row.copyWith(std::nullopt, std::optional<QString>()));
+            const ScreenshotTableItem cleared =
+                ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>());
+            QCoro::Task<void> clearing = repository->updateScreenshot(cleared);
+            co_await std::move(clearing);
             const std::optional<QString> temp = appRepository_()->tempDirectoryObs.peek();
             if (!temp)
                 throw std::logic_error("No temporary folder is set for previews");

@@ -16,7 +16,9 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         if (!QDir().mkpath(folder))
             co_return Result<Unit>::error(DirectoryNotCreatedExcept());
         const QString path = ScreenshotFiles::join(folder, name);
-        co_await runInBackground<void>(replies_, [image, path] { PngWriter::writeFile(image, path); });
+        // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
+        ThreadReply<void> written = runInBackground<void>(replies_, [image, path] { PngWriter::writeFile(image, path); });
+        co_await written;
 
         ScreenshotTableCompanion row;
         row.createdAt = QDateTime::currentDateTime();
