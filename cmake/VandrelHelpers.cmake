@@ -16,7 +16,7 @@ function(vandrel_test name)
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen;ASAN_OPTIONS=detect_leaks=0")
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
 endfunction()
 
 # vandrel_bench(NAME SOURCES... [DEPS ...]): a Google Benchmark binary; ctest runs it once, briefly,

@@ -1,4 +1,5 @@
 #include "core/json.h"
+#include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -8,20 +9,7 @@
 namespace vandrel {
 namespace {
 
-// Collects what the readers report instead of printing it.
-class JsonReports : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        previous_ = Json::setErrorHandler([this](const JsonException& e) { reports.push_back(e.message()); });
-    }
-    void TearDown() override { Json::setErrorHandler(previous_); }
-
-    std::vector<std::string> reports;
-
-private:
-    Json::ErrorHandler previous_;
-};
+using test::JsonReports;
 
 JsonMap map(const char* text)
 {

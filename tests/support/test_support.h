@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QEvent>
+#include <QObject>
 #include <QString>
 
 #include <functional>
@@ -14,5 +16,17 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();
+
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter : public QObject {
+public:
+    int paints = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints;
+        return false;
+    }
+};
 
 } // namespace vandrel::test

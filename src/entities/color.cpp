@@ -1,0 +1,63 @@
+#include "entities/color.h"
+
+#include "entities/hash_combine.h"
+#include "entities/number_text.h"
+
+#include <algorithm>
+
+namespace vandrel {
+
+namespace {
+double channel16(int value)
+{
+    return value % 257 == 0 ? (value / 257) / 255.0 : value / 65535.0;
+}
+double clamp01(double value)
+{
+    return value >= 0.0 ? std::min(value, 1.0) : 0.0; // NaN lands on 0
+}
+} // namespace
+
+Color Color::fromQColor(const QColor& color)
+{
+    const QRgba64 c = color.rgba64();
+    return Color{channel16(c.alpha()), channel16(c.red()), channel16(c.green()), channel16(c.blue())};
+}
+
+QColor Color::toQColor() const
+{
+    return QColor::fromRgbF(static_cast<float>(clamp01(r)), static_cast<float>(clamp01(g)),
+                            static_cast<float>(clamp01(b)), static_cast<float>(clamp01(a)));
+}
+
+JsonValue Color::toJson() const
+{
+    JsonValue json = JsonValue::object();
+    putReal(json, "r", r);
+    putReal(json, "g", g);
+    putReal(json, "b", b);
+    putReal(json, "a", a);
+    return json;
+}
+
+Color Color::fromJson(const JsonMap& map)
+{
+    Color color;
+    color.a = map.getDouble("a", 1.0);
+    color.r = map.getDouble("r", 0.0);
+    color.g = map.getDouble("g", 0.0);
+    color.b = map.getDouble("b", 0.0);
+    return color;
+}
+
+std::string Color::toString() const
+{
+    return "Color(a: " + realText(a) + ", r: " + realText(r) + ", g: " + realText(g) + ", b: " + realText(b) + ")";
+}
+
+std::size_t Color::hash() const
+{
+    return hashFields(a, r, g, b);
+}
+
+} // namespace vandrel

@@ -1,0 +1,122 @@
+#include "entities/image_extensions.h"
+
+#include "core/except.h"
+
+#include <QBuffer>
+#include <QCoreApplication>
+#include <QImageReader>
+#include <QMetaObject>
+#include <QObject>
+#include <QThreadPool>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+
+namespace vandrel {
+
+namespace {
+
+const char* const kDecodeCode = "ImageDecodeExcept";
+
+QImage readWithLimit(QImageReader& reader, const QString& what)
+{
+    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    QImage image = reader.read();
+    if (image.isNull())
+        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + reader.errorString().toStdString());
+    return image;
+}
+
+int roundHalfAway(double value)
+{
+    return static_cast<int>(std::round(value));
+}
+
+} // namespace
+
+QImage decodeImage(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    return readWithLimit(reader, QStringLiteral("image data"));
+}
+
+QImage readImageFile(const QString& path)
+{
+    QImageReader reader(path);
+    return readWithLimit(reader, path);
+}
+
+QImage copyResize(const QImage& image, std::optional<int> width, std::optional<int> height)
+{
+    if (!width && !height)
+        throw std::invalid_argument("Invalid size");
+    if (image.isNull())
+        return image;
+    const double w = image.width(), h = image.height();
+    const int targetWidth = width ? *width : roundHalfAway(*height * w / h);
+    const int targetHeight = height ? *height : roundHalfAway(*width * h / w);
+    // Qt's smooth scaling averages the source pixels that fall into each target pixel.
+    return image.scaled(targetWidth, targetHeight, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
+bool isEngineFormat(const QImage& image)
+{
+    switch (image.format()) {
+    // The screen grab's own format: painted natively, so a capture of several displays is not
+    // copied (a copy of 100 MB takes a noticeable moment before the overlay can show).
+    case QImage::Format_RGB32:
+    case QImage::Format_ARGB32:
+    case QImage::Format_ARGB32_Premultiplied:
+    case QImage::Format_RGBA8888:
+    case QImage::Format_RGBA8888_Premultiplied:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void toEngineImage(const QImage& image, std::function<void(Result<QImage>)> done)
+{
+    if (image.isNull()) {
+        done(Result<QImage>::error(AppExcept(kDecodeCode, "The image has no pixel data")));
+        return;
+    }
+    if (isEngineFormat(image)) {
+        done(Result<QImage>::success(image));
+        return;
+    }
+    // Lives on the calling thread and carries the result back there.
+    auto* receiver = new QObject();
+    QThreadPool::globalInstance()->start([image, done = std::move(done), receiver]() mutable {
+        std::optional<Result<QImage>> result;
+        try {
+            QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            // Without memory for a copy the original still paints, only more slowly.
+            result = Result<QImage>::success(converted.isNull() ? image : std::move(converted));
+        } catch (...) {
+            result = Result<QImage>::error(std::current_exception());
+        }
+        QMetaObject::invokeMethod(
+            receiver,
+            [receiver, done = std::move(done), result = std::move(*result)] {
+                receiver->deleteLater();
+                done(result);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+ResultFuture<QImage> toEngineImage(const QImage& image)
+{
+    auto completer = std::make_shared<ResultCompleter<QImage>>();
+    ResultFuture<QImage> future(completer);
+    toEngineImage(image, [completer](Result<QImage> result) { completer->complete(std::move(result)); });
+    return future;
+}
+
+} // namespace vandrel

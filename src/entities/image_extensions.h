@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/result_future.h"
+#include "entities/color.h"
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+namespace vandrel {
+
+// What our own image reads may allocate. Qt's default (128 MB) refuses the capture of several
+// large displays; this still refuses absurd sizes from hostile files.
+inline constexpr int kImageAllocationLimitMb = 1024;
+
+// Decodes an image (PNG, JPEG, BMP, …) within the allocation limit; throws AppExcept
+// ("ImageDecodeExcept") when the data cannot be decoded.
+QImage decodeImage(const QByteArray& bytes);
+// Reads an image file within the allocation limit; throws AppExcept ("ImageDecodeExcept").
+QImage readImageFile(const QString& path);
+
+// A resized copy by averaging. With both sizes the result has exactly that size; with one, the
+// other follows from the aspect ratio, rounded to the nearest whole pixel. Neither: throws
+// std::invalid_argument ("Invalid size"). A null image stays null.
+QImage copyResize(const QImage& image, std::optional<int> width, std::optional<int> height);
+
+// Whether painting takes an image as it is: 8-bit channels with alpha, or Qt's opaque 32-bit RGB
+// (0xffRRGGBB, the screen grab's format).
+bool isEngineFormat(const QImage& image);
+
+// The image ready for painting: an image in any other form (16-bit, packed three channels, grey,
+// palette) is converted to premultiplied ARGB off the calling thread, and the result is completed back
+// on the calling thread, which needs a running event loop. An image without pixel data completes
+// with an AppExcept ("ImageDecodeExcept").
+ResultFuture<QImage> toEngineImage(const QImage& image);
+// The same, handing the result to `done` on the calling thread (at once when nothing is to convert).
+void toEngineImage(const QImage& image, std::function<void(Result<QImage>)> done);
+
+// The colour of one pixel: each 8-bit channel divided by 255.
+inline Color toColor(QRgb pixel)
+{
+    return Color::fromArgb8(qAlpha(pixel), qRed(pixel), qGreen(pixel), qBlue(pixel));
+}
+
+} // namespace vandrel

@@ -1,0 +1,37 @@
+#include "entities/screenshot.h"
+
+#include "entities/image_extensions.h"
+
+#include <memory>
+
+namespace vandrel {
+
+ResultFuture<Screenshot> Screenshot::from(std::vector<DisplayInfo> displays, QImage image)
+{
+    auto completer = std::make_shared<ResultCompleter<Screenshot>>();
+    ResultFuture<Screenshot> future(completer);
+    toEngineImage(image, [completer, displays = std::move(displays), image](const Result<QImage>& engine) {
+        if (engine.isSuccess() && engine.value())
+            completer->complete(Result<Screenshot>::success(Screenshot(displays, image, *engine.value())));
+        else
+            completer->complete(engine.cast<Screenshot>());
+    });
+    return future;
+}
+
+std::optional<DisplayInfo> Screenshot::getDisplayInfoForPosition(std::int64_t x, std::int64_t y) const
+{
+    for (const DisplayInfo& display : displays_)
+        if (display.containsInclusive(x, y))
+            return display;
+    return std::nullopt;
+}
+
+std::optional<Color> Screenshot::colorAt(std::int64_t x, std::int64_t y) const
+{
+    if (x < 0 || y < 0 || x >= width() || y >= height())
+        return std::nullopt;
+    return toColor(image_.pixel(static_cast<int>(x), static_cast<int>(y)));
+}
+
+} // namespace vandrel

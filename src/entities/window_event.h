@@ -1,0 +1,27 @@
+#pragma once
+
+#include "core/json.h"
+
+#include <cstdint>
+#include <string>
+
+namespace vandrel {
+
+// A message another window of the program sent to this one over the multi-window channel.
+struct WindowEvent {
+    // The sending window's id.
+    std::int64_t id = 0;
+    std::string methodName;
+    // Whatever the channel carried: null, a boolean, a number, a text, or lists and maps of these.
+    JsonValue arguments;
+
+    // "WindowEvent(id: 1, methodName: captureResult)"; the arguments are left out.
+    std::string toString() const
+    {
+        return "WindowEvent(id: " + std::to_string(id) + ", methodName: " + methodName + ")";
+    }
+
+    bool operator==(const WindowEvent&) const = default;
+};
+
+} // namespace vandrel

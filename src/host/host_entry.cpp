@@ -1,0 +1,123 @@
+#include "host/host_entry.h"
+
+#include "platform/multi_window_registry.h"
+#include "platform/single_instance.h"
+#include "platform/ui_application.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStringDecoder>
+
+#include <cstdio>
+
+namespace vandrel {
+
+namespace {
+constexpr int kMainWindowId = 0;
+const char* const kMainTitle = "vandrel";
+const char* const kSecondaryTitle = "host_secondary_window";
+} // namespace
+
+std::string toUtf8Argument(const char* text)
+{
+    if (text == nullptr)
+        return {};
+    const QByteArray bytes(text);
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString decoded = decoder.decode(bytes);
+    if (decoder.hasError())
+        return {};
+    return decoded.toStdString();
+}
+
+std::vector<std::string> collectCommandLineArguments(int argc, char** argv)
+{
+    std::vector<std::string> arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments.push_back(toUtf8Argument(argv[i]));
+    return arguments;
+}
+
+QString applicationLibraryPath(const QString& programFolder)
+{
+    const QString override = qEnvironmentVariable("VANDREL_APP_LIBRARY");
+    if (!override.isEmpty()) {
+        if (QFileInfo(override).isAbsolute())
+            return QDir::cleanPath(override);
+        qWarning("VANDREL_APP_LIBRARY is not an absolute path; using the library beside the program");
+    }
+    return QDir(programFolder).filePath("libvandrel_app.so");
+}
+
+EngineProject buildEngineProject(const QString& programFolder, std::vector<std::string> arguments)
+{
+    EngineProject project;
+    project.assetFolder = QDir(programFolder).filePath("data");
+    project.libraryPath = applicationLibraryPath(programFolder);
+    project.arguments = std::move(arguments);
+    return project;
+}
+
+std::shared_ptr<EngineHostWindow> createSecondaryWindow(HostContext& context, int windowId,
+                                                        std::vector<std::string> arguments)
+{
+    const bool withoutArguments = arguments.empty();
+    auto window = std::make_shared<EngineHostWindow>(
+        context.runtime, windowId, buildEngineProject(context.programFolder, std::move(arguments)),
+        &context.colorScheme);
+    window->setRegisterAllPlugins(withoutArguments);
+    if (!window->openWindow(kSecondaryTitle, kWindowOrigin, kWindowSize))
+        std::fputs("Failed to create a new window\n", stderr);
+    window->setExitOnClose(false);
+    return window;
+}
+
+int runHost(int argc, char** argv)
+{
+    std::vector<std::string> arguments = collectCommandLineArguments(argc, argv);
+    UiApplication app(argc, argv);
+    QCoreApplication::setApplicationName("vandrel");
+    // Closing windows never ends the program; its exit action does.
+    QApplication::setQuitOnLastWindowClosed(false);
+
+    SingleInstance instance(SingleInstance::defaultName());
+    if (instance.claim() == SingleInstance::Claim::secondary)
+        return 1;
+
+    HostContext context(QCoreApplication::applicationDirPath());
+    const EngineProject mainProject = buildEngineProject(context.programFolder, std::move(arguments));
+    auto main = std::make_unique<EngineHostWindow>(context.runtime, kMainWindowId, mainProject, &context.colorScheme);
+
+    // A main window whose application cannot start ends the program, and frees the instance name.
+    auto openMain = [&]() -> bool {
+        if (!main->openWindow(kMainTitle, kWindowOrigin, kWindowSize))
+            return false;
+        main->setExitOnClose(false);
+        QObject::connect(main->engine(), &Engine::startFailed, &app, [&instance] {
+            instance.release();
+            QCoreApplication::exit(1);
+        });
+        return true;
+    };
+    if (!openMain()) {
+        main.reset();
+        return 1;
+    }
+
+    QObject::connect(&instance, &SingleInstance::activateRequested, &app, [&] {
+        // A main window closed for good opens again, so a second start never leaves the user
+        // without one.
+        if (!context.runtime.windows().activate(kMainWindowId) && main->window() == nullptr)
+            openMain();
+    });
+    context.runtime.windows().setWindowCreatedCallback(
+        [&context](int windowId, std::vector<std::string> windowArguments) -> std::shared_ptr<IPluginWindow> {
+            return createSecondaryWindow(context, windowId, std::move(windowArguments));
+        });
+
+    const int status = QCoreApplication::exec();
+    main.reset();
+    return status;
+}
+
+} // namespace vandrel

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+namespace vandrel {
+
+// Frames of one window, as the application sees them.
+class IFrameScheduler {
+public:
+    virtual ~IFrameScheduler() = default;
+    // Asks for a new frame of the window's view even when nothing changed.
+    virtual void requestFrame() = 0;
+    // Runs the callback once, after the window's next frame has been drawn.
+    virtual void scheduleAfterNextFrame(std::function<void()> callback) = 0;
+};
+
+// Watches the paints of one engine view. "After the next frame" callbacks run after the view's next
+// paint; while the window cannot paint (hidden, or not exposed) they run on the next loop turn
+// instead, since no frame would ever come.
+class FrameScheduler : public QObject, public IFrameScheduler {
+public:
+    explicit FrameScheduler(QWidget* view);
+    ~FrameScheduler() override;
+
+    void requestFrame() override;
+    void scheduleAfterNextFrame(std::function<void()> callback) override;
+
+    std::size_t pendingCount() const { return pending_.size(); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool canPaint() const;
+    void runSoon();
+    void runPending();
+
+    QPointer<QWidget> view_;
+    std::vector<std::function<void()>> pending_;
+    bool runQueued_ = false;
+};
+
+} // namespace vandrel

@@ -1,0 +1,481 @@
+#include "platform/multi_window_plugin.h"
+
+#include "platform/engine_runtime.h"
+#include "platform/multi_window_registry.h"
+#include "platform/window_channel_names.h"
+#include "platform/x11_window.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWindow>
+#include <QWindowStateChangeEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+#include <functional>
+#include <map>
+#include <stdexcept>
+
+namespace vandrel {
+
+namespace {
+
+// A malformed argument map: answered with an error instead of acting on a guess.
+class InvalidArguments : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+const ChannelValue& member(const ChannelValue& arguments, const char* key)
+{
+    if (!arguments.is_object() || !arguments.contains(key))
+        throw InvalidArguments(std::string("missing argument ") + key);
+    return arguments.at(key);
+}
+
+bool flag(const ChannelValue& arguments, const char* key)
+{
+    const ChannelValue& value = member(arguments, key);
+    if (!value.is_boolean())
+        throw InvalidArguments(std::string("argument ") + key + " is not a boolean");
+    return value.get<bool>();
+}
+
+double number(const ChannelValue& arguments, const char* key)
+{
+    const ChannelValue& value = member(arguments, key);
+    if (!value.is_number())
+        throw InvalidArguments(std::string("argument ") + key + " is not a number");
+    const double result = value.get<double>();
+    if (!std::isfinite(result))
+        throw InvalidArguments(std::string("argument ") + key + " is not finite");
+    return result;
+}
+
+std::optional<double> optionalNumber(const ChannelValue& arguments, const char* key)
+{
+    if (!arguments.is_object() || !arguments.contains(key) || arguments.at(key).is_null())
+        return std::nullopt;
+    return number(arguments, key);
+}
+
+std::int64_t wholeNumber(const ChannelValue& arguments, const char* key)
+{
+    const ChannelValue& value = member(arguments, key);
+    if (!value.is_number_integer())
+        throw InvalidArguments(std::string("argument ") + key + " is not a whole number");
+    return value.get<std::int64_t>();
+}
+
+int channelByte(const ChannelValue& arguments, const char* key)
+{
+    const std::int64_t value = wholeNumber(arguments, key);
+    if (value < 0 || value > 255)
+        throw InvalidArguments(std::string("argument ") + key + " is not a byte");
+    return static_cast<int>(value);
+}
+
+const std::vector<QByteArray> kSkipTaskbarStates = {"_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"};
+
+constexpr int kDefaultSettleDelayMs = 250;
+
+} // namespace
+
+void windowManagerPlusPluginRegisterWithRegistrar(PluginRegistrar& registrar)
+{
+    auto plugin = std::make_unique<MultiWindowPlugin>(registrar, registrar.engine().runtime().windows());
+    registrar.addPlugin(std::move(plugin));
+}
+
+MultiWindowPlugin::MultiWindowPlugin(PluginRegistrar& registrar, MultiWindowRegistry& registry)
+    : engine_(registrar.engine()), registry_(registry)
+{
+    ChannelHub& hub = engine_.hub();
+    const int id = windowId();
+    hub.setHandler(ChannelSide::platform, id, kWindowManagerChannel,
+                   [this](MethodCall call, ReplyCallback reply) { handleInitChannel(std::move(call), std::move(reply)); });
+    hub.setHandler(ChannelSide::platform, id, kWindowManagerStaticChannel,
+                   [this](MethodCall call, ReplyCallback reply) { handleStaticChannel(std::move(call), std::move(reply)); });
+    hub.setHandler(ChannelSide::platform, id, windowManagerWindowChannel(id),
+                   [this](MethodCall call, ReplyCallback reply) { handleWindowChannel(std::move(call), std::move(reply)); });
+    registrar.registerTopLevelEventDelegate(
+        [this](QWidget* window, QEvent* event) { return handleTopLevelEvent(window, event); });
+
+    for (QTimer* timer : {&movedTimer_, &resizedTimer_}) {
+        timer->setSingleShot(true);
+        timer->setInterval(kDefaultSettleDelayMs);
+    }
+    connect(&movedTimer_, &QTimer::timeout, this, [this] { sendEvent("moved"); });
+    connect(&resizedTimer_, &QTimer::timeout, this, [this] { sendEvent("resized"); });
+    registry_.attach(*this);
+}
+
+MultiWindowPlugin::~MultiWindowPlugin()
+{
+    registry_.detach(*this);
+    ChannelHub& hub = engine_.hub();
+    const int id = windowId();
+    hub.setHandler(ChannelSide::platform, id, kWindowManagerChannel, {});
+    hub.setHandler(ChannelSide::platform, id, kWindowManagerStaticChannel, {});
+    hub.setHandler(ChannelSide::platform, id, windowManagerWindowChannel(id), {});
+}
+
+QWidget* MultiWindowPlugin::window() const
+{
+    QWidget* view = engine_.view();
+    return view ? view->window() : nullptr;
+}
+
+void MultiWindowPlugin::setSettleDelay(int milliseconds)
+{
+    movedTimer_.setInterval(milliseconds);
+    resizedTimer_.setInterval(milliseconds);
+}
+
+double MultiWindowPlugin::devicePixelRatio() const
+{
+    QWidget* w = window();
+    return w ? w->devicePixelRatioF() : 1.0;
+}
+
+void MultiWindowPlugin::handleInitChannel(MethodCall call, ReplyCallback reply)
+{
+    if (call.method != "ensureInitialized") {
+        reply(ChannelReply::failure("notImplemented", call.method + " is not a method of " + kWindowManagerChannel));
+        return;
+    }
+    try {
+        const std::int64_t requested = wholeNumber(call.arguments, "windowId");
+        // An engine speaks for its own window only.
+        if (requested != windowId()) {
+            reply(ChannelReply::failure("windowMismatch", "engine " + std::to_string(windowId()) +
+                                                              " cannot initialise window " + std::to_string(requested)));
+            return;
+        }
+    } catch (const InvalidArguments& e) {
+        reply(ChannelReply::failure("invalidArguments", e.what()));
+        return;
+    }
+    initialized_ = true;
+    reply(ChannelReply::success());
+    registry_.windowInitialized(windowId());
+}
+
+void MultiWindowPlugin::handleStaticChannel(MethodCall call, ReplyCallback reply)
+{
+    if (call.method != "createWindow") {
+        reply(ChannelReply::failure("notImplemented", call.method + " is not a method of " + kWindowManagerStaticChannel));
+        return;
+    }
+    // The id is answered first; the window follows through a queued call, after the reply.
+    const int id = registry_.reserveWindow(call.callerEngineId);
+    reply(ChannelReply::success(id));
+    registry_.openWindowSoon(id);
+}
+
+void MultiWindowPlugin::handleWindowChannel(MethodCall call, ReplyCallback reply)
+{
+    MultiWindowPlugin* target = this;
+    if (call.arguments.is_object() && call.arguments.contains("windowId")) {
+        const ChannelValue& id = call.arguments.at("windowId");
+        target = id.is_number_integer() ? registry_.plugin(id.get<int>()) : nullptr;
+        if (target == nullptr) {
+            reply(ChannelReply::failure("unknownWindow", "no window " + id.dump()));
+            return;
+        }
+    }
+    if (target->window() == nullptr) {
+        reply(ChannelReply::failure("unknownWindow", "window " + std::to_string(target->windowId()) + " is not open"));
+        return;
+    }
+    try {
+        target->perform(call, reply);
+    } catch (const InvalidArguments& e) {
+        reply(ChannelReply::failure("invalidArguments", call.method + ": " + e.what()));
+    }
+}
+
+void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& reply)
+{
+    QWidget* w = window();
+    const ChannelValue& args = call.arguments;
+    const std::string& m = call.method;
+    auto done = [&reply](ChannelValue value = nullptr) { reply(ChannelReply::success(std::move(value))); };
+
+    if (m == "show") {
+        const bool inactive = args.is_object() && args.value("inactive", false);
+        setVisibleByRequest(true);
+        if (w->isVisible()) {
+            w->raise();
+            if (!inactive)
+                w->activateWindow();
+        }
+        done();
+    } else if (m == "hide") {
+        setVisibleByRequest(false);
+        done();
+    } else if (m == "focus") {
+        if (w->isVisible()) {
+            w->raise();
+            w->activateWindow();
+        }
+        done();
+    } else if (m == "blur") {
+        // X11 has no "unfocus": the window goes behind the others, as on a click elsewhere.
+        if (w->isVisible())
+            w->lower();
+        done();
+    } else if (m == "minimize") {
+        setStateFlag(Qt::WindowMinimized, true);
+        done();
+    } else if (m == "restore") {
+        setStateFlag(Qt::WindowMinimized, false);
+        done();
+    } else if (m == "maximize") {
+        if (args.is_object() && args.value("vertically", false)) {
+            // The full height of the display's work area; width and horizontal position stay.
+            const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+            const QRect area = screen ? screen->availableGeometry() : w->geometry();
+            w->setGeometry(w->x(), area.top(), w->width(), area.height());
+        } else {
+            setStateFlag(Qt::WindowMaximized, true);
+        }
+        done();
+    } else if (m == "unmaximize") {
+        setStateFlag(Qt::WindowMaximized, false);
+        done();
+    } else if (m == "isMinimized") {
+        done(w->isMinimized());
+    } else if (m == "isMaximized") {
+        done(w->isMaximized());
+    } else if (m == "isFullScreen") {
+        done(w->isFullScreen());
+    } else if (m == "setFullScreen") {
+        setStateFlag(Qt::WindowFullScreen, flag(args, "isFullScreen"));
+        done();
+    } else if (m == "setBounds") {
+        // A full-screen window keeps the screen's geometry (the client nudges the size after a change).
+        if (w->isFullScreen()) {
+            done();
+            return;
+        }
+        const double dpr = devicePixelRatio();
+        const auto x = optionalNumber(args, "x"), y = optionalNumber(args, "y");
+        const auto width = optionalNumber(args, "width"), height = optionalNumber(args, "height");
+        QRect g = w->geometry();
+        if (x && y)
+            g.moveTo(qRound(*x / dpr), qRound(*y / dpr));
+        if (width && height)
+            g.setSize(QSize(qRound(*width / dpr), qRound(*height / dpr)));
+        w->setGeometry(g);
+        done();
+    } else if (m == "getBounds") {
+        const double dpr = devicePixelRatio();
+        const QRect g = w->geometry();
+        done(ChannelValue{{"x", g.x() * dpr}, {"y", g.y() * dpr}, {"width", g.width() * dpr}, {"height", g.height() * dpr}});
+    } else if (m == "setMinimumSize") {
+        const double dpr = devicePixelRatio();
+        w->setMinimumSize(qRound(number(args, "width") / dpr), qRound(number(args, "height") / dpr));
+        done();
+    } else if (m == "setTitle") {
+        const ChannelValue& title = member(args, "title");
+        if (!title.is_string())
+            throw InvalidArguments("argument title is not a text");
+        w->setWindowTitle(QString::fromStdString(title.get<std::string>()));
+        done();
+    } else if (m == "setAlwaysOnTop") {
+        Qt::WindowFlags flags = w->windowFlags();
+        flags.setFlag(Qt::WindowStaysOnTopHint, flag(args, "isAlwaysOnTop"));
+        // Without recreating the native window (setWindowFlags would hide it).
+        w->overrideWindowFlags(flags);
+        if (QWindow* handle = w->windowHandle())
+            handle->setFlags(flags);
+        done();
+    } else if (m == "setResizable") {
+        resizable_ = flag(args, "isResizable");
+        done();
+    } else if (m == "setHasShadow") {
+        hasShadow_ = flag(args, "hasShadow");
+        done();
+    } else if (m == "setSkipTaskbar") {
+        skipTaskbar_ = flag(args, "isSkipTaskbar");
+        if (w->internalWinId() != 0)
+            x11::setNetWmStates(w, kSkipTaskbarStates, skipTaskbar_);
+        done();
+    } else if (m == "setVisibleOnAllWorkspaces") {
+        visibleOnAllWorkspaces_ = flag(args, "visible");
+        done();
+    } else if (m == "setOpacity") {
+        opacity_ = std::clamp(number(args, "opacity"), 0.0, 1.0);
+        w->setWindowOpacity(opacity_);
+        applyVisibility();
+        done();
+    } else if (m == "setBackgroundColor") {
+        const QColor color(channelByte(args, "backgroundColorR"), channelByte(args, "backgroundColorG"),
+                           channelByte(args, "backgroundColorB"), channelByte(args, "backgroundColorA"));
+        if (color.alpha() < 255) {
+            // A window gets an alpha channel only when it is created with one.
+            if (w->internalWinId() != 0 && !w->testAttribute(Qt::WA_TranslucentBackground))
+                qWarning("Window %d already exists; its background cannot become translucent", windowId());
+            w->setAttribute(Qt::WA_TranslucentBackground, true);
+            w->setAutoFillBackground(false);
+        } else {
+            w->setAttribute(Qt::WA_TranslucentBackground, false);
+            w->setAutoFillBackground(true);
+        }
+        QPalette palette = w->palette();
+        palette.setColor(QPalette::Window, color);
+        w->setPalette(palette);
+        done();
+    } else if (m == "setTitleBarStyle") {
+        const ChannelValue& style = member(args, "titleBarStyle");
+        if (!style.is_string())
+            throw InvalidArguments("argument titleBarStyle is not a text");
+        // Host windows never get a system title bar; the style is kept for whoever asks.
+        titleBarHidden_ = style.get<std::string>() == "hidden";
+        done();
+    } else if (m == "setPreventClose") {
+        preventClose_ = flag(args, "isPreventClose");
+        done();
+    } else if (m == "close") {
+        // With prevent-close set the close request turns into a "close" event (see the delegate).
+        w->close();
+        done();
+    } else if (m == "startDragging") {
+        if (QWindow* handle = w->windowHandle())
+            handle->startSystemMove();
+        done();
+    } else if (m == "startResizing") {
+        Qt::Edges edges;
+        if (flag(args, "top"))
+            edges |= Qt::TopEdge;
+        if (flag(args, "bottom"))
+            edges |= Qt::BottomEdge;
+        if (flag(args, "right"))
+            edges |= Qt::RightEdge;
+        if (flag(args, "left"))
+            edges |= Qt::LeftEdge;
+        QWindow* handle = w->windowHandle();
+        done(resizable_ && handle != nullptr && edges != Qt::Edges() && handle->startSystemResize(edges));
+    } else if (m == "invokeMethodToWindow") {
+        const int target = static_cast<int>(wholeNumber(args, "targetWindowId"));
+        ChannelValue message = member(args, "args");
+        if (!message.is_object())
+            throw InvalidArguments("argument args is not a map");
+        if (registry_.plugin(target) == nullptr) {
+            reply(ChannelReply::failure("unknownWindow", "no window " + std::to_string(target)));
+            return;
+        }
+        // The sender is the engine the call came from, whatever the message claims.
+        message["fromWindowId"] = call.callerEngineId;
+        engine_.hub().invoke(ChannelSide::engine, target, windowManagerWindowChannel(target), "onEvent",
+                             std::move(message), [reply](ChannelReply answer) { reply(std::move(answer)); },
+                             kPlatformCaller);
+    } else {
+        reply(ChannelReply::failure("notImplemented", m + " is not a method of the window channel"));
+    }
+}
+
+void MultiWindowPlugin::setStateFlag(Qt::WindowState state, bool on)
+{
+    QWidget* w = window();
+    Qt::WindowStates states = w->windowState();
+    states.setFlag(state, on);
+    // Changes the state without showing a hidden window.
+    w->setWindowState(states);
+}
+
+void MultiWindowPlugin::setVisibleByRequest(bool visible)
+{
+    wantVisible_ = visible;
+    applyVisibility();
+}
+
+void MultiWindowPlugin::applyVisibility()
+{
+    QWidget* w = window();
+    if (w == nullptr)
+        return;
+    // Where opacity does not show on screen, a fully transparent window is hidden instead.
+    const bool shown = wantVisible_ && (opacity_ > 0.0 || registry_.opacityHonoured());
+    if (shown == w->isVisible())
+        return;
+    if (shown)
+        w->show();
+    else
+        w->hide();
+}
+
+void MultiWindowPlugin::applyNativeStates()
+{
+    if (skipTaskbar_)
+        x11::setNetWmStates(window(), kSkipTaskbarStates, true);
+}
+
+void MultiWindowPlugin::activate()
+{
+    QWidget* w = window();
+    if (w == nullptr)
+        return;
+    setStateFlag(Qt::WindowMinimized, false);
+    setVisibleByRequest(true);
+    w->raise();
+    w->activateWindow();
+}
+
+void MultiWindowPlugin::sendEvent(const char* eventName)
+{
+    // Events flow only once the application has set up its channel client.
+    if (!initialized_)
+        return;
+    engine_.hub().invoke(ChannelSide::engine, windowId(), windowManagerWindowChannel(windowId()), "onEvent",
+                         ChannelValue{{"eventName", eventName}}, {}, kPlatformCaller);
+}
+
+bool MultiWindowPlugin::handleTopLevelEvent(QWidget*, QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::Close:
+        if (preventClose_) {
+            event->ignore();
+            sendEvent("close");
+            return true;
+        }
+        return false;
+    case QEvent::WindowActivate:
+        sendEvent("focus");
+        return false;
+    case QEvent::WindowDeactivate:
+        sendEvent("blur");
+        return false;
+    case QEvent::WindowStateChange: {
+        const Qt::WindowStates before = static_cast<QWindowStateChangeEvent*>(event)->oldState();
+        const Qt::WindowStates now = window()->windowState();
+        auto changed = [&](Qt::WindowState s, const char* on, const char* off) {
+            if (before.testFlag(s) != now.testFlag(s))
+                sendEvent(now.testFlag(s) ? on : off);
+        };
+        changed(Qt::WindowMaximized, "maximize", "unmaximize");
+        changed(Qt::WindowMinimized, "minimize", "restore");
+        changed(Qt::WindowFullScreen, "enter-full-screen", "leave-full-screen");
+        return false;
+    }
+    case QEvent::Move:
+        sendEvent("move");
+        movedTimer_.start();
+        return false;
+    case QEvent::Resize:
+        sendEvent("resize");
+        resizedTimer_.start();
+        return false;
+    case QEvent::WinIdChange:
+        applyNativeStates();
+        return false;
+    default:
+        return false;
+    }
+}
+
+} // namespace vandrel

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/channel_hub.h"
+#include "platform/engine.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QTimer>
+#include <QWidget>
+
+#include <string>
+
+namespace vandrel {
+
+class MultiWindowRegistry;
+
+// Registers the multi-window plug-in with an engine (under the name "WindowManagerPlusPlugin").
+void windowManagerPlusPluginRegisterWithRegistrar(PluginRegistrar& registrar);
+
+// The native side of the multi-window channels of one engine, and the keeper of that engine's window.
+// It answers the engine's calls on "window_manager_plus_v2" (initialisation), the static channel
+// (new windows) and the window's own channel (everything else; a call carrying "windowId" acts on
+// that window), and turns the window's events into "onEvent" calls to the engine. Values on the
+// wire are physical pixels; the window works in Qt's logical pixels.
+class MultiWindowPlugin : public QObject, public Plugin {
+public:
+    MultiWindowPlugin(PluginRegistrar& registrar, MultiWindowRegistry& registry);
+    ~MultiWindowPlugin() override;
+
+    int windowId() const { return engine_.id(); }
+    Engine& engine() const { return engine_; }
+    // The top-level window the engine's view sits in.
+    QWidget* window() const;
+    bool isInitialized() const { return initialized_; }
+
+    // Shown normally, raised and focused (a second start of the program asks for it).
+    void activate();
+
+    // Settled state, for whoever inspects the window (tests among them).
+    bool preventClose() const { return preventClose_; }
+    bool isResizable() const { return resizable_; }
+    bool hasShadow() const { return hasShadow_; }
+    bool skipTaskbar() const { return skipTaskbar_; }
+    bool visibleOnAllWorkspaces() const { return visibleOnAllWorkspaces_; }
+    bool titleBarHidden() const { return titleBarHidden_; }
+    double opacity() const { return opacity_; }
+
+    // Quiet time after the last move or resize before "moved" or "resized" is sent.
+    void setSettleDelay(int milliseconds);
+
+private:
+    void handleInitChannel(MethodCall call, ReplyCallback reply);
+    void handleStaticChannel(MethodCall call, ReplyCallback reply);
+    void handleWindowChannel(MethodCall call, ReplyCallback reply);
+    void perform(const MethodCall& call, const ReplyCallback& reply);
+    bool handleTopLevelEvent(QWidget* window, QEvent* event);
+
+    void sendEvent(const char* eventName);
+    void setVisibleByRequest(bool visible);
+    void applyVisibility();
+    void applyNativeStates();
+    void setStateFlag(Qt::WindowState state, bool on);
+    double devicePixelRatio() const;
+
+    Engine& engine_;
+    MultiWindowRegistry& registry_;
+    bool initialized_ = false;
+    bool preventClose_ = false;
+    bool wantVisible_ = false;
+    bool resizable_ = true;
+    bool hasShadow_ = true;
+    bool skipTaskbar_ = false;
+    bool visibleOnAllWorkspaces_ = false;
+    bool titleBarHidden_ = true;
+    double opacity_ = 1.0;
+    QTimer movedTimer_;
+    QTimer resizedTimer_;
+};
+
+} // namespace vandrel

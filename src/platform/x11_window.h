@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QByteArray>
+#include <QWidget>
+
+#include <vector>
+
+namespace vandrel::x11 {
+
+// True when Qt runs on X11 (the xcb platform); every other call here does nothing otherwise.
+bool available();
+
+// WM_CLASS of the window (instance and class names); creates the native window.
+void setWmClass(QWidget* window, const QByteArray& instanceName, const QByteArray& className);
+
+// _GTK_THEME_VARIANT ("dark" or "light"), which window managers use for the frame's colours.
+void setThemeVariant(QWidget* window, const QByteArray& variant);
+
+// Window states of the extended window manager hints, by atom name ("_NET_WM_STATE_SKIP_TASKBAR").
+// An unmapped window gets them in its _NET_WM_STATE property (Qt keeps atoms it finds there when it
+// maps the window); a mapped one asks the window manager through a client message.
+void setNetWmStates(QWidget* window, const std::vector<QByteArray>& atomNames, bool enabled);
+// The atom names now in the window's _NET_WM_STATE property.
+std::vector<QByteArray> netWmStates(QWidget* window);
+
+// Whether a compositing manager runs on the default screen (owns _NET_WM_CM_S<n>). Without one,
+// window opacity has no effect on screen.
+bool hasCompositingManager();
+
+} // namespace vandrel::x11

@@ -1,0 +1,202 @@
+#include "platform/window_channel_names.h"
+#include "support/window_fixture.h"
+
+#include <QEvent>
+#include <QWindow>
+
+namespace vandrel::test {
+namespace {
+
+using WindowServiceTest = WindowFixture;
+
+WinOptions fullOptions()
+{
+    WinOptions o;
+    o.position = WinPosition(100, 50);
+    o.size = WinSize(800, 600);
+    o.minSize = WinSize(720, 480);
+    o.alwaysOnTop = true;
+    o.resizable = false;
+    o.backgroundColor = Color{1.0, 0.0, 0.0, 0.0};
+    o.title = QString("vandrel");
+    o.opacity = 1.0;
+    o.shadow = false;
+    o.fullscreen = false;
+    o.visibleOnAllWorkspaces = false;
+    o.skipTaskbar = true;
+    o.showTitleBar = false;
+    o.focus = true;
+    return o;
+}
+
+TEST_F(WindowServiceTest, FirstOptionsSendEverythingInOrderThenOnlyChanges)
+{
+    const std::size_t first = wire.size();
+    auto applied = runTask(service().setWindowOptions(fullOptions()));
+    ASSERT_TRUE(applied.value) << applied.errorText();
+    const std::vector<std::string> everything = {"focus",         "setAlwaysOnTop", "setTitle",
+                                                 "setMinimumSize", "setTitleBarStyle", "setBounds",
+                                                 "setBackgroundColor", "setResizable", "setHasShadow",
+                                                 "setFullScreen", "setVisibleOnAllWorkspaces", "setSkipTaskbar",
+                                                 "setOpacity"};
+    std::vector<std::string> sent = methodsSince(first);
+    // setFullScreen reads the size back and nudges it; only the option calls matter here.
+    sent.erase(std::remove_if(sent.begin(), sent.end(),
+                              [](const std::string& m) { return m == "getBounds"; }),
+               sent.end());
+    std::vector<std::string> withoutNudge;
+    for (const std::string& m : sent) {
+        if (m != "setBounds" || std::count(withoutNudge.begin(), withoutNudge.end(), "setBounds") == 0)
+            withoutNudge.push_back(m);
+    }
+    EXPECT_EQ(withoutNudge, everything) << ::testing::PrintToString(sent);
+
+    // The window followed.
+    EXPECT_EQ(window()->geometry(), QRect(100, 50, 800, 600));
+    EXPECT_EQ(window()->minimumSize(), QSize(720, 480));
+    EXPECT_EQ(window()->windowTitle(), "vandrel");
+    EXPECT_TRUE(window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    EXPECT_FALSE(plugin().isResizable());
+    EXPECT_TRUE(plugin().skipTaskbar());
+    EXPECT_TRUE(plugin().titleBarHidden());
+    EXPECT_EQ(window()->palette().color(QPalette::Window), QColor(0, 0, 0));
+
+    // The same record again: only the focus request goes out.
+    const std::size_t second = wire.size();
+    ASSERT_TRUE(runTask(service().setWindowOptions(fullOptions())).value);
+    EXPECT_EQ(methodsSince(second), std::vector<std::string>{"focus"});
+
+    // A changed position alone: one setBounds with x and y only.
+    WinOptions moved;
+    moved.position = WinPosition(120, 70);
+    moved.size = WinSize(800, 600);
+    const std::size_t third = wire.size();
+    ASSERT_TRUE(runTask(service().setWindowOptions(moved)).value);
+    EXPECT_EQ(methodsSince(third), std::vector<std::string>{"setBounds"});
+    EXPECT_EQ(lastCall("setBounds")->arguments.dump(), R"({"devicePixelRatio":1.0,"x":120.0,"y":70.0,"animate":false})");
+    EXPECT_EQ(window()->pos(), QPoint(120, 70));
+    EXPECT_EQ(service().lastOptions()->position, WinPosition(120, 70));
+    EXPECT_EQ(service().lastOptions()->title, QString("vandrel")) << "options once given are kept";
+}
+
+
+TEST_F(WindowServiceTest, OpacityChangesOnlyAfterTheNextFrame)
+{
+    ASSERT_TRUE(runTask(service().show()).value);
+    ASSERT_TRUE(waitFor([&] { return window()->isVisible() && window()->windowHandle()->isExposed(); }));
+    settle();
+    PaintCounter counter;
+    engine(0)->view()->installEventFilter(&counter);
+    int paintsWhenSent = -1;
+    context->runtime.hub().setTap([&](const ChannelTraceRecord& r) {
+        if (r.kind == ChannelTraceRecord::Kind::call && r.method == "setOpacity")
+            paintsWhenSent = counter.paints;
+    });
+    WinOptions options;
+    options.opacity = 0.5;
+    auto task = runTask(service().setWindowOptions(options));
+    ASSERT_TRUE(task.value) << task.errorText();
+    EXPECT_GE(paintsWhenSent, 1) << "the opacity went out before a frame was drawn";
+    EXPECT_DOUBLE_EQ(plugin().opacity(), 0.5);
+    EXPECT_NEAR(window()->windowOpacity(), 0.5, 0.01);
+}
+
+TEST_F(WindowServiceTest, WithoutACompositorOpacityZeroHidesTheWindow)
+{
+    ASSERT_TRUE(runTask(service().show()).value);
+    ASSERT_TRUE(window()->isVisible());
+    opacityShown = false;
+    WinOptions clear;
+    clear.opacity = 0.0;
+    ASSERT_TRUE(runTask(service().setWindowOptions(clear)).value);
+    EXPECT_FALSE(window()->isVisible());
+    WinOptions opaque;
+    opaque.opacity = 1.0;
+    ASSERT_TRUE(runTask(service().setWindowOptions(opaque)).value);
+    EXPECT_TRUE(window()->isVisible());
+
+    // With a compositor the window stays and only turns transparent.
+    opacityShown = true;
+    ASSERT_TRUE(runTask(service().setWindowOptions(clear)).value);
+    EXPECT_TRUE(window()->isVisible());
+    EXPECT_DOUBLE_EQ(window()->windowOpacity(), 0.0);
+}
+
+TEST(WindowId, FirstArgumentAsAWholeNumber)
+{
+    const std::vector<std::pair<std::vector<std::string>, int>> cases = {
+        {{}, 0}, {{"abc"}, 0}, {{"2"}, 2}, {{"7", "extra"}, 7}, {{"2x"}, 0}, {{""}, 0}, {{"-1"}, -1}};
+    for (const auto& [arguments, id] : cases)
+        EXPECT_EQ(windowIdFromArguments(arguments), id) << (arguments.empty() ? "(none)" : arguments.front());
+}
+
+TEST_F(WindowServiceTest, BuildSetsPreventCloseAndReadsMaximised)
+{
+    EXPECT_TRUE(service().isMainWindow());
+    EXPECT_TRUE(plugin().preventClose());
+    EXPECT_FALSE(service().maximized().peek());
+    auto prevent = std::find_if(wire.begin(), wire.end(), [](const WireCall& c) { return c.method == "setPreventClose"; });
+    auto query = std::find_if(wire.begin(), wire.end(), [](const WireCall& c) { return c.method == "isMaximized"; });
+    ASSERT_NE(prevent, wire.end());
+    ASSERT_NE(query, wire.end());
+    EXPECT_LT(prevent - wire.begin(), query - wire.begin());
+}
+
+TEST_F(WindowServiceTest, CloseHidesTheMainWindowEveryTime)
+{
+    for (int round = 0; round < 2; ++round) {
+        ASSERT_TRUE(runTask(service().show()).value);
+        ASSERT_TRUE(window()->isVisible());
+        window()->close(); // as the user would
+        ASSERT_TRUE(waitFor([&] { return !window()->isVisible(); })) << "round " << round;
+        EXPECT_NE(main->window(), nullptr) << "the main window only hides";
+        EXPECT_FALSE(service().isClosing());
+    }
+}
+
+TEST_F(WindowServiceTest, CloseEndsACaptureWindowOnce)
+{
+    runTask(client().createWindow());
+    ASSERT_NE(probe(1), nullptr);
+    EXPECT_FALSE(service(1).isMainWindow());
+    const std::size_t mark = wire.size();
+    // Two close requests in a row: the second arrives while the window is closing.
+    window(1)->close();
+    window(1)->close();
+    ASSERT_TRUE(waitFor([&] { return context->runtime.windows().plugin(1) == nullptr; }));
+    std::vector<std::string> sent = methodsSince(mark, 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "setPreventClose"), 1);
+    EXPECT_EQ(std::count(sent.begin(), sent.end(), "close"), 1);
+}
+
+TEST_F(WindowServiceTest, WindowEventsBecomeStreams)
+{
+    auto send = [this](const char* event) {
+        context->runtime.hub().invoke(ChannelSide::engine, 0, windowManagerWindowChannel(0), "onEvent",
+                                      {{"eventName", event}}, {}, kPlatformCaller);
+        settle();
+    };
+    probe(0)->events.clear();
+    for (const char* event : {"move", "resize", "moved", "resized", "focus", "blur", "maximize", "unmaximize"})
+        send(event);
+    EXPECT_EQ(probe(0)->events, (std::vector<std::string>{"resize", "resize", "focus true", "focus false",
+                                                          "maximized true", "maximized false"}));
+}
+
+TEST_F(WindowServiceTest, RealMovesSettleIntoOneEvent)
+{
+    plugin().setSettleDelay(50);
+    ASSERT_TRUE(runTask(service().show()).value);
+    settle();
+    waitFor([] { return false; }, 100);
+    probe(0)->events.clear();
+    for (int i = 0; i < 5; ++i)
+        window()->move(20 + i, 30);
+    ASSERT_TRUE(waitFor([&] { return hasEvent(0, "resize"); }));
+    settle();
+    waitFor([] { return false; }, 150);
+    EXPECT_EQ(std::count(probe(0)->events.begin(), probe(0)->events.end(), "resize"), 1);
+}
+
+} // namespace
+} // namespace vandrel::test

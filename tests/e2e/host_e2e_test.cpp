@@ -1,0 +1,215 @@
+// The program under a private X server, driven from outside as a user and the desktop would.
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace vandrel::test {
+namespace {
+
+// Generous: sanitizer builds on a loaded machine start slowly.
+constexpr int kPatienceMs = 20000;
+
+class HostEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.isRunning());
+        ASSERT_TRUE(home.isValid());
+        QDir(home.path()).mkpath("runtime");
+        QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        logPath = home.filePath("events.log");
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : processes) {
+            if (process->state() != QProcess::NotRunning) {
+                process->terminate();
+                if (!process->waitForFinished(3000)) {
+                    process->kill();
+                    process->waitForFinished(3000);
+                }
+            }
+        }
+    }
+
+    QProcess* start(const QString& scenario)
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("HOME", home.path());
+        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
+        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
+        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        env.insert("VANDREL_APP_LIBRARY", VANDREL_E2E_APP_LIBRARY);
+        env.insert("VANDREL_E2E_LOG", logPath);
+        env.insert("VANDREL_E2E_SCENARIO", scenario);
+        env.insert("QT_LOGGING_RULES", "vandrel.channel.debug=true");
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+        auto process = std::make_unique<QProcess>();
+        process->setProcessEnvironment(env);
+        process->setProgram(VANDREL_PROGRAM);
+        process->start();
+        EXPECT_TRUE(process->waitForStarted(5000));
+        processes.push_back(std::move(process));
+        return processes.back().get();
+    }
+
+    QStringList logLines() const
+    {
+        QFile file(logPath);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+            return {};
+        return QString::fromUtf8(file.readAll()).split('\n', Qt::SkipEmptyParts);
+    }
+
+    bool waitForLog(const QString& line, int count = 1, int timeoutMs = kPatienceMs)
+    {
+        return waitFor([&] { return logLines().count(line) >= count; }, timeoutMs);
+    }
+
+    // Windows that are mapped (visible), optionally by exact title.
+    QStringList visibleWindows(const QString& titlePattern = ".") const
+    {
+        bool ok = false;
+        const QString out = x.run("xdotool", {"search", "--onlyvisible", "--name", titlePattern}, &ok);
+        return out.split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString focusedWindow() const { return x.run("xdotool", {"getwindowfocus"}).trimmed(); }
+
+    // What a window manager's close button does: WM_DELETE_WINDOW to the window.
+    void requestClose(const QString& windowId) const
+    {
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        ASSERT_FALSE(xcb_connection_has_error(c));
+        auto atom = [c](const char* name) {
+            auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+            const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+            std::free(reply);
+            return a;
+        };
+        xcb_client_message_event_t event;
+        std::memset(&event, 0, sizeof event);
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = windowId.toUInt();
+        event.type = atom("WM_PROTOCOLS");
+        event.data.data32[0] = atom("WM_DELETE_WINDOW");
+        event.data.data32[1] = XCB_CURRENT_TIME;
+        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+        xcb_flush(c);
+        xcb_disconnect(c);
+    }
+
+    // Waits for the main window the scenario shows, asks it to close and waits until it is gone
+    // from the screen.
+    bool closeShownMainWindow(QProcess* program)
+    {
+        if (!waitForLog("0 shown")) {
+            ADD_FAILURE() << program->readAllStandardError().toStdString();
+            return false;
+        }
+        QStringList shown;
+        if (!waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }, kPatienceMs))
+            return false;
+        requestClose(shown.front());
+        return waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); }, kPatienceMs);
+    }
+
+    static bool stillRunning(QProcess* process, int forMs)
+    {
+        return !process->waitForFinished(forMs) && process->state() == QProcess::Running;
+    }
+
+    XvfbServer x;
+    QTemporaryDir home;
+    QString logPath;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(HostEndToEnd, SecondStartActivatesTheFirst)
+{
+    QProcess* first = start("idle");
+    ASSERT_TRUE(waitForLog("0 ready")) << first->readAllStandardError().toStdString();
+    EXPECT_TRUE(visibleWindows().isEmpty()) << "windows stay hidden until the application shows them";
+
+    QProcess* second = start("idle");
+    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
+    EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second->exitCode(), 1);
+
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }, kPatienceMs));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_TRUE(waitFor([&] { return focusedWindow() == shown.front(); }, kPatienceMs)) << focusedWindow().toStdString();
+    EXPECT_TRUE(x.run("xprop", {"-id", shown.front(), "WM_CLASS"}).contains("\"vandrel\", \"Vandrel\""));
+    EXPECT_TRUE(stillRunning(first, 200));
+    EXPECT_EQ(logLines().count("0 ready"), 1) << "the first instance keeps its window";
+}
+
+TEST_F(HostEndToEnd, WindowsTalkThroughTheChannel)
+{
+    QProcess* program = start("channel");
+    ASSERT_TRUE(waitForLog("0 openWindow done")) << program->readAllStandardError().toStdString();
+    ASSERT_TRUE(waitForLog(R"(0 event 1 captureResult "hello from 1")"));
+    EXPECT_TRUE(logLines().contains("1 ready"));
+
+    // The notices window 0 received on its channel, in order.
+    QString trace;
+    const QString initialized = R"(method onEvent {"eventName":"initialized","windowId":1})";
+    const QString closed = R"(method onEvent {"eventName":"close","windowId":1})";
+    ASSERT_TRUE(waitFor([&] {
+        trace += QString::fromUtf8(program->readAllStandardError());
+        return trace.contains(closed);
+    }, kPatienceMs)) << trace.toStdString();
+    const qsizetype initializedAt = trace.indexOf("engine 0 channel window_manager_plus_v2_0 " + initialized);
+    const qsizetype closedAt = trace.indexOf("engine 0 channel window_manager_plus_v2_0 " + closed);
+    ASSERT_GE(initializedAt, 0) << trace.toStdString();
+    EXPECT_LT(initializedAt, closedAt);
+    EXPECT_TRUE(visibleWindows().isEmpty());
+    EXPECT_TRUE(stillRunning(program, 200));
+}
+
+TEST_F(HostEndToEnd, ClosingTheMainWindowHidesIt)
+{
+    QProcess* program = start("show");
+    ASSERT_TRUE(closeShownMainWindow(program));
+    EXPECT_TRUE(stillRunning(program, 500));
+    EXPECT_FALSE(x.run("xdotool", {"search", "--name", "^vandrel$"}).isEmpty()) << "hidden, not destroyed";
+}
+
+TEST_F(HostEndToEnd, ClosingTheMainWindowForGoodKeepsTheProgram)
+{
+    QProcess* program = start("unprevented");
+    ASSERT_TRUE(closeShownMainWindow(program));
+    EXPECT_TRUE(stillRunning(program, 500)) << "closing the main window does not end the program";
+
+    // A second start brings a main window back.
+    QProcess* second = start("unprevented");
+    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
+    EXPECT_EQ(second->exitCode(), 1);
+    EXPECT_TRUE(waitForLog("0 ready", 2));
+    EXPECT_TRUE(stillRunning(program, 100));
+}
+
+} // namespace
+} // namespace vandrel::test
