@@ -69,7 +69,7 @@ QCoro::Task<void> AppRepository::load()
 QCoro::Task<void> AppRepository::setTheme(AppThemeType theme)
 {
     themeObs.setValue(theme);
-    return store(AppSettings::theme, QString::fromUtf8(appThemeTypeName(theme)));
+    return store(AppSettings::theme, QString::fromUtf8(name(theme)));
 }
 
 QCoro::Task<void> AppRepository::setLocale(Locale locale)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <array>
-#include <string_view>
+#include <cstddef>
 
 namespace vandrel {
 
@@ -22,27 +22,12 @@ inline constexpr std::array<AppSettings, 8> allAppSettings = {
     AppSettings::layoutConfiguration, AppSettings::hotKeys, AppSettings::windowOptions, AppSettings::colors,
 };
 
-constexpr std::string_view appSettingsName(AppSettings key)
+// The key's name as stored.
+constexpr const char* name(AppSettings key)
 {
-    switch (key) {
-    case AppSettings::theme:
-        return "theme";
-    case AppSettings::locale:
-        return "locale";
-    case AppSettings::tempDirectory:
-        return "tempDirectory";
-    case AppSettings::screenshotDirectory:
-        return "screenshotDirectory";
-    case AppSettings::layoutConfiguration:
-        return "layoutConfiguration";
-    case AppSettings::hotKeys:
-        return "hotKeys";
-    case AppSettings::windowOptions:
-        return "windowOptions";
-    case AppSettings::colors:
-        return "colors";
-    }
-    return {};
+    constexpr std::array<const char*, 8> names = {"theme",   "locale",        "tempDirectory", "screenshotDirectory",
+                                                  "layoutConfiguration", "hotKeys", "windowOptions", "colors"};
+    return names[static_cast<std::size_t>(key)];
 }
 
 } // namespace vandrel

@@ -1,5 +1,7 @@
 #include "data/app_theme_type.h"
 
+#include "entities/enum_names.h"
+
 #include <stdexcept>
 
 namespace vandrel {
@@ -8,9 +10,8 @@ AppThemeType deserializeAppThemeType(const std::optional<std::string>& text)
 {
     if (!text)
         return AppThemeType::system;
-    for (AppThemeType type : {AppThemeType::light, AppThemeType::dark, AppThemeType::system})
-        if (*text == appThemeTypeName(type))
-            return type;
+    if (const auto type = enumFromName(allAppThemeTypes, *text))
+        return *type;
     throw std::invalid_argument("No AppThemeType named \"" + *text + "\"");
 }
 

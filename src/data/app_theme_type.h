@@ -1,8 +1,8 @@
 #pragma once
 
+#include <array>
 #include <optional>
 #include <string>
-#include <string_view>
 
 namespace vandrel {
 
@@ -10,17 +10,14 @@ namespace vandrel {
 // UI kit maps it to its themes.
 enum class AppThemeType { light, dark, system };
 
-constexpr std::string_view appThemeTypeName(AppThemeType type)
+inline constexpr std::array<AppThemeType, 3> allAppThemeTypes = {AppThemeType::light, AppThemeType::dark,
+                                                                AppThemeType::system};
+
+// "light", "dark" or "system".
+constexpr const char* name(AppThemeType type)
 {
-    switch (type) {
-    case AppThemeType::light:
-        return "light";
-    case AppThemeType::dark:
-        return "dark";
-    case AppThemeType::system:
-        return "system";
-    }
-    return "system";
+    constexpr std::array<const char*, 3> names = {"light", "dark", "system"};
+    return names[static_cast<std::size_t>(type)];
 }
 
 // None gives system; "light", "dark" and "system" (exactly) give that value; any other text throws

@@ -9,7 +9,7 @@ QCoro::Task<void> storeSetting(std::shared_ptr<SettingsDAO> dao, AppSettings key
     try {
         co_await dao->setSettings(key, std::move(value));
     } catch (...) {
-        Logger::e("The setting \"" + std::string(appSettingsName(key)) +
+        Logger::e("The setting \"" + std::string(name(key)) +
                   "\" was not stored: " + describeException(std::current_exception()));
         throw;
     }

@@ -7,10 +7,10 @@ namespace vandrel {
 
 ThreadReply<std::optional<QString>> SettingsDAO::getSettings(AppSettings key)
 {
-    const std::string name(appSettingsName(key));
-    return database_->run<std::optional<QString>>([name](SQLite::Database& db) -> std::optional<QString> {
+    const std::string keyName(name(key));
+    return database_->run<std::optional<QString>>([keyName](SQLite::Database& db) -> std::optional<QString> {
         SQLite::Statement query(db, R"(SELECT "value" FROM "settings_table" WHERE "key" = ?)");
-        query.bind(1, name);
+        query.bind(1, keyName);
         if (!query.executeStep())
             return std::nullopt;
         return QString::fromStdString(query.getColumn(0).getString());
@@ -19,7 +19,7 @@ ThreadReply<std::optional<QString>> SettingsDAO::getSettings(AppSettings key)
 
 ThreadReply<void> SettingsDAO::setSettings(AppSettings key, QString value)
 {
-    return setSettings(SettingsTableCompanion{QString::fromUtf8(appSettingsName(key)), std::move(value)});
+    return setSettings(SettingsTableCompanion{QString::fromUtf8(name(key)), std::move(value)});
 }
 
 ThreadReply<void> SettingsDAO::setSettings(SettingsTableCompanion row)

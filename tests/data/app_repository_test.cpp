@@ -3,8 +3,6 @@
 
 #include "data_test_support.h"
 
-#include <QFile>
-
 namespace vandrel {
 namespace {
 
@@ -175,10 +173,7 @@ TEST_F(AppRepositoryTest, ABadHotKeyItemIsSkippedAndTheOthersKept)
 TEST(AppRepository, AFailedWriteKeepsTheNewValueAndIsLogged)
 {
     const QString folder = test::tempFolder();
-    QFile blocker(folder + "/app.sqlite");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.write(QByteArray(4096, 'x'));
-    blocker.close();
+    test::blockDatabase(folder);
     AppRepository repository(std::make_shared<SettingsDAO>(Database::build(folder)));
     std::string log = test::loggedBy([&] {
         auto write = repository.setTheme(AppThemeType::dark); // nobody awaits it

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <qcoro/qcorotask.h>
 
+#include <QFile>
 #include <QString>
 
 #include <stdexcept>
@@ -69,6 +70,27 @@ T await(QCoro::Task<T>&& task, int timeoutMs = 10000)
 inline SQLite::Database inspect(const QString& folder)
 {
     return SQLite::Database((folder + "/app.sqlite").toStdString(), SQLite::OPEN_READWRITE);
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+// Puts a file that is no database where the folder's database would be.
+inline void blockDatabase(const QString& folder)
+{
+    writeFile(folder + "/app.sqlite", QByteArray(4096, 'x'));
 }
 
 inline int countRows(SQLite::Database& db, const std::string& table)

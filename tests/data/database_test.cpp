@@ -122,16 +122,11 @@ TEST(DatabaseMigration, AMigratedScreenshotTableHasTheCurrentColumns)
 TEST(DatabaseMigration, ASecondBackupOfTheSameVersionDoesNotOverwriteTheFirst)
 {
     const QString folder = test::tempFolder();
-    QFile first(folder + "/app.sqlite.v5.bak");
-    ASSERT_TRUE(first.open(QIODevice::WriteOnly));
-    first.write("earlier backup");
-    first.close();
+    test::writeFile(folder + "/app.sqlite.v5.bak", "earlier backup");
     writeOldFile(folder, 5);
     auto database = Database::build(folder);
     await(database->ready());
-    QFile kept(folder + "/app.sqlite.v5.bak");
-    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    EXPECT_EQ(kept.readAll(), QByteArray("earlier backup"));
+    EXPECT_EQ(test::readFile(folder + "/app.sqlite.v5.bak"), QByteArray("earlier backup"));
     EXPECT_TRUE(QFileInfo::exists(folder + "/app.sqlite.v5.2.bak"));
 }
 
@@ -208,38 +203,38 @@ TEST(DatabaseServer, AReplyForAClosedWindowIsDropped)
     EXPECT_FALSE(delivered);
 }
 
-TEST(DatabaseServer, TheLastClientLeavingRunsEveryQueuedWrite)
+struct DrainCase {
+    const char* name;
+    // Ends the queue's wait in the way under test; the database handle may be dropped.
+    std::function<void(std::shared_ptr<Database>&)> drain;
+};
+
+class DatabaseServerDrain : public testing::TestWithParam<DrainCase> {};
+
+TEST_P(DatabaseServerDrain, RunsEveryQueuedWriteNobodyAwaited)
 {
     const QString folder = test::tempFolder();
+    auto database = Database::build(folder);
     {
-        auto database = Database::build(folder);
         SettingsDAO dao(database);
         for (int i = 0; i < 200; ++i)
             dao.setSettings(SettingsTableCompanion{QString("key%1").arg(i), QString::number(i)});
-    } // nobody waits for the writes
+    }
+    GetParam().drain(database);
     auto db = test::inspect(folder);
     EXPECT_EQ(test::countRows(db, "settings_table"), 200);
 }
 
-TEST(DatabaseServer, DrainAllWaitsForQueuedWrites)
-{
-    const QString folder = test::tempFolder();
-    auto database = Database::build(folder);
-    SettingsDAO dao(database);
-    for (int i = 0; i < 100; ++i)
-        dao.setSettings(SettingsTableCompanion{QString("key%1").arg(i), QString::number(i)});
-    DatabaseServer::drainAll();
-    auto db = test::inspect(folder);
-    EXPECT_EQ(test::countRows(db, "settings_table"), 100);
-}
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DatabaseServerDrain,
+    testing::Values(DrainCase{"TheLastClientLeaves", [](std::shared_ptr<Database>& db) { db.reset(); }},
+                    DrainCase{"TheProgramEnds", [](std::shared_ptr<Database>&) { DatabaseServer::drainAll(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheReason)
 {
     const QString folder = test::tempFolder();
-    QFile blocker(folder + "/app.sqlite");
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
-    blocker.write(QByteArray(4096, 'x')); // not a database
-    blocker.close();
+    test::blockDatabase(folder);
     auto database = Database::build(folder);
     try {
         await(database->ready());

@@ -123,10 +123,7 @@ TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
 {
     const QString folder = test::tempFolder();
     const QString path = folder + "/shot.png";
-    QFile old(path);
-    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-    old.write("an older file");
-    old.close();
+    test::writeFile(path, "an older file");
 
     const QImage image = noise(40, 30, QImage::Format_RGB32, false);
     PngWriter::writeFile(image, path);

@@ -85,15 +85,9 @@ TEST(PreviewWorker, AnEightKCaptureDecodes)
 TEST(PreviewWorker, FailuresNameTheirCause)
 {
     const QString folder = test::tempFolder();
-    QFile text(folder + "/notes.txt");
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("not an image at all, just words\n");
-    text.close();
-    QByteArray png = PngWriter::encode(QImage(64, 64, QImage::Format_RGB32));
-    QFile broken(folder + "/broken.png");
-    ASSERT_TRUE(broken.open(QIODevice::WriteOnly));
-    broken.write(png.left(60)); // a valid header, then nothing
-    broken.close();
+    test::writeFile(folder + "/notes.txt", "not an image at all, just words\n");
+    // A valid header, then nothing.
+    test::writeFile(folder + "/broken.png", PngWriter::encode(QImage(64, 64, QImage::Format_RGB32)).left(60));
 
     const std::vector<std::pair<QString, std::string>> cases = {
         {folder + "/notes.txt", "Failed to decode image size"},

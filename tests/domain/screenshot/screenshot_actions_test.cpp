@@ -2,6 +2,7 @@
 
 #include "data/atomic_file_writer.h"
 #include "domain/screenshot/screenshot_files.h"
+#include "domain/screenshot/set_screenshot_directory_action.h"
 
 #include <QFileInfo>
 #include <QRegularExpression>
@@ -98,17 +99,13 @@ TEST_F(ScreenshotActionsTest, DuplicatesGetTheirOwnFileAndPreview)
     const auto copy = repository->screenshotList[1];
     EXPECT_TRUE(kUuidPng.match(QFileInfo(copy->filePath()).fileName()).hasMatch());
     EXPECT_EQ(QFileInfo(copy->filePath()).absolutePath(), library);
-    QFile a(source), b(copy->filePath());
-    ASSERT_TRUE(a.open(QIODevice::ReadOnly) && b.open(QIODevice::ReadOnly));
-    EXPECT_EQ(a.readAll(), b.readAll());
+    EXPECT_EQ(test::readFile(source), test::readFile(copy->filePath()));
     EXPECT_EQ(copy->createdAt(), original->createdAt());
     EXPECT_EQ(copy->width(), 40);
     EXPECT_EQ(copy->data(), std::nullopt);
     ASSERT_TRUE(copy->thumbnail().has_value());
     EXPECT_NE(*copy->thumbnail(), preview) << "deleting the copy must not take the original's preview";
-    QFile copiedPreview(*copy->thumbnail());
-    ASSERT_TRUE(copiedPreview.open(QIODevice::ReadOnly));
-    EXPECT_EQ(copiedPreview.readAll(), QByteArray("jpeg bytes"));
+    EXPECT_EQ(test::readFile(*copy->thumbnail()), QByteArray("jpeg bytes"));
     EXPECT_EQ(repository->lastScreenshotObs.value(), copy);
 }
 
@@ -201,6 +198,19 @@ TEST_F(ScreenshotActionsTest, AStoredDocumentReachesEveryItemOfTheFile)
 
     await(actions->saveScreenshotData()->call(SaveScreenshotDataActionParams{first, std::nullopt}));
     EXPECT_EQ(first->data(), std::nullopt);
+}
+
+TEST_F(ScreenshotActionsTest, ANewScreenshotFolderIsStoredButUsedFromTheNextStart)
+{
+    SetScreenshotDirectoryAction([this] { return appRepository; }).call(root + "/chosen");
+    EXPECT_EQ(appRepository->screenshotDirectoryObs.value(), root + "/chosen");
+    EXPECT_TRUE(test::waitFor([&] {
+        return await(std::make_shared<SettingsDAO>(database)->getSettings(AppSettings::screenshotDirectory)) ==
+               root + "/chosen";
+    }));
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(4, 4)}})).isSuccess());
+    EXPECT_EQ(libraryFiles().size(), 1) << "this start keeps its folder";
+    EXPECT_FALSE(QFileInfo::exists(root + "/chosen"));
 }
 
 } // namespace

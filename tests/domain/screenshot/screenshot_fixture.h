@@ -80,12 +80,7 @@ protected:
         return path;
     }
 
-    static void writeText(const QString& path, const QByteArray& text)
-    {
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(text);
-    }
+    static void writeText(const QString& path, const QByteArray& text) { writeFile(path, text); }
 
     template <class R>
     static Result<R> resultOf(ResultFuture<R> future)
