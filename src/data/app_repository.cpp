@@ -66,32 +66,32 @@ QCoro::Task<void> AppRepository::load()
     hotKeysObs.setValue(readHotKeys(co_await dao_->getSettings(AppSettings::hotKeys)));
 }
 
-QCoro::Task<void> AppRepository::setTheme(AppThemeType theme)
+ThreadReply<void> AppRepository::setTheme(AppThemeType theme)
 {
     themeObs.setValue(theme);
     return store(AppSettings::theme, QString::fromUtf8(name(theme)));
 }
 
-QCoro::Task<void> AppRepository::setLocale(Locale locale)
+ThreadReply<void> AppRepository::setLocale(Locale locale)
 {
     const QString text = QString::fromStdString(locale.serialize());
     localeObs.setValue(std::move(locale));
     return store(AppSettings::locale, text);
 }
 
-QCoro::Task<void> AppRepository::setTempDirectory(QString path)
+ThreadReply<void> AppRepository::setTempDirectory(QString path)
 {
     tempDirectoryObs.setValue(path);
     return store(AppSettings::tempDirectory, path);
 }
 
-QCoro::Task<void> AppRepository::setScreenshotDirectory(QString path)
+ThreadReply<void> AppRepository::setScreenshotDirectory(QString path)
 {
     screenshotDirectoryObs.setValue(path);
     return store(AppSettings::screenshotDirectory, path);
 }
 
-QCoro::Task<void> AppRepository::setLayoutConfiguration(std::string text)
+ThreadReply<void> AppRepository::setLayoutConfiguration(std::string text)
 {
     const QString value = QString::fromStdString(text);
     layoutConfigurationObs.setValue(std::move(text));
@@ -105,7 +105,7 @@ void AppRepository::setUpdateInfo(std::optional<UpdateInfo> info)
     updateInfoObs.setValue(std::move(info));
 }
 
-QCoro::Task<void> AppRepository::setHotKey(AppHotKeyItem item)
+ThreadReply<void> AppRepository::setHotKey(AppHotKeyItem item)
 {
     const std::string id = item.id();
     hotKeysObs.removeWhere([&id](const AppHotKeyItem& existing) { return existing.id() == id; });
@@ -113,21 +113,21 @@ QCoro::Task<void> AppRepository::setHotKey(AppHotKeyItem item)
     return storeHotKeys();
 }
 
-QCoro::Task<void> AppRepository::unsetHotKey(AppHotKeyOperation operation)
+ThreadReply<void> AppRepository::unsetHotKey(AppHotKeyOperation operation)
 {
     const std::string id = name(operation);
     hotKeysObs.removeWhere([&id](const AppHotKeyItem& existing) { return existing.id() == id; });
     return storeHotKeys();
 }
 
-QCoro::Task<void> AppRepository::storeHotKeys()
+ThreadReply<void> AppRepository::storeHotKeys()
 {
     return store(AppSettings::hotKeys, QString::fromStdString(AppHotKeyItem::listToJson(hotKeysObs.peek()).dump()));
 }
 
-QCoro::Task<void> AppRepository::store(AppSettings key, QString value)
+ThreadReply<void> AppRepository::store(AppSettings key, QString value)
 {
-    return storeSetting(dao_, key, std::move(value));
+    return storeSetting(*dao_, key, std::move(value));
 }
 
 Locale AppRepository::platformLocale()

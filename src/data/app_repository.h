@@ -21,7 +21,7 @@
 namespace vandrel {
 
 // The application-wide settings of one window as observables. A setter changes its observable
-// first, then stores the row; the returned task is the write, which the caller may await or not.
+// first, then stores the row; the returned reply is the write, which the caller may await or not.
 // A stored value that cannot be read falls back to its default with a logged report.
 class AppRepository {
 public:
@@ -48,11 +48,11 @@ public:
     // Reads the stored settings in turn, setting each observable as soon as its value is known.
     QCoro::Task<void> load();
 
-    QCoro::Task<void> setTheme(AppThemeType theme);
-    QCoro::Task<void> setLocale(Locale locale);
-    QCoro::Task<void> setTempDirectory(QString path);
-    QCoro::Task<void> setScreenshotDirectory(QString path);
-    QCoro::Task<void> setLayoutConfiguration(std::string text);
+    ThreadReply<void> setTheme(AppThemeType theme);
+    ThreadReply<void> setLocale(Locale locale);
+    ThreadReply<void> setTempDirectory(QString path);
+    ThreadReply<void> setScreenshotDirectory(QString path);
+    ThreadReply<void> setLayoutConfiguration(std::string text);
 
     void setFonts(Fonts fonts) { fontsObs.setValue(std::move(fonts)); }
     void setCursorShow(bool show) { cursorShowObs.setValue(show); }
@@ -61,16 +61,16 @@ public:
     void setUpdateInfo(std::optional<UpdateInfo> info);
 
     // Replaces the hot key of the item's operation (the new one goes last) and stores the list.
-    QCoro::Task<void> setHotKey(AppHotKeyItem item);
+    ThreadReply<void> setHotKey(AppHotKeyItem item);
     // Removes the operation's hot keys and stores the list ("[]" when empty).
-    QCoro::Task<void> unsetHotKey(AppHotKeyOperation operation);
+    ThreadReply<void> unsetHotKey(AppHotKeyOperation operation);
 
     // The locale of the desktop session.
     static Locale platformLocale();
 
 private:
-    QCoro::Task<void> store(AppSettings key, QString value);
-    QCoro::Task<void> storeHotKeys();
+    ThreadReply<void> store(AppSettings key, QString value);
+    ThreadReply<void> storeHotKeys();
 
     std::shared_ptr<SettingsDAO> dao_;
     ObservableValue<AppHotKeyOperation> hotKeyOperations_;

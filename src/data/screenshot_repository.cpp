@@ -35,20 +35,20 @@ QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots
     co_return items;
 }
 
-QCoro::Task<void> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row)
+ThreadReply<void> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row)
 {
     screenshotList.updateAll({toScreenshotItem(row)});
-    return asTask(dao_->updateScreenshot(std::move(row)));
+    return dao_->updateScreenshot(std::move(row));
 }
 
-QCoro::Task<void> ScreenshotRepository::deleteScreenshots(std::vector<ScreenshotItemPtr> items)
+ThreadReply<void> ScreenshotRepository::deleteScreenshots(std::vector<ScreenshotItemPtr> items)
 {
     screenshotList.removeAll(items);
     std::vector<std::int64_t> ids;
     ids.reserve(items.size());
     for (const auto& item : items)
         ids.push_back(item->id());
-    return asTask(dao_->deleteScreenshots(std::move(ids)));
+    return dao_->deleteScreenshots(std::move(ids));
 }
 
 ScreenshotItemPtr ScreenshotRepository::getScreenshotByPath(const QString& path) const

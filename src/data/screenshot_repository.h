@@ -29,9 +29,9 @@ public:
     // change and makes the last one `lastScreenshotObs`. A failed batch changes nothing.
     QCoro::Task<std::vector<ScreenshotItemPtr>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);
     // Every list item of the row's file path takes its values; then the row is written by id.
-    QCoro::Task<void> updateScreenshot(ScreenshotTableItem row);
+    ThreadReply<void> updateScreenshot(ScreenshotTableItem row);
     // Removes the items from the list, then their rows by id.
-    QCoro::Task<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
+    ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
     // The first item of exactly this path.
     ScreenshotItemPtr getScreenshotByPath(const QString& path) const;
 

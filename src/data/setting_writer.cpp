@@ -4,15 +4,15 @@
 
 namespace vandrel {
 
-QCoro::Task<void> storeSetting(std::shared_ptr<SettingsDAO> dao, AppSettings key, QString value)
+ThreadReply<void> storeSetting(SettingsDAO& dao, AppSettings key, QString value)
 {
-    try {
-        co_await dao->setSettings(key, std::move(value));
-    } catch (...) {
-        Logger::e("The setting \"" + std::string(name(key)) +
-                  "\" was not stored: " + describeException(std::current_exception()));
-        throw;
-    }
+    ThreadReply<void> write = dao.setSettings(key, std::move(value));
+    write.onDone([key](const ThreadReply<void>& done) {
+        if (done.isFailed())
+            Logger::e("The setting \"" + std::string(name(key)) +
+                      "\" was not stored: " + describeException(done.error()));
+    });
+    return write;
 }
 
 } // namespace vandrel

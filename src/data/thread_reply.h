@@ -4,8 +4,6 @@
 
 #include <QObject>
 
-#include <qcoro/qcorotask.h>
-
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -67,7 +65,7 @@ class ThreadReply {
         std::optional<Stored> value;
         std::exception_ptr error;
         std::vector<std::coroutine_handle<>> waiters;
-        std::vector<std::function<void()>> callbacks;
+        std::vector<std::function<void(const ThreadReply&)>> callbacks;
         bool done() const { return value.has_value() || error != nullptr; }
     };
 
@@ -108,13 +106,26 @@ public:
         wake();
     }
 
-    // Runs once the reply is done (at once when it already is).
-    void onDone(std::function<void()> callback) const
+    // Runs once the reply is done (at once when it already is), given the done reply. A reply that
+    // is dropped never calls it; the callback then simply ends with the reply.
+    void onDone(std::function<void(const ThreadReply& done)> callback) const
     {
         if (state_->done())
-            callback();
+            callback(*this);
         else
             state_->callbacks.push_back(std::move(callback));
+    }
+
+    // Completes `target` the way this reply completes (replies without a value).
+    void forwardTo(ThreadReply target) const
+        requires std::is_void_v<T>
+    {
+        onDone([target](const ThreadReply& done) mutable {
+            if (done.isFailed())
+                target.fail(done.error());
+            else
+                target.complete(Unit{});
+        });
     }
 
     bool await_ready() const noexcept { return state_->done(); }
@@ -130,25 +141,18 @@ public:
 private:
     void wake()
     {
-        // Keeps the state alive while resumed coroutines drop their copies.
-        std::shared_ptr<State> state = state_;
-        auto waiters = std::move(state->waiters);
-        auto callbacks = std::move(state->callbacks);
+        // A copy keeps the state alive while resumed coroutines drop theirs.
+        const ThreadReply self = *this;
+        auto waiters = std::move(state_->waiters);
+        auto callbacks = std::move(state_->callbacks);
         for (auto& callback : callbacks)
-            callback();
+            callback(self);
         for (auto handle : waiters)
             handle.resume();
     }
 
     std::shared_ptr<State> state_;
 };
-
-// The reply as a task, for interfaces that hand out tasks.
-template <class T>
-QCoro::Task<T> asTask(ThreadReply<T> reply)
-{
-    co_return co_await reply;
-}
 
 // Runs `work` on the calling (worker) thread and hands its value or its error to `reply` on the
 // channel's thread. False when the channel has closed: the outcome is dropped.

@@ -48,22 +48,40 @@ std::vector<std::shared_ptr<ColorItem>> readHistory(const std::optional<QString>
 ToolsRepository::ToolsRepository(std::shared_ptr<SettingsDAO> dao)
     : colorFormatters(copyTemplates()), dao_(std::move(dao))
 {
-    readColors();
+    ThreadReply<std::optional<QString>> read = dao_->getSettings(AppSettings::colors);
+    std::weak_ptr<const void> alive = lifeToken();
+    read.onDone([this, alive](const ThreadReply<std::optional<QString>>& done) {
+        if (!alive.expired())
+            applyStored(done.isFailed() ? std::nullopt : done.value(), done.error());
+    });
 }
 
-QCoro::Task<void> ToolsRepository::readColors()
+void ToolsRepository::applyStored(const std::optional<QString>& text, const std::exception_ptr& error)
 {
-    try {
-        colorsObs.setValue(readHistory(co_await dao_->getSettings(AppSettings::colors)));
-    } catch (...) {
-        Logger::e("The colour history was not read: " + describeException(std::current_exception()));
-    }
+    if (error)
+        Logger::e("The colour history was not read: " + describeException(error));
+    else
+        colorsObs.setValue(readHistory(text));
     colorsRead_.complete(Unit{});
+    while (!pending_.empty()) {
+        PendingAddition next = std::move(pending_.front());
+        pending_.pop_front();
+        apply(next.colors, next.done);
+    }
 }
 
-QCoro::Task<void> ToolsRepository::addColors(std::vector<Color> colors)
+ThreadReply<void> ToolsRepository::addColors(std::vector<Color> colors)
 {
-    co_await colorsRead_;
+    ThreadReply<void> done;
+    if (colorsRead_.isDone())
+        apply(colors, done);
+    else
+        pending_.push_back({std::move(colors), done});
+    return done;
+}
+
+void ToolsRepository::apply(const std::vector<Color>& colors, ThreadReply<void> done)
+{
     std::vector<std::shared_ptr<ColorItem>> items;
     items.reserve(colors.size());
     for (const Color& color : colors)
@@ -75,8 +93,7 @@ QCoro::Task<void> ToolsRepository::addColors(std::vector<Color> colors)
     JsonValue stored = JsonValue::array();
     for (const auto& item : colorsObs.peek())
         stored.push_back(item->color().toJson());
-    QCoro::Task<void> write = storeSetting(dao_, AppSettings::colors, QString::fromStdString(stored.dump()));
-    co_await std::move(write);
+    storeSetting(*dao_, AppSettings::colors, QString::fromStdString(stored.dump())).forwardTo(done);
 }
 
 } // namespace vandrel

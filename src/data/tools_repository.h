@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/callback.h"
 #include "core/observable.h"
 #include "core/observable_list.h"
 #include "data/settings_dao.h"
@@ -7,8 +8,7 @@
 #include "entities/color_formatter.h"
 #include "entities/color_item.h"
 
-#include <qcoro/qcorotask.h>
-
+#include <deque>
 #include <memory>
 #include <vector>
 
@@ -16,7 +16,7 @@ namespace vandrel {
 
 // The colour tools of one window: the colour history (stored, newest first, at most 50), the
 // current colour, the colour text format and the templates for copying a colour.
-class ToolsRepository {
+class ToolsRepository : public LifeTracked {
 public:
     static constexpr std::size_t historyLimit = 50;
 
@@ -28,18 +28,26 @@ public:
     Observable<ColorFormatType> colorFormatTypeObs{ColorFormatType::rgb255};
     const std::vector<ColorFormatter> colorFormatters;
 
-    // Puts the colours, in their order, at the front of the history, trims it to 50 and stores it.
-    // Applied only after the stored history has been read, so neither loses the other.
-    QCoro::Task<void> addColors(std::vector<Color> colors);
+    // Puts the colours, in their order, at the front of the history, trims it to 50 and stores it;
+    // the reply is the write. Applied only after the stored history has been read, so neither
+    // loses the other; additions made before keep their order.
+    ThreadReply<void> addColors(std::vector<Color> colors);
 
     // Done once the stored history has been applied (also when it could not be read).
     const ThreadReply<void>& colorsRead() const { return colorsRead_; }
 
 private:
-    QCoro::Task<void> readColors();
+    struct PendingAddition {
+        std::vector<Color> colors;
+        ThreadReply<void> done;
+    };
+
+    void applyStored(const std::optional<QString>& text, const std::exception_ptr& error);
+    void apply(const std::vector<Color>& colors, ThreadReply<void> done);
 
     std::shared_ptr<SettingsDAO> dao_;
     ThreadReply<void> colorsRead_;
+    std::deque<PendingAddition> pending_;
 };
 
 } // namespace vandrel

@@ -19,11 +19,11 @@ QCoro::Task<void> WindowRepository::load()
     winOptionsObs.setValue(std::move(options));
 }
 
-QCoro::Task<void> WindowRepository::setWinOptions(WinOptions options)
+ThreadReply<void> WindowRepository::setWinOptions(WinOptions options)
 {
     const QString text = QString::fromStdString(options.toJson().dump());
     winOptionsObs.setValue(std::move(options));
-    return storeSetting(dao_, AppSettings::windowOptions, text);
+    return storeSetting(*dao_, AppSettings::windowOptions, text);
 }
 
 } // namespace vandrel

@@ -31,7 +31,7 @@ public:
     // Reads the stored options; none without a row, and none with a logged report for a record
     // that cannot be read.
     QCoro::Task<void> load();
-    QCoro::Task<void> setWinOptions(WinOptions options);
+    ThreadReply<void> setWinOptions(WinOptions options);
 
 private:
     std::shared_ptr<SettingsDAO> dao_;

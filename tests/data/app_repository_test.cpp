@@ -64,7 +64,7 @@ TEST_F(AppRepositoryTest, LocaleTextsSplitAtUnderscoreOrHyphen)
 
 struct SetterCase {
     const char* name;
-    std::function<QCoro::Task<void>(AppRepository&)> set;
+    std::function<ThreadReply<void>(AppRepository&)> set;
     AppSettings key;
     QString text;
 };
@@ -98,7 +98,7 @@ TEST_F(AppRepositoryTest, ASetterChangesItsObservableBeforeTheWrite)
 {
     auto write = repository.setTheme(AppThemeType::light);
     EXPECT_EQ(repository.themeObs.peek(), AppThemeType::light);
-    EXPECT_FALSE(write.isReady()) << "the write goes to the database thread";
+    EXPECT_FALSE(write.isDone()) << "the write goes to the database thread";
     await(std::move(write));
     EXPECT_EQ(stored(AppSettings::theme), QString("light"));
 }
@@ -177,7 +177,7 @@ TEST(AppRepository, AFailedWriteKeepsTheNewValueAndIsLogged)
     AppRepository repository(std::make_shared<SettingsDAO>(Database::build(folder)));
     std::string log = test::loggedBy([&] {
         auto write = repository.setTheme(AppThemeType::dark); // nobody awaits it
-        test::waitFor([&] { return write.isReady(); });
+        test::waitFor([&] { return write.isDone(); });
     });
     EXPECT_EQ(repository.themeObs.value(), AppThemeType::dark);
     EXPECT_NE(log.find("\"theme\" was not stored"), std::string::npos) << log;

@@ -195,7 +195,7 @@ TEST(DatabaseServer, AReplyForAClosedWindowIsDropped)
         opened.wait();
         return 1;
     });
-    reply.onDone([&delivered] { delivered = true; });
+    reply.onDone([&delivered](const auto&) { delivered = true; });
     closing.reset();
     gate.set_value();
     await(keeper->ready()); // runs after the job above: its reply, if any, was posted before

@@ -4,7 +4,7 @@
 
 namespace vandrel {
 
-QCoro::Task<void> DeleteScreenshotsAction::execute(DeleteScreenshotsActionParams params)
+ThreadReply<void> DeleteScreenshotsAction::execute(DeleteScreenshotsActionParams params)
 {
     if (params.deleteFiles) {
         for (const ScreenshotItemPtr& item : params.screenshots) {

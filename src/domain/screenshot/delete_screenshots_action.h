@@ -10,7 +10,7 @@ namespace vandrel {
 
 // Removes items from the library (list first, then rows), with their image and preview files when
 // asked; file errors are ignored.
-class DeleteScreenshotsAction : public ActionSync<DeleteScreenshotsActionParams, QCoro::Task<void>> {
+class DeleteScreenshotsAction : public ActionSync<DeleteScreenshotsActionParams, ThreadReply<void>> {
 public:
     explicit DeleteScreenshotsAction(std::shared_ptr<ScreenshotRepository> repository)
         : repository_(std::move(repository))
@@ -18,7 +18,7 @@ public:
     }
 
 protected:
-    QCoro::Task<void> execute(DeleteScreenshotsActionParams params) override;
+    ThreadReply<void> execute(DeleteScreenshotsActionParams params) override;
 
 private:
     std::shared_ptr<ScreenshotRepository> repository_;

@@ -18,14 +18,15 @@ struct FoundFile {
 };
 
 // Lists the folder (not its subfolders, links followed) in listing order; each library path
-// accounts for one file of that path.
+// accounts for one file of that path. Hidden files stay out, among them the temporary files of a
+// write that a crash cut short.
 std::vector<FoundFile> scan(const QString& folder, const std::vector<QString>& libraryPaths)
 {
     std::unordered_map<QString, int> known;
     for (const QString& path : libraryPaths)
         ++known[path];
     std::vector<FoundFile> found;
-    QDirIterator entries(folder, QDir::Files | QDir::Hidden | QDir::System);
+    QDirIterator entries(folder, QDir::Files | QDir::System);
     while (entries.hasNext()) {
         entries.next();
         const QFileInfo info = entries.fileInfo();

@@ -23,34 +23,47 @@ MakePreviewScreenshotsAction::MakePreviewScreenshotsAction(Getter<ScreenshotRepo
 
 void MakePreviewScreenshotsAction::execute(MakePreviewScreenshotsActionParams params)
 {
-    request(std::move(params.screenshots));
+    requestFrom(std::make_shared<const std::vector<ScreenshotItemPtr>>(std::move(params.screenshots)), 0);
 }
 
-QCoro::Task<void> MakePreviewScreenshotsAction::request(std::vector<ScreenshotItemPtr> items)
+void MakePreviewScreenshotsAction::requestFrom(std::shared_ptr<const std::vector<ScreenshotItemPtr>> items,
+                                               std::size_t index)
 {
-    for (const ScreenshotItemPtr& item : items) {
+    for (; index < items->size(); ++index) {
+        const ScreenshotItemPtr& item = (*items)[index];
         const QString path = item->filePath();
         if (std::find(pendingPaths_.begin(), pendingPaths_.end(), path) != pendingPaths_.end())
             continue;
         pendingPaths_.push_back(path);
+        ThreadReply<void> cleared;
         try {
-            const auto repository = screenshotRepository_();
-            const ScreenshotTableItem cleared =
-                ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>());
-            QCoro::Task<void> clearing = repository->updateScreenshot(cleared);
-            co_await std::move(clearing);
+            cleared = screenshotRepository_()->updateScreenshot(
+                ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
+        } catch (...) {
+            failRequest(path, std::current_exception());
+            return;
+        }
+        std::weak_ptr<const void> alive = lifeToken();
+        cleared.onDone([this, alive, items, index, path](const ThreadReply<void>& done) {
+            if (alive.expired())
+                return;
+            if (done.isFailed())
+                return failRequest(path, done.error());
             const std::optional<QString> temp = appRepository_()->tempDirectoryObs.peek();
             if (!temp)
-                throw std::logic_error("No temporary folder is set for previews");
+                return failRequest(path, std::make_exception_ptr(std::logic_error("No temporary folder is set")));
             requests_.addValue(PreviewRequest{path, ScreenshotFiles::previewPath(*temp, appName_(), path)});
-        } catch (...) {
-            // The path may be asked for again later.
-            dropPending(path);
-            Logger::e("Preview request for " + path.toStdString() +
-                      " failed: " + describeException(std::current_exception()));
-            co_return;
-        }
+            requestFrom(items, index + 1);
+        });
+        return;
     }
+}
+
+void MakePreviewScreenshotsAction::failRequest(const QString& path, const std::exception_ptr& error)
+{
+    // The path may be asked for again later; the rest of this call is given up.
+    dropPending(path);
+    Logger::e("Preview request for " + path.toStdString() + " failed: " + describeException(error));
 }
 
 void MakePreviewScreenshotsAction::onReply(const std::string& text)

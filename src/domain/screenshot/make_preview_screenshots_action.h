@@ -20,7 +20,7 @@ class ScreenshotActions;
 // a new one and stores the answer in the library. A preview that fails leaves the item in the
 // library with no preview (a later request tries again), unless the item has no document and its
 // file is gone: then the item leaves the library.
-class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void> {
+class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void>, public LifeTracked {
 public:
     MakePreviewScreenshotsAction(Getter<ScreenshotRepository> screenshotRepository,
                                  Getter<AppRepository> appRepository, ScreenshotActions& actions,
@@ -36,7 +36,10 @@ protected:
     void execute(MakePreviewScreenshotsActionParams params) override;
 
 private:
-    QCoro::Task<void> request(std::vector<ScreenshotItemPtr> items);
+    // Asks for the previews of items[index..] one after the other, each after its cleared preview
+    // has been written.
+    void requestFrom(std::shared_ptr<const std::vector<ScreenshotItemPtr>> items, std::size_t index);
+    void failRequest(const QString& path, const std::exception_ptr& error);
     void onReply(const std::string& text);
     void dropPending(const QString& path);
 

@@ -10,7 +10,7 @@ namespace vandrel {
 
 // Stores the editor's document of a screenshot: every library item of its file takes it at once,
 // then the row is written.
-class SaveScreenshotDataAction : public ActionSync<SaveScreenshotDataActionParams, QCoro::Task<void>> {
+class SaveScreenshotDataAction : public ActionSync<SaveScreenshotDataActionParams, ThreadReply<void>> {
 public:
     explicit SaveScreenshotDataAction(std::shared_ptr<ScreenshotRepository> repository)
         : repository_(std::move(repository))
@@ -18,7 +18,7 @@ public:
     }
 
 protected:
-    QCoro::Task<void> execute(SaveScreenshotDataActionParams params) override
+    ThreadReply<void> execute(SaveScreenshotDataActionParams params) override
     {
         return repository_->updateScreenshot(
             ScreenshotRepository::toScreenshotTableItem(*params.screenshot).copyWith(std::move(params.data)));

@@ -128,6 +128,7 @@ TEST_F(ScreenshotActionsTest, ImportingTakesOnlyNewImagesDirectlyInTheFolder)
     const QString fresh = writeImage(folder, "fresh.bin", 12, 9); // an image by content, whatever its name
     writeText(folder + "/notes.png", "only words"); // not an image, whatever its name
     writeText(folder + "/empty.png", "");
+    writeImage(folder, ".hidden.png", 10, 10);
     writeImage(folder + "/sub", "nested.png", 10, 10);
     const QDateTime freshTime = QDateTime::fromSecsSinceEpoch(1500000000);
     QFile freshFile(fresh);
