@@ -109,7 +109,7 @@ BENCHMARK(BM_QImageSavePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Preview4K(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const int count = static_cast<int>(state.range(0));
+    const int count = qEnvironmentVariableIsSet("VANDREL_BENCH_SMOKE") ? 20 : static_cast<int>(state.range(0));
     const QString source = folder.path() + "/capture.png";
     PngWriter::writeFile(capture4K(), source);
     ReplyChannelOwner owner;
