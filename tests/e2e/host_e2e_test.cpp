@@ -95,11 +95,17 @@ protected:
 
     QString focusedWindow() const { return x.run("xdotool", {"getwindowfocus"}).trimmed(); }
 
-    // What a window manager's close button does: WM_DELETE_WINDOW to the window.
-    void requestClose(const QString& windowId) const
+    // What a window manager's close button does: WM_DELETE_WINDOW to the window. True once the
+    // server has taken the message.
+    bool requestClose(const QString& windowId) const
     {
-        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
-        ASSERT_FALSE(xcb_connection_has_error(c));
+        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+            xcb_connect(x.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+        xcb_connection_t* c = connection.get();
+        if (xcb_connection_has_error(c)) {
+            ADD_FAILURE() << "cannot connect to " << x.display().toStdString();
+            return false;
+        }
         auto atom = [c](const char* name) {
             auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
             xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
@@ -115,9 +121,21 @@ protected:
         event.type = atom("WM_PROTOCOLS");
         event.data.data32[0] = atom("WM_DELETE_WINDOW");
         event.data.data32[1] = XCB_CURRENT_TIME;
-        xcb_send_event(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
-        xcb_flush(c);
-        xcb_disconnect(c);
+        if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE) {
+            ADD_FAILURE() << "cannot name the WM_PROTOCOLS atoms";
+            return false;
+        }
+        // Checked, so the server has read the request before we hang up: the X server drops what it
+        // has not read yet from a client whose connection is already closed.
+        const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
+                                                              reinterpret_cast<const char*>(&event));
+        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c, sent), &std::free);
+        if (error) {
+            ADD_FAILURE() << "sending WM_DELETE_WINDOW to " << windowId.toStdString() << " failed with X error "
+                          << int(error->error_code);
+            return false;
+        }
+        return true;
     }
 
     // Waits for the main window the scenario shows, asks it to close and waits until it is gone
@@ -131,7 +149,8 @@ protected:
         QStringList shown;
         if (!waitFor([&] { return !(shown = visibleWindows("^vandrel$")).isEmpty(); }, kPatienceMs))
             return false;
-        requestClose(shown.front());
+        if (!requestClose(shown.front()))
+            return false;
         return waitFor([&] { return visibleWindows("^vandrel$").isEmpty(); }, kPatienceMs);
     }
 

@@ -3,6 +3,8 @@
 #include "platform/microtask_queue.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -41,6 +43,17 @@ QString tempFolder()
     static std::vector<std::unique_ptr<QTemporaryDir>> folders;
     folders.push_back(std::make_unique<QTemporaryDir>());
     return folders.back()->path();
+}
+
+void usePrivateHome(const QString& folder)
+{
+    qputenv("HOME", folder.toUtf8());
+    qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
+    qputenv("XDG_DATA_HOME", (folder + "/.local/share").toUtf8());
+    qputenv("XDG_CACHE_HOME", (folder + "/.cache").toUtf8());
+    QDir().mkpath(folder + "/runtime");
+    QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", (folder + "/runtime").toUtf8());
 }
 
 } // namespace vandrel::test

@@ -17,6 +17,10 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();
 
+// Points HOME, the XDG folders and XDG_RUNTIME_DIR (mode 700) into the folder, so a test program
+// never touches the user's own files.
+void usePrivateHome(const QString& folder);
+
 // Counts the paint events of the widgets it is installed on.
 class PaintCounter : public QObject {
 public:

@@ -5,6 +5,7 @@
 #include "domain/screenshot/screenshot_action_params.h"
 #include "entities/screenshot.h"
 #include "screen_capture/i_screen_capture_service.h"
+#include "screen_capture/screen_capture.h"
 
 #include <memory>
 #include <stdexcept>
@@ -14,29 +15,29 @@ namespace vandrel {
 // Captures every display at once; the result is ready once the image is prepared for painting.
 class TakeScreenshotAction : public ActionSyncNoParams<ResultFuture<Screenshot>> {
 public:
-    explicit TakeScreenshotAction(Getter<IScreenCaptureService> service) : service_(std::move(service)) {}
+    explicit TakeScreenshotAction(Getter<ScreenCapture> capture) : capture_(std::move(capture)) {}
 
 protected:
     ResultFuture<Screenshot> execute() override
     {
-        const auto service = service_();
-        std::vector<DisplayInfo> displays = service->getDisplayInfoList();
-        QImage image = service->captureScreen(displays);
+        const auto capture = capture_();
+        std::vector<DisplayInfo> displays = capture->getDisplayInfoList();
+        QImage image = capture->captureScreen(displays);
         if (image.isNull())
             throw std::runtime_error("The screen capture gave no image");
         return Screenshot::from(std::move(displays), std::move(image));
     }
 
 private:
-    Getter<IScreenCaptureService> service_;
+    Getter<ScreenCapture> capture_;
 };
 
-class GetMousePositionAction : public ActionSyncNoParams<std::shared_ptr<PointInt>> {
+class GetMousePositionAction : public ActionSyncNoParams<PointInt> {
 public:
     explicit GetMousePositionAction(Getter<IScreenCaptureService> service) : service_(std::move(service)) {}
 
 protected:
-    std::shared_ptr<PointInt> execute() override { return service_()->getMousePosition(); }
+    PointInt execute() override { return service_()->getMousePosition(); }
 
 private:
     Getter<IScreenCaptureService> service_;
@@ -45,36 +46,37 @@ private:
 // Moves the pointer by whole physical pixels; true when it moved.
 class MoveMousePositionAction : public ActionSync<MoveMousePositionActionParams, bool> {
 public:
-    explicit MoveMousePositionAction(Getter<IScreenCaptureService> service) : service_(std::move(service)) {}
+    MoveMousePositionAction(Getter<IScreenCaptureService> service, Getter<ScreenCapture> capture)
+        : service_(std::move(service)), capture_(std::move(capture))
+    {
+    }
 
 protected:
     bool execute(MoveMousePositionActionParams params) override
     {
-        const auto service = service_();
-        const auto position = service->getMousePosition();
-        return service->setMousePosition(position->x() + params.dx, position->y() + params.dy);
+        const PointInt position = service_()->getMousePosition();
+        return capture_()->setMousePosition(position.x() + params.dx, position.y() + params.dy);
     }
 
 private:
     Getter<IScreenCaptureService> service_;
+    Getter<ScreenCapture> capture_;
 };
 
-// True once the service's check has passed; a failing check throws.
+// True once the platform's check has passed; a failing check throws.
 class CheckScreenCapturePermissionAction : public ActionSyncNoParams<bool> {
 public:
-    explicit CheckScreenCapturePermissionAction(Getter<IScreenCaptureService> service) : service_(std::move(service))
-    {
-    }
+    explicit CheckScreenCapturePermissionAction(Getter<ScreenCapture> capture) : capture_(std::move(capture)) {}
 
 protected:
     bool execute() override
     {
-        service_()->checkScreenCapturePermission();
+        capture_()->checkScreenCapturePermission();
         return true;
     }
 
 private:
-    Getter<IScreenCaptureService> service_;
+    Getter<ScreenCapture> capture_;
 };
 
 } // namespace vandrel

@@ -3,10 +3,12 @@
 namespace vandrel {
 
 ScreenshotActions::ScreenshotActions(Getter<ScreenshotRepository> screenshotRepository,
-                                     Getter<IScreenCaptureService> screenCapture, Getter<IWindowService> windowService,
-                                     Getter<AppRepository> appRepository, std::function<QString()> appName)
-    : screenshotRepository_(std::move(screenshotRepository)), screenCapture_(std::move(screenCapture)),
+                                     Getter<IScreenCaptureService> screenCaptureService,
+                                     Getter<IWindowService> windowService, Getter<AppRepository> appRepository,
+                                     Getter<ScreenCapture> screenCapture, std::function<QString()> appName)
+    : screenshotRepository_(std::move(screenshotRepository)), screenCaptureService_(std::move(screenCaptureService)),
       windowService_(std::move(windowService)), appRepository_(std::move(appRepository)),
+      screenCapture_(std::move(screenCapture)),
       makePreview_(std::make_unique<MakePreviewScreenshotsAction>(screenshotRepository_, appRepository_, *this,
                                                                   std::move(appName)))
 {
@@ -19,12 +21,12 @@ std::shared_ptr<TakeScreenshotAction> ScreenshotActions::takeScreenshot() const
 
 std::shared_ptr<GetMousePositionAction> ScreenshotActions::getMousePosition() const
 {
-    return std::make_shared<GetMousePositionAction>(screenCapture_);
+    return std::make_shared<GetMousePositionAction>(screenCaptureService_);
 }
 
 std::shared_ptr<MoveMousePositionAction> ScreenshotActions::moveMousePosition() const
 {
-    return std::make_shared<MoveMousePositionAction>(screenCapture_);
+    return std::make_shared<MoveMousePositionAction>(screenCaptureService_, screenCapture_);
 }
 
 std::shared_ptr<CheckScreenCapturePermissionAction> ScreenshotActions::checkScreenCapturePermission() const

@@ -21,11 +21,13 @@ namespace vandrel {
 class IWindowService;
 
 // The screenshot use cases of one window. Each getter hands out a new action, except the one
-// preview maker, which is made (and its worker started) with the group.
+// preview maker, which is made (and its worker started) with the group. The capture actions use the
+// window's capture front; the pointer is read through the capture service.
 class ScreenshotActions : public LifeTracked {
 public:
-    ScreenshotActions(Getter<ScreenshotRepository> screenshotRepository, Getter<IScreenCaptureService> screenCapture,
+    ScreenshotActions(Getter<ScreenshotRepository> screenshotRepository, Getter<IScreenCaptureService> screenCaptureService,
                       Getter<IWindowService> windowService, Getter<AppRepository> appRepository,
+                      Getter<ScreenCapture> screenCapture,
                       std::function<QString()> appName = [] { return QString(appNameText); });
     ScreenshotActions(const ScreenshotActions&) = delete;
     ScreenshotActions& operator=(const ScreenshotActions&) = delete;
@@ -43,9 +45,10 @@ public:
 
 private:
     Getter<ScreenshotRepository> screenshotRepository_;
-    Getter<IScreenCaptureService> screenCapture_;
+    Getter<IScreenCaptureService> screenCaptureService_;
     Getter<IWindowService> windowService_;
     Getter<AppRepository> appRepository_;
+    Getter<ScreenCapture> screenCapture_;
     // File work of the actions reports back through it; replies stop when the group ends.
     ReplyChannelOwner replies_;
     std::unique_ptr<MakePreviewScreenshotsAction> makePreview_;

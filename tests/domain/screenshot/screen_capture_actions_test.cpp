@@ -7,15 +7,14 @@ using ScreenCaptureActionsTest = test::ScreenshotFixture;
 
 TEST_F(ScreenCaptureActionsTest, MovingThePointerAddsToWhereItIs)
 {
-    capture->x = 100;
-    capture->y = 100;
+    capture->pointer = {100, 100};
     EXPECT_TRUE(actions->moveMousePosition()->call(MoveMousePositionActionParams{5, -3}));
-    EXPECT_EQ(capture->moved, (std::vector<std::pair<std::int64_t, std::int64_t>>{{105, 97}}));
+    EXPECT_EQ(capture->moved, (std::vector<MousePosition>{{105, 97}}));
     capture->moves = false;
     EXPECT_FALSE(actions->moveMousePosition()->call(MoveMousePositionActionParams{1, 1}));
-    const auto position = actions->getMousePosition()->call();
-    EXPECT_EQ(position->x(), 100);
-    EXPECT_EQ(position->y(), 100);
+    const PointInt position = actions->getMousePosition()->call();
+    EXPECT_EQ(position.x(), 100);
+    EXPECT_EQ(position.y(), 100);
 }
 
 TEST_F(ScreenCaptureActionsTest, ATakenScreenshotHoldsTheDisplaysAndTheImage)
@@ -44,6 +43,15 @@ TEST_F(ScreenCaptureActionsTest, ThePermissionCheckAnswersTrueOrFails)
     EXPECT_TRUE(actions->checkScreenCapturePermission()->call());
     capture->permissionFails = true;
     EXPECT_THROW(actions->checkScreenCapturePermission()->call(), std::runtime_error);
+}
+
+TEST_F(ScreenCaptureActionsTest, WithoutACapturePlatformTheActionsFailAsNotImplemented)
+{
+    front->setPlatform(std::make_shared<ScreenCapturePlaceholder>());
+    EXPECT_THROW(actions->takeScreenshot()->call(), ScreenCaptureNotImplementedExcept);
+    EXPECT_THROW(actions->checkScreenCapturePermission()->call(), ScreenCaptureNotImplementedExcept);
+    EXPECT_THROW(actions->moveMousePosition()->call(MoveMousePositionActionParams{1, 1}),
+                 ScreenCaptureNotImplementedExcept);
 }
 
 } // namespace

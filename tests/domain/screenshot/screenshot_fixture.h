@@ -4,6 +4,7 @@
 #include "data/png_writer.h"
 #include "data/screenshot_repository.h"
 #include "domain/screenshot/screenshot_actions.h"
+#include "screen_capture/screen_capture_service.h"
 
 #include "data_test_support.h"
 
@@ -13,22 +14,22 @@
 
 namespace vandrel::test {
 
-// A capture service that answers what the test put into it.
-class FakeScreenCapture : public IScreenCaptureService {
+// A capture platform that answers what the test put into it.
+class FakeCapturePlatform : public ScreenCapturePlatform {
 public:
     std::vector<DisplayInfo> displays;
     QImage image;
-    std::int64_t x = 0, y = 0;
+    MousePosition pointer;
     bool moves = true;
     bool permissionFails = false;
-    std::vector<std::pair<std::int64_t, std::int64_t>> moved;
+    std::vector<MousePosition> moved;
 
     std::vector<DisplayInfo> getDisplayInfoList() override { return displays; }
     QImage captureScreen(const std::vector<DisplayInfo>&) override { return image; }
-    std::shared_ptr<PointInt> getMousePosition() override { return std::make_shared<PointInt>(x, y); }
-    bool setMousePosition(std::int64_t toX, std::int64_t toY) override
+    MousePosition getMousePosition() override { return pointer; }
+    bool setMousePosition(std::int64_t x, std::int64_t y) override
     {
-        moved.emplace_back(toX, toY);
+        moved.push_back({x, y});
         return moves;
     }
     bool checkScreenCapturePermission() override
@@ -49,15 +50,18 @@ protected:
     std::shared_ptr<ScreenshotRepository> repository = std::make_shared<ScreenshotRepository>(screenshotDao);
     std::shared_ptr<AppRepository> appRepository =
         std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
-    std::shared_ptr<FakeScreenCapture> capture = std::make_shared<FakeScreenCapture>();
+    std::shared_ptr<FakeCapturePlatform> capture = std::make_shared<FakeCapturePlatform>();
+    std::shared_ptr<ScreenCapture> front = std::make_shared<ScreenCapture>();
+    std::shared_ptr<IScreenCaptureService> captureService = std::make_shared<ScreenCaptureService>(*front);
     std::unique_ptr<ScreenshotActions> actions = std::make_unique<ScreenshotActions>(
-        [this] { return repository; }, [this] { return std::static_pointer_cast<IScreenCaptureService>(capture); },
-        [] { return std::shared_ptr<IWindowService>(); }, [this] { return appRepository; });
+        [this] { return repository; }, [this] { return captureService; },
+        [] { return std::shared_ptr<IWindowService>(); }, [this] { return appRepository; }, [this] { return front; });
 
     QString temp = root + "/tmp";
 
     void SetUp() override
     {
+        front->setPlatform(capture);
         repository->directoryObs.setValue(library);
         appRepository->tempDirectoryObs.setValue(temp);
     }

@@ -57,7 +57,8 @@ int main(int argc, char** argv)
     repository->directoryObs.setValue(folder + "/shots");
     auto appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
     ScreenshotActions actions([repository] { return repository; }, [] { return std::shared_ptr<IScreenCaptureService>(); },
-                              [] { return std::shared_ptr<IWindowService>(); }, [appRepository] { return appRepository; });
+                              [] { return std::shared_ptr<IWindowService>(); }, [appRepository] { return appRepository; },
+                              [] { return std::shared_ptr<ScreenCapture>(); });
     QTimer::singleShot(0, [&actions] { saveForever(actions); });
     return app.exec();
 }

@@ -1,0 +1,48 @@
+#include "analytics_base/http_client.h"
+
+#include <QNetworkReply>
+
+#include <qcoro/qcorosignal.h>
+
+#include <memory>
+
+namespace vandrel {
+
+namespace {
+
+struct LaterDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+QNetworkRequest withTimeout(QNetworkRequest request)
+{
+    if (request.transferTimeout() == 0)
+        request.setTransferTimeout(kHttpTransferTimeoutMs);
+    return request;
+}
+
+} // namespace
+
+QCoro::Task<HttpResponse> sendHttpRequest(QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb,
+                                          QByteArray body)
+{
+    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
+        network.sendCustomRequest(withTimeout(std::move(request)), verb, body));
+    if (!reply->isFinished())
+        co_await qCoro(reply.get(), &QNetworkReply::finished);
+    HttpResponse response;
+    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    response.contentType = reply->rawHeader("Content-Type");
+    response.body = reply->readAll();
+    if (response.status == 0)
+        response.errorText = reply->errorString();
+    co_return response;
+}
+
+void postDetached(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& body)
+{
+    QNetworkReply* reply = network.post(withTimeout(std::move(request)), body);
+    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+}
+
+} // namespace vandrel

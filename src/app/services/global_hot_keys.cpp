@@ -1,0 +1,58 @@
+#include "app/services/global_hot_keys.h"
+
+#include "platform/x11/hid_keysym_table.h"
+#include "platform/x11/x11_key_grabber.h"
+
+namespace vandrel {
+
+namespace {
+
+class HotKeyUnsupportedExcept : public AppExcept {
+public:
+    explicit HotKeyUnsupportedExcept(std::string message) : AppExcept("HotKeyUnsupportedExcept", std::move(message)) {}
+};
+
+} // namespace
+
+X11GlobalHotKeys::X11GlobalHotKeys(std::shared_ptr<X11Connection> connection)
+    : grabber_(std::make_unique<X11KeyGrabber>(std::move(connection)))
+{
+}
+
+X11GlobalHotKeys::~X11GlobalHotKeys() = default;
+
+int X11GlobalHotKeys::create(const HotKeyDefinition& definition, std::function<void()> onPress)
+{
+    const auto keysym = keysymForHidUsage(static_cast<uint32_t>(definition.key.usbHidUsage));
+    if (!keysym)
+        throw HotKeyUnsupportedExcept("The key cannot be grabbed on X11");
+    uint16_t modifiers = 0;
+    if (definition.alt)
+        modifiers |= X11KeyGrabber::alt;
+    if (definition.shift)
+        modifiers |= X11KeyGrabber::shift;
+    if (definition.control)
+        modifiers |= X11KeyGrabber::control;
+    if (definition.meta)
+        modifiers |= X11KeyGrabber::meta;
+    return grabber_->grab(*keysym, modifiers, std::move(onPress));
+}
+
+void X11GlobalHotKeys::release(int handle)
+{
+    grabber_->release(handle);
+}
+
+int UnavailableGlobalHotKeys::create(const HotKeyDefinition&, std::function<void()>)
+{
+    throw HotKeyUnsupportedExcept("Global hot keys need an X11 session");
+}
+
+std::shared_ptr<IGlobalHotKeys> makeGlobalHotKeys()
+{
+    if (auto connection = X11Connection::fromApplication())
+        return std::make_shared<X11GlobalHotKeys>(std::move(connection));
+    return std::make_shared<UnavailableGlobalHotKeys>();
+}
+
+} // namespace vandrel

@@ -1,0 +1,98 @@
+#include "app/services/updater_service.h"
+
+#include "analytics_base/http_client.h"
+#include "app/services/appcast.h"
+
+#include <QSettings>
+#include <QStringDecoder>
+
+namespace vandrel {
+
+namespace {
+
+// The charset named by a Content-Type header; ISO-8859-1 when none or an unknown one is named.
+QString decodeBody(const QByteArray& body, const QByteArray& contentType)
+{
+    for (const QByteArray& part : contentType.split(';')) {
+        const QByteArray p = part.trimmed();
+        if (p.toLower().startsWith("charset=")) {
+            QByteArray name = p.mid(8).trimmed();
+            if (name.size() >= 2 && name.startsWith('"') && name.endsWith('"'))
+                name = name.mid(1, name.size() - 2);
+            QStringDecoder decoder(name.constData());
+            if (decoder.isValid())
+                return decoder.decode(body);
+        }
+    }
+    return QString::fromLatin1(body);
+}
+
+} // namespace
+
+QCoro::Task<std::shared_ptr<UpdaterService>> UpdaterService::build(int intervalSeconds, PackageInfo packageInfo,
+                                                                   QUrl feedUrl)
+{
+    co_return std::make_shared<UpdaterService>(intervalSeconds, std::move(packageInfo), std::move(feedUrl));
+}
+
+UpdaterService::UpdaterService(int intervalSeconds, PackageInfo packageInfo, QUrl feedUrl, Clock clock)
+    : interval_(intervalSeconds), packageInfo_(std::move(packageInfo)), feedUrl_(std::move(feedUrl)),
+      clock_(std::move(clock))
+{
+}
+
+QUrl UpdaterService::feedUrlFromSettings(const QSettings& settings, bool production)
+{
+    const QString fallback = QStringLiteral("https://updates.vandrel.app/vandrel/") +
+                             (production ? QStringLiteral("appcast.xml") : QStringLiteral("appcast_dev.xml"));
+    return QUrl(settings.value("updates/feedUrl", fallback).toString());
+}
+
+void UpdaterService::setUpdateAvailableCallback(UpdateCallback callback)
+{
+    callback_ = std::move(callback);
+}
+
+bool UpdaterService::itsTimeToCheckForUpdate()
+{
+    if (!lastCheck_)
+        return true;
+    return lastCheck_->secsTo(clock_()) > interval_;
+}
+
+QCoro::Task<std::optional<UpdateInfo>> UpdaterService::fetchNewest()
+{
+    QNetworkRequest request(feedUrl_);
+    request.setHeader(QNetworkRequest::UserAgentHeader,
+                      QByteArray("Vandrel/") + packageInfo_.version.toUtf8());
+    const HttpResponse response = co_await sendHttpRequest(network_, request, "GET");
+    if (response.status == 0)
+        throw UpdateCheckExcept("Failed to fetch appcast: " + response.errorText.toStdString());
+    if (response.status != 200)
+        throw UpdateCheckExcept("Failed to fetch appcast: " + std::to_string(response.status));
+    co_return newestAppcastItem(decodeBody(response.body, response.contentType));
+}
+
+QCoro::Task<void> UpdaterService::checkForUpdates(bool silent)
+{
+    const std::weak_ptr<const void> alive = lifeToken();
+    lastCheck_ = clock_();
+    std::exception_ptr failure;
+    std::optional<UpdateInfo> newest;
+    try {
+        newest = co_await fetchNewest();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (alive.expired())
+        co_return; // the window closed while the feed was on its way
+    if (failure) {
+        if (silent)
+            co_return;
+        std::rethrow_exception(failure);
+    }
+    if (newest && compareVersions(newest->shortVersionString, packageInfo_.version) == 1 && callback_)
+        callback_(*newest);
+}
+
+} // namespace vandrel

@@ -1,0 +1,84 @@
+#pragma once
+
+#include "draw/actions/draw_action.h"
+
+#include <optional>
+#include <unordered_map>
+
+namespace vandrel {
+
+// Appends drawables to a parent (each keeps its page placement) and makes them the selection.
+class AddDrawableAction final : public DrawAction {
+public:
+    AddDrawableAction(DrawablePtr parent, DrawableList drawables)
+        : parent_(std::move(parent)), drawables_(std::move(drawables))
+    {
+    }
+    // Refuses an empty list or drawables that would contain the parent.
+    DrawActionPtr init(IDrawableController& controller) override;
+    DrawActionPtr perform(IDrawableController& controller) override;
+    DrawActionPtr undo(IDrawableController& controller) override;
+
+private:
+    DrawablePtr parent_;
+    DrawableList drawables_;
+    DrawableList prevSelectedDrawables_;
+};
+
+// Detaches drawables from their parents, keeping their page placement; undo puts each back at its
+// former index.
+class RemoveDrawableAction final : public DrawAction {
+public:
+    explicit RemoveDrawableAction(DrawableList drawables) : drawables_(std::move(drawables)) {}
+    // Refuses when no drawable has a parent; runs once (a second init throws std::logic_error).
+    DrawActionPtr init(IDrawableController& controller) override;
+    DrawActionPtr perform(IDrawableController& controller) override;
+    DrawActionPtr undo(IDrawableController& controller) override;
+
+private:
+    struct Item {
+        DrawablePtr drawable;
+        DrawablePtr parent;
+        std::size_t index;
+    };
+    DrawableList drawables_;
+    std::optional<std::vector<Item>> items_;
+};
+
+// Moves drawables under a parent at an index (each keeps its page placement); undo puts each back.
+class MoveDrawableAction final : public DrawAction {
+public:
+    // Every drawable must have a parent (std::invalid_argument otherwise).
+    MoveDrawableAction(DrawableList drawables, DrawablePtr parent, std::size_t index);
+    // Refuses an empty list and a move into one of the moved drawables or below it.
+    DrawActionPtr init(IDrawableController& controller) override;
+    DrawActionPtr perform(IDrawableController& controller) override;
+    DrawActionPtr undo(IDrawableController& controller) override;
+
+private:
+    struct Place {
+        DrawablePtr drawable;
+        DrawablePtr parent;
+        std::size_t index;
+    };
+    DrawableList drawables_;
+    DrawablePtr parent_;
+    std::size_t index_;
+    std::vector<Place> oldPlaces_;
+};
+
+// Swaps the whole state of drawables with a recorded one. Built before the caller changes them: the
+// first perform only records the state before the edit; undo and redo swap it back and forth.
+class UpdateDrawableAction final : public DrawAction {
+public:
+    explicit UpdateDrawableAction(DrawableList drawables) : drawables_(std::move(drawables)) {}
+    DrawActionPtr init(IDrawableController& controller) override;
+    DrawActionPtr perform(IDrawableController& controller) override;
+    DrawActionPtr undo(IDrawableController& controller) override;
+
+private:
+    DrawableList drawables_;
+    std::unordered_map<const Drawable*, JsonValue> snapshots_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,212 @@
+#include "draw/common/draw_canvas.h"
+
+#include "draw/common/matrix2d.h"
+#include "draw/common/rrecto.h"
+#include "draw/shaders/image_filters.h"
+
+#include <QPaintDevice>
+
+#include <cmath>
+
+namespace vandrel {
+
+namespace {
+
+// Room for antialiasing around drawn bounds.
+constexpr int kEdgeMargin = 2;
+
+double deviceScale(const QTransform& t)
+{
+    return std::sqrt(std::abs(t.m11() * t.m22() - t.m12() * t.m21()));
+}
+
+QRect deviceRect(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    const double ratio = device->devicePixelRatioF();
+    return {0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
+            static_cast<int>(std::ceil(device->height() * ratio))};
+}
+
+} // namespace
+
+struct DrawCanvas::Layer {
+    QImage image;
+    std::unique_ptr<QPainter> painter;
+    QPoint origin;
+    LayerPaint paint;
+    double deviceSigma = 0.0;
+    QPainter* below = nullptr;
+};
+
+DrawCanvas::DrawCanvas(QPainter& painter) : base_(&painter), current_(&painter) {}
+
+DrawCanvas::~DrawCanvas()
+{
+    while (!stack_.empty())
+        restore();
+}
+
+void DrawCanvas::save()
+{
+    current_->save();
+    stack_.push_back({});
+}
+
+void DrawCanvas::saveLayer(const LayerPaint& paint, std::optional<QRectF> bounds)
+{
+    QPainter& below = *current_;
+    const QTransform toDevice = below.deviceTransform();
+    const double sigma = paint.blurSigma > 0.0 ? paint.blurSigma * deviceScale(toDevice) : 0.0;
+    const int reach = blurReach(sigma);
+
+    QRect area = deviceRect(below);
+    if (below.hasClipping())
+        area &= toDevice.mapRect(below.clipBoundingRect()).toAlignedRect();
+    area.adjust(-reach, -reach, reach, reach);
+    if (bounds)
+        area &= toDevice.mapRect(*bounds).toAlignedRect().adjusted(-kEdgeMargin - reach, -kEdgeMargin - reach,
+                                                                   kEdgeMargin + reach, kEdgeMargin + reach);
+
+    auto layer = std::make_unique<Layer>();
+    layer->paint = paint;
+    layer->deviceSigma = sigma;
+    layer->below = &below;
+    layer->origin = area.topLeft();
+    if (!area.isEmpty()) {
+        layer->image = QImage(area.size(), QImage::Format_ARGB32_Premultiplied);
+        layer->image.fill(Qt::transparent);
+    } else {
+        // Nothing of it can show; draw into a 1 x 1 scratch image that is then dropped.
+        layer->image = QImage(1, 1, QImage::Format_ARGB32_Premultiplied);
+        layer->image.fill(Qt::transparent);
+        layer->paint.opacity = 0.0;
+    }
+    layer->painter = std::make_unique<QPainter>(&layer->image);
+    layer->painter->setRenderHints(below.renderHints());
+    layer->painter->setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
+    if (below.hasClipping())
+        layer->painter->setClipPath(below.clipPath());
+    current_ = layer->painter.get();
+    stack_.push_back({std::move(layer)});
+}
+
+void DrawCanvas::restore()
+{
+    if (stack_.empty())
+        return;
+    Entry entry = std::move(stack_.back());
+    stack_.pop_back();
+    if (!entry.layer) {
+        current_->restore();
+        return;
+    }
+    closeLayer(std::move(entry.layer));
+}
+
+void DrawCanvas::closeLayer(std::unique_ptr<Layer> layer)
+{
+    layer->painter->end();
+    layer->painter.reset();
+    current_ = layer->below;
+    if (!(layer->paint.opacity > 0.0))
+        return;
+    gaussianBlur(layer->image, layer->deviceSigma);
+    QPainter& below = *current_;
+    below.save();
+    // Back to plain device pixels, whatever window, viewport and pixel ratio the device uses.
+    below.resetTransform();
+    below.setWorldTransform(below.deviceTransform().inverted());
+    below.setOpacity(below.opacity() * std::min(1.0, layer->paint.opacity));
+    below.setCompositionMode(layer->paint.compositionMode);
+    below.drawImage(layer->origin, layer->image);
+    below.restore();
+}
+
+void DrawCanvas::translate(double dx, double dy)
+{
+    current_->translate(dx, dy);
+}
+
+void DrawCanvas::concat(const QTransform& transform)
+{
+    current_->setWorldTransform(transform, true);
+}
+
+void DrawCanvas::concat(const Matrix2D& matrix)
+{
+    concat(matrix.toQTransform());
+}
+
+QTransform DrawCanvas::transform() const
+{
+    return current_->worldTransform();
+}
+
+void DrawCanvas::clipRect(const QRectF& rect)
+{
+    current_->setClipRect(rect, Qt::IntersectClip);
+}
+
+void DrawCanvas::clipPath(const QPainterPath& path)
+{
+    current_->setClipPath(path, Qt::IntersectClip);
+}
+
+template <class Draw>
+void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, Draw draw)
+{
+    if (paint.brush.style() == Qt::NoBrush)
+        return;
+    const bool blurred = paint.blurSigma > 0.0;
+    if (blurred) {
+        const double grow = paint.style == PainterStyleType::stroke ? paint.strokeWidth : 0.0;
+        saveLayer({1.0, QPainter::CompositionMode_SourceOver, paint.blurSigma},
+                  bounds.adjusted(-grow, -grow, grow, grow));
+    }
+    QPainter& p = *current_;
+    p.save();
+    if (paint.clip)
+        p.setClipPath(*paint.clip, Qt::IntersectClip);
+    p.setCompositionMode(paint.compositionMode);
+    p.setRenderHint(QPainter::SmoothPixmapTransform, paint.smooth);
+    if (paint.style == PainterStyleType::stroke) {
+        p.setPen(paint.pen());
+        p.setBrush(Qt::NoBrush);
+    } else {
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint.brush);
+    }
+    draw(p);
+    p.restore();
+    if (blurred)
+        restore();
+}
+
+void DrawCanvas::drawRect(const QRectF& rect, const Paint& paint)
+{
+    paintShape(rect, paint, [&](QPainter& p) { p.drawRect(rect); });
+}
+
+void DrawCanvas::drawRRect(const RRecto& rrect, const Paint& paint)
+{
+    const QPainterPath path = rrect.toPath();
+    paintShape(path.boundingRect(), paint, [&](QPainter& p) { p.drawPath(path); });
+}
+
+void DrawCanvas::drawOval(const QRectF& rect, const Paint& paint)
+{
+    paintShape(rect, paint, [&](QPainter& p) { p.drawEllipse(rect); });
+}
+
+void DrawCanvas::drawPath(const QPainterPath& path, const Paint& paint)
+{
+    paintShape(path.boundingRect(), paint, [&](QPainter& p) { p.drawPath(path); });
+}
+
+void DrawCanvas::drawImage(const QRectF& target, const QImage& image, const QRectF& source)
+{
+    current_->drawImage(target, image, source);
+}
+
+} // namespace vandrel

@@ -1,0 +1,349 @@
+#include "draw/drawables/drawable.h"
+
+#include "draw/common/draw_canvas.h"
+#include "draw/drawables/control.h"
+#include "draw/drawables/driver.h"
+#include "draw/models/draw_effect.h"
+#include "draw/models/painter.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+namespace vandrel {
+
+namespace {
+
+// The point mapped back through the x/y part of a matrix: what invertTransformPoint gives for the
+// affine matrices of drawables, without building the whole 4 x 4 inverse (hit tests run it once
+// per node for every pointer move). A singular matrix maps through its own entries, as its
+// inverse keeps them.
+Pt invertAffine(const Matrix2D& m, const Pt& p)
+{
+    const double a = m.entry(0, 0), b = m.entry(0, 1), c = m.entry(1, 0), d = m.entry(1, 1);
+    const double tx = m.entry(0, 3), ty = m.entry(1, 3);
+    const double det = a * d - b * c;
+    if (det == 0.0 || m.entry(2, 2) == 0.0)
+        return m.invertTransformPoint(p);
+    const double x = p.x() - tx;
+    const double y = p.y() - ty;
+    return {(d * x - b * y) / det, (a * y - c * x) / det, (p.z() - m.entry(2, 3)) / m.entry(2, 2)};
+}
+
+} // namespace
+
+Drawable::Drawable(ConstructKey, DrawableArgs args)
+    : parent_(nullptr), name_(std::move(args.name)), visible_(true), locked_(false), aspectLocked_(args.aspectLocked),
+      aspect_(aspectOf(args.size)), size_(args.size),
+      fillPainter_(args.fillPainter ? std::move(args.fillPainter) : std::make_shared<FillPainter>()),
+      isHovered_(false), isSelected_(false), matrix_(args.position, args.rotation), anchorPoint_(Alignment::topLeft()),
+      bounds_(Recto())
+{
+    repaintObs_.attachObservable(fillPainter_);
+    repaintObs_.attachObservable(*fillPainter_.peek());
+    repaintObs_.attachObservable(effects_);
+    repaintObs_.attachObservable(size_);
+    repaintObs_.attachObservable(isSelected_);
+    repaintObs_.attachObservable(matrix_.observable());
+    repaintObs_.attachObservable(visible_);
+    repaintObs_.attachObservable(children_);
+
+    hoverRepaintObs_.attachObservable(matrix_.observable());
+    hoverRepaintObs_.attachObservable(size_);
+    hoverRepaintObs_.attachObservable(locked_);
+    hoverRepaintObs_.attachObservable(visible_);
+    hoverRepaintObs_.attachObservable(isHovered_);
+
+    hierarchyObs_.addListener(VoidCallback::bind<&Drawable::onHierarchyChanged>(this));
+    repaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintSignal>(this));
+    hoverRepaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintHover>(this));
+    anchorPoint_.addListener(VoidCallback::bind<&Drawable::onAnchorPointChanged>(this));
+}
+
+Drawable::~Drawable()
+{
+    // Children that outlive this node (held by undo steps or copies) must not point back at it.
+    for (const DrawablePtr& child : children_.peek())
+        if (child && child->parent_.peek() == this)
+            child->parent_.setValue(nullptr);
+}
+
+void Drawable::finishConstruction()
+{
+    recalculateAspect();
+    recalculateBounds();
+    onRepaint();
+}
+
+// --- properties ------------------------------------------------------------------------------------
+
+void Drawable::setSize(const QSizeF& size)
+{
+    size_.setValue(size);
+    recalculateAspect();
+    recalculateBounds();
+}
+
+void Drawable::setFillPainter(std::shared_ptr<FillPainter> painter)
+{
+    if (!painter || painter == fillPainter_.peek())
+        return;
+    repaintObs_.detachObservable(*fillPainter_.peek());
+    fillPainter_.setValue(std::move(painter));
+    repaintObs_.attachObservable(*fillPainter_.peek());
+}
+
+void Drawable::setAnchorPoint(const Alignment& anchor)
+{
+    const Alignment old = anchorPoint_.peek();
+    anchorPoint_.setValue(anchor);
+    recalculateBounds();
+    const QSizeF s = size();
+    const Pt delta = anchorOffsetFor(anchor, s) - anchorOffsetFor(old, s);
+    if (delta == Pt())
+        return;
+    setPosition(position() + matrix_.transformDirection(delta));
+}
+
+bool Drawable::lockedHierarchy() const
+{
+    for (const Drawable* node = this; node; node = node->parent())
+        if (node->locked())
+            return true;
+    return false;
+}
+
+void Drawable::setMatrix(const Matrix2D& m)
+{
+    if (!matrix_.entriesEqual(m))
+        matrix_.setFrom(m);
+}
+
+// --- signals ---------------------------------------------------------------------------------------
+
+void Drawable::onRepaint()
+{
+    if (Drawable* p = parent())
+        p->repaint();
+}
+
+void Drawable::onRepaintHover()
+{
+    if (Drawable* p = parent())
+        p->repaintHover();
+}
+
+void Drawable::onHierarchyChanged()
+{
+    if (Drawable* p = parent())
+        p->hierarchyObs_.notify();
+}
+
+// --- geometry --------------------------------------------------------------------------------------
+
+double Drawable::aspectOf(const QSizeF& size)
+{
+    // A zero height gives an infinite ratio (aspect 1), except for a zero width too: 0.
+    if (size.height() == 0.0 && size.width() == 0.0)
+        return 0.0;
+    const double ratio = size.width() / size.height();
+    return std::isfinite(ratio) ? ratio : 1.0;
+}
+
+void Drawable::recalculateAspect()
+{
+    aspect_.setValue(aspectOf(size()));
+}
+
+Recto Drawable::calculateBounds() const
+{
+    const QSizeF s = size();
+    return Recto::fromLTWH(0.0, 0.0, s.width(), s.height());
+}
+
+Pt Drawable::anchorOffsetFor(const Alignment& anchor, const QSizeF& size)
+{
+    return {(1.0 + anchor.x()) * size.width() / 2.0, (1.0 + anchor.y()) * size.height() / 2.0, 0.0};
+}
+
+Matrix2D Drawable::calculateGlobalMatrix() const
+{
+    return calculateGlobalAnchorMatrix().translated(-anchorOffset());
+}
+
+std::optional<Matrix2D> Drawable::calculateParentGlobalMatrix() const
+{
+    if (const Drawable* p = parent())
+        return p->calculateGlobalMatrixForChild();
+    return std::nullopt;
+}
+
+Matrix2D Drawable::calculateGlobalAnchorMatrix() const
+{
+    if (auto parentMatrix = calculateParentGlobalMatrix())
+        return parentMatrix->multiplied(matrix_);
+    return matrix_;
+}
+
+// --- the tree --------------------------------------------------------------------------------------
+
+void Drawable::setParent(Drawable* parent)
+{
+    Drawable* old = parent_.peek();
+    parent_.setValue(parent);
+    if (parent)
+        parent->hierarchyObs_.notify();
+    if (old)
+        old->hierarchyObs_.notify();
+}
+
+void Drawable::removeChild(const DrawablePtr& node)
+{
+    if (!node || !children_.contains(node))
+        return;
+    // Keep the anchor's place on the page (for the top-left anchor this is the global matrix).
+    const Matrix2D placement = node->calculateGlobalAnchorMatrix();
+    children_.remove(node);
+    node->setParent(nullptr);
+    node->setMatrix(placement);
+}
+
+bool Drawable::containsInSubtree(const Drawable* node) const
+{
+    for (const Drawable* n = node; n; n = n->parent())
+        if (n == this)
+            return true;
+    return false;
+}
+
+bool Drawable::addChildrenAt(const DrawableList& nodes, std::size_t index)
+{
+    for (const DrawablePtr& node : nodes)
+        if (!node || node->containsInSubtree(this))
+            return false;
+    const Matrix2D inverseForChildren = calculateGlobalMatrixForChild().inv();
+    for (const DrawablePtr& node : nodes) {
+        if (node->parent() == this) {
+            const int at = children_.indexOf(node);
+            if (at >= 0 && static_cast<std::size_t>(at) < index)
+                --index;
+        }
+        const Matrix2D placement = node->calculateGlobalAnchorMatrix();
+        if (Drawable* old = node->parent()) {
+            if (old->children_.remove(node))
+                node->setParent(nullptr);
+            node->setMatrix(placement);
+        }
+        node->setParent(this);
+        node->setMatrix(inverseForChildren.multiplied(placement));
+    }
+    children_.insertAll(std::min(index, children_.peek().size()), nodes);
+    return true;
+}
+
+void Drawable::addEffect(const std::shared_ptr<DrawEffect>& effect)
+{
+    repaintObs_.attachObservable(*effect);
+    effects_.add(effect);
+}
+
+void Drawable::removeEffect(const std::shared_ptr<DrawEffect>& effect)
+{
+    repaintObs_.detachObservable(*effect);
+    effects_.remove(effect);
+}
+
+void Drawable::setEffects(const std::vector<std::shared_ptr<DrawEffect>>& list)
+{
+    const std::vector<std::shared_ptr<DrawEffect>> current = effects_.peek();
+    for (const auto& effect : current)
+        if (std::find(list.begin(), list.end(), effect) == list.end())
+            removeEffect(effect);
+    for (const auto& effect : list)
+        if (effect && !effects_.contains(effect))
+            addEffect(effect);
+}
+
+void Drawable::dispose()
+{
+    const std::vector<std::shared_ptr<DrawEffect>> current = effects_.peek();
+    for (const auto& effect : current)
+        removeEffect(effect);
+    effects_.dispose();
+    fillPainter_.dispose();
+}
+
+// --- painting --------------------------------------------------------------------------------------
+
+void Drawable::draw(DrawCanvas&) {}
+
+void Drawable::drawBefore(DrawCanvas& canvas)
+{
+    for (const auto& effect : effects_.peek())
+        effect->paintBefore(canvas, *this);
+}
+
+void Drawable::drawAfter(DrawCanvas& canvas)
+{
+    for (const auto& effect : effects_.peek())
+        effect->paintAfter(canvas);
+}
+
+void Drawable::drawHover(DrawCanvas&, const Pts&, const Paint&) {}
+
+void Drawable::drawShadow(DrawCanvas&, const ShadowEffect&) {}
+
+// --- hit testing -----------------------------------------------------------------------------------
+
+void Drawable::hitTest(const Pt& point, DrawableList& results)
+{
+    if (!visible() || locked())
+        return;
+    const Pt local = invertAffine(matrix_, point) + anchorOffset();
+    const auto& kids = children_.peek();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        (*it)->hitTest(local, results);
+    const QSizeF s = size();
+    if (parent() && local.x() >= 0.0 && local.x() < s.width() && local.y() >= 0.0 && local.y() < s.height())
+        results.push_back(shared_from_this());
+}
+
+void Drawable::hitTestRect(const Recto& rect, DrawableList& results, const Matrix2D* parentMatrix)
+{
+    if (!visible() || locked())
+        return;
+    const Matrix2D own = matrix_.translated(-anchorOffset());
+    const Matrix2D global = parentMatrix ? parentMatrix->multiplied(own) : own;
+    const auto& kids = children_.peek();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        (*it)->hitTestRect(rect, results, &global);
+    const QSizeF s = size();
+    if (parent() && rect.intersectRect(Recto::fromLTWH(0.0, 0.0, s.width(), s.height()), global))
+        results.push_back(shared_from_this());
+}
+
+// --- handles and drivers ---------------------------------------------------------------------------
+
+const std::vector<std::shared_ptr<Control>>& Drawable::controls()
+{
+    if (!controls_)
+        controls_ = buildControls();
+    return *controls_;
+}
+
+const std::vector<std::shared_ptr<DriverBase>>& Drawable::drivers()
+{
+    if (!drivers_)
+        drivers_ = buildDrivers();
+    return *drivers_;
+}
+
+bool Control::isEnabled() const
+{
+    for (const auto& weak : drawables_)
+        if (auto node = weak.lock(); node && !node->lockedHierarchy())
+            return true;
+    return false;
+}
+
+} // namespace vandrel

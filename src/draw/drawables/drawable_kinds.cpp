@@ -1,0 +1,31 @@
+#include "draw/drawables/drawable_kinds.h"
+
+namespace vandrel {
+
+const DrawableKinds& DrawableKinds::all()
+{
+    static const DrawableKinds kinds = [] {
+        DrawableKinds k;
+        registerGroupKinds(k);
+        registerShapeKinds(k);
+        return k;
+    }();
+    return kinds;
+}
+
+DrawablePtr DrawableKinds::create(DrawableType type) const
+{
+    const auto index = static_cast<std::size_t>(type);
+    if (index >= factories_.size() || !factories_[index])
+        return nullptr;
+    return factories_[index]();
+}
+
+void DrawableKinds::add(DrawableType type, Factory factory)
+{
+    const auto index = static_cast<std::size_t>(type);
+    if (index < factories_.size())
+        factories_[index] = std::move(factory);
+}
+
+} // namespace vandrel

@@ -1,0 +1,25 @@
+#pragma once
+
+#include "core/observable.h"
+#include "draw/drawables/driver.h"
+#include "draw/models/draw_effect.h"
+
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+class Drawable;
+
+// The node's effects as one inspector value. Setting a list makes it the node's effects through the
+// node itself, so effects that come in are attached (their changes repaint the node) and effects
+// that go are detached. Active while the node has a parent.
+class DriverEffectsGroup : public Driver<DrawEffectList> {
+public:
+    explicit DriverEffectsGroup(Drawable& node);
+
+private:
+    static std::shared_ptr<Observable<bool>> hasParent(Drawable& node);
+};
+
+} // namespace vandrel

@@ -1,0 +1,154 @@
+#include "draw/drawables/group_drawable.h"
+
+#include "draw/common/draw_canvas.h"
+#include "draw/drawables/drawable_kinds.h"
+#include "draw/models/value_json.h"
+
+namespace vandrel {
+
+GroupDrawable::GroupDrawable(ConstructKey key, GroupArgs args)
+    : Drawable(key, DrawableArgs{.aspectLocked = args.aspectLocked, .name = std::move(args.name)}),
+      margin_(QMarginsF()), background_(make<RectangleShapeDrawable>()), decoration_(make<RectangleShapeDrawable>())
+{
+    background_->setSize(backgroundSize());
+    decoration_->setSize(size());
+    repaintObs().attachObservable(background_->repaintObs());
+    repaintObs().attachObservable(decoration_->repaintObs());
+    repaintObs().attachObservable(margin_);
+    margin_.addListener(VoidCallback::bind<&GroupDrawable::onMarginChanged>(this));
+}
+
+QSizeF GroupDrawable::backgroundSize() const
+{
+    const QSizeF s = storedSize();
+    const QMarginsF& m = margin_.peek();
+    return {s.width() + m.left() + m.right(), s.height() + m.top() + m.bottom()};
+}
+
+void GroupDrawable::setMargin(const QMarginsF& margin)
+{
+    margin_.setValue(margin);
+    background_->setSize(backgroundSize());
+}
+
+void GroupDrawable::setBackground(std::shared_ptr<RectangleShapeDrawable> background)
+{
+    if (!background || background == background_)
+        return;
+    repaintObs().detachObservable(background_->repaintObs());
+    background_ = std::move(background);
+    background_->setSize(backgroundSize());
+    repaintObs().attachObservable(background_->repaintObs());
+}
+
+void GroupDrawable::setDecoration(std::shared_ptr<RectangleShapeDrawable> decoration)
+{
+    if (!decoration || decoration == decoration_)
+        return;
+    repaintObs().detachObservable(decoration_->repaintObs());
+    decoration_ = std::move(decoration);
+    decoration_->setSize(size());
+    repaintObs().attachObservable(decoration_->repaintObs());
+}
+
+void GroupDrawable::recalculateAspect()
+{
+    setAspectValue(aspectOf(storedSize()));
+    if (background_)
+        background_->setSize(backgroundSize());
+    if (decoration_)
+        decoration_->setSize(storedSize());
+}
+
+Recto GroupDrawable::calculateBounds() const
+{
+    const QSizeF s = storedSize();
+    const Pt anchor = anchorOffset();
+    return Recto::fromLTWH(0.0, 0.0, s.width(), s.height()).shift(QPointF(-anchor.x(), -anchor.y())).inflateEdges(margin_.peek());
+}
+
+template <class Paint>
+void GroupDrawable::inBackgroundFrame(DrawCanvas& canvas, Paint paint)
+{
+    // The background covers the margin band: its frame starts at (-left, -top).
+    canvas.save();
+    canvas.translate(-margin_.peek().left(), -margin_.peek().top());
+    paint(*background_);
+    canvas.restore();
+}
+
+void GroupDrawable::draw(DrawCanvas& canvas)
+{
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.draw(canvas); });
+}
+
+void GroupDrawable::drawBefore(DrawCanvas& canvas)
+{
+    Drawable::drawBefore(canvas);
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.drawBefore(canvas); });
+}
+
+void GroupDrawable::drawAfter(DrawCanvas& canvas)
+{
+    Drawable::drawAfter(canvas);
+    inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.drawAfter(canvas); });
+}
+
+void GroupDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint)
+{
+    const QSizeF s = size();
+    const Recto rect = Recto::fromRect(Recto::fromLTWH(0.0, 0.0, s.width() * scale.x(), s.height() * scale.y()));
+    if (!rect.isEmpty())
+        canvas.drawRect(rect.toQRectF(), paint);
+}
+
+JsonValue GroupDrawable::toJson() const
+{
+    JsonValue out = JsonValue::object();
+    out["background"] = background_->toJson();
+    out["decoration"] = decoration_->toJson();
+    out["margin"] = marginToJson(margin_.peek());
+    mergeJsonEntries(out, Drawable::toJson());
+    return out;
+}
+
+void GroupDrawable::restore(const JsonMap& map)
+{
+    margin_.setValue(marginFromJson(map.getMap("margin", JsonValue::object())));
+    restoreCommon(map);
+    auto background = make<RectangleShapeDrawable>();
+    background->restore(map.getMap("background", JsonValue::object()));
+    setBackground(std::move(background));
+    auto decoration = make<RectangleShapeDrawable>();
+    decoration->restore(map.getMap("decoration", JsonValue::object()));
+    setDecoration(std::move(decoration));
+}
+
+// --- FrameDrawable -------------------------------------------------------------------------------
+
+FrameDrawable::FrameDrawable(ConstructKey key) : GroupDrawable(key, GroupArgs{true, QStringLiteral("Frame")}) {}
+
+void FrameDrawable::hitTestRect(const Recto& rect, DrawableList& results, const Matrix2D* parentMatrix)
+{
+    if (!visible() || locked())
+        return;
+    const Matrix2D global = parentMatrix ? parentMatrix->multiplied(matrix()) : matrix();
+    if (parent()) {
+        const QSizeF s = size();
+        if (rect.overlapRect(Recto::fromLTWH(0.0, 0.0, s.width(), s.height()), global)) {
+            results.push_back(shared_from_this());
+            return;
+        }
+    }
+    const auto& kids = children().peek();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it)
+        (*it)->hitTestRect(rect, results, &global);
+}
+
+void registerGroupKinds(DrawableKinds& kinds)
+{
+    kinds.add(DrawableType::group, [] { return Drawable::make<GroupDrawable>(); });
+    kinds.add(DrawableType::frame, [] { return Drawable::make<FrameDrawable>(); });
+}
+
+} // namespace vandrel

@@ -1,0 +1,53 @@
+#include "draw/drawables/shape_drawable.h"
+
+#include "draw/models/value_json.h"
+
+namespace vandrel {
+
+ShapeDrawable::ShapeDrawable(ConstructKey key, DrawableArgs args, std::shared_ptr<StrokePainter> strokePainter)
+    : Drawable(key, std::move(args)),
+      strokePainter_(strokePainter ? std::move(strokePainter) : std::make_shared<StrokePainter>())
+{
+    repaintObs().attachObservable(strokePainter_);
+    repaintObs().attachObservable(*strokePainter_.peek());
+}
+
+void ShapeDrawable::setStrokePainter(std::shared_ptr<StrokePainter> painter)
+{
+    if (!painter || painter == strokePainter_.peek())
+        return;
+    repaintObs().detachObservable(*strokePainter_.peek());
+    strokePainter_.setValue(std::move(painter));
+    repaintObs().attachObservable(*strokePainter_.peek());
+}
+
+void ShapeDrawable::draw(DrawCanvas& canvas)
+{
+    const QSizeF s = size();
+    StrokePainter& stroke = *strokePainter_.peek();
+    if (Paint* fill = fillPainter()->getPaint(s))
+        drawFill(canvas, *fill, stroke.fillAdjustSize());
+    if (Paint* outline = stroke.getPaint(s))
+        drawStroke(canvas, *outline, stroke.adjustSize());
+}
+
+JsonValue ShapeDrawable::toJson() const
+{
+    JsonValue out = JsonValue::object();
+    out["strokePaint"] = strokePainter_.peek()->toJson();
+    mergeJsonEntries(out, Drawable::toJson());
+    return out;
+}
+
+void ShapeDrawable::restoreShape(const JsonMap& map)
+{
+    setStrokePainter(StrokePainter::fromJson(map.getMap("strokePaint", JsonValue::object())));
+    Drawable::restore(map);
+}
+
+void ShapeDrawable::restore(const JsonMap& map)
+{
+    restoreShape(map);
+}
+
+} // namespace vandrel

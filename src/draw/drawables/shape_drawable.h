@@ -1,0 +1,39 @@
+#pragma once
+
+#include "draw/drawables/drawable.h"
+#include "draw/models/painter.h"
+
+namespace vandrel {
+
+// A closed shape: a fill and then an outline, each placed by the stroke painter's position, so the
+// fill ends exactly where the stroke begins.
+class ShapeDrawable : public Drawable {
+public:
+    ShapeDrawable(ConstructKey key, DrawableArgs args, std::shared_ptr<StrokePainter> strokePainter);
+
+    const std::shared_ptr<StrokePainter>& strokePainter() const { return strokePainter_.peek(); }
+    // Moves the repaint attachment to the new painter.
+    void setStrokePainter(std::shared_ptr<StrokePainter> painter);
+    Observable<std::shared_ptr<StrokePainter>>& strokePainterObs() { return strokePainter_; }
+
+    void draw(DrawCanvas& canvas) override;
+    // "strokePaint", then the node keys.
+    JsonValue toJson() const override;
+    void restore(const JsonMap& map) override;
+
+protected:
+    // The shape grown by `inflation` on every side, painted with the paint.
+    virtual void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) = 0;
+    virtual void drawFill(DrawCanvas& canvas, const Paint& paint, double inflation) { drawShape(canvas, paint, inflation); }
+    virtual void drawStroke(DrawCanvas& canvas, const Paint& paint, double inflation)
+    {
+        drawShape(canvas, paint, inflation);
+    }
+    // The stroke painter's map (missing: its defaults), then the node keys.
+    void restoreShape(const JsonMap& map);
+
+private:
+    Observable<std::shared_ptr<StrokePainter>> strokePainter_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,15 @@
+#include "draw/drawables/drawable_kinds.h"
+#include "draw/drawables/ellipse_shape_drawable.h"
+#include "draw/drawables/polygon_shape_drawable.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
+
+namespace vandrel {
+
+void registerShapeKinds(DrawableKinds& kinds)
+{
+    kinds.add(DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); });
+    kinds.add(DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); });
+    kinds.add(DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); });
+}
+
+} // namespace vandrel

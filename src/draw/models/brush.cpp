@@ -1,0 +1,97 @@
+#include "draw/models/brush.h"
+
+#include "draw/models/color_brush.h"
+#include "draw/models/gradient_brushes.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/mesh_gradient_brush.h"
+
+namespace vandrel {
+
+Brush::Brush()
+{
+    addListener(VoidCallback::bind<&Brush::onRepaint>(this));
+}
+
+Brush::~Brush() = default;
+
+Paint* Brush::getPaint(const QRectF& rect)
+{
+    if (lastRect_ && sameRect(*lastRect_, rect))
+        return &paint_;
+    if (!configurePaint(paint_, rect)) {
+        lastRect_.reset();
+        return nullptr;
+    }
+    lastRect_ = rect;
+    return &paint_;
+}
+
+void Brush::onRepaint()
+{
+    if (lastRect_ && !configurePaint(paint_, *lastRect_))
+        lastRect_.reset();
+}
+
+JsonValue Brush::toJson() const
+{
+    JsonValue out = JsonValue::object();
+    out["type"] = enumName(painterType());
+    return out;
+}
+
+std::shared_ptr<Brush> Brush::buildFromJson(const JsonMap& map)
+{
+    const auto type = byNameOr<BrushType>(map.getString("type", ""));
+    if (!type)
+        return std::make_shared<NoneBrush>();
+    switch (*type) {
+    case BrushType::none:
+        return std::make_shared<NoneBrush>();
+    case BrushType::color:
+        return ColorBrush::fromJson(map);
+    case BrushType::image:
+        return ImageBrush::fromJson(map);
+    case BrushType::linearGradient:
+        return LinearGradientBrush::fromJson(map);
+    case BrushType::radialGradient:
+        return RadialGradientBrush::fromJson(map);
+    case BrushType::sweepGradient:
+        return SweepGradientBrush::fromJson(map);
+    case BrushType::meshGradient:
+        return MeshGradientBrush::fromJson(map);
+    }
+    return std::make_shared<NoneBrush>();
+}
+
+bool NoneBrush::configurePaint(Paint& paint, const QRectF&)
+{
+    paint.setColor(Qt::transparent);
+    return true;
+}
+
+// --- ColorBrush ----------------------------------------------------------------------------------
+
+ColorBrush::ColorBrush(Color color) : color_(color)
+{
+    attachSetting(color_);
+}
+
+bool ColorBrush::configurePaint(Paint& paint, const QRectF&)
+{
+    paint.setColor(color_.peek().toQColor());
+    return true;
+}
+
+JsonValue ColorBrush::toJson() const
+{
+    JsonValue out = Brush::toJson();
+    out["color"] = color_.peek().toJson();
+    return out;
+}
+
+std::shared_ptr<ColorBrush> ColorBrush::fromJson(const JsonMap& map)
+{
+    return std::make_shared<ColorBrush>(Color::fromJson(map.getMap("color", JsonValue::object())));
+}
+
+} // namespace vandrel

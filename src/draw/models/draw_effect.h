@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/json.h"
+#include "core/observable.h"
+#include "draw/common/paint.h"
+#include "draw/models/draw_enums.h"
+#include "entities/color.h"
+
+#include <QPointF>
+
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+class DrawCanvas;
+class Drawable;
+
+// Something that changes how one drawable is painted. Effects are values: built once from JSON and
+// never changed (another value is another effect). An effect is an observable so that a drawable
+// can attach it to its repaint signal.
+class DrawEffect : public ObservableModel<DrawEffect> {
+public:
+    virtual DrawEffectType effectType() const = 0;
+    // Called before the drawable paints itself (in its own frame) and after it.
+    virtual void paintBefore(DrawCanvas& canvas, Drawable& drawable);
+    virtual void paintAfter(DrawCanvas& canvas);
+    // {"type": name}; the kinds add their keys.
+    virtual JsonValue toJson() const;
+
+    // The effect of the kind named by "type"; a missing or unknown type keeps the map as an unknown
+    // effect. A member of the wrong kind throws the strict reader's error.
+    static std::shared_ptr<DrawEffect> fromJson(const JsonMap& map);
+    // Any entry of an "effects" list: one that is not a map, or that fails to read, is kept as an
+    // unknown effect that writes it back unchanged.
+    static std::shared_ptr<DrawEffect> fromJsonValue(const JsonValue& value);
+};
+
+// A blurred silhouette of the drawable, offset in page directions, painted before it.
+class ShadowEffect final : public DrawEffect {
+public:
+    ShadowEffect(QPointF offset, Color color, double blur = 4.0, double spread = 0.0);
+
+    DrawEffectType effectType() const override { return DrawEffectType::shadow; }
+    const QPointF& offset() const { return offset_; }
+    const Color& color() const { return color_; }
+    double blur() const { return blur_; }
+    double spread() const { return spread_; }
+    // Fill in the shadow colour, blurred by `blur` (its standard deviation).
+    const Paint& shadowPaint() const { return shadowPaint_; }
+
+    void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
+    JsonValue toJson() const override;
+
+private:
+    QPointF offset_;
+    Color color_;
+    double blur_;
+    double spread_;
+    Paint shadowPaint_;
+};
+
+// Paints the drawable into a layer blurred by `blur`.
+class BlurEffect final : public DrawEffect {
+public:
+    explicit BlurEffect(double blur = 4.0) : blur_(blur) {}
+
+    DrawEffectType effectType() const override { return DrawEffectType::blur; }
+    double blur() const { return blur_; }
+
+    void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
+    void paintAfter(DrawCanvas& canvas) override;
+    JsonValue toJson() const override;
+
+private:
+    double blur_;
+};
+
+using DrawEffectList = std::vector<std::shared_ptr<DrawEffect>>;
+
+// Kept and written back; paints nothing.
+class InnerShadowEffect final : public DrawEffect {
+public:
+    InnerShadowEffect(QPointF offset, Color color, double blur = 16.0) : offset_(offset), color_(color), blur_(blur) {}
+
+    DrawEffectType effectType() const override { return DrawEffectType::innerShadow; }
+    const QPointF& offset() const { return offset_; }
+    const Color& color() const { return color_; }
+    double blur() const { return blur_; }
+    JsonValue toJson() const override;
+
+private:
+    QPointF offset_;
+    Color color_;
+    double blur_;
+};
+
+// Kept and written back; paints nothing.
+class FrostEffect final : public DrawEffect {
+public:
+    explicit FrostEffect(double blur = 4.0, TileMode tileMode = TileMode::clamp) : blur_(blur), tileMode_(tileMode) {}
+
+    DrawEffectType effectType() const override { return DrawEffectType::frost; }
+    double blur() const { return blur_; }
+    TileMode tileMode() const { return tileMode_; }
+    JsonValue toJson() const override;
+
+private:
+    double blur_;
+    TileMode tileMode_;
+};
+
+// An effect this version does not know (or could not read): its record, written back as it came.
+class UnknownEffect final : public DrawEffect {
+public:
+    explicit UnknownEffect(JsonValue record) : record_(std::move(record)) {}
+
+    DrawEffectType effectType() const override { return DrawEffectType::unknown; }
+    const JsonValue& record() const { return record_; }
+    // "type" first (the record's own type name when it has one), then the record's other members
+    // in their order; a record that is not a map comes back as it is.
+    JsonValue toJson() const override;
+
+private:
+    JsonValue record_;
+};
+
+} // namespace vandrel

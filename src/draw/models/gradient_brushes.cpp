@@ -1,0 +1,232 @@
+#include "draw/models/gradient_brushes.h"
+
+#include "draw/models/value_json.h"
+
+#include <QConicalGradient>
+#include <QLinearGradient>
+#include <QRadialGradient>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vandrel {
+
+namespace {
+
+QGradient::Spread spreadOf(TileMode mode)
+{
+    switch (mode) {
+    case TileMode::clamp:
+    case TileMode::decal:
+        return QGradient::PadSpread;
+    case TileMode::repeated:
+        return QGradient::RepeatSpread;
+    case TileMode::mirror:
+        return QGradient::ReflectSpread;
+    }
+    return QGradient::PadSpread;
+}
+
+QPointF resolve(const Alignment& a, const QRectF& rect)
+{
+    return {rect.left() + (1.0 + a.x()) * rect.width() / 2.0, rect.top() + (1.0 + a.y()) * rect.height() / 2.0};
+}
+
+// The band between the lines through `begin` and `end` square to the gradient: beyond it a decal
+// gradient is transparent.
+QPainterPath decalBand(const QPointF& begin, const QPointF& end, const QRectF& rect)
+{
+    const QPointF d = end - begin;
+    const double length = std::hypot(d.x(), d.y());
+    QPainterPath band;
+    if (!(length > 0.0))
+        return band;
+    const QPointF across(-d.y() / length, d.x() / length);
+    // Far enough to cover any stroke around the rectangle.
+    const double reach = 4.0 * (std::abs(rect.width()) + std::abs(rect.height())) + 1e4;
+    band.moveTo(begin + across * reach);
+    band.lineTo(end + across * reach);
+    band.lineTo(end - across * reach);
+    band.lineTo(begin - across * reach);
+    band.closeSubpath();
+    return band;
+}
+
+} // namespace
+
+QGradientStops GradientBrush::gradientStops(const ColorList& colors, const std::vector<double>* stops)
+{
+    QGradientStops out;
+    const std::size_t n = colors.size();
+    if (n == 0)
+        return out;
+    const bool useStops = stops && stops->size() == n;
+    double previous = 0.0;
+    for (std::size_t i = 0; i < n; ++i) {
+        double t = useStops ? (*stops)[i] : (n == 1 ? 0.0 : static_cast<double>(i) / static_cast<double>(n - 1));
+        if (!(t >= previous)) // also NaN
+            t = previous;
+        t = std::min(t, 1.0);
+        previous = t;
+        out.append({t, colors[i].toQColor()});
+    }
+    return out;
+}
+
+bool GradientBrush::solidFallback(Paint& paint, const ColorList& colors)
+{
+    if (colors.size() >= 2)
+        return false;
+    paint.setColor(colors.empty() ? QColor(Qt::transparent) : colors.front().toQColor());
+    return true;
+}
+
+ColorList GradientBrush::colorsFromJson(const JsonMap& map)
+{
+    ColorList colors;
+    const JsonList list = map.getJsonList("colors", JsonValue::array());
+    colors.reserve(list.size());
+    for (const Color& c : list.convertJsonMap([](const JsonMap& m) { return Color::fromJson(m); }))
+        colors.push_back(c);
+    return colors;
+}
+
+JsonValue GradientBrush::colorsToJson(const ColorList& colors)
+{
+    JsonValue out = JsonValue::array();
+    for (const Color& c : colors)
+        out.push_back(c.toJson());
+    return out;
+}
+
+JsonValue GradientBrush::typeAndColors(const ColorList& colors) const
+{
+    JsonValue out = Brush::toJson();
+    out["colors"] = colorsToJson(colors);
+    return out;
+}
+
+// --- LinearGradientBrush -------------------------------------------------------------------------
+
+LinearGradientBrush::LinearGradientBrush(Alignment begin, ColorList colors, Alignment end, std::vector<double> stops,
+                                         TileMode tileMode)
+    : colors_(std::move(colors)), stops_(std::move(stops)), begin_(begin), end_(end), tileMode_(tileMode)
+{
+    attachSetting(colors_);
+    attachSetting(stops_);
+    attachSetting(begin_);
+    attachSetting(end_);
+    attachSetting(tileMode_);
+}
+
+bool LinearGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
+{
+    if (solidFallback(paint, colors_.peek()))
+        return true;
+    const QPointF from = resolve(begin_.peek(), rect);
+    const QPointF to = resolve(end_.peek(), rect);
+    QLinearGradient gradient(from, to);
+    gradient.setStops(gradientStops(colors_.peek(), &stops_.peek()));
+    gradient.setSpread(spreadOf(tileMode_.peek()));
+    if (tileMode_.peek() == TileMode::decal)
+        paint.setShader(QBrush(gradient), decalBand(from, to, rect));
+    else
+        paint.setShader(QBrush(gradient));
+    return true;
+}
+
+JsonValue LinearGradientBrush::toJson() const
+{
+    JsonValue out = Brush::toJson();
+    out["colors"] = colorsToJson(colors_.peek());
+    JsonValue stops = JsonValue::array();
+    for (double s : stops_.peek())
+        stops.push_back(jsonReal(s));
+    out["stops"] = std::move(stops);
+    out["begin"] = alignmentToJson(begin_.peek());
+    out["end"] = alignmentToJson(end_.peek());
+    out["tileMode"] = enumToJson(tileMode_.peek());
+    return out;
+}
+
+std::shared_ptr<Brush> LinearGradientBrush::clone() const
+{
+    return std::make_shared<LinearGradientBrush>(begin_.peek(), colors_.peek(), end_.peek(), stops_.peek(),
+                                                 tileMode_.peek());
+}
+
+std::shared_ptr<LinearGradientBrush> LinearGradientBrush::fromJson(const JsonMap& map)
+{
+    ColorList colors = colorsFromJson(map);
+    std::vector<double> stops;
+    for (const JsonValue& entry : map.getList("stops", {}))
+        stops.push_back(entry.is_number_float() ? entry.get<double>() : 0.0);
+    const Alignment begin = alignmentFromJson(map.getMap("begin", JsonValue::object()));
+    const Alignment end = alignmentFromJson(map.getMap("end", JsonValue::object()));
+    const TileMode tileMode = enumField(map, "tileMode", TileMode::clamp);
+    return std::make_shared<LinearGradientBrush>(begin, std::move(colors), end, std::move(stops), tileMode);
+}
+
+// --- RadialGradientBrush -------------------------------------------------------------------------
+
+RadialGradientBrush::RadialGradientBrush(ColorList colors) : colors_(std::move(colors))
+{
+    attachSetting(colors_);
+}
+
+bool RadialGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
+{
+    if (solidFallback(paint, colors_.peek()))
+        return true;
+    const double radius = 0.5 * std::min(std::abs(rect.width()), std::abs(rect.height()));
+    QRadialGradient gradient(rect.center(), radius);
+    gradient.setStops(gradientStops(colors_.peek(), nullptr));
+    gradient.setSpread(QGradient::ReflectSpread);
+    paint.setShader(QBrush(gradient));
+    return true;
+}
+
+JsonValue RadialGradientBrush::toJson() const
+{
+    return typeAndColors(colors_.peek());
+}
+
+std::shared_ptr<RadialGradientBrush> RadialGradientBrush::fromJson(const JsonMap& map)
+{
+    return std::make_shared<RadialGradientBrush>(colorsFromJson(map));
+}
+
+// --- SweepGradientBrush --------------------------------------------------------------------------
+
+SweepGradientBrush::SweepGradientBrush(ColorList colors) : colors_(std::move(colors))
+{
+    attachSetting(colors_);
+}
+
+bool SweepGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
+{
+    if (solidFallback(paint, colors_.peek()))
+        return true;
+    // Qt's conical gradient runs counter-clockwise on screen; ours runs clockwise from the same
+    // start, so every stop t sits at 1 - t.
+    QGradientStops stops;
+    const QGradientStops forward = gradientStops(colors_.peek(), nullptr);
+    for (auto it = forward.rbegin(); it != forward.rend(); ++it)
+        stops.append({1.0 - it->first, it->second});
+    QConicalGradient gradient(rect.center(), 0.0);
+    gradient.setStops(stops);
+    paint.setShader(QBrush(gradient));
+    return true;
+}
+
+JsonValue SweepGradientBrush::toJson() const
+{
+    return typeAndColors(colors_.peek());
+}
+
+std::shared_ptr<SweepGradientBrush> SweepGradientBrush::fromJson(const JsonMap& map)
+{
+    return std::make_shared<SweepGradientBrush>(colorsFromJson(map));
+}
+
+} // namespace vandrel

@@ -1,0 +1,257 @@
+#include "draw/models/image_brush.h"
+
+#include "core/except.h"
+#include "core/logger.h"
+#include "draw/common/recto.h"
+#include "draw/drawables/driver.h"
+#include "draw/models/box_fit.h"
+#include "draw/models/value_json.h"
+#include "entities/image_extensions.h"
+
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QPainter>
+#include <QThreadPool>
+
+#include <cmath>
+
+namespace vandrel {
+
+namespace {
+
+// Decodes the file on a worker thread; the result is handed to `done` on the thread of the
+// application object, unless the brush has died meanwhile.
+void decodeInBackground(const QString& path, std::weak_ptr<const void> alive,
+                        std::function<void(ImagePtr, std::string)> done)
+{
+    QThreadPool::globalInstance()->start([path, alive, done = std::move(done)] {
+        ImagePtr image;
+        std::string failure;
+        try {
+            if (!QFileInfo(path).isFile())
+                failure = "Not an image file: " + path.toStdString();
+            else
+                image = std::make_shared<const QImage>(readImageFile(path));
+        } catch (const std::exception& e) {
+            failure = e.what();
+        }
+        QCoreApplication* app = QCoreApplication::instance();
+        if (!app)
+            return;
+        QMetaObject::invokeMethod(
+            app,
+            [alive, done, image = std::move(image), failure = std::move(failure)] {
+                if (!alive.expired())
+                    done(image, failure);
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+// The image repeated mirrored: one tile of it, twice as wide and high, repeats as a mirror does.
+QImage mirroredTile(const QImage& image)
+{
+    QImage tile(image.width() * 2, image.height() * 2, QImage::Format_ARGB32_Premultiplied);
+    tile.fill(Qt::transparent);
+    QPainter p(&tile);
+    p.drawImage(0, 0, image);
+    p.drawImage(image.width(), 0, image.mirrored(true, false));
+    p.drawImage(0, image.height(), image.mirrored(false, true));
+    p.drawImage(image.width(), image.height(), image.mirrored(true, true));
+    return tile;
+}
+
+} // namespace
+
+ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options)
+    : imagePath_(std::move(imagePath)),
+      imageFitMode_(options.imageFit == BoxFit::fill ? ImageFitMode::fill : ImageFitMode::fit),
+      imageFit_(options.imageFit), imageFilterQuality_(options.imageFilterQuality), alignment_(options.alignment),
+      tileMode_(options.tileMode), cropRect_(options.cropRect.value_or(CropRect::whole()))
+{
+    attachSetting(imagePath_);
+    attachSetting(imageFit_);
+    attachSetting(imageFilterQuality_);
+    attachSetting(alignment_);
+    attachSetting(tileMode_);
+    attachSetting(cropRect_);
+    attachSetting(loadedImage_);
+    attachSetting(croppedImage_);
+    imagePath_.addListener(VoidCallback::bind<&ImageBrush::onImagePathChanged>(this));
+    cropRect_.addListener(VoidCallback::bind<&ImageBrush::onCropRectChanged>(this));
+    loadImage();
+}
+
+void ImageBrush::setImageFitMode(ImageFitMode mode)
+{
+    imageFitMode_.setValue(mode);
+    switch (mode) {
+    case ImageFitMode::fit:
+        imageFit_.setValue(BoxFit::contain);
+        tileMode_.setValue(TileMode::decal);
+        break;
+    case ImageFitMode::fill:
+        imageFit_.setValue(BoxFit::fill);
+        tileMode_.setValue(TileMode::decal);
+        break;
+    case ImageFitMode::tile:
+        imageFit_.setValue(BoxFit::scaleDown);
+        tileMode_.setValue(TileMode::repeated);
+        break;
+    }
+}
+
+void ImageBrush::setOnImageLoaded(std::function<void(const QImage&)> callback)
+{
+    if (!callback)
+        return;
+    if (const ImagePtr& image = loadedImage_.peek())
+        callback(*image);
+    else
+        onImageLoaded_ = std::move(callback);
+}
+
+void ImageBrush::loadImage()
+{
+    const std::uint64_t generation = ++generation_;
+    const std::optional<QString>& path = imagePath_.peek();
+    if (!path) {
+        imageLoaded(generation, nullptr);
+        return;
+    }
+    decodeInBackground(*path, lifeToken(), [this, generation](ImagePtr image, const std::string& failure) {
+        if (!failure.empty())
+            Logger::global().info("Image brush: " + failure);
+        imageLoaded(generation, std::move(image));
+    });
+}
+
+void ImageBrush::imageLoaded(std::uint64_t generation, ImagePtr image)
+{
+    if (generation != generation_ || image == loadedImage_.peek())
+        return;
+    loadedImage_.setValue(image);
+    if (image && onImageLoaded_)
+        onImageLoaded_(*image);
+    onCropRectChanged();
+}
+
+void ImageBrush::onCropRectChanged()
+{
+    croppedImage_.setValue(nullptr);
+    mirroredTile_ = QImage();
+    const ImagePtr& loaded = loadedImage_.peek();
+    if (!loaded || loaded->isNull())
+        return;
+    const CropRect crop = cropRect_.peek().usable();
+    const double w = loaded->width();
+    const double h = loaded->height();
+    const double left = std::min(crop.left(), crop.right()) * w;
+    const double top = std::min(crop.top(), crop.bottom()) * h;
+    const double width = std::abs(crop.width()) * w;
+    const double height = std::abs(crop.height()) * h;
+    // Less than one pixel cannot become an image: the brush then paints nothing.
+    if (!(width >= 1.0) || !(height >= 1.0) || !std::isfinite(left) || !std::isfinite(top))
+        return;
+    const QRect source(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
+                       static_cast<int>(width), static_cast<int>(height));
+    croppedImage_.setValue(std::make_shared<const QImage>(loaded->copy(source)));
+}
+
+bool ImageBrush::configurePaint(Paint& paint, const QRectF& rect)
+{
+    const ImagePtr& image = croppedImage_.peek();
+    if (!image || image->isNull()) {
+        paint.clearShader();
+        return false;
+    }
+    const double w = image->width();
+    const double h = image->height();
+    QTransform matrix;
+    QRectF placed;
+    if (imageFit_.peek() == BoxFit::none) {
+        const CropRect c = cropRect_.peek().usable();
+        const double sx = rect.width() / ((c.right() - c.left()) * w);
+        const double sy = rect.height() / ((c.bottom() - c.top()) * h);
+        matrix = QTransform::fromTranslate(-c.left() * w, -c.top() * h) * QTransform::fromScale(sx, sy);
+        placed = matrix.mapRect(QRectF(0, 0, w, h));
+    } else {
+        const Recto box = Recto::fromRect(rect);
+        const QSizeF fitted = fittedImageSize(imageFit_.peek(), QSizeF(w, h), box.size());
+        placed = box.inscribe(alignment_.peek(), fitted).toQRectF();
+        matrix = QTransform::fromScale(placed.width() / w, placed.height() / h) *
+                 QTransform::fromTranslate(placed.left(), placed.top());
+    }
+    if (!matrix.isInvertible()) {
+        paint.clearShader();
+        return false;
+    }
+    const TileMode tile = tileMode_.peek();
+    if (tile == TileMode::mirror) {
+        if (mirroredTile_.isNull())
+            mirroredTile_ = mirroredTile(*image);
+        QBrush texture(mirroredTile_);
+        texture.setTransform(matrix);
+        paint.setShader(texture);
+    } else {
+        QBrush texture(*image);
+        texture.setTransform(matrix);
+        if (tile == TileMode::repeated) {
+            paint.setShader(texture);
+        } else {
+            // Decal, and clamp as its nearest form: nothing beyond the image.
+            QPainterPath region;
+            region.addRect(placed);
+            paint.setShader(texture, region);
+        }
+    }
+    paint.smooth = imageFilterQuality_.peek() != FilterQuality::none;
+    return true;
+}
+
+const std::vector<std::shared_ptr<DriverBase>>& ImageBrush::drivers()
+{
+    if (!drivers_) {
+        drivers_ = std::vector<std::shared_ptr<DriverBase>>{std::make_shared<Driver<ImageFitMode>>(
+            [this] { return imageFitMode(); }, imageFitMode_, [this](ImageFitMode mode) { setImageFitMode(mode); })};
+    }
+    return *drivers_;
+}
+
+JsonValue ImageBrush::toJson() const
+{
+    JsonValue out = Brush::toJson();
+    const auto& path = imagePath_.peek();
+    out["image"] = path ? JsonValue(path->toStdString()) : JsonValue(nullptr);
+    out["imageFit"] = enumToJson(imageFit_.peek());
+    out["imageFilterQuality"] = enumToJson(imageFilterQuality_.peek());
+    out["alignment"] = alignmentToJson(alignment_.peek());
+    out["tileMode"] = enumToJson(tileMode_.peek());
+    out["cropRect"] = cropRect_.peek().toJson();
+    out["imageFitMode"] = enumToJson(imageFitMode_.peek());
+    return out;
+}
+
+std::shared_ptr<Brush> ImageBrush::clone() const
+{
+    return std::make_shared<ImageBrush>(imagePath_.peek(),
+                                        ImageBrushOptions{imageFit_.peek(), imageFilterQuality_.peek(), alignment_.peek(),
+                                                          tileMode_.peek(), cropRect_.peek()});
+}
+
+std::shared_ptr<ImageBrush> ImageBrush::fromJson(const JsonMap& map)
+{
+    std::optional<QString> path;
+    if (auto text = map.getStringOr("image"))
+        path = QString::fromStdString(*text);
+    ImageBrushOptions options;
+    options.imageFit = enumField(map, "imageFit", BoxFit::fill);
+    options.imageFilterQuality = enumField(map, "imageFilterQuality", FilterQuality::low);
+    options.alignment = alignmentFromJson(map.getMap("alignment", JsonValue::object()));
+    options.tileMode = enumField(map, "tileMode", TileMode::clamp);
+    if (auto crop = map.getMapOr("cropRect"))
+        options.cropRect = CropRect::fromJson(*crop);
+    return std::make_shared<ImageBrush>(std::move(path), options);
+}
+
+} // namespace vandrel

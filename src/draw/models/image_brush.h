@@ -1,0 +1,96 @@
+#pragma once
+
+#include "draw/common/alignment.h"
+#include "draw/models/brush.h"
+#include "draw/models/crop_rect.h"
+
+#include <QImage>
+#include <vector>
+#include <QString>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vandrel {
+
+struct ImageBrushOptions {
+    BoxFit imageFit = BoxFit::fill;
+    FilterQuality imageFilterQuality = FilterQuality::medium;
+    Alignment alignment = Alignment::center();
+    TileMode tileMode = TileMode::decal;
+    // None: the whole image.
+    std::optional<CropRect> cropRect = std::nullopt;
+};
+
+using ImagePtr = std::shared_ptr<const QImage>;
+
+// An image file as a brush. The file is decoded off the UI thread (every change of the path starts
+// a new load; a load that a newer one has overtaken is dropped), the part inside the crop is cut
+// out, and the paint is a texture of that part placed in the rectangle by the fit and alignment.
+// Until the cropped image exists the brush cannot paint.
+class DriverBase;
+
+class ImageBrush final : public Brush {
+public:
+    explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {});
+
+    BrushType painterType() const override { return BrushType::image; }
+
+    const std::optional<QString>& imagePath() const { return imagePath_.peek(); }
+    void setImagePath(std::optional<QString> path) { imagePath_.setValue(std::move(path)); }
+    const ImagePtr& loadedImage() const { return loadedImage_.peek(); }
+    const ImagePtr& croppedImage() const { return croppedImage_.peek(); }
+    Observable<ImagePtr>& croppedImageObs() { return croppedImage_; }
+
+    ImageFitMode imageFitMode() const { return imageFitMode_.peek(); }
+    // fit: contain and decal; fill: fill and decal; tile: scaleDown and repeated.
+    void setImageFitMode(ImageFitMode mode);
+    Observable<ImageFitMode>& imageFitModeObs() { return imageFitMode_; }
+    BoxFit imageFit() const { return imageFit_.peek(); }
+    FilterQuality imageFilterQuality() const { return imageFilterQuality_.peek(); }
+    Alignment alignment() const { return alignment_.peek(); }
+    TileMode tileMode() const { return tileMode_.peek(); }
+    void setTileMode(TileMode mode) { tileMode_.setValue(mode); }
+    const CropRect& cropRect() const { return cropRect_.peek(); }
+    void setCropRect(const CropRect& crop) { cropRect_.setValue(crop); }
+
+    // Called with every image a load brings; set after the image is there, it is called at once
+    // (and not kept).
+    void setOnImageLoaded(std::function<void(const QImage&)> callback);
+
+    // One driver of the fit mode, reading and writing it through its setter; made on first use.
+    const std::vector<std::shared_ptr<DriverBase>>& drivers();
+
+    JsonValue toJson() const override;
+    std::shared_ptr<Brush> clone() const override;
+    // A missing "cropRect" reads as the whole image.
+    static std::shared_ptr<ImageBrush> fromJson(const JsonMap& map);
+
+protected:
+    bool configurePaint(Paint& paint, const QRectF& rect) override;
+
+private:
+    void onImagePathChanged() { loadImage(); }
+    void onCropRectChanged();
+    void loadImage();
+    void imageLoaded(std::uint64_t generation, ImagePtr image);
+
+    Observable<std::optional<QString>> imagePath_;
+    Observable<ImagePtr> loadedImage_;
+    Observable<ImagePtr> croppedImage_;
+    Observable<ImageFitMode> imageFitMode_;
+    Observable<BoxFit> imageFit_;
+    Observable<FilterQuality> imageFilterQuality_;
+    Observable<Alignment> alignment_;
+    Observable<TileMode> tileMode_;
+    // A crop is a value without equality: setting one always notifies.
+    Observable<CropRect, NeverEqual<CropRect>> cropRect_;
+    std::function<void(const QImage&)> onImageLoaded_;
+    std::uint64_t generation_ = 0;
+    std::optional<std::vector<std::shared_ptr<DriverBase>>> drivers_;
+    QImage mirroredTile_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "core/json.h"
+#include "draw/common/alignment.h"
+#include "draw/extensions/text_align_vertical_extension.h"
+#include "draw/models/draw_enums.h"
+#include "draw/models/draw_text_style.h"
+
+#include <QMarginsF>
+#include <QPointF>
+#include <QSizeF>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vandrel {
+
+// The small value forms of the document JSON. Reals are always written with a fraction; each reader
+// takes the fallback of a missing or mistyped member (reported by the strict reader).
+
+// An enumeration value as its one-key map: {"stroke_cap": "round"}.
+template <class E>
+JsonValue enumToJson(E value)
+{
+    JsonValue out = JsonValue::object();
+    out[std::string(EnumTable<E>::jsonKey)] = enumName(value);
+    return out;
+}
+
+// The value named in such a map; a missing key or an unknown name gives the fallback.
+template <class E>
+E enumFromJson(const JsonMap& map, E fallback)
+{
+    return byNameOr<E>(map.getStringOr(std::string(EnumTable<E>::jsonKey))).value_or(fallback);
+}
+
+// The enumeration stored under `key` of a record; a missing map reads as an empty one.
+template <class E>
+E enumField(const JsonMap& record, const std::string& key, E fallback)
+{
+    return enumFromJson<E>(record.getMap(key, JsonValue::object()), fallback);
+}
+
+// {"dx", "dy"}, default 0.
+JsonValue offsetToJson(const QPointF& offset);
+QPointF offsetFromJson(const JsonMap& map);
+
+// {"x", "y"}, default 0 (the centre).
+JsonValue alignmentToJson(const Alignment& alignment);
+Alignment alignmentFromJson(const JsonMap& map);
+
+// {"left", "top", "right", "bottom"}, default 0.
+JsonValue marginToJson(const QMarginsF& margin);
+QMarginsF marginFromJson(const JsonMap& map);
+
+// {"width", "height"}, default 100 each.
+JsonValue sizeToJson(const QSizeF& size);
+QSizeF sizeFromJson(const JsonMap& map);
+
+template <>
+struct EnumTable<HtmlTextDecoration> {
+    static constexpr std::string_view typeName = "HtmlTextDecoration";
+    static constexpr std::string_view jsonKey = "value";
+    static constexpr auto names = std::to_array<std::string_view>({"none", "underline", "overline", "lineThrough"});
+};
+template <>
+struct EnumTable<DrawFontStyle> {
+    static constexpr std::string_view typeName = "DrawFontStyle";
+    static constexpr std::string_view jsonKey = "value";
+    static constexpr auto names = std::to_array<std::string_view>({"normal", "italic"});
+};
+
+// {"y": real}: -1 top, 0 centre, 1 bottom; default 0.
+JsonValue textAlignVerticalToJson(const TextAlignVertical& align);
+TextAlignVertical textAlignVerticalFromJson(const JsonMap& map);
+
+// {"value": integer}; only the nine standard weights 100 ... 900 are taken, anything else is 400.
+JsonValue fontWeightToJson(int weight);
+int fontWeightFromJson(const JsonMap& map);
+
+// {"value": name}, normal or italic; default normal.
+JsonValue fontStyleToJson(DrawFontStyle style);
+DrawFontStyle fontStyleFromJson(const JsonMap& map);
+
+// {"value": [names]} in the style's order.
+JsonValue textDecorationToJson(const std::vector<HtmlTextDecoration>& decoration);
+// The list under "value" (none: no decoration): known names only, each once, in the order of
+// first appearance.
+std::vector<HtmlTextDecoration> textDecorationFromJson(const std::optional<JsonList>& names);
+
+// Appends every entry of `from` that `into` lacks, in from's order; a key present in both keeps its
+// place in `into` and takes from's value when `overwrite` is set. The entries are moved, not copied
+// (a node's record holds its whole subtree).
+void mergeJsonEntries(JsonValue& into, JsonValue from, bool overwrite = false);
+
+} // namespace vandrel

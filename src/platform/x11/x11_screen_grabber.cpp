@@ -1,0 +1,302 @@
+#include "platform/x11/x11_screen_grabber.h"
+
+#include <QPainter>
+#include <QtEndian>
+
+#include <xcb/shm.h>
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+
+namespace vandrel {
+
+namespace {
+
+struct PixelLayout {
+    QImage::Format format = QImage::Format_Invalid;
+    int bytesPerPixel = 0;
+};
+
+// How the root window's pixels are laid out in a ZPixmap image.
+PixelLayout layoutOf(const X11Connection& x)
+{
+    const xcb_setup_t* setup = xcb_get_setup(x.connection());
+    const uint8_t depth = x.screen()->root_depth;
+    int bitsPerPixel = 0;
+    for (auto it = xcb_setup_pixmap_formats_iterator(setup); it.rem; xcb_format_next(&it)) {
+        if (it.data->depth == depth)
+            bitsPerPixel = it.data->bits_per_pixel;
+    }
+    const xcb_visualtype_t* visual = nullptr;
+    for (auto d = xcb_screen_allowed_depths_iterator(x.screen()); d.rem && !visual; xcb_depth_next(&d)) {
+        for (auto v = xcb_depth_visuals_iterator(d.data); v.rem; xcb_visualtype_next(&v)) {
+            if (v.data->visual_id == x.screen()->root_visual) {
+                visual = v.data;
+                break;
+            }
+        }
+    }
+    if (!visual)
+        return {};
+    const bool rgb888 = visual->red_mask == 0xff0000 && visual->green_mask == 0xff00 && visual->blue_mask == 0xff;
+    if (bitsPerPixel == 32 && rgb888)
+        return {QImage::Format_RGB32, 4};
+    if (bitsPerPixel == 32 && depth == 30 && visual->red_mask == 0x3ff00000)
+        return {QImage::Format_RGB30, 4};
+    if (bitsPerPixel == 16 && visual->red_mask == 0xf800 && visual->green_mask == 0x7e0)
+        return {QImage::Format_RGB16, 2};
+    return {};
+}
+
+bool serverByteOrderMatches(const X11Connection& x)
+{
+    const uint8_t order = xcb_get_setup(x.connection())->image_byte_order;
+    return (order == XCB_IMAGE_ORDER_LSB_FIRST) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
+}
+
+// Whatever the server left in the padding byte, the image must be opaque.
+void makeOpaque(QImage& image)
+{
+    const qsizetype count = image.sizeInBytes() / 4;
+    auto* pixels = reinterpret_cast<quint32*>(image.bits());
+    for (qsizetype i = 0; i < count; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
+void swapWords(uchar* data, qsizetype bytes, int bytesPerPixel)
+{
+    if (bytesPerPixel == 4) {
+        auto* p = reinterpret_cast<quint32*>(data);
+        for (qsizetype i = 0; i < bytes / 4; ++i)
+            p[i] = qbswap(p[i]);
+    } else if (bytesPerPixel == 2) {
+        auto* p = reinterpret_cast<quint16*>(data);
+        for (qsizetype i = 0; i < bytes / 2; ++i)
+            p[i] = qbswap(p[i]);
+    }
+}
+
+// Brings a raw grab into the one format callers get.
+QImage finish(QImage image, const PixelLayout& layout, bool swap)
+{
+    if (swap)
+        swapWords(image.bits(), image.sizeInBytes(), layout.bytesPerPixel);
+    if (image.format() != QImage::Format_RGB32)
+        image = image.convertToFormat(QImage::Format_RGB32);
+    makeOpaque(image);
+    return image;
+}
+
+// The rectangle is placed into a black image of its own size when it reaches outside the root.
+QImage placeInto(const QImage& part, const QRect& area, const QRect& inside)
+{
+    if (inside == area)
+        return part;
+    QImage full(area.size(), QImage::Format_RGB32);
+    full.fill(Qt::black);
+    QPainter painter(&full);
+    painter.drawImage(inside.topLeft() - area.topLeft(), part);
+    return full;
+}
+
+} // namespace
+
+// One shared segment, attached by the server and by us. It is marked for removal at once, so the
+// kernel frees it when both have detached, even after a crash.
+struct ShmSegment {
+    std::shared_ptr<X11Connection> connection;
+    xcb_shm_seg_t id = 0;
+    void* address = nullptr;
+    std::size_t size = 0;
+
+    ~ShmSegment()
+    {
+        if (id && connection->isUsable()) {
+            xcb_shm_detach(connection->connection(), id);
+            xcb_flush(connection->connection());
+        }
+        if (address)
+            shmdt(address);
+    }
+
+    static std::unique_ptr<ShmSegment> create(const std::shared_ptr<X11Connection>& connection, std::size_t size)
+    {
+        const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+        if (shmId < 0)
+            return nullptr;
+        void* address = shmat(shmId, nullptr, 0);
+        if (address == reinterpret_cast<void*>(-1)) {
+            shmctl(shmId, IPC_RMID, nullptr);
+            return nullptr;
+        }
+        auto segment = std::make_unique<ShmSegment>();
+        segment->connection = connection;
+        segment->address = address;
+        segment->size = size;
+        xcb_connection_t* c = connection->connection();
+        const xcb_shm_seg_t id = xcb_generate_id(c);
+        xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<uint32_t>(shmId), 0));
+        shmctl(shmId, IPC_RMID, nullptr);
+        if (error) {
+            std::free(error);
+            return nullptr;
+        }
+        segment->id = id;
+        return segment;
+    }
+};
+
+// Keeps one released segment for the next grab. Images may be released on any thread.
+struct X11ScreenGrabber::Pool {
+    std::mutex mutex;
+    std::unique_ptr<ShmSegment> spare;
+
+    std::unique_ptr<ShmSegment> take(std::size_t size)
+    {
+        std::lock_guard lock(mutex);
+        if (spare && spare->size >= size)
+            return std::move(spare);
+        spare.reset();
+        return nullptr;
+    }
+    void giveBack(std::unique_ptr<ShmSegment> segment)
+    {
+        std::lock_guard lock(mutex);
+        if (!spare || spare->size < segment->size)
+            spare = std::move(segment);
+    }
+};
+
+// What an image made on a segment holds until it is released.
+struct X11ScreenGrabber::Lease {
+    std::unique_ptr<ShmSegment> segment;
+    std::weak_ptr<Pool> pool;
+};
+
+X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Method method)
+    : connection_(std::move(connection)), pool_(std::make_shared<Pool>())
+{
+    if (method != Method::getImage) {
+        xcb_connection_t* c = connection_->connection();
+        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+        if (shm && shm->present) {
+            auto* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+            sharedMemory_ = version != nullptr;
+            std::free(version);
+        }
+    }
+    if (method == Method::sharedMemory && !sharedMemory_)
+        throw X11Except("The X server offers no MIT-SHM");
+}
+
+X11ScreenGrabber::~X11ScreenGrabber() = default;
+
+bool X11ScreenGrabber::usesSharedMemory() const
+{
+    return sharedMemory_;
+}
+
+void X11ScreenGrabber::warmUp()
+{
+    if (sharedMemory_)
+        grab(QRect(QPoint(0, 0), rootSize()));
+}
+
+QSize X11ScreenGrabber::rootSize() const
+{
+    return {connection_->screen()->width_in_pixels, connection_->screen()->height_in_pixels};
+}
+
+QImage X11ScreenGrabber::grab(const QRect& area)
+{
+    connection_->checkAlive();
+    const QRect inside = area & QRect(QPoint(0, 0), rootSize());
+    if (inside.isEmpty()) {
+        QImage black(area.size(), QImage::Format_RGB32);
+        black.fill(Qt::black);
+        return black;
+    }
+    QImage part;
+    if (sharedMemory_)
+        part = grabShared(inside);
+    if (part.isNull())
+        part = grabPlain(inside);
+    return placeInto(part, area, inside);
+}
+
+QImage X11ScreenGrabber::grabShared(const QRect& area)
+{
+    const PixelLayout layout = layoutOf(*connection_);
+    if (layout.format == QImage::Format_Invalid)
+        throw X11Except("Unsupported pixel format of the root window");
+    const auto stride = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(layout.bytesPerPixel);
+    const std::size_t size = stride * static_cast<std::size_t>(area.height());
+    std::unique_ptr<ShmSegment> segment = pool_->take(size);
+    if (!segment)
+        segment = ShmSegment::create(connection_, size);
+    if (!segment) {
+        sharedMemory_ = false; // the server cannot reach our memory (remote or another namespace)
+        return {};
+    }
+    xcb_connection_t* c = connection_->connection();
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = xcb_shm_get_image_reply(
+        c,
+        xcb_shm_get_image(c, connection_->root(), static_cast<int16_t>(area.x()), static_cast<int16_t>(area.y()),
+                          static_cast<uint16_t>(area.width()), static_cast<uint16_t>(area.height()), ~0u,
+                          XCB_IMAGE_FORMAT_Z_PIXMAP, segment->id, 0),
+        &error);
+    if (!reply) {
+        const std::string text = error ? describeXError(*error) : "no reply";
+        std::free(error);
+        pool_->giveBack(std::move(segment));
+        throw X11Except("Screen grab failed: " + text);
+    }
+    std::free(reply);
+
+    auto* lease = new Lease{std::move(segment), pool_};
+    QImage image(static_cast<uchar*>(lease->segment->address), area.width(), area.height(),
+                 static_cast<qsizetype>(stride), layout.format,
+                 [](void* info) {
+                     std::unique_ptr<Lease> released(static_cast<Lease*>(info));
+                     if (auto pool = released->pool.lock())
+                         pool->giveBack(std::move(released->segment));
+                 },
+                 lease);
+    return finish(std::move(image), layout, !serverByteOrderMatches(*connection_));
+}
+
+QImage X11ScreenGrabber::grabPlain(const QRect& area)
+{
+    const PixelLayout layout = layoutOf(*connection_);
+    if (layout.format == QImage::Format_Invalid)
+        throw X11Except("Unsupported pixel format of the root window");
+    xcb_connection_t* c = connection_->connection();
+    xcb_generic_error_t* error = nullptr;
+    auto* reply = xcb_get_image_reply(
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, connection_->root(), static_cast<int16_t>(area.x()),
+                      static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()), ~0u),
+        &error);
+    if (!reply) {
+        const std::string text = error ? describeXError(*error) : "no reply";
+        std::free(error);
+        throw X11Except("Screen grab failed: " + text);
+    }
+    const auto stride = static_cast<qsizetype>(area.width()) * layout.bytesPerPixel;
+    if (xcb_get_image_data_length(reply) < stride * area.height()) {
+        std::free(reply);
+        throw X11Except("Screen grab failed: short image");
+    }
+    // The reply is the image's memory: no copy.
+    QImage image(xcb_get_image_data(reply), area.width(), area.height(), stride, layout.format,
+                 [](void* info) { std::free(info); }, reply);
+    return finish(std::move(image), layout, !serverByteOrderMatches(*connection_));
+}
+
+} // namespace vandrel

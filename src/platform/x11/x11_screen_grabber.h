@@ -1,0 +1,49 @@
+#pragma once
+
+#include "platform/x11/x11_connection.h"
+
+#include <QImage>
+#include <QRect>
+#include <QSize>
+
+#include <memory>
+
+namespace vandrel {
+
+// Copies a rectangle of the root window into an opaque QImage::Format_RGB32. With MIT-SHM the
+// server writes straight into a shared segment that becomes the image's own memory; the segment
+// returns to the grabber when the image is released and serves the next grab, which saves the page
+// faults of a fresh 33 MB buffer (2-4 ms warm against 100+ ms for a new segment at 3840x2160).
+// Without MIT-SHM (a remote server) the plain GetImage reply is wrapped instead.
+class X11ScreenGrabber {
+public:
+    enum class Method { automatic, sharedMemory, getImage };
+
+    explicit X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Method method = Method::automatic);
+    ~X11ScreenGrabber();
+    X11ScreenGrabber(const X11ScreenGrabber&) = delete;
+    X11ScreenGrabber& operator=(const X11ScreenGrabber&) = delete;
+
+    // The size of the root window.
+    QSize rootSize() const;
+    // Grabs the part of the root window inside `area`; the rest of the image is black. Throws
+    // X11Except.
+    QImage grab(const QRect& area);
+
+    bool usesSharedMemory() const;
+    // Grabs the root once and lets the image go, so the next grab finds its segment made and paged
+    // in on both sides (the first grab of a 4K screen costs 100-350 ms, a warm one 2-5 ms).
+    void warmUp();
+
+private:
+    struct Pool;
+    struct Lease;
+    QImage grabShared(const QRect& area);
+    QImage grabPlain(const QRect& area);
+
+    std::shared_ptr<X11Connection> connection_;
+    std::shared_ptr<Pool> pool_;
+    bool sharedMemory_ = false;
+};
+
+} // namespace vandrel

@@ -1,0 +1,196 @@
+#include "app/services/appcast.h"
+#include "app/services/updater_service.h"
+#include "support/await_task.h"
+#include "support/local_http_server.h"
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+
+#include <memory>
+#include <optional>
+
+namespace vandrel {
+namespace {
+
+QByteArray item(const QString& shortVersion, const QString& date, const QString& os,
+                const QString& url = "https://downloads.example.org/vandrel-setup.tar.gz")
+{
+    return QString(R"(<item><title>Release</title><sparkle:version>100</sparkle:version>
+<sparkle:shortVersionString>%1</sparkle:shortVersionString><pubDate>%2</pubDate>
+<enclosure url="%3" sparkle:os="%4" length="1" type="application/octet-stream"/></item>)")
+        .arg(shortVersion, date, url, os)
+        .toUtf8();
+}
+
+QByteArray feed(const QByteArray& items)
+{
+    return R"(<?xml version="1.0" encoding="utf-8"?><rss version="2.0" xmlns:sparkle="http://www.andymatuschak.org/xml-namespaces/sparkle"><channel><title>Vandrel</title>)" +
+           items + "</channel></rss>";
+}
+
+TEST(CompareVersions, Table)
+{
+    struct Case {
+        const char* a;
+        const char* b;
+        int expected;
+    };
+    const Case cases[] = {
+        {"1.2", "1.2.0", 0},    {"1.10", "1.9", 1},     {"1.9", "1.10", -1},  {"1.2.0+77", "1.2.0", 0},
+        {"1.2.beta", "1.2.0", 0}, {"2", "1.9.9", 1},    {"1.0.0", "1.0.1", -1}, {"", "0", 0},
+        {"1.2.3+4+5", "1.2.3", 0}, {"0.0.1", "0", 1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(compareVersions(c.a, c.b), c.expected) << c.a << " vs " << c.b;
+}
+
+TEST(Appcast, PicksTheNewestItemOfOurPlatform)
+{
+    struct Case {
+        const char* what;
+        QByteArray items;
+        std::optional<QString> expected; // shortVersionString of the choice
+    };
+    const Case cases[] = {
+        {"of equal dates the first wins",
+         item("2.0.0", "2025-03-01T12:00:00Z", "linux") + item("2.0.1", "2025-03-01T12:00:00Z", "linux"), "2.0.0"},
+        {"a later date wins", item("2.0.0", "2025-03-01T12:00:00Z", "linux") + item("2.0.1", "2025-03-02T12:00:00Z", "linux"),
+         "2.0.1"},
+        {"another platform is ignored, however new",
+         item("2.0.0", "2025-03-01T12:00:00Z", "linux") + item("9.0.0", "2026-01-01T00:00:00Z", "macos"), "2.0.0"},
+        {"the platform is compared lower-cased", item("3.0.0", "2025-03-01T12:00:00Z", "Linux"), "3.0.0"},
+        {"an RFC 822 date makes the item unusable", item("2.0.0", "Sat, 01 Mar 2025 12:00:00 +0000", "linux"), std::nullopt},
+        {"a plain http link is refused", item("2.0.0", "2025-03-01T12:00:00Z", "linux", "http://downloads.example.org/x"),
+         std::nullopt},
+        {"a link of another scheme is refused", item("2.0.0", "2025-03-01T12:00:00Z", "linux", "file:///usr/bin/x"),
+         std::nullopt},
+        {"an item without enclosure is skipped",
+         "<item><sparkle:version>1</sparkle:version><sparkle:shortVersionString>5.0</sparkle:shortVersionString>"
+         "<pubDate>2025-03-01T12:00:00Z</pubDate></item>",
+         std::nullopt},
+        {"no items", "", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        const auto newest = newestAppcastItem(QString::fromUtf8(feed(c.items)));
+        ASSERT_EQ(newest.has_value(), c.expected.has_value()) << c.what;
+        if (newest) {
+            EXPECT_EQ(newest->shortVersionString, *c.expected) << c.what;
+            EXPECT_EQ(newest->version, "100");
+            EXPECT_EQ(newest->downloadUrl, "https://downloads.example.org/vandrel-setup.tar.gz");
+        }
+    }
+    EXPECT_THROW(newestAppcastItem("<rss><channel><item></channel></rss>"), UpdateCheckExcept);
+    EXPECT_EQ(newestAppcastItem(QString::fromUtf8(feed(item("1.0", "2025-03-01T12:00:00Z", "windows"))), "windows")
+                  ->shortVersionString,
+              "1.0");
+}
+
+TEST(Appcast, DownloadLinkPolicy)
+{
+    EXPECT_TRUE(isAllowedDownloadUrl("https://downloads.example.org/v.tar.gz"));
+    for (const char* url : {"http://downloads.example.org/v", "ftp://x/y", "file:///etc/passwd", "javascript:alert(1)",
+                            "https://", "not a url", ""})
+        EXPECT_FALSE(isAllowedDownloadUrl(url)) << url;
+}
+
+class UpdaterServiceTest : public testing::Test {
+protected:
+    test::LocalHttpServer server;
+    QDateTime now = QDateTime::fromString("2025-03-01T12:00:00", Qt::ISODate);
+    std::unique_ptr<UpdaterService> makeService(const QByteArray& path, const QString& version = "1.5.0")
+    {
+        return std::make_unique<UpdaterService>(86400, PackageInfo{version, "7"}, server.url(path),
+                                                [this] { return now; });
+    }
+};
+
+TEST_F(UpdaterServiceTest, MissingFeedFailsWithItsStatus)
+{
+    auto service = makeService("/vandrel/appcast.xml");
+    try {
+        test::awaitTask(service->checkForUpdates(false));
+        FAIL() << "a 404 must fail the check";
+    } catch (const Except& e) {
+        EXPECT_EQ(e.message(), "Failed to fetch appcast: 404");
+    }
+    EXPECT_EQ(service->lastCheck(), now) << "a failed check still counts";
+    // Silent: the same failure ends the check quietly.
+    now = now.addSecs(10);
+    EXPECT_NO_THROW(test::awaitTask(service->checkForUpdates(true)));
+    EXPECT_EQ(service->lastCheck(), now);
+    EXPECT_EQ(server.requests().size(), 2u);
+    EXPECT_EQ(server.requests().front().method, "GET");
+}
+
+TEST_F(UpdaterServiceTest, NewerVersionReachesTheCallbackOnce)
+{
+    server.respond("/vandrel/appcast.xml",
+                   {200, "application/xml; charset=utf-8",
+                    feed(item("1.4.9", "2025-02-01T00:00:00Z", "linux") + item("1.6.0", "2025-03-01T00:00:00Z", "linux"))});
+    auto service = makeService("/vandrel/appcast.xml");
+    std::vector<UpdateInfo> found;
+    service->setUpdateAvailableCallback([&found](const UpdateInfo& info) { found.push_back(info); });
+    test::awaitTask(service->checkForUpdates(false));
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].shortVersionString, "1.6.0");
+    EXPECT_EQ(found[0].operatingSystem, "linux");
+    EXPECT_EQ(found[0].pubDate, QDateTime::fromString("2025-03-01T00:00:00Z", Qt::ISODate));
+
+    // The same version is not newer.
+    auto current = makeService("/vandrel/appcast.xml", "1.6.0+9");
+    bool called = false;
+    current->setUpdateAvailableCallback([&called](const UpdateInfo&) { called = true; });
+    test::awaitTask(current->checkForUpdates(false));
+    EXPECT_FALSE(called);
+}
+
+TEST_F(UpdaterServiceTest, BodyIsDecodedWithTheNamedCharsetOrLatin1)
+{
+    // "é" as UTF-8 is two bytes; read as Latin-1 it becomes two characters.
+    const QByteArray body = feed(item("2.0.0-\xc3\xa9", "2025-03-01T00:00:00Z", "linux"));
+    server.respond("/utf8.xml", {200, "text/xml; charset=\"UTF-8\"", body});
+    server.respond("/plain.xml", {200, "text/xml", body});
+    for (const auto& [path, expected] :
+         {std::pair{QByteArray("/utf8.xml"), QString("2.0.0-\u00e9")}, {"/plain.xml", QString("2.0.0-\u00c3\u00a9")}}) {
+        auto service = makeService(path, "1.0");
+        QString seen;
+        service->setUpdateAvailableCallback([&seen](const UpdateInfo& info) { seen = info.shortVersionString; });
+        test::awaitTask(service->checkForUpdates(false));
+        EXPECT_EQ(seen, expected) << path.toStdString();
+    }
+}
+
+TEST_F(UpdaterServiceTest, MalformedFeedFailsTheCheck)
+{
+    server.respond("/broken.xml", {200, "text/xml", "<rss><channel><item></rss>"});
+    auto service = makeService("/broken.xml");
+    EXPECT_THROW(test::awaitTask(service->checkForUpdates(false)), UpdateCheckExcept);
+}
+
+TEST_F(UpdaterServiceTest, DueOnlyAfterMoreThanTheInterval)
+{
+    server.respond("/f.xml", {200, "text/xml", feed("")});
+    auto service = makeService("/f.xml");
+    EXPECT_TRUE(service->itsTimeToCheckForUpdate()) << "no check yet";
+    test::awaitTask(service->checkForUpdates(true));
+    const QDateTime checked = now;
+    for (const auto& [seconds, due] : {std::pair{0, false}, {86399, false}, {86400, false}, {86401, true}}) {
+        now = checked.addSecs(seconds);
+        EXPECT_EQ(service->itsTimeToCheckForUpdate(), due) << seconds;
+    }
+}
+
+TEST(UpdaterServiceSettings, FeedFollowsTheFlavourUnlessSet)
+{
+    const QString file = test::tempFolder() + "/s.ini";
+    QSettings settings(file, QSettings::IniFormat);
+    EXPECT_TRUE(UpdaterService::feedUrlFromSettings(settings, true).toString().endsWith("/vandrel/appcast.xml"));
+    EXPECT_TRUE(UpdaterService::feedUrlFromSettings(settings, false).toString().endsWith("/vandrel/appcast_dev.xml"));
+    EXPECT_EQ(UpdaterService::feedUrlFromSettings(settings, true).scheme(), "https");
+    settings.setValue("updates/feedUrl", "https://mirror.example.org/feed.xml");
+    EXPECT_EQ(UpdaterService::feedUrlFromSettings(settings, true), QUrl("https://mirror.example.org/feed.xml"));
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,154 @@
+#include "app/services/hot_key_service.h"
+#include "app/services/tray_service.h"
+#include "desktop_server.h"
+#include "platform/microtask_queue.h"
+#include "screen_capture/screen_capture_x11.h"
+#include "support/await_task.h"
+#include "support/test_support.h"
+#include "x11_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QScreen>
+
+#include <X11/keysym.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <cstdlib>
+
+namespace vandrel {
+namespace {
+
+bool xdotool(const QStringList& arguments)
+{
+    bool ok = false;
+    test::desktopServer().run("xdotool", arguments, &ok);
+    return ok;
+}
+
+AppHotKeyItem hotKey(PhysicalKey key, std::vector<AppHotKeyModifier> modifiers = {})
+{
+    return AppHotKeyItem{key, std::move(modifiers), AppHotKeyOperation::screenshot};
+}
+
+TEST(DesktopX11, ScreenCaptureListsTheTwoMonitorsAsQtSeesThem)
+{
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    ScreenCapture front;
+    ASSERT_TRUE(ScreenCaptureX11::registerWith(front));
+    const std::vector<DisplayInfo> displays = front.getDisplayInfoList();
+    ASSERT_EQ(displays.size(), 2u);
+    EXPECT_EQ(displays[0].name, "LEFT");
+    EXPECT_TRUE(displays[0].isPrimary);
+    EXPECT_EQ(displays[0].position, (DisplayPosition{0, 0}));
+    EXPECT_EQ(displays[1].name, "RIGHT");
+    EXPECT_FALSE(displays[1].isPrimary);
+    EXPECT_EQ(displays[1].position, (DisplayPosition{1920, 0}));
+    for (const DisplayInfo& d : displays) {
+        EXPECT_EQ(d.size, (DisplaySize{1920, 1080}));
+        // No window manager reserves a panel here: the work area is the whole monitor.
+        EXPECT_EQ(d.visiblePosition, d.position);
+        EXPECT_EQ(d.visibleSize, d.size);
+        EXPECT_DOUBLE_EQ(d.dpi, 1.0);
+    }
+    EXPECT_EQ(QGuiApplication::screens().size(), 2);
+}
+
+TEST(DesktopX11, CaptureThroughQtsConnectionGivesTheScreen)
+{
+    auto own = X11Connection::open(test::desktopServer().display().toLocal8Bit());
+    const QImage pattern = test::knownPattern(3840, 1080);
+    test::paintRootPattern(*own, pattern);
+    ScreenCapture front;
+    ASSERT_TRUE(ScreenCaptureX11::registerWith(front));
+    const QImage shot = front.captureScreen(front.getDisplayInfoList());
+    ASSERT_EQ(shot.size(), QSize(3840, 1080));
+    // The notification area sits in the bottom rows; everything above it is the root.
+    EXPECT_EQ(shot.copy(0, 0, 3840, 1000), pattern.copy(0, 0, 3840, 1000));
+}
+
+TEST(DesktopX11, PrintReachesTheHotKeyStream)
+{
+    HotKeyService service(makeGlobalHotKeys());
+    std::vector<AppHotKeyOperation> pressed;
+    auto subscription = service.hotKeyOperationStream().addListenerValue(
+        Callback<void(const AppHotKeyOperation&)>([&pressed](const AppHotKeyOperation& op) { pressed.push_back(op); }));
+    ASSERT_TRUE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen))));
+    ASSERT_TRUE(xdotool({"key", "Print"}));
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 1; }));
+    EXPECT_EQ(pressed.front(), AppHotKeyOperation::screenshot);
+
+    // Changing the combination frees Print.
+    ASSERT_TRUE(test::awaitTask(
+        service.setHotKey(hotKey(PhysicalKey::letter('R'), {AppHotKeyModifier::control, AppHotKeyModifier::shift}))));
+    ASSERT_TRUE(xdotool({"key", "ctrl+shift+r"}));
+    ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 2; }));
+    ASSERT_TRUE(xdotool({"key", "Print"}));
+    test::waitFor([] { return false; }, 300);
+    EXPECT_EQ(pressed.size(), 2u);
+    test::awaitTask(service.unregisterAll());
+}
+
+TEST(DesktopX11, KeyHeldByAnotherClientAnswersFalse)
+{
+    auto other = X11Connection::open(test::desktopServer().display().toLocal8Bit());
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other->connection());
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
+    for (xcb_keycode_t* p = codes; *p; ++p) {
+        xcb_grab_key(other->connection(), 1, other->root(), XCB_MOD_MASK_CONTROL, *p, XCB_GRAB_MODE_ASYNC,
+                     XCB_GRAB_MODE_ASYNC);
+    }
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    other->sync();
+
+    HotKeyService service(makeGlobalHotKeys());
+    EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::control}))));
+    EXPECT_FALSE(service.isRegistered(AppHotKeyOperation::screenshot));
+    // Fn never reaches X: refused as well.
+    EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::fn))));
+    // A free combination still works.
+    EXPECT_TRUE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::alt}))));
+}
+
+TEST(DesktopX11, TrayIconAnswersClicks)
+{
+    const QString assets = test::tempFolder();
+    const QString iconPath = QDir(assets).filePath(assetPath(AppImageAsset::logoTrayICO));
+    QDir().mkpath(QFileInfo(iconPath).absolutePath());
+    QImage logo(48, 48, QImage::Format_ARGB32);
+    logo.fill(qRgb(62, 99, 221));
+    ASSERT_TRUE(logo.save(iconPath, "ICO"));
+
+    auto* icon = new QtTrayIcon;
+    TrayService tray(std::unique_ptr<ITrayIcon>(icon), assets);
+    test::awaitTask(tray.setIcon(AppImageAsset::logoTrayICO));
+    ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
+    // Docked once the notification area (at the bottom of the screen) has placed it.
+    ASSERT_TRUE(test::waitFor([&] { return icon->icon()->geometry().y() > 0 && !icon->icon()->geometry().isEmpty(); }));
+    const QPoint centre = icon->icon()->geometry().center();
+
+    int clicks = 0;
+    tray.setOnClick([&clicks] { ++clicks; });
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
+    ASSERT_TRUE(test::waitFor([&] { return clicks == 1; }));
+
+    QStringList picked;
+    test::awaitTask(tray.setItems({{"Take screenshot", [&picked] { picked << "take"; }, true},
+                                   {"Exit", [&picked] { picked << "exit"; }, true}}));
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"}));
+    ASSERT_TRUE(test::waitFor([&] { return icon->menu()->isVisible(); }));
+    const QRect exitRect = icon->menu()->actionGeometry(icon->menu()->actions().at(1));
+    const QPoint exitPoint = icon->menu()->mapToGlobal(exitRect.center());
+    ASSERT_TRUE(xdotool({"mousemove", QString::number(exitPoint.x()), QString::number(exitPoint.y()), "click", "1"}));
+    ASSERT_TRUE(test::waitFor([&] { return !picked.isEmpty(); }));
+    EXPECT_EQ(picked, QStringList{"exit"});
+    EXPECT_EQ(clicks, 1);
+    test::awaitTask(tray.destroy());
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,264 @@
+#include "draw/drawables/driver.h"
+#include "draw/models/color_brush.h"
+#include "draw/models/draw_effect.h"
+#include "draw/models/gradient_brushes.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/mesh_gradient_brush.h"
+#include "draw/models/painter.h"
+#include "draw_test_support.h"
+#include "drawable_test_support.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+
+namespace vandrel {
+namespace {
+
+using test::jsonMap;
+
+class Brushes : public test::JsonReports {};
+
+// A brush that counts how often it is configured.
+class CountingBrush final : public Brush {
+public:
+    BrushType painterType() const override { return BrushType::color; }
+    std::shared_ptr<Brush> clone() const override { return std::make_shared<CountingBrush>(); }
+    int configured = 0;
+    bool ready = true;
+
+protected:
+    bool configurePaint(Paint& paint, const QRectF&) override
+    {
+        ++configured;
+        paint.setColor(Qt::red);
+        return ready;
+    }
+};
+
+TEST_F(Brushes, PaintIsConfiguredOncePerRectangleAndAFailureForgetsTheRectangle)
+{
+    CountingBrush brush;
+    EXPECT_FALSE(brush.lastRect().has_value());
+    EXPECT_NE(brush.getPaint(QRectF()), nullptr) << "the first request configures, even for an empty rectangle";
+    EXPECT_EQ(brush.configured, 1);
+    brush.getPaint(QRectF(0, 0, 10, 10));
+    brush.getPaint(QRectF(0, 0, 10, 10));
+    EXPECT_EQ(brush.configured, 2);
+    brush.ready = false;
+    brush.repaint();
+    flushMicrotasks();
+    EXPECT_EQ(brush.configured, 3) << "a setting change reconfigures for the last rectangle";
+    EXPECT_FALSE(brush.lastRect().has_value()) << "a failed configure leaves no stale paint behind";
+    EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+}
+
+TEST_F(Brushes, EveryBrushKindRoundTripsWithItsKeysInOrder)
+{
+    const char* records[] = {
+        R"({"type":"none"})",
+        R"({"type":"color","color":{"r":0.3,"g":0.2,"b":0.1,"a":0.5}})",
+        R"({"type":"linearGradient","colors":[{"r":1.0,"g":0.0,"b":0.0,"a":1.0},{"r":0.0,"g":0.0,"b":1.0,"a":1.0}],"stops":[0.0,0.75],"begin":{"x":-1.0,"y":0.5},"end":{"x":1.0,"y":0.0},"tileMode":{"tile_mode":"mirror"}})",
+        R"({"type":"linearGradient","colors":[],"stops":[],"begin":{"x":0.0,"y":0.0},"end":{"x":0.0,"y":0.0},"tileMode":{"tile_mode":"decal"}})",
+        R"({"type":"radialGradient","colors":[{"r":1.0,"g":1.0,"b":1.0,"a":1.0}]})",
+        R"({"type":"sweepGradient","colors":[]})",
+        R"({"type":"meshGradient","colors":[{"r":0.0,"g":1.0,"b":0.0,"a":1.0}]})",
+        R"({"type":"image","image":null,"imageFit":{"box_fit":"scaleDown"},"imageFilterQuality":{"filter_quality":"high"},"alignment":{"x":0.5,"y":-1.0},"tileMode":{"tile_mode":"repeated"},"cropRect":{"left":0.25,"top":0.0,"width":0.5,"height":1.0,"rotation":0.5},"imageFitMode":{"image_fit_mode":"fit"}})",
+    };
+    for (const char* text : records) {
+        auto brush = Brush::buildFromJson(jsonMap(text));
+        EXPECT_EQ(brush->toJson().dump(), JsonValue::parse(text).dump());
+        EXPECT_EQ(brush->clone()->toJson().dump(), JsonValue::parse(text).dump()) << "clone of " << text;
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(Brushes, ReadersFallBackAsStored)
+{
+    EXPECT_EQ(Brush::buildFromJson(jsonMap(R"({"type":"plaid"})"))->painterType(), BrushType::none);
+    EXPECT_EQ(Brush::buildFromJson(jsonMap("{}"))->painterType(), BrushType::none);
+
+    auto color = std::dynamic_pointer_cast<ColorBrush>(Brush::buildFromJson(jsonMap(R"({"type":"color"})")));
+    EXPECT_EQ(color->color(), Color::black());
+
+    auto integers = std::dynamic_pointer_cast<LinearGradientBrush>(
+        Brush::buildFromJson(jsonMap(R"({"type":"linearGradient","stops":[0,1],"colors":[]})")));
+    EXPECT_EQ(integers->stops(), (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(integers->tileMode(), TileMode::clamp);
+
+    auto image = std::dynamic_pointer_cast<ImageBrush>(Brush::buildFromJson(jsonMap(R"({"type":"image"})")));
+    EXPECT_EQ(image->imageFit(), BoxFit::fill);
+    EXPECT_EQ(image->imageFitMode(), ImageFitMode::fill);
+    EXPECT_EQ(image->imageFilterQuality(), FilterQuality::low) << "constructor default is medium";
+    EXPECT_EQ(image->tileMode(), TileMode::clamp) << "constructor default is decal";
+    EXPECT_EQ(image->cropRect().toJson().dump(), CropRect::whole().toJson().dump()) << "a missing crop is the whole image";
+
+    ImageBrush fresh(std::nullopt);
+    EXPECT_EQ(fresh.toJson()["cropRect"].dump(), R"({"left":0.0,"top":0.0,"width":1.0,"height":1.0,"rotation":0.0})");
+    EXPECT_EQ(fresh.imageFilterQuality(), FilterQuality::medium);
+    EXPECT_EQ(fresh.tileMode(), TileMode::decal);
+}
+
+TEST_F(Brushes, ImageFitModesSetFitAndTile)
+{
+    ImageBrush brush(std::nullopt);
+    brush.setImageFitMode(ImageFitMode::tile);
+    const JsonValue json = brush.toJson();
+    EXPECT_EQ(json["imageFitMode"].dump(), R"({"image_fit_mode":"tile"})");
+    EXPECT_EQ(json["imageFit"].dump(), R"({"box_fit":"scaleDown"})");
+    EXPECT_EQ(json["tileMode"].dump(), R"({"tile_mode":"repeated"})");
+    auto read = ImageBrush::fromJson(JsonMap(json));
+    EXPECT_EQ(read->imageFitMode(), ImageFitMode::fit) << "the mode is derived from the fit";
+    EXPECT_EQ(read->tileMode(), TileMode::repeated);
+    brush.setImageFitMode(ImageFitMode::fit);
+    EXPECT_EQ(brush.imageFit(), BoxFit::contain);
+    EXPECT_EQ(brush.tileMode(), TileMode::decal);
+
+    ASSERT_EQ(brush.drivers().size(), 1u);
+    auto driver = std::dynamic_pointer_cast<Driver<ImageFitMode>>(brush.drivers().front());
+    ASSERT_TRUE(driver);
+    driver->setValue(ImageFitMode::fill);
+    EXPECT_EQ(brush.imageFit(), BoxFit::fill);
+    EXPECT_EQ(driver->getValue(), ImageFitMode::fill);
+    EXPECT_EQ(&brush.drivers(), &brush.drivers()) << "made once";
+}
+
+TEST_F(Brushes, StrokePainterReportsNoWidthUnderANoneBrush)
+{
+    StrokePainter none(std::make_shared<NoneBrush>(), StrokeSettings{.strokeWidth = 5.0});
+    EXPECT_EQ(none.strokeWidth(), 0.0);
+    EXPECT_EQ(none.toJson()["stroke_width"].dump(), "0.0");
+    EXPECT_EQ(none.clone()->storedStrokeWidth(), 0.0);
+    auto read = StrokePainter::fromJson(JsonMap(none.toJson()));
+    read->setBrush(std::make_shared<ColorBrush>());
+    EXPECT_EQ(read->strokeWidth(), 0.0) << "the width was written as 0";
+
+    EXPECT_EQ(StrokePainter::fromJson(jsonMap("{}"))->strokePosition(), StrokePosition::inside);
+    EXPECT_EQ(StrokePainter().strokePosition(), StrokePosition::center);
+    auto capitals = StrokePainter::fromJson(jsonMap(R"({"stroke_join":{"stroke_join":"BEVEL"}})"));
+    EXPECT_EQ(capitals->strokeJoin(), StrokeJoin::round);
+
+    struct Case {
+        StrokePosition position;
+        double adjust;
+        double fillAdjust;
+    };
+    for (const Case& c : {Case{StrokePosition::outside, 5, 0}, Case{StrokePosition::center, 0, -5},
+                          Case{StrokePosition::inside, -5, -10}}) {
+        StrokePainter p(std::make_shared<ColorBrush>(), StrokeSettings{.strokePosition = c.position, .strokeWidth = 10});
+        EXPECT_EQ(p.adjustSize(), c.adjust);
+        EXPECT_EQ(p.fillAdjustSize(), c.fillAdjust);
+    }
+}
+
+TEST_F(Brushes, ASwappedBrushNoLongerRepaintsThePainter)
+{
+    auto first = std::make_shared<ColorBrush>();
+    auto second = std::make_shared<ColorBrush>();
+    FillPainter painter(first);
+    int deliveries = 0;
+    ScopedSubscription sub(painter.addListener([&] { ++deliveries; }));
+    painter.setBrush(second);
+    test::settle();
+    deliveries = 0;
+    first->setColor(Color::white());
+    test::settle();
+    EXPECT_EQ(deliveries, 0);
+    second->setColor(Color::white());
+    test::settle();
+    EXPECT_EQ(deliveries, 1);
+}
+
+TEST_F(Brushes, GradientsWithTooFewColoursOrMismatchedStopsStillPaint)
+{
+    const QRectF box(0, 0, 10, 10);
+    EXPECT_EQ(RadialGradientBrush({}).getPaint(box)->brush.color().alpha(), 0);
+    EXPECT_EQ(SweepGradientBrush({Color::rgb(1, 0, 0)}).getPaint(box)->brush.color(), QColor(Qt::red));
+    LinearGradientBrush mismatched(Alignment(-1, 0), {Color::black(), Color::white(), Color::black()}, Alignment(1, 0),
+                                   {}, TileMode::clamp);
+    const QGradient* gradient = mismatched.getPaint(box)->brush.gradient();
+    ASSERT_NE(gradient, nullptr);
+    ASSERT_EQ(gradient->stops().size(), 3);
+    EXPECT_EQ(gradient->stops()[1].first, 0.5);
+    EXPECT_TRUE(reports.empty());
+}
+
+// An image file of w x h whose left half is red and right half blue.
+QString writeImage(int w, int h)
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            image.setPixelColor(x, y, Qt::blue);
+    const QString path = QDir(test::tempFolder()).filePath("image.png");
+    EXPECT_TRUE(image.save(path));
+    return path;
+}
+
+TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
+{
+    ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions{.cropRect = CropRect::fromLTWH(0.25, 0, 0.5, 1)});
+    test::settle();
+    EXPECT_FALSE(brush.loadedImage());
+    EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr) << "a missing file paints nothing";
+
+    QImage seen;
+    brush.setOnImageLoaded([&](const QImage& image) { seen = image; });
+    brush.setImagePath(writeImage(400, 200));
+    ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
+    EXPECT_EQ(seen.size(), QSize(400, 200));
+    EXPECT_EQ(brush.croppedImage()->size(), QSize(200, 200));
+    EXPECT_EQ(brush.croppedImage()->pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(brush.croppedImage()->pixelColor(190, 10), QColor(Qt::blue));
+    EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+
+    QImage late;
+    brush.setOnImageLoaded([&](const QImage& image) { late = image; });
+    EXPECT_EQ(late.size(), QSize(400, 200)) << "set after the load, it is called at once";
+
+    // A crop narrower than a pixel: no cropped image, nothing painted.
+    brush.setCropRect(CropRect::fromLTWH(0.5, 0, 0.001, 1));
+    test::settle();
+    EXPECT_FALSE(brush.croppedImage());
+    EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+}
+
+TEST_F(Brushes, AStaleLoadNeverWins)
+{
+    ImageBrush brush(writeImage(40, 20));
+    brush.setImagePath(std::nullopt); // overtakes the load still running
+    // Let the first load finish and come back.
+    test::waitFor([] { return false; }, 300);
+    EXPECT_FALSE(brush.loadedImage());
+}
+
+TEST_F(Brushes, EffectsRoundTripWithTheirKeyOrders)
+{
+    const char* records[] = {
+        R"({"type":"blur","blur":2.5})",
+        R"({"offset":{"dx":10.0,"dy":-2.0},"color":{"r":0.0,"g":0.0,"b":0.0,"a":0.5},"blur":4.0,"spread":1.0,"type":"shadow"})",
+        R"({"offset":{"dx":0.0,"dy":0.0},"color":{"r":1.0,"g":1.0,"b":1.0,"a":1.0},"blur":16.0,"type":"innerShadow"})",
+        R"({"blur":4.0,"tileMode":{"tile_mode":"mirror"},"type":"frost"})",
+        R"({"type":"glow","radius":3.0,"color":"gold"})",
+    };
+    for (const char* text : records)
+        EXPECT_EQ(DrawEffect::fromJson(jsonMap(text))->toJson().dump(), JsonValue::parse(text).dump());
+
+    auto shadow = std::dynamic_pointer_cast<ShadowEffect>(DrawEffect::fromJson(jsonMap(R"({"type":"shadow"})")));
+    ASSERT_TRUE(shadow);
+    EXPECT_EQ(shadow->offset(), QPointF(0, 0));
+    EXPECT_EQ(shadow->color(), Color::black());
+    EXPECT_EQ(shadow->blur(), 4.0);
+    EXPECT_EQ(shadow->spread(), 0.0);
+    auto inner = std::dynamic_pointer_cast<InnerShadowEffect>(DrawEffect::fromJson(jsonMap(R"({"type":"innerShadow"})")));
+    EXPECT_EQ(inner->blur(), 16.0);
+    EXPECT_EQ(DrawEffect::fromJson(jsonMap(R"({"radius":1.0})"))->toJson().dump(), R"({"type":"unknown","radius":1.0})");
+    EXPECT_THROW(DrawEffect::fromJson(jsonMap(R"({"type":"blur","blur":4})")), JsonException)
+        << "a member of the wrong kind fails the strict read";
+}
+
+} // namespace
+} // namespace vandrel

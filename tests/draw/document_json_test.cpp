@@ -1,0 +1,269 @@
+#include "draw/drawables/draw_page.h"
+#include "draw/drawables/ellipse_shape_drawable.h"
+#include "draw/drawables/error_drawable.h"
+#include "draw/drawables/polygon_shape_drawable.h"
+#include "draw/models/draw_effect.h"
+#include "draw/models/gradient_brushes.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/mesh_gradient_brush.h"
+#include "draw/models/value_json.h"
+#include "draw_test_support.h"
+#include "drawable_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace vandrel {
+namespace {
+
+using test::jsonMap;
+
+class DocumentJson : public test::JsonReports {};
+
+// The common keys of a node with the base defaults, as written.
+std::string commonKeys(const std::string& type, const std::string& name, const std::string& size,
+                       const std::string& aspect)
+{
+    return R"("type":")" + type + R"(","name":")" + name +
+           R"(","visible":true,"locked":false,"aspect_locked":false,"aspect":)" + aspect +
+           R"(,"matrix":{"position":{"x":0.0,"y":0.0,"z":0.0},"rotation":0.0,"scale":{"x":1.0,"y":1.0,"z":1.0},"skew":{"x":0.0,"y":0.0,"z":0.0}},"size":)" +
+           size + R"(,"effects":[],"children":[],"painter":{"type":"fill","brush":{"type":"none"}})";
+}
+
+TEST_F(DocumentJson, EmptyAndNullPagesReadAsOneDefaultPage)
+{
+    struct Case {
+        const char* text;
+        QSizeF frameSize;
+        const char* frameName;
+    };
+    const Case cases[] = {
+        {R"({"pages":[]})", {0, 0}, "Frame"},
+        {R"({})", {0, 0}, "Frame"},
+        {R"({"pages":[null]})", {100, 100}, "Drawable"},
+    };
+    for (const Case& c : cases) {
+        const DrawPageList pages = documentFromJson(c.text);
+        ASSERT_EQ(pages.size(), 1u) << c.text;
+        EXPECT_EQ(pages[0]->name(), QString("Page")) << c.text;
+        EXPECT_EQ(pages[0]->content()->size(), c.frameSize) << c.text;
+        EXPECT_EQ(pages[0]->content()->name(), QString(c.frameName)) << c.text;
+        EXPECT_EQ(pages[0]->content()->drawableType(), DrawableType::frame) << c.text;
+        EXPECT_TRUE(pages[0]->content()->children().peek().empty()) << c.text;
+    }
+}
+
+TEST_F(DocumentJson, BadTopLevelFailsTheLoad)
+{
+    for (const char* text : {"not json", "[1, 2]", R"({"pages": 3})", R"({"pages": {"a": 1}})"})
+        EXPECT_THROW(documentFromJson(text), JsonException) << text;
+}
+
+TEST_F(DocumentJson, ContentIsReadAsAFrameWhateverItsType)
+{
+    const DrawPageList pages = documentFromJson(
+        R"({"pages":[{"name":"One","content":{"type":"group","name":"Root","size":{"width":640.0,"height":480.0}}}]})");
+    ASSERT_EQ(pages.size(), 1u);
+    EXPECT_EQ(pages[0]->name(), QString("One"));
+    EXPECT_EQ(pages[0]->content()->drawableType(), DrawableType::frame);
+    EXPECT_EQ(pages[0]->content()->size(), QSizeF(640, 480));
+    EXPECT_EQ(pages[0]->content()->toJson()["type"], "frame");
+}
+
+TEST_F(DocumentJson, NodeRecordsOfEveryKindAndTheirFallbacks)
+{
+    // {} and unknown types keep their record; "Group" is not "group".
+    for (const char* text : {"{}", R"({"type":"Group"})", R"({"type":5})", R"({"type":"unknown"})"}) {
+        DrawablePtr node = Drawable::fromJson(jsonMap(text));
+        EXPECT_EQ(node->drawableType(), DrawableType::unknown) << text;
+        EXPECT_EQ(node->name(), QString("Failed to decode drawable")) << text;
+    }
+    EXPECT_EQ(Drawable::fromJson(jsonMap("{}"))->toJson().dump(),
+              "{" + commonKeys("unknown", "Failed to decode drawable", R"({"width":0.0,"height":0.0})", "0.0") + "}");
+
+    auto rect = std::dynamic_pointer_cast<RectangleShapeDrawable>(Drawable::fromJson(jsonMap(R"({"type":"rectangleShape"})")));
+    ASSERT_TRUE(rect);
+    EXPECT_EQ(rect->size(), QSizeF(100, 100));
+    EXPECT_EQ(rect->aspect(), 1.0);
+    EXPECT_TRUE(rect->visible());
+    EXPECT_FALSE(rect->locked());
+    EXPECT_EQ(rect->position(), Pt(0, 0));
+    EXPECT_EQ(rect->rotation(), 0.0);
+    EXPECT_EQ(rect->scale(), Pt(1, 1, 1));
+    EXPECT_EQ(rect->borderRadius(), 0.0);
+    EXPECT_TRUE(rect->effects().peek().empty());
+    EXPECT_EQ(rect->strokePainter()->strokePosition(), StrokePosition::inside) << "the reader's fallback";
+
+    auto polygon = std::dynamic_pointer_cast<PolygonShapeDrawable>(Drawable::fromJson(jsonMap(R"({"type":"polygonShape"})")));
+    ASSERT_TRUE(polygon);
+    EXPECT_EQ(polygon->pointCount(), 6);
+    auto huge = std::dynamic_pointer_cast<PolygonShapeDrawable>(
+        Drawable::fromJson(jsonMap(R"({"type":"polygonShape","pointCount":99999999999})")));
+    EXPECT_EQ(huge->pointCount(), PolygonShapeDrawable::kMaxPointCount) << "a damaged count is limited";
+
+    reports.clear();
+    DrawablePtr sized = Drawable::fromJson(jsonMap(R"({"type":"ellipseShape","size":{"width":50,"height":20}})"));
+    EXPECT_EQ(sized->size(), QSizeF(100, 100)) << "integers are not reals";
+    EXPECT_EQ(std::count_if(reports.begin(), reports.end(),
+                            [](const std::string& r) { return r.find("'width'") != std::string::npos ||
+                                                              r.find("'height'") != std::string::npos; }),
+              2);
+}
+
+TEST_F(DocumentJson, UnknownKindIsWrittenBackWithItsOwnKeys)
+{
+    DrawablePtr node = Drawable::fromJson(jsonMap(R"({"type":"cloud","name":"Sky","puff":[1,2]})"));
+    EXPECT_EQ(node->toJson().dump(),
+              "{" + commonKeys("cloud", "Sky", R"({"width":0.0,"height":0.0})", "0.0") + R"(,"puff":[1,2]})");
+}
+
+TEST_F(DocumentJson, KindsWriteTheirKeysFirstInOrder)
+{
+    auto keysOf = [](const JsonValue& j) {
+        std::string out;
+        for (auto it = j.begin(); it != j.end(); ++it)
+            out += it.key() + ",";
+        return out;
+    };
+    const std::string common = "type,name,visible,locked,aspect_locked,aspect,matrix,size,effects,children,painter,";
+    EXPECT_EQ(keysOf(test::rectangle(1, 1)->toJson()), "borderRadius,strokePaint," + common);
+    EXPECT_EQ(keysOf(Drawable::make<EllipseShapeDrawable>()->toJson()), "strokePaint," + common);
+    EXPECT_EQ(keysOf(Drawable::make<PolygonShapeDrawable>()->toJson()), "pointCount,pointAngle,strokePaint," + common);
+    EXPECT_EQ(keysOf(test::group(1, 1)->toJson()), "background,decoration,margin," + common);
+    EXPECT_EQ(keysOf(StrokePainter().toJson()), "type,brush,stroke_position,stroke_width,stroke_cap,stroke_join,");
+    EXPECT_TRUE(Drawable::make<PolygonShapeDrawable>()->toJson()["pointCount"].is_number_integer());
+}
+
+// A page with one of everything, each with settings away from the defaults.
+DrawPageList richDocument()
+{
+    auto root = test::frame(800, 600);
+    root->setMargin(QMarginsF(1, 2, 3, 4));
+    root->decoration()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(QString("/no/such.png"))));
+    auto rect = test::rectangle(120.5, 80, Pt(10, 20), Color::rgb(0.3, 0.2, 0.1, 0.5));
+    rect->setBorderRadius(12);
+    rect->setStrokePainter(std::make_shared<StrokePainter>(
+        std::make_shared<LinearGradientBrush>(Alignment(-1, 0), ColorList{Color::black(), Color::white()}, Alignment(1, 0),
+                                              std::vector<double>{0.25, 0.75}, TileMode::mirror),
+        StrokeSettings{StrokeCap::square, StrokeJoin::bevel, StrokePosition::outside, 6.5}));
+    rect->addEffect(std::make_shared<ShadowEffect>(QPointF(3, -4), Color::rgb(0, 0, 1), 2.5, 1.5));
+    rect->addEffect(std::make_shared<BlurEffect>(7.0));
+    rect->setRotation(0.5);
+    rect->setFlipY(Flip(true));
+    auto ellipse = Drawable::make<EllipseShapeDrawable>(
+        EllipseArgs{std::make_shared<FillPainter>(std::make_shared<RadialGradientBrush>(ColorList{Color::white(), Color::black()}))});
+    ellipse->setSize({40, 30});
+    ellipse->addEffect(std::make_shared<InnerShadowEffect>(QPointF(1, 1), Color::white(), 3.0));
+    ellipse->addEffect(std::make_shared<FrostEffect>(2.0, TileMode::repeated));
+    auto polygon = Drawable::make<PolygonShapeDrawable>(PolygonArgs{
+        std::make_shared<FillPainter>(std::make_shared<SweepGradientBrush>(ColorList{Color::black(), Color::white()})), 0.5,
+        5});
+    polygon->setSize({60, 60});
+    auto g = test::group(200, 100, Pt(300, 300));
+    g->setFillPainter(std::make_shared<FillPainter>(std::make_shared<MeshGradientBrush>(ColorList{Color::white()})));
+    g->setLocked(true);
+    g->setName("Grouped");
+    g->addChildren({polygon});
+    root->addChildren({rect, ellipse, g});
+    return {std::make_shared<DrawPage>(root, "First"), std::make_shared<DrawPage>(nullptr, "Second")};
+}
+
+TEST_F(DocumentJson, EveryKindRoundTripsThroughTheDocumentText)
+{
+    const std::string text = documentToJson(richDocument());
+    EXPECT_EQ(text.find('\n'), std::string::npos);
+    EXPECT_NE(text.find(R"("width":120.5,"height":80.0)"), std::string::npos) << "reals keep a fraction";
+    const DrawPageList pages = documentFromJson(text);
+    ASSERT_EQ(pages.size(), 2u);
+    EXPECT_EQ(pages[1]->name(), QString("Second"));
+    EXPECT_EQ(documentToJson(pages), text);
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+TEST_F(DocumentJson, BadEntriesInChildrenAndEffectsAreKeptAsTheyCame)
+{
+    const std::string record = R"({"type":"group","name":"G","children":[)"
+                               R"({"type":"rectangleShape","name":"Fine"},5,"not a record",)"
+                               R"({"type":"rectangleShape","strokePaint":{"brush":{"type":"linearGradient","colors":[3]}}}],)"
+                               R"("effects":[7,{"type":"shadow","blur":"soft"},{"type":"glow","radius":2.0}]})";
+    DrawablePtr node = Drawable::fromJson(jsonMap(record.c_str()));
+    const auto& children = node->children().peek();
+    ASSERT_EQ(children.size(), 4u);
+    EXPECT_EQ(children[0]->name(), QString("Fine"));
+    for (std::size_t i = 1; i < 4; ++i) {
+        EXPECT_EQ(children[i]->drawableType(), DrawableType::unknown);
+        EXPECT_EQ(children[i]->parent(), node.get());
+    }
+    const JsonValue source = JsonValue::parse(record);
+    const JsonValue written = node->toJson();
+    for (std::size_t i = 1; i < 4; ++i)
+        EXPECT_EQ(written["children"][i].dump(), source["children"][i].dump());
+    ASSERT_EQ(node->effects().peek().size(), 3u);
+    EXPECT_EQ(written["effects"].dump(), source["effects"].dump());
+}
+
+TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
+{
+    auto root = test::frame(500, 500);
+    auto node = test::rectangle(100, 50, Pt(40, 30));
+    root->addChildren({node});
+    node->setRotation(0.3);
+    node->setAnchorPoint(Alignment(0.5, 1.0));
+    const Pt corner = node->calculateGlobalMatrix().transformPoint(Pt(100, 50));
+
+    const DrawPageList pages = documentFromJson(documentToJson({std::make_shared<DrawPage>(root)}));
+    const DrawablePtr loaded = pages[0]->content()->children().peek().at(0);
+    EXPECT_EQ(loaded->anchorPoint(), Alignment(0.5, 1.0));
+    EXPECT_TRUE(test::ptNear(loaded->calculateGlobalMatrix().transformPoint(Pt(100, 50)), corner, 1e-9));
+    EXPECT_EQ(test::rectangle(1, 1)->toJson().count("anchorPoint"), 0u) << "the default anchor writes nothing new";
+}
+
+} // namespace
+} // namespace vandrel
+
+namespace vandrel {
+namespace {
+
+class ValueForms : public test::JsonReports {};
+
+TEST_F(ValueForms, TextValuesReadWithTheirFallbacks)
+{
+    struct Weight {
+        const char* record;
+        int weight;
+    };
+    for (const Weight& c : {Weight{R"({"value":550})", 400}, Weight{R"({"value":700})", 700}, Weight{"{}", 400},
+                            Weight{R"({"value":1000})", 400}, Weight{R"({"value":100})", 100},
+                            Weight{R"({"value":700.0})", 400}})
+        EXPECT_EQ(fontWeightFromJson(test::jsonMap(c.record)), c.weight) << c.record;
+    EXPECT_EQ(fontWeightToJson(700).dump(), R"({"value":700})");
+
+    const auto decoration = textDecorationFromJson(
+        JsonList(JsonValue::parse(R"(["underline","underline","blink","overline",3])")));
+    EXPECT_EQ(decoration, (std::vector<HtmlTextDecoration>{HtmlTextDecoration::underline, HtmlTextDecoration::overline}));
+    EXPECT_TRUE(textDecorationFromJson(std::nullopt).empty());
+    EXPECT_EQ(textDecorationToJson(decoration).dump(), R"({"value":["underline","overline"]})");
+
+    EXPECT_EQ(fontStyleFromJson(test::jsonMap(R"({"value":"italic"})")), DrawFontStyle::italic);
+    EXPECT_EQ(fontStyleFromJson(test::jsonMap(R"({"value":"Italic"})")), DrawFontStyle::normal);
+    EXPECT_EQ(enumFromJson(test::jsonMap(R"({"textAlign":"end"})"), TextAlign::left), TextAlign::end);
+    EXPECT_EQ(enumFromJson(test::jsonMap(R"({"textAlign":"CENTER"})"), TextAlign::left), TextAlign::left);
+    EXPECT_EQ(enumToJson(TextAlign::start).dump(), R"({"textAlign":"start"})");
+    EXPECT_EQ(textAlignVerticalFromJson(test::jsonMap("{}")).y(), 0.0);
+    EXPECT_EQ(textAlignVerticalToJson(TextAlignVertical::bottom()).dump(), R"({"y":1.0})");
+    EXPECT_EQ(enumText(DrawableType::rectangleShape), "DrawableType.rectangleShape");
+}
+
+TEST_F(ValueForms, SmallRecordsWriteRealsAndReadDefaults)
+{
+    EXPECT_EQ(sizeToJson(QSizeF(100, 50)).dump(), R"({"width":100.0,"height":50.0})");
+    EXPECT_EQ(sizeFromJson(test::jsonMap(R"({"width":30.0})")), QSizeF(30, 100));
+    EXPECT_EQ(offsetToJson(QPointF(1, -2)).dump(), R"({"dx":1.0,"dy":-2.0})");
+    EXPECT_EQ(alignmentFromJson(test::jsonMap(R"({"x":1})")), Alignment(0, 0)) << "an integer is not a real";
+    EXPECT_EQ(marginToJson(QMarginsF(1, 2, 3, 4)).dump(), R"({"left":1.0,"top":2.0,"right":3.0,"bottom":4.0})");
+    EXPECT_EQ(marginFromJson(test::jsonMap(R"({"left":5.0})")), QMarginsF(5, 0, 0, 0));
+}
+
+} // namespace
+} // namespace vandrel

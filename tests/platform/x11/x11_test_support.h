@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/x11/x11_connection.h"
+#include "support/xvfb_server.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+#include <ostream>
+
+// Readable failure messages for the Qt values the tests compare.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QRect& r, std::ostream* os)
+{
+    *os << "QRect(" << r.x() << ", " << r.y() << " " << r.width() << "x" << r.height() << ")";
+}
+
+namespace vandrel::test {
+
+// A picture in which nearly every pixel differs from its neighbours and from the pixels one
+// 256-pixel tile away, so an offset, a swapped channel or a lost row shows.
+// Options of a server with one screen of the given size.
+XvfbServer::Options screenOptions(int width, int height);
+
+QImage knownPattern(int width, int height);
+
+// Makes the pattern the root window's background, so the screen shows exactly these pixels.
+void paintRootPattern(X11Connection& x, const QImage& pattern);
+
+} // namespace vandrel::test

@@ -1,0 +1,85 @@
+#include "support/local_http_server.h"
+
+#include <QTcpSocket>
+
+#include <memory>
+
+namespace vandrel::test {
+
+QByteArray LocalHttpServer::Request::header(const QByteArray& name) const
+{
+    for (const auto& [key, value] : headers) {
+        if (key.compare(name, Qt::CaseInsensitive) == 0)
+            return value;
+    }
+    return {};
+}
+
+LocalHttpServer::LocalHttpServer(int maxRequests) : maxRequests_(maxRequests)
+{
+    server_.listen(QHostAddress::LocalHost, 0);
+    connect(&server_, &QTcpServer::newConnection, this, &LocalHttpServer::onConnection);
+}
+
+LocalHttpServer::~LocalHttpServer()
+{
+    server_.close();
+}
+
+QUrl LocalHttpServer::url(const QByteArray& path) const
+{
+    return QUrl(QString("http://127.0.0.1:%1%2").arg(server_.serverPort()).arg(QString::fromUtf8(path)));
+}
+
+void LocalHttpServer::respond(const QByteArray& path, Response response)
+{
+    responses_[path] = std::move(response);
+}
+
+void LocalHttpServer::onConnection()
+{
+    while (QTcpSocket* socket = server_.nextPendingConnection()) {
+        auto buffer = std::make_shared<QByteArray>();
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket, buffer] {
+            buffer->append(socket->readAll());
+            const qsizetype end = buffer->indexOf("\r\n\r\n");
+            if (end < 0)
+                return;
+            Request request;
+            const QList<QByteArray> lines = buffer->left(end).split('\n');
+            const QList<QByteArray> first = lines.front().trimmed().split(' ');
+            request.method = first.value(0);
+            request.target = first.value(1);
+            qsizetype length = 0;
+            for (qsizetype i = 1; i < lines.size(); ++i) {
+                const QByteArray line = lines[i].trimmed();
+                const qsizetype colon = line.indexOf(':');
+                if (colon < 0)
+                    continue;
+                request.headers.append({line.left(colon), line.mid(colon + 1).trimmed()});
+                if (line.left(colon).compare("Content-Length", Qt::CaseInsensitive) == 0)
+                    length = line.mid(colon + 1).trimmed().toLongLong();
+            }
+            if (buffer->size() < end + 4 + length)
+                return;
+            request.body = buffer->mid(end + 4, length);
+            buffer->clear();
+            if (static_cast<int>(requests_.size()) >= maxRequests_) {
+                socket->abort();
+                return;
+            }
+            requests_.push_back(request);
+            const auto it = responses_.find(request.path());
+            const Response response = it != responses_.end() ? it->second : Response{404, "text/plain", "not found"};
+            QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
+            answer += "Content-Type: " + response.contentType + "\r\n";
+            answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            answer += "Connection: close\r\n\r\n" + response.body;
+            socket->write(answer);
+            socket->disconnectFromHost();
+        });
+    }
+}
+
+} // namespace vandrel::test
