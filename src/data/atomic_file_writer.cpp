@@ -1,0 +1,136 @@
+#include "data/atomic_file_writer.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <stdexcept>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace vandrel {
+
+namespace {
+
+constexpr std::size_t kBufferSize = 1 << 18;
+
+mode_t currentUmask()
+{
+    // umask can only be read by setting it; put it straight back.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
+
+void syncFolder(const QString& folder)
+{
+    const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd); // the rename is durable once the folder entry is
+    ::close(fd);
+}
+
+} // namespace
+
+AtomicFileWriter::AtomicFileWriter(QString path) : path_(std::move(path))
+{
+    const QFileInfo info(path_);
+    tempPath_ = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
+    if (fd_ < 0)
+        fail("Cannot create a file beside");
+    // mkostemp makes the file private; the result gets the usual permissions.
+    ::fchmod(fd_, 0666 & ~currentUmask());
+    buffer_.reserve(kBufferSize);
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (fd_ >= 0)
+        ::close(fd_);
+    if (!committed_)
+        ::unlink(tempPath_.constData());
+}
+
+void AtomicFileWriter::write(const void* data, std::size_t size)
+{
+    const char* bytes = static_cast<const char*>(data);
+    if (buffer_.size() + size > kBufferSize)
+        flushBuffer();
+    if (size >= kBufferSize) {
+        buffer_.assign(bytes, bytes + size);
+        flushBuffer();
+        return;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + size);
+}
+
+void AtomicFileWriter::flushBuffer()
+{
+    const char* p = buffer_.data();
+    std::size_t left = buffer_.size();
+    while (left > 0) {
+        const ssize_t written = ::write(fd_, p, left);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            fail("Cannot write");
+        }
+        p += written;
+        left -= static_cast<std::size_t>(written);
+    }
+    buffer_.clear();
+}
+
+void AtomicFileWriter::commit()
+{
+    flushBuffer();
+    if (::fsync(fd_) != 0)
+        fail("Cannot flush to disk");
+    const int fd = fd_;
+    fd_ = -1;
+    if (::close(fd) != 0)
+        fail("Cannot close");
+    if (::rename(tempPath_.constData(), QFile::encodeName(path_).constData()) != 0)
+        fail("Cannot rename into place");
+    committed_ = true;
+    syncFolder(QFileInfo(path_).absolutePath());
+}
+
+void AtomicFileWriter::fail(const char* what) const
+{
+    const int error = errno;
+    throw std::runtime_error(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error));
+}
+
+void AtomicFileWriter::copyFile(const QString& source, const QString& target)
+{
+    QFile in(source);
+    if (!in.open(QIODevice::ReadOnly))
+        throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+    AtomicFileWriter writer(target);
+    std::vector<char> chunk(kBufferSize);
+    for (;;) {
+        const qint64 read = in.read(chunk.data(), static_cast<qint64>(chunk.size()));
+        if (read < 0)
+            throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+        if (read == 0)
+            break;
+        writer.write(chunk.data(), static_cast<std::size_t>(read));
+    }
+    writer.commit();
+}
+
+void AtomicFileWriter::writeFile(const QString& path, const QByteArray& bytes)
+{
+    AtomicFileWriter writer(path);
+    writer.write(bytes.constData(), static_cast<std::size_t>(bytes.size()));
+    writer.commit();
+}
+
+} // namespace vandrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstddef>
+#include <vector>
+
+namespace vandrel {
+
+// Writes a file through a temporary file in the same folder that is flushed to disk and then renamed
+// into place: after a crash the path holds either its old content or the whole new one. Failures
+// throw std::runtime_error with the path and the system's reason.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(QString path);
+    // Removes the temporary file unless committed.
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    void write(const void* data, std::size_t size);
+    // Flushes, syncs, closes, renames into place and syncs the folder.
+    void commit();
+
+    const QString& path() const { return path_; }
+
+    // The whole file at once.
+    static void writeFile(const QString& path, const QByteArray& bytes);
+    // A copy of the source file, written the same way.
+    static void copyFile(const QString& source, const QString& target);
+
+private:
+    void flushBuffer();
+    [[noreturn]] void fail(const char* what) const;
+
+    QString path_;
+    QByteArray tempPath_;
+    int fd_ = -1;
+    bool committed_ = false;
+    std::vector<char> buffer_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,81 @@
+#pragma once
+
+#include "data/database_schema.h"
+#include "data/database_server.h"
+#include "data/thread_reply.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+namespace SQLite {
+class Database;
+}
+
+namespace vandrel {
+
+// A failed statement, a failed open or a refused row: the text says what and why.
+class DatabaseExcept : public AppExcept {
+public:
+    explicit DatabaseExcept(const std::string& message) : AppExcept("DatabaseExcept", message) {}
+};
+
+// One window's handle on the shared database of the process. Statements run on the database
+// thread; their values come back to this window's thread as queued tasks, and a reply that arrives
+// after the window's database has gone is dropped.
+class Database {
+public:
+    static constexpr int schemaVersion = DatabaseSchema::version;
+
+    // Opens `app.sqlite` in the folder (the user's documents folder when empty); the file is opened
+    // and migrated on the database thread, and statements sent before that wait for it.
+    static std::shared_ptr<Database> build(const QString& folder = {});
+    static QString defaultFolder();
+
+    ~Database();
+    Database(const Database&) = delete;
+    Database& operator=(const Database&) = delete;
+
+    // Runs `work` with the open database on the database thread.
+    template <class T>
+    ThreadReply<T> run(std::function<T(SQLite::Database&)> work)
+    {
+        ThreadReply<T> reply;
+        std::shared_ptr<ReplyChannel> channel = replies_.channel();
+        server_->post([channel, reply, work = std::move(work)](SQLite::Database* database,
+                                                               const std::exception_ptr& openError) {
+            deliverWork<T>(channel, reply, [&]() -> T {
+                if (!database)
+                    throwNotOpen(openError);
+                try {
+                    return work(*database);
+                } catch (const Except&) {
+                    throw;
+                } catch (const std::exception& error) {
+                    // An Except is logged when made, so no failed statement goes unnoticed.
+                    throw DatabaseExcept(error.what());
+                }
+            });
+        });
+        return reply;
+    }
+
+    // Completes once the file is open and migrated; fails with the reason it did not open.
+    ThreadReply<void> ready();
+
+    const QString& filePath() const { return server_->filePath(); }
+    const std::shared_ptr<DatabaseServer>& server() const { return server_; }
+
+private:
+    explicit Database(std::shared_ptr<DatabaseServer> server);
+    [[noreturn]] static void throwNotOpen(const std::exception_ptr& openError);
+
+    std::shared_ptr<DatabaseServer> server_;
+    ReplyChannelOwner replies_;
+    // Drains the queue when the application quits, so pending writes reach the file.
+    std::unique_ptr<QObject> quitWatch_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QString>
+
+namespace vandrel {
+
+// Screenshot files: 8-bit RGB (RGBA when the image has an alpha channel), deflate level 6 and the
+// Paeth filter on every row. Failures throw std::runtime_error.
+class PngWriter {
+public:
+    static constexpr int compressionLevel = 6;
+
+    static QByteArray encode(const QImage& image);
+    // Written through a temporary file in the same folder, synced and renamed into place.
+    static void writeFile(const QImage& image, const QString& path);
+};
+
+} // namespace vandrel

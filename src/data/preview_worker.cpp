@@ -1,0 +1,145 @@
+#include "data/preview_worker.h"
+
+#include "data/atomic_file_writer.h"
+#include "data/image_reading.h"
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QImageWriter>
+
+#include <cmath>
+#include <stdexcept>
+
+namespace vandrel {
+
+namespace {
+
+// A failure that becomes the reply's error text as it stands.
+struct PreviewFailure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+QByteArray readSource(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
+    QByteArray bytes = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
+    return bytes;
+}
+
+QImage decode(const QByteArray& bytes)
+{
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    ImageReading::configure(reader);
+    if (reader.format().isEmpty())
+        throw PreviewFailure("Failed to decode image size");
+    QImage image = reader.read();
+    if (image.isNull())
+        throw PreviewFailure("Failed to decode image: " + reader.errorString().toStdString());
+    if (image.width() <= 0 || image.height() <= 0)
+        throw PreviewFailure("Failed to decode image size");
+    return image;
+}
+
+QByteArray encodeJpeg(const QImage& image)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(PreviewWorker::jpegQuality);
+    if (!writer.write(image))
+        throw std::runtime_error("Cannot encode the preview as JPEG: " + writer.errorString().toStdString());
+    return bytes;
+}
+
+} // namespace
+
+PreviewWorker::PreviewWorker(std::shared_ptr<ReplyChannel> owner, ReplyHandler onReply, Handler handler)
+    : owner_(std::move(owner)), onReply_(std::move(onReply)), handler_(std::move(handler))
+{
+    thread_ = std::thread([this] { serve(); });
+}
+
+PreviewWorker::~PreviewWorker()
+{
+    {
+        std::lock_guard lock(mutex_);
+        stopping_ = true;
+        queue_.clear();
+    }
+    wake_.notify_all();
+    thread_.join();
+}
+
+void PreviewWorker::send(std::string request)
+{
+    {
+        std::lock_guard lock(mutex_);
+        queue_.push_back(std::move(request));
+    }
+    wake_.notify_one();
+}
+
+void PreviewWorker::serve()
+{
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
+        if (stopping_)
+            return;
+        std::string request = std::move(queue_.back()); // the newest first
+        queue_.pop_back();
+        lock.unlock();
+        std::string reply = handler_(request);
+        ReplyHandler onReply = onReply_;
+        owner_->post([onReply, reply = std::move(reply)] { onReply(reply); });
+        lock.lock();
+    }
+}
+
+QSize PreviewWorker::previewSize(QSize source)
+{
+    const double w = source.width();
+    const double h = source.height();
+    auto side = [](double value) { return std::max(1, static_cast<int>(std::lround(value))); };
+    if (w > h)
+        return {previewSide, side(previewSide * h / w)};
+    if (h > w)
+        return {side(previewSide * w / h), previewSide};
+    return {previewSide, previewSide};
+}
+
+std::string PreviewWorker::makePreview(const std::string& requestText)
+{
+    QString sourcePath;
+    try {
+        const PreviewRequest request = PreviewRequest::fromJson(requestText);
+        sourcePath = request.sourcePath;
+        const QString folder = QFileInfo(request.previewPath).absolutePath();
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("Cannot create the preview folder " + folder.toStdString());
+        const QImage image = decode(readSource(request.sourcePath));
+        const QImage preview =
+            image.scaled(previewSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        if (preview.isNull())
+            throw std::runtime_error("Cannot scale the image");
+        AtomicFileWriter::writeFile(request.previewPath, encodeJpeg(preview));
+        return PreviewResponseSuccess{request.sourcePath, request.previewPath, image.width(), image.height()}.toJson();
+    } catch (const std::exception& error) {
+        return PreviewResponseFailed{sourcePath, QString::fromStdString(error.what())}.toJson();
+    } catch (...) {
+        return PreviewResponseFailed{sourcePath, "Unknown error"}.toJson();
+    }
+}
+
+} // namespace vandrel

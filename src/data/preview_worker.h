@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/preview_messages.h"
+#include "data/thread_reply.h"
+
+#include <QImage>
+#include <QSize>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+
+namespace vandrel {
+
+// Makes previews on a thread of its own, one at a time, newest request first, so the tiles asked
+// for last get theirs first. Requests and replies are JSON texts; replies run on the owner's thread
+// and are dropped once the owner has gone. Ending the worker finishes the current request and
+// drops the queued ones.
+class PreviewWorker {
+public:
+    static constexpr int previewSide = 128;
+    static constexpr int jpegQuality = 85;
+
+    // Turns one request text into one reply text; never throws.
+    using Handler = std::function<std::string(const std::string& request)>;
+    using ReplyHandler = std::function<void(const std::string& reply)>;
+
+    PreviewWorker(std::shared_ptr<ReplyChannel> owner, ReplyHandler onReply, Handler handler = &makePreview);
+    ~PreviewWorker();
+    PreviewWorker(const PreviewWorker&) = delete;
+    PreviewWorker& operator=(const PreviewWorker&) = delete;
+
+    void send(std::string request);
+
+    // The worker's own handling of a request: read the source, decode it by its content, scale it
+    // so its longer side is 128, write it as JPEG at quality 85 and answer the source's size.
+    static std::string makePreview(const std::string& request);
+    // The preview size of a source size: the longer side 128, the other rounded half away from
+    // zero and at least 1.
+    static QSize previewSize(QSize source);
+
+private:
+    void serve();
+
+    std::shared_ptr<ReplyChannel> owner_;
+    ReplyHandler onReply_;
+    Handler handler_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    std::deque<std::string> queue_;
+    bool stopping_ = false;
+    std::thread thread_;
+};
+
+} // namespace vandrel

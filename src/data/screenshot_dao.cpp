@@ -1,0 +1,229 @@
+#include "data/screenshot_dao.h"
+
+#include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Statement.h>
+#include <SQLiteCpp/Transaction.h>
+
+#include <algorithm>
+#include <functional>
+
+namespace vandrel {
+
+namespace {
+
+constexpr const char* kSelect =
+    R"(SELECT "id", "parent_id", "created_at", "file_path", "data", "thumbnail", "width", "height" FROM "screenshot_table")";
+
+std::optional<std::int64_t> optionalInt(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return column.getInt64();
+}
+
+std::optional<QString> optionalText(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return QString::fromStdString(column.getString());
+}
+
+std::optional<std::string> optionalString(const SQLite::Column& column)
+{
+    if (column.isNull())
+        return std::nullopt;
+    return column.getString();
+}
+
+ScreenshotTableItem readRow(SQLite::Statement& query)
+{
+    ScreenshotTableItem item;
+    item.id = query.getColumn(0).getInt64();
+    item.parentId = optionalInt(query.getColumn(1));
+    item.createdAt = fromStoredSeconds(query.getColumn(2).getInt64());
+    item.filePath = QString::fromStdString(query.getColumn(3).getString());
+    item.data = optionalString(query.getColumn(4));
+    item.thumbnail = optionalText(query.getColumn(5));
+    item.width = optionalInt(query.getColumn(6));
+    item.height = optionalInt(query.getColumn(7));
+    return item;
+}
+
+void bindValue(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value)
+{
+    if (value)
+        statement.bind(index, *value);
+    else
+        statement.bind(index);
+}
+
+void bindValue(SQLite::Statement& statement, int index, const std::optional<QString>& value)
+{
+    if (value)
+        statement.bind(index, value->toStdString());
+    else
+        statement.bind(index);
+}
+
+void bindValue(SQLite::Statement& statement, int index, const std::optional<std::string>& value)
+{
+    if (value)
+        statement.bind(index, *value);
+    else
+        statement.bind(index);
+}
+
+std::string placeholders(std::size_t count)
+{
+    std::string text;
+    for (std::size_t i = 0; i < count; ++i)
+        text += i == 0 ? "?" : ", ?";
+    return text;
+}
+
+// Runs one SELECT … WHERE column IN (…) per chunk of values and merges the rows by ascending id.
+template <class V>
+std::vector<ScreenshotTableItem> selectIn(SQLite::Database& db, const char* column, const std::vector<V>& values)
+{
+    std::vector<ScreenshotTableItem> rows;
+    for (std::size_t start = 0; start < values.size(); start += ScreenshotDAO::inChunk) {
+        const std::size_t count = std::min(ScreenshotDAO::inChunk, values.size() - start);
+        SQLite::Statement query(db, std::string(kSelect) + " WHERE \"" + column + "\" IN (" + placeholders(count) + ")");
+        for (std::size_t i = 0; i < count; ++i)
+            bindValue(query, static_cast<int>(i + 1), std::optional(values[start + i]));
+        while (query.executeStep())
+            rows.push_back(readRow(query));
+    }
+    std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
+    // A value given twice in different chunks must not give its row twice.
+    rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id == b.id; }),
+               rows.end());
+    return rows;
+}
+
+// The present slots of a companion as column names and binders.
+struct InsertColumns {
+    std::vector<std::string> names;
+    std::vector<std::function<void(SQLite::Statement&, int)>> binders;
+
+    template <class T>
+    void add(const char* name, const std::optional<T>& value)
+    {
+        names.emplace_back(name);
+        binders.emplace_back([value](SQLite::Statement& s, int i) { bindValue(s, i, value); });
+    }
+};
+
+InsertColumns columnsOf(const ScreenshotTableCompanion& row)
+{
+    InsertColumns columns;
+    if (row.id)
+        columns.add("id", std::optional(*row.id));
+    if (row.parentId)
+        columns.add("parent_id", *row.parentId);
+    columns.add("created_at", std::optional(toStoredSeconds(*row.createdAt)));
+    columns.add("file_path", std::optional(*row.filePath));
+    if (row.data)
+        columns.add("data", *row.data);
+    if (row.thumbnail)
+        columns.add("thumbnail", *row.thumbnail);
+    if (row.width)
+        columns.add("width", *row.width);
+    if (row.height)
+        columns.add("height", *row.height);
+    return columns;
+}
+
+std::int64_t insertRow(SQLite::Database& db, const ScreenshotTableCompanion& row)
+{
+    const InsertColumns columns = columnsOf(row);
+    std::string names;
+    for (const std::string& name : columns.names)
+        names += (names.empty() ? "\"" : ", \"") + name + "\"";
+    SQLite::Statement insert(db, "INSERT INTO \"screenshot_table\" (" + names + ") VALUES (" +
+                                     placeholders(columns.names.size()) + ") RETURNING \"id\"");
+    for (std::size_t i = 0; i < columns.binders.size(); ++i)
+        columns.binders[i](insert, static_cast<int>(i + 1));
+    if (!insert.executeStep())
+        throw DatabaseExcept("The insert gave no row id");
+    const std::int64_t id = insert.getColumn(0).getInt64();
+    while (insert.executeStep()) {
+    }
+    return id;
+}
+
+} // namespace
+
+ThreadReply<std::vector<ScreenshotTableItem>> ScreenshotDAO::getScreenshots()
+{
+    return database_->run<std::vector<ScreenshotTableItem>>([](SQLite::Database& db) {
+        std::vector<ScreenshotTableItem> rows;
+        SQLite::Statement query(db, std::string(kSelect) + " ORDER BY \"id\"");
+        while (query.executeStep())
+            rows.push_back(readRow(query));
+        return rows;
+    });
+}
+
+ThreadReply<std::vector<ScreenshotTableItem>> ScreenshotDAO::getScreenshotsByPaths(std::vector<QString> paths)
+{
+    return database_->run<std::vector<ScreenshotTableItem>>(
+        [paths = std::move(paths)](SQLite::Database& db) { return selectIn(db, "file_path", paths); });
+}
+
+ThreadReply<std::vector<ScreenshotTableItem>> ScreenshotDAO::getScreenshotsByIds(std::vector<std::int64_t> ids)
+{
+    return database_->run<std::vector<ScreenshotTableItem>>(
+        [ids = std::move(ids)](SQLite::Database& db) { return selectIn(db, "id", ids); });
+}
+
+ThreadReply<std::vector<std::int64_t>> ScreenshotDAO::addScreenshots(std::vector<ScreenshotTableCompanion> rows)
+{
+    for (const ScreenshotTableCompanion& row : rows)
+        if (!row.createdAt || !row.filePath)
+            return ThreadReply<std::vector<std::int64_t>>::failed(std::make_exception_ptr(
+                DatabaseExcept("A screenshot row needs its creation time and file path")));
+    return database_->run<std::vector<std::int64_t>>([rows = std::move(rows)](SQLite::Database& db) {
+        std::vector<std::int64_t> ids;
+        ids.reserve(rows.size());
+        SQLite::Transaction transaction(db);
+        for (const ScreenshotTableCompanion& row : rows)
+            ids.push_back(insertRow(db, row));
+        transaction.commit();
+        return ids;
+    });
+}
+
+ThreadReply<void> ScreenshotDAO::updateScreenshot(ScreenshotTableItem row)
+{
+    return database_->run<void>([row = std::move(row)](SQLite::Database& db) {
+        SQLite::Statement update(db, R"(UPDATE "screenshot_table" SET "parent_id" = ?, "created_at" = ?, "file_path" = ?, )"
+                                     R"("data" = ?, "thumbnail" = ?, "width" = ?, "height" = ? WHERE "id" = ?)");
+        bindValue(update, 1, row.parentId);
+        update.bind(2, toStoredSeconds(row.createdAt));
+        update.bind(3, row.filePath.toStdString());
+        bindValue(update, 4, row.data);
+        bindValue(update, 5, row.thumbnail);
+        bindValue(update, 6, row.width);
+        bindValue(update, 7, row.height);
+        update.bind(8, row.id);
+        update.exec();
+    });
+}
+
+ThreadReply<void> ScreenshotDAO::deleteScreenshots(std::vector<std::int64_t> ids)
+{
+    return database_->run<void>([ids = std::move(ids)](SQLite::Database& db) {
+        SQLite::Transaction transaction(db);
+        for (std::size_t start = 0; start < ids.size(); start += inChunk) {
+            const std::size_t count = std::min(inChunk, ids.size() - start);
+            SQLite::Statement remove(db, R"(DELETE FROM "screenshot_table" WHERE "id" IN ()" + placeholders(count) + ")");
+            for (std::size_t i = 0; i < count; ++i)
+                remove.bind(static_cast<int>(i + 1), ids[start + i]);
+            remove.exec();
+        }
+        transaction.commit();
+    });
+}
+
+} // namespace vandrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/observable.h"
+#include "data/screenshot_dao.h"
+#include "entities/screenshot_item.h"
+
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+// The screenshot library of one window, kept in step with the screenshot table: every change goes
+// to the list first and then to the database.
+class ScreenshotRepository {
+public:
+    explicit ScreenshotRepository(std::shared_ptr<ScreenshotDAO> dao) : dao_(std::move(dao)) {}
+
+    ScreenshotItemObservableList screenshotList;
+    // The folder new screenshot files go to, set once per start.
+    Observable<QString> directoryObs{QString(".")};
+    // The last item of the most recent addition; none before any.
+    Observable<ScreenshotItemPtr> lastScreenshotObs;
+
+    // Replaces the list with every row, by ascending id.
+    QCoro::Task<void> load();
+    // Inserts the rows in one batch, reads them back by the ids they got, appends them in one
+    // change and makes the last one `lastScreenshotObs`. A failed batch changes nothing.
+    QCoro::Task<std::vector<ScreenshotItemPtr>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);
+    // Every list item of the row's file path takes its values; then the row is written by id.
+    ThreadReply<void> updateScreenshot(ScreenshotTableItem row);
+    // Removes the items from the list, then their rows by id.
+    ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
+    // The first item of exactly this path.
+    ScreenshotItemPtr getScreenshotByPath(const QString& path) const;
+
+    static ScreenshotItemPtr toScreenshotItem(const ScreenshotTableItem& row);
+    static ScreenshotTableItem toScreenshotTableItem(const ScreenshotItem& item);
+
+private:
+    std::shared_ptr<ScreenshotDAO> dao_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,105 @@
+#include "domain/screenshot/make_preview_screenshots_action.h"
+
+#include "core/logger.h"
+#include "domain/screenshot/screenshot_actions.h"
+#include "domain/screenshot/screenshot_files.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vandrel {
+
+MakePreviewScreenshotsAction::MakePreviewScreenshotsAction(Getter<ScreenshotRepository> screenshotRepository,
+                                                           Getter<AppRepository> appRepository,
+                                                           ScreenshotActions& actions, std::function<QString()> appName)
+    : screenshotRepository_(std::move(screenshotRepository)), appRepository_(std::move(appRepository)),
+      actions_(actions), appName_(std::move(appName)),
+      worker_(replies_.channel(), [this](const std::string& reply) { onReply(reply); })
+{
+    requests_.addListenerValue(
+        Callback<void(const PreviewRequest&)>([this](const PreviewRequest& r) { worker_.send(r.toJson()); }));
+}
+
+void MakePreviewScreenshotsAction::execute(MakePreviewScreenshotsActionParams params)
+{
+    requestFrom(std::make_shared<const std::vector<ScreenshotItemPtr>>(std::move(params.screenshots)), 0);
+}
+
+void MakePreviewScreenshotsAction::requestFrom(std::shared_ptr<const std::vector<ScreenshotItemPtr>> items,
+                                               std::size_t index)
+{
+    for (; index < items->size(); ++index) {
+        const ScreenshotItemPtr& item = (*items)[index];
+        const QString path = item->filePath();
+        if (std::find(pendingPaths_.begin(), pendingPaths_.end(), path) != pendingPaths_.end())
+            continue;
+        pendingPaths_.push_back(path);
+        ThreadReply<void> cleared;
+        try {
+            cleared = screenshotRepository_()->updateScreenshot(
+                ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
+        } catch (...) {
+            failRequest(path, std::current_exception());
+            return;
+        }
+        std::weak_ptr<const void> alive = lifeToken();
+        cleared.onDone([this, alive, items, index, path](const ThreadReply<void>& done) {
+            if (alive.expired())
+                return;
+            if (done.isFailed())
+                return failRequest(path, done.error());
+            const std::optional<QString> temp = appRepository_()->tempDirectoryObs.peek();
+            if (!temp)
+                return failRequest(path, std::make_exception_ptr(std::logic_error("No temporary folder is set")));
+            requests_.addValue(PreviewRequest{path, ScreenshotFiles::previewPath(*temp, appName_(), path)});
+            requestFrom(items, index + 1);
+        });
+        return;
+    }
+}
+
+void MakePreviewScreenshotsAction::failRequest(const QString& path, const std::exception_ptr& error)
+{
+    // The path may be asked for again later; the rest of this call is given up.
+    dropPending(path);
+    Logger::e("Preview request for " + path.toStdString() + " failed: " + describeException(error));
+}
+
+void MakePreviewScreenshotsAction::onReply(const std::string& text)
+{
+    PreviewResponse reply;
+    try {
+        reply = readPreviewResponse(text);
+    } catch (const std::exception& error) {
+        Logger::w(std::string("Unreadable preview reply ignored: ") + error.what());
+        return;
+    }
+    const auto repository = screenshotRepository_();
+    if (const auto* done = std::get_if<PreviewResponseSuccess>(&reply)) {
+        dropPending(done->sourcePath);
+        if (const ScreenshotItemPtr item = repository->getScreenshotByPath(done->sourcePath)) {
+            const ScreenshotTableItem row = ScreenshotRepository::toScreenshotTableItem(*item).copyWith(
+                std::nullopt, done->previewPath, done->width, done->height);
+            repository->updateScreenshot(row);
+        }
+        return;
+    }
+    const auto& failed = std::get<PreviewResponseFailed>(reply);
+    dropPending(failed.sourcePath);
+    Logger::w("Failed to create preview for " + failed.sourcePath.toStdString() + ": " + failed.error.toStdString());
+    const ScreenshotItemPtr item = repository->getScreenshotByPath(failed.sourcePath);
+    // A drawing or a file that is still there may be worth more than a preview: keep the item.
+    if (!item || item->data() || QFileInfo::exists(item->filePath()))
+        return;
+    actions_.deleteScreenshots()->call(DeleteScreenshotsActionParams{{item}, false});
+}
+
+void MakePreviewScreenshotsAction::dropPending(const QString& path)
+{
+    const auto it = std::find(pendingPaths_.begin(), pendingPaths_.end(), path);
+    if (it != pendingPaths_.end())
+        pendingPaths_.erase(it);
+}
+
+} // namespace vandrel

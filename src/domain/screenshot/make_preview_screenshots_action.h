@@ -1,0 +1,56 @@
+#pragma once
+
+#include "core/action.h"
+#include "domain/screenshot/getter.h"
+#include "core/observable_value.h"
+#include "data/app_repository.h"
+#include "data/preview_worker.h"
+#include "data/screenshot_repository.h"
+#include "domain/screenshot/screenshot_action_params.h"
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+class ScreenshotActions;
+
+// The one preview maker of a window: clears an item's preview, asks the window's preview worker for
+// a new one and stores the answer in the library. A preview that fails leaves the item in the
+// library with no preview (a later request tries again), unless the item has no document and its
+// file is gone: then the item leaves the library.
+class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void>, public LifeTracked {
+public:
+    MakePreviewScreenshotsAction(Getter<ScreenshotRepository> screenshotRepository,
+                                 Getter<AppRepository> appRepository, ScreenshotActions& actions,
+                                 std::function<QString()> appName);
+
+    // Source paths with a request in flight.
+    const std::vector<QString>& pendingPaths() const { return pendingPaths_; }
+    // Every request, as it goes to the worker.
+    ObservableValue<PreviewRequest>& requests() { return requests_; }
+
+protected:
+    // Returns at once; the work goes on and nobody waits for it.
+    void execute(MakePreviewScreenshotsActionParams params) override;
+
+private:
+    // Asks for the previews of items[index..] one after the other, each after its cleared preview
+    // has been written.
+    void requestFrom(std::shared_ptr<const std::vector<ScreenshotItemPtr>> items, std::size_t index);
+    void failRequest(const QString& path, const std::exception_ptr& error);
+    void onReply(const std::string& text);
+    void dropPending(const QString& path);
+
+    Getter<ScreenshotRepository> screenshotRepository_;
+    Getter<AppRepository> appRepository_;
+    ScreenshotActions& actions_;
+    std::function<QString()> appName_;
+    std::vector<QString> pendingPaths_;
+    ObservableValue<PreviewRequest> requests_;
+    ReplyChannelOwner replies_;
+    PreviewWorker worker_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/action.h"
+#include "data/app_repository.h"
+#include "domain/screenshot/getter.h"
+
+namespace vandrel {
+
+// Stores the chosen screenshot folder without waiting for the write; new files go there from the
+// next start.
+class SetScreenshotDirectoryAction : public ActionSync<QString, void> {
+public:
+    explicit SetScreenshotDirectoryAction(Getter<AppRepository> repository) : repository_(std::move(repository)) {}
+
+protected:
+    void execute(QString path) override { repository_()->setScreenshotDirectory(std::move(path)); }
+
+private:
+    Getter<AppRepository> repository_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,123 @@
+#pragma once
+
+#include "data/thread_reply.h"
+#include "support/test_support.h"
+
+#include <SQLiteCpp/Database.h>
+
+#include <gtest/gtest.h>
+#include <qcoro/qcorotask.h>
+
+#include <QFile>
+#include <QString>
+
+#include <stdexcept>
+#include <string>
+
+namespace vandrel::test {
+
+// Runs the event loop until the reply is done, then gives its value or throws its error.
+template <class T>
+T await(ThreadReply<T> reply, int timeoutMs = 10000)
+{
+    if (!waitFor([&] { return reply.isDone(); }, timeoutMs))
+        throw std::runtime_error("the reply did not come");
+    if (reply.isFailed())
+        std::rethrow_exception(reply.error());
+    if constexpr (!std::is_void_v<T>)
+        return reply.value();
+}
+
+template <class T>
+struct TaskOutcome {
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
+    std::exception_ptr error;
+    bool done = false;
+};
+
+template <class T>
+QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
+{
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            outcome->value.emplace(true);
+        } else {
+            outcome->value.emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        outcome->error = std::current_exception();
+    }
+    outcome->done = true;
+}
+
+// Runs the event loop until the task is done, then gives its value or throws its error.
+// (QCoro::waitFor never returns for a task that has already failed.)
+template <class T>
+T await(QCoro::Task<T>&& task, int timeoutMs = 10000)
+{
+    auto outcome = std::make_shared<TaskOutcome<T>>();
+    collect<T>(std::move(task), outcome);
+    if (!waitFor([&] { return outcome->done; }, timeoutMs))
+        throw std::runtime_error("the task did not finish");
+    if (outcome->error)
+        std::rethrow_exception(outcome->error);
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*outcome->value);
+}
+
+// A second connection to the file, on the test's thread, for looking at what was stored.
+inline SQLite::Database inspect(const QString& folder)
+{
+    return SQLite::Database((folder + "/app.sqlite").toStdString(), SQLite::OPEN_READWRITE);
+}
+
+inline void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size())
+        throw std::runtime_error("cannot write " + path.toStdString());
+}
+
+inline QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        throw std::runtime_error("cannot read " + path.toStdString());
+    return file.readAll();
+}
+
+// Puts a file that is no database where the folder's database would be.
+inline void blockDatabase(const QString& folder)
+{
+    writeFile(folder + "/app.sqlite", QByteArray(4096, 'x'));
+}
+
+inline int countRows(SQLite::Database& db, const std::string& table)
+{
+    return db.execAndGet("SELECT count(*) FROM \"" + table + "\"").getInt();
+}
+
+} // namespace vandrel::test
+
+#include "core/logger.h"
+
+namespace vandrel::test {
+
+// Everything reported while `body` runs: the logger's output (switched on for it) and the strict
+// JSON reader's reports.
+template <class F>
+std::string loggedBy(F&& body)
+{
+    const bool was = LoggerPrinter::outputEnabled();
+    LoggerPrinter::enableOutput(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    body();
+    std::string text = testing::internal::GetCapturedStderr();
+    text += testing::internal::GetCapturedStdout();
+    LoggerPrinter::enableOutput(was);
+    return text;
+}
+
+} // namespace vandrel::test

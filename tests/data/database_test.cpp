@@ -1,0 +1,250 @@
+#include "data/database.h"
+#include "data/settings_dao.h"
+
+#include "data_test_support.h"
+
+#include <SQLiteCpp/Statement.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <future>
+#include <thread>
+
+namespace vandrel {
+namespace {
+
+using test::await;
+
+const std::string kScreenshotTableSql =
+    R"(CREATE TABLE "screenshot_table" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "parent_id" INTEGER NULL, )"
+    R"("created_at" INTEGER NOT NULL, "file_path" TEXT NOT NULL, "data" TEXT NULL, "thumbnail" TEXT NULL, )"
+    R"("width" INTEGER NULL, "height" INTEGER NULL))";
+
+TEST(Database, FreshFileHasTheThreeTablesWithTheirExactTextAtVersion7)
+{
+    const QString folder = test::tempFolder() + "/docs/nested";
+    auto database = Database::build(folder);
+    await(database->ready());
+    EXPECT_TRUE(QFileInfo::exists(folder + "/app.sqlite"));
+
+    auto db = test::inspect(folder);
+    SQLite::Statement query(db, "SELECT name, sql FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%' ORDER BY rowid");
+    std::vector<std::pair<std::string, std::string>> tables;
+    while (query.executeStep())
+        tables.emplace_back(query.getColumn(0).getString(), query.getColumn(1).getString());
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"settings_table", R"(CREATE TABLE "settings_table" ("key" TEXT NOT NULL UNIQUE, "value" TEXT NOT NULL))"},
+        {"analytics_table",
+         R"(CREATE TABLE "analytics_table" ("id" INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, "value" TEXT NOT NULL))"},
+        {"screenshot_table", kScreenshotTableSql},
+    };
+    EXPECT_EQ(tables, expected);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 7);
+    EXPECT_EQ(db.execAndGet("PRAGMA journal_mode").getString(), "wal");
+}
+
+// A file left by an older version, with a settings row and, where the version had one, a library row.
+void writeOldFile(const QString& folder, int version)
+{
+    QDir().mkpath(folder);
+    SQLite::Database db((folder + "/app.sqlite").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    db.exec(R"(CREATE TABLE settings_table (key TEXT NOT NULL UNIQUE, value TEXT NOT NULL))");
+    db.exec(R"(INSERT INTO settings_table VALUES ('theme', 'dark'))");
+    if (version >= 2)
+        db.exec(R"(CREATE TABLE analytics_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, value TEXT NOT NULL))");
+    if (version >= 3) {
+        // An older library table layout.
+        db.exec(R"(CREATE TABLE screenshot_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, created_at INTEGER NOT NULL, file_path TEXT NOT NULL))");
+        db.exec(R"(INSERT INTO screenshot_table (created_at, file_path) VALUES (1, '/old/a.png'), (2, '/old/b.png'))");
+    }
+    db.exec("PRAGMA user_version = " + std::to_string(version));
+}
+
+struct MigrationCase {
+    int version;
+    bool backupExpected;
+    int screenshotRowsAfter;
+    int versionAfter;
+};
+
+void PrintTo(const MigrationCase& c, std::ostream* os)
+{
+    *os << "from version " << c.version;
+}
+
+class DatabaseMigration : public testing::TestWithParam<MigrationCase> {};
+
+TEST_P(DatabaseMigration, KeepsSettingsAndBacksUpBeforeDroppingTheLibrary)
+{
+    const MigrationCase c = GetParam();
+    const QString folder = test::tempFolder();
+    writeOldFile(folder, c.version);
+    {
+        auto database = Database::build(folder);
+        await(database->ready());
+    }
+    auto db = test::inspect(folder);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), c.versionAfter);
+    EXPECT_EQ(db.execAndGet("SELECT value FROM settings_table WHERE key = 'theme'").getString(), "dark");
+    EXPECT_TRUE(db.tableExists("analytics_table"));
+    EXPECT_EQ(test::countRows(db, "screenshot_table"), c.screenshotRowsAfter);
+
+    const QString backup = folder + "/app.sqlite.v" + QString::number(c.version) + ".bak";
+    EXPECT_EQ(QFileInfo::exists(backup), c.backupExpected);
+    if (c.backupExpected) {
+        SQLite::Database old(backup.toStdString(), SQLite::OPEN_READONLY);
+        EXPECT_EQ(test::countRows(old, "screenshot_table"), 2) << "the backup holds the library as it was";
+        EXPECT_EQ(old.execAndGet("PRAGMA user_version").getInt(), c.version);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Versions, DatabaseMigration,
+                         testing::Values(MigrationCase{1, false, 0, 7}, MigrationCase{2, false, 0, 7},
+                                         MigrationCase{3, true, 0, 7}, MigrationCase{5, true, 0, 7},
+                                         MigrationCase{6, true, 0, 7}, MigrationCase{7, false, 2, 7},
+                                         MigrationCase{8, false, 2, 8}),
+                         [](const auto& info) { return "FromVersion" + std::to_string(info.param.version); });
+
+TEST(DatabaseMigration, AMigratedScreenshotTableHasTheCurrentColumns)
+{
+    const QString folder = test::tempFolder();
+    writeOldFile(folder, 5);
+    auto database = Database::build(folder);
+    await(database->ready());
+    auto db = test::inspect(folder);
+    EXPECT_EQ(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'screenshot_table'").getString(),
+              kScreenshotTableSql);
+}
+
+TEST(DatabaseMigration, ASecondBackupOfTheSameVersionDoesNotOverwriteTheFirst)
+{
+    const QString folder = test::tempFolder();
+    test::writeFile(folder + "/app.sqlite.v5.bak", "earlier backup");
+    writeOldFile(folder, 5);
+    auto database = Database::build(folder);
+    await(database->ready());
+    EXPECT_EQ(test::readFile(folder + "/app.sqlite.v5.bak"), QByteArray("earlier backup"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/app.sqlite.v5.2.bak"));
+}
+
+std::thread::id serverThreadOf(Database& database)
+{
+    return await(database.run<std::thread::id>([](SQLite::Database&) { return std::this_thread::get_id(); }));
+}
+
+TEST(DatabaseServer, WindowsOfOneProcessShareOneThreadClosedAfterTheLast)
+{
+    const QString folder = test::tempFolder();
+    auto first = Database::build(folder);
+    auto second = Database::build(folder);
+    EXPECT_EQ(first->server(), second->server());
+    const auto thread = serverThreadOf(*first);
+    EXPECT_EQ(serverThreadOf(*second), thread);
+    EXPECT_NE(thread, std::this_thread::get_id());
+
+    {
+        // Both read what one wrote.
+        SettingsDAO a(first), b(second);
+        await(a.setSettings(AppSettings::locale, "de_DE"));
+        EXPECT_EQ(await(b.getSettings(AppSettings::locale)), QString("de_DE"));
+    }
+
+    std::weak_ptr<DatabaseServer> server = first->server();
+    first.reset();
+    EXPECT_FALSE(server.expired()) << "the second window still uses it";
+    second.reset();
+    EXPECT_TRUE(server.expired()) << "closed after the last client";
+
+    auto third = Database::build(folder);
+    SettingsDAO c(third);
+    EXPECT_EQ(await(c.getSettings(AppSettings::locale)), QString("de_DE")) << "a later window starts a new server";
+}
+
+TEST(DatabaseServer, ADifferentFileHasItsOwnServer)
+{
+    auto first = Database::build(test::tempFolder());
+    auto second = Database::build(test::tempFolder());
+    EXPECT_NE(first->server(), second->server());
+}
+
+TEST(DatabaseServer, JobsRunFirstInFirstOut)
+{
+    auto database = Database::build(test::tempFolder());
+    std::vector<int> order;
+    std::vector<ThreadReply<void>> replies;
+    for (int i = 0; i < 50; ++i)
+        replies.push_back(database->run<void>([&order, i](SQLite::Database&) { order.push_back(i); }));
+    await(replies.back());
+    ASSERT_EQ(order.size(), 50u);
+    for (int i = 0; i < 50; ++i)
+        EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
+}
+
+TEST(DatabaseServer, AReplyForAClosedWindowIsDropped)
+{
+    const QString folder = test::tempFolder();
+    auto keeper = Database::build(folder);
+    auto closing = Database::build(folder);
+    std::promise<void> gate;
+    std::shared_future<void> opened = gate.get_future().share();
+    bool delivered = false;
+    auto reply = closing->run<int>([opened](SQLite::Database&) {
+        opened.wait();
+        return 1;
+    });
+    reply.onDone([&delivered](const auto&) { delivered = true; });
+    closing.reset();
+    gate.set_value();
+    await(keeper->ready()); // runs after the job above: its reply, if any, was posted before
+    test::settle();
+    EXPECT_FALSE(delivered);
+}
+
+struct DrainCase {
+    const char* name;
+    // Ends the queue's wait in the way under test; the database handle may be dropped.
+    std::function<void(std::shared_ptr<Database>&)> drain;
+};
+
+class DatabaseServerDrain : public testing::TestWithParam<DrainCase> {};
+
+TEST_P(DatabaseServerDrain, RunsEveryQueuedWriteNobodyAwaited)
+{
+    const QString folder = test::tempFolder();
+    auto database = Database::build(folder);
+    {
+        SettingsDAO dao(database);
+        for (int i = 0; i < 200; ++i)
+            dao.setSettings(SettingsTableCompanion{QString("key%1").arg(i), QString::number(i)});
+    }
+    GetParam().drain(database);
+    auto db = test::inspect(folder);
+    EXPECT_EQ(test::countRows(db, "settings_table"), 200);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DatabaseServerDrain,
+    testing::Values(DrainCase{"TheLastClientLeaves", [](std::shared_ptr<Database>& db) { db.reset(); }},
+                    DrainCase{"TheProgramEnds", [](std::shared_ptr<Database>&) { DatabaseServer::drainAll(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheReason)
+{
+    const QString folder = test::tempFolder();
+    test::blockDatabase(folder);
+    auto database = Database::build(folder);
+    try {
+        await(database->ready());
+        FAIL() << "expected the open to fail";
+    } catch (const DatabaseExcept& error) {
+        EXPECT_NE(std::string(error.message().value_or("")).find("not open"), std::string::npos);
+    }
+    SettingsDAO dao(database);
+    EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseExcept);
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,171 @@
+#include "data/png_writer.h"
+
+#include "data_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <zlib.h>
+
+#include <csignal>
+#include <sys/resource.h>
+
+namespace vandrel {
+namespace {
+
+// The header fields and the row filter bytes of a PNG, read straight from its chunks.
+struct PngFacts {
+    int width = 0, height = 0, bitDepth = 0, colorType = 0;
+    std::vector<int> filters;
+    unsigned char zlibHeader[2] = {0, 0};
+};
+
+std::uint32_t be32(const char* p)
+{
+    auto b = reinterpret_cast<const unsigned char*>(p);
+    return (std::uint32_t(b[0]) << 24) | (std::uint32_t(b[1]) << 16) | (std::uint32_t(b[2]) << 8) | b[3];
+}
+
+PngFacts readFacts(const QByteArray& png)
+{
+    PngFacts facts;
+    QByteArray idat;
+    for (qsizetype at = 8; at + 12 <= png.size();) {
+        const std::uint32_t length = be32(png.constData() + at);
+        const QByteArray type = png.mid(at + 4, 4);
+        const char* data = png.constData() + at + 8;
+        if (type == "IHDR") {
+            facts.width = static_cast<int>(be32(data));
+            facts.height = static_cast<int>(be32(data + 4));
+            facts.bitDepth = static_cast<unsigned char>(data[8]);
+            facts.colorType = static_cast<unsigned char>(data[9]);
+        } else if (type == "IDAT") {
+            idat.append(data, length);
+        }
+        at += 12 + length;
+    }
+    facts.zlibHeader[0] = static_cast<unsigned char>(idat[0]);
+    facts.zlibHeader[1] = static_cast<unsigned char>(idat[1]);
+    const int channels = facts.colorType == 6 ? 4 : 3;
+    const std::size_t rowBytes = 1 + static_cast<std::size_t>(facts.width) * channels;
+    std::vector<unsigned char> raw(rowBytes * static_cast<std::size_t>(facts.height));
+    uLongf rawSize = raw.size();
+    EXPECT_EQ(uncompress(raw.data(), &rawSize, reinterpret_cast<const Bytef*>(idat.constData()), idat.size()), Z_OK);
+    EXPECT_EQ(rawSize, raw.size());
+    for (int y = 0; y < facts.height; ++y)
+        facts.filters.push_back(raw[static_cast<std::size_t>(y) * rowBytes]);
+    return facts;
+}
+
+QImage noise(int width, int height, QImage::Format format, bool translucent)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const QRgb value = random->generate();
+            image.setPixel(x, y, translucent ? value : (value | 0xFF000000u));
+        }
+    return image.convertToFormat(format);
+}
+
+struct EncodeCase {
+    const char* name;
+    int width, height;
+    QImage::Format format;
+    bool translucent;
+    int colorType;
+};
+
+class PngWriterRoundTrip : public testing::TestWithParam<EncodeCase> {};
+
+TEST_P(PngWriterRoundTrip, DecodesToTheSamePixelsWithPaethOnEveryRowAtLevel6)
+{
+    const EncodeCase c = GetParam();
+    const QImage source = noise(c.width, c.height, c.format, c.translucent);
+    const QByteArray png = PngWriter::encode(source);
+
+    const PngFacts facts = readFacts(png);
+    EXPECT_EQ(facts.width, c.width);
+    EXPECT_EQ(facts.height, c.height);
+    EXPECT_EQ(facts.bitDepth, 8);
+    EXPECT_EQ(facts.colorType, c.colorType);
+    // Paeth is filter 4. libpng writes a one-row or one-column image unfiltered: Paeth there only
+    // repeats Sub or Up, and libpng does not offer it.
+    const int filter = c.width > 1 && c.height > 1 ? 4 : 0;
+    EXPECT_EQ(facts.filters, std::vector<int>(static_cast<std::size_t>(c.height), filter));
+    EXPECT_EQ(facts.zlibHeader[0] & 0x0F, 8) << "deflate";
+    EXPECT_EQ(facts.zlibHeader[1] >> 6, 2) << "the level class of level 6 and only 6";
+
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+    // Compared where both are exact: straight colour for opaque and straight images, premultiplied
+    // for a premultiplied source.
+    const QImage::Format common = c.format == QImage::Format_ARGB32_Premultiplied ? QImage::Format_ARGB32_Premultiplied
+                                                                                  : QImage::Format_ARGB32;
+    EXPECT_EQ(decoded.convertToFormat(common), source.convertToFormat(common));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Images, PngWriterRoundTrip,
+    testing::Values(EncodeCase{"OnePixel", 1, 1, QImage::Format_RGB32, false, 2},
+                    EncodeCase{"OneRow", 641, 1, QImage::Format_RGB32, false, 2},
+                    EncodeCase{"OneColumn", 1, 97, QImage::Format_RGB32, false, 2},
+                    EncodeCase{"OddCapture", 333, 211, QImage::Format_RGB32, false, 2},
+                    EncodeCase{"OpaqueArgb", 64, 48, QImage::Format_ARGB32, false, 2},
+                    EncodeCase{"Rgb888", 65, 33, QImage::Format_RGB888, false, 2},
+                    EncodeCase{"Translucent", 129, 65, QImage::Format_ARGB32, true, 6},
+                    EncodeCase{"Premultiplied", 77, 31, QImage::Format_ARGB32_Premultiplied, true, 6}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
+{
+    const QString folder = test::tempFolder();
+    const QString path = folder + "/shot.png";
+    test::writeFile(path, "an older file");
+
+    const QImage image = noise(40, 30, QImage::Format_RGB32, false);
+    PngWriter::writeFile(image, path);
+    QFile written(path);
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), PngWriter::encode(image));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
+    EXPECT_TRUE(written.permissions() & QFileDevice::ReadOther) << "not left private like a temporary file";
+}
+
+TEST(PngWriter, FailuresThrowAndLeaveNothingBehind)
+{
+    const QString folder = test::tempFolder();
+    EXPECT_THROW(PngWriter::writeFile(noise(4, 4, QImage::Format_RGB32, false), folder + "/missing/shot.png"),
+                 std::runtime_error);
+    EXPECT_THROW(PngWriter::encode(QImage()), std::runtime_error);
+    EXPECT_THROW(PngWriter::writeFile(QImage(), folder + "/empty.png"), std::runtime_error);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+TEST(PngWriter, AWriteThatRunsOutOfRoomIsAnErrorNotAShortFile)
+{
+    const QString folder = test::tempFolder();
+    // A file size limit makes the disk "full" after 4 KiB for this process only.
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    bool threw = false;
+    try {
+        PngWriter::writeFile(noise(300, 300, QImage::Format_RGB32, false), folder + "/big.png");
+    } catch (const std::runtime_error& error) {
+        threw = true;
+        EXPECT_NE(std::string(error.what()).find("big.png"), std::string::npos) << error.what();
+    }
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_TRUE(threw);
+    EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,173 @@
+#include "core/json.h"
+#include "data/png_writer.h"
+#include "data/preview_worker.h"
+
+#include "data_test_support.h"
+
+#include <QDir>
+#include <QFile>
+#include <QImageReader>
+
+#include <future>
+
+namespace vandrel {
+namespace {
+
+struct SizeCase {
+    int w, h, pw, ph;
+};
+
+class PreviewSize : public testing::TestWithParam<SizeCase> {};
+
+TEST_P(PreviewSize, LongerSideIs128AndTheOtherRoundsHalfAwayFromZero)
+{
+    const SizeCase c = GetParam();
+    EXPECT_EQ(PreviewWorker::previewSize({c.w, c.h}), QSize(c.pw, c.ph));
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, PreviewSize,
+                         testing::Values(SizeCase{1920, 1080, 128, 72}, SizeCase{500, 500, 128, 128},
+                                         SizeCase{50, 20, 128, 51}, SizeCase{20, 50, 51, 128},
+                                         SizeCase{256, 1, 128, 1}, SizeCase{1000, 1, 128, 1},
+                                         SizeCase{1, 1000, 1, 128}, SizeCase{3, 2, 128, 85},
+                                         SizeCase{256, 3, 128, 2}, SizeCase{10, 10, 128, 128}));
+
+QString writePng(const QString& path, int w, int h)
+{
+    QImage image(w, h, QImage::Format_RGB32);
+    image.fill(qRgb(10, 120, 200));
+    PngWriter::writeFile(image, path);
+    return path;
+}
+
+PreviewResponse makePreview(const QString& source, const QString& preview)
+{
+    return readPreviewResponse(PreviewWorker::makePreview(PreviewRequest{source, preview}.toJson()));
+}
+
+TEST(PreviewWorker, AScreenshotGivesAJpegPreviewAndItsOwnSize)
+{
+    const QString folder = test::tempFolder();
+    const QString source = writePng(folder + "/a.png", 1920, 1080);
+    const QString preview = folder + "/previews/deeper/a.png"; // folders made as needed
+    const auto reply = makePreview(source, preview);
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply));
+    EXPECT_EQ(std::get<PreviewResponseSuccess>(reply), (PreviewResponseSuccess{source, preview, 1920, 1080}));
+
+    QImageReader reader(preview);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), "jpeg") << "JPEG whatever the name says";
+    const QImage image = reader.read();
+    EXPECT_EQ(image.size(), QSize(128, 72));
+    const QColor centre = image.pixelColor(64, 36);
+    EXPECT_NEAR(centre.red(), 10, 4);
+    EXPECT_NEAR(centre.green(), 120, 4);
+    EXPECT_NEAR(centre.blue(), 200, 4);
+}
+
+TEST(PreviewWorker, ASmallImageIsScaledUp)
+{
+    const QString folder = test::tempFolder();
+    const auto reply = makePreview(writePng(folder + "/s.png", 50, 20), folder + "/p.jpg");
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply));
+    EXPECT_EQ(QImage(folder + "/p.jpg").size(), QSize(128, 51));
+}
+
+TEST(PreviewWorker, AnEightKCaptureDecodes)
+{
+    const QString folder = test::tempFolder();
+    const auto reply = makePreview(writePng(folder + "/8k.png", 7680, 4320), folder + "/p.jpg");
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply))
+        << std::get<PreviewResponseFailed>(reply).error.toStdString();
+    EXPECT_EQ(std::get<PreviewResponseSuccess>(reply).width, 7680);
+}
+
+TEST(PreviewWorker, FailuresNameTheirCause)
+{
+    const QString folder = test::tempFolder();
+    test::writeFile(folder + "/notes.txt", "not an image at all, just words\n");
+    // A valid header, then nothing.
+    test::writeFile(folder + "/broken.png", PngWriter::encode(QImage(64, 64, QImage::Format_RGB32)).left(60));
+
+    const std::vector<std::pair<QString, std::string>> cases = {
+        {folder + "/notes.txt", "Failed to decode image size"},
+        {folder + "/gone.png", "Failed to read file: "},
+        {folder + "/broken.png", "Failed to decode image: "},
+    };
+    for (const auto& [source, start] : cases) {
+        const auto reply = makePreview(source, folder + "/previews/x.jpg");
+        ASSERT_TRUE(std::holds_alternative<PreviewResponseFailed>(reply)) << source.toStdString();
+        const auto& failed = std::get<PreviewResponseFailed>(reply);
+        EXPECT_EQ(failed.sourcePath, source);
+        EXPECT_TRUE(failed.error.startsWith(QString::fromStdString(start))) << failed.error.toStdString();
+    }
+    EXPECT_FALSE(QFile::exists(folder + "/previews/x.jpg"));
+}
+
+TEST(PreviewWorker, ServesTheNewestRequestFirst)
+{
+    ReplyChannelOwner owner;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    std::promise<void> firstStarted;
+    std::vector<std::string> handled; // on the worker's thread, read after the replies came
+    std::vector<std::string> replies;
+    PreviewWorker worker(
+        owner.channel(), [&replies](const std::string& reply) { replies.push_back(reply); },
+        [&](const std::string& request) {
+            if (handled.empty()) {
+                firstStarted.set_value();
+                released.wait();
+            }
+            handled.push_back(request);
+            return "reply " + request;
+        });
+    worker.send("1");
+    firstStarted.get_future().wait(); // busy with the first
+    worker.send("2");
+    worker.send("3");
+    worker.send("4");
+    release.set_value();
+    ASSERT_TRUE(test::waitFor([&] { return replies.size() == 4; }));
+    EXPECT_EQ(handled, (std::vector<std::string>{"1", "4", "3", "2"}));
+    EXPECT_EQ(replies, (std::vector<std::string>{"reply 1", "reply 4", "reply 3", "reply 2"}));
+}
+
+TEST(PreviewWorker, RepliesForAnOwnerThatHasGoneAreDropped)
+{
+    auto owner = std::make_unique<ReplyChannelOwner>();
+    bool replied = false;
+    std::promise<void> handledOne;
+    {
+        PreviewWorker worker(
+            owner->channel(), [&replied](const std::string&) { replied = true; },
+            [&handledOne](const std::string& request) {
+                handledOne.set_value();
+                return request;
+            });
+        owner.reset();
+        worker.send("late");
+        handledOne.get_future().wait();
+    }
+    test::settle();
+    EXPECT_FALSE(replied);
+}
+
+TEST(PreviewMessages, RepliesAreReadByTheirErrorKeyWithStrictFields)
+{
+    EXPECT_EQ(PreviewRequest::fromJson(R"({"sourcePath":"/a b.png","previewPath":"/p"})"),
+              (PreviewRequest{"/a b.png", "/p"}));
+    EXPECT_EQ((PreviewRequest{"/a", "/p"}.toJson()), R"({"sourcePath":"/a","previewPath":"/p"})");
+    EXPECT_EQ((PreviewResponseSuccess{"/a", "/p", 3, 4}.toJson()),
+              R"({"sourcePath":"/a","previewPath":"/p","width":3,"height":4})");
+    EXPECT_EQ((PreviewResponseFailed{"/a", "boom"}.toJson()), R"({"sourcePath":"/a","error":"boom"})");
+    EXPECT_TRUE(std::holds_alternative<PreviewResponseFailed>(readPreviewResponse(R"({"sourcePath":"/a","error":"x"})")));
+    EXPECT_TRUE(std::holds_alternative<PreviewResponseSuccess>(
+        readPreviewResponse(R"({"sourcePath":"/a","previewPath":"/p","width":1,"height":2})")));
+    EXPECT_THROW(readPreviewResponse(R"({"sourcePath":"/a","previewPath":"/p","width":1.5,"height":2})"),
+                 JsonException);
+    EXPECT_THROW(readPreviewResponse(R"({"sourcePath":"/a","error":7})"), JsonException);
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,131 @@
+#include "data/screenshot_repository.h"
+
+#include "data_test_support.h"
+
+namespace vandrel {
+namespace {
+
+using test::await;
+
+ScreenshotTableCompanion companion(const QString& path)
+{
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::fromSecsSinceEpoch(1700000000);
+    row.filePath = path;
+    return row;
+}
+
+class ScreenshotRepositoryTest : public testing::Test {
+protected:
+    std::shared_ptr<ScreenshotDAO> dao = std::make_shared<ScreenshotDAO>(Database::build(test::tempFolder()));
+    ScreenshotRepository repository{dao};
+    std::vector<ListChange<ScreenshotItemPtr>> changes;
+
+    void SetUp() override
+    {
+        repository.screenshotList.addListenerChange(
+            Callback<void(const ListChange<ScreenshotItemPtr>&)>([this](const auto& c) { changes.push_back(c); }));
+    }
+};
+
+TEST_F(ScreenshotRepositoryTest, AddedRowsGetAscendingIdsInOneChangeAndTheLastIsTheNewest)
+{
+    const auto items = await(repository.addScreenshots({companion("/a.png"), companion("/b.png"), companion("/c.png")}));
+    test::settle();
+    ASSERT_EQ(items.size(), 3u);
+    EXPECT_LT(items[0]->id(), items[1]->id());
+    EXPECT_LT(items[1]->id(), items[2]->id());
+    EXPECT_EQ(items[2]->filePath(), "/c.png");
+    EXPECT_EQ(repository.screenshotList.items(), items);
+    EXPECT_EQ(repository.lastScreenshotObs.value(), items[2]);
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].isItemAdded());
+    EXPECT_EQ(changes[0].items, items);
+}
+
+TEST_F(ScreenshotRepositoryTest, AddingNothingAppendsNothingAndClearsTheLast)
+{
+    await(repository.addScreenshots({companion("/a.png")}));
+    test::settle();
+    changes.clear();
+    EXPECT_TRUE(await(repository.addScreenshots({})).empty());
+    test::settle();
+    EXPECT_EQ(repository.lastScreenshotObs.value(), nullptr);
+    EXPECT_TRUE(changes.empty());
+    EXPECT_EQ(repository.screenshotList.size(), 1u);
+}
+
+TEST_F(ScreenshotRepositoryTest, OlderRowsOfTheSamePathAreNotAppendedAgain)
+{
+    await(dao->addScreenshots({companion("/same.png")})); // an old row the list never loaded
+    const auto items = await(repository.addScreenshots({companion("/same.png")}));
+    ASSERT_EQ(items.size(), 1u);
+    EXPECT_EQ(repository.screenshotList.size(), 1u);
+}
+
+TEST_F(ScreenshotRepositoryTest, LoadReplacesTheListByAscendingId)
+{
+    await(dao->addScreenshots({companion("/a.png"), companion("/b.png")}));
+    await(repository.load());
+    ASSERT_EQ(repository.screenshotList.size(), 2u);
+    EXPECT_EQ(repository.screenshotList[0]->filePath(), "/a.png");
+    EXPECT_EQ(repository.lastScreenshotObs.value(), nullptr) << "load leaves the last screenshot alone";
+}
+
+TEST_F(ScreenshotRepositoryTest, AnUpdateReachesEveryItemOfThePathAndTheRowById)
+{
+    await(dao->addScreenshots({companion("/twice.png"), companion("/twice.png"), companion("/other.png")}));
+    await(repository.load());
+    const ScreenshotTableItem row =
+        ScreenshotRepository::toScreenshotTableItem(*repository.screenshotList[1]).copyWith(std::string("{}"), QString("/t.jpg"), 4, 3);
+    await(repository.updateScreenshot(row));
+    EXPECT_EQ(repository.screenshotList[0]->data(), std::string("{}"));
+    EXPECT_EQ(repository.screenshotList[1]->thumbnail(), QString("/t.jpg"));
+    EXPECT_EQ(repository.screenshotList[2]->data(), std::nullopt);
+    const auto rows = await(dao->getScreenshots());
+    EXPECT_EQ(rows[0].data, std::nullopt) << "only the row with the id is written";
+    EXPECT_EQ(rows[1], row);
+}
+
+TEST_F(ScreenshotRepositoryTest, DeletingAnItemNoLongerListedStillDeletesItsRow)
+{
+    const auto items = await(repository.addScreenshots({companion("/a.png"), companion("/b.png")}));
+    await(repository.deleteScreenshots({items[0]}));
+    test::settle();
+    changes.clear();
+    await(repository.deleteScreenshots({items[0], items[1]}));
+    test::settle();
+    ASSERT_EQ(changes.size(), 1u) << "one removal, for the item still listed";
+    EXPECT_EQ(changes[0].items, std::vector{items[1]});
+    EXPECT_TRUE(await(dao->getScreenshots()).empty());
+}
+
+TEST_F(ScreenshotRepositoryTest, AFailedBatchChangesNothing)
+{
+    const auto first = await(repository.addScreenshots({companion("/a.png")}));
+    ScreenshotTableCompanion clash = companion("/b.png");
+    clash.id = first[0]->id();
+    EXPECT_THROW(await(repository.addScreenshots({companion("/c.png"), clash})), DatabaseExcept);
+    EXPECT_EQ(repository.screenshotList.size(), 1u);
+    EXPECT_EQ(repository.lastScreenshotObs.value(), first[0]);
+}
+
+TEST_F(ScreenshotRepositoryTest, ItemsAreFoundByTheirExactPath)
+{
+    const auto items = await(repository.addScreenshots({companion("/a.png"), companion("/A.png")}));
+    EXPECT_EQ(repository.getScreenshotByPath("/A.png"), items[1]);
+    EXPECT_EQ(repository.getScreenshotByPath("/a.png "), nullptr);
+    EXPECT_EQ(repository.directoryObs.value(), QString("."));
+}
+
+TEST(ScreenshotRepositoryMapping, RowsAndItemsMapFieldForField)
+{
+    ScreenshotTableItem row{7, 3, QDateTime::fromSecsSinceEpoch(5), "/f.png", std::string("{}"), QString("/t.jpg"), 10, 20};
+    const auto item = ScreenshotRepository::toScreenshotItem(row);
+    EXPECT_EQ(item->parentId(), 3);
+    EXPECT_EQ(ScreenshotRepository::toScreenshotTableItem(*item), row);
+    EXPECT_EQ(item->listenerCount(), 0u);
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,152 @@
+#include "screenshot_fixture.h"
+
+#include "domain/screenshot/screenshot_files.h"
+
+#include <QFileInfo>
+#include <QImageReader>
+
+namespace vandrel {
+namespace {
+
+using test::await;
+
+class MakePreviewTest : public test::ScreenshotFixture {
+protected:
+    std::vector<PreviewRequest> requests;
+    ScopedSubscription listening;
+
+    void SetUp() override
+    {
+        ScreenshotFixture::SetUp();
+        listening = ScopedSubscription(preview().requests().addListenerValue(
+            Callback<void(const PreviewRequest&)>([this](const PreviewRequest& r) { requests.push_back(r); })));
+    }
+
+    MakePreviewScreenshotsAction& preview() { return actions->makePreviewScreenshots(); }
+
+    ScreenshotItemPtr add(const QString& path, std::optional<std::string> data = std::nullopt)
+    {
+        ScreenshotTableCompanion row;
+        row.createdAt = QDateTime::currentDateTime();
+        row.filePath = path;
+        row.thumbnail = std::optional<QString>(QString("/old/preview.jpg"));
+        row.data = data;
+        return await(repository->addScreenshots({row}))[0];
+    }
+
+    void ask(const ScreenshotItemPtr& item) { preview().call(MakePreviewScreenshotsActionParams{{item}}); }
+
+    bool settled() { return test::waitFor([&] { return preview().pendingPaths().empty(); }, 20000); }
+};
+
+TEST_F(MakePreviewTest, APreviewIsStoredWithTheSourceSize)
+{
+    const auto item = add(writeImage(library, "shot.png", 1920, 1080));
+    ask(item);
+    EXPECT_EQ(item->thumbnail(), std::nullopt) << "cleared at once";
+    ASSERT_TRUE(settled());
+    test::settle();
+    const QString expected = temp + "/Vandrel/" + ScreenshotFiles::previewFileName(item->filePath());
+    EXPECT_EQ(item->thumbnail(), expected);
+    EXPECT_EQ(item->width(), 1920);
+    EXPECT_EQ(item->height(), 1080);
+    QImageReader reader(expected);
+    reader.setDecideFormatFromContent(true);
+    EXPECT_EQ(reader.format(), "jpeg");
+    EXPECT_EQ(reader.size(), QSize(128, 72));
+    const auto rows = await(screenshotDao->getScreenshots());
+    EXPECT_EQ(rows[0].thumbnail, expected);
+    EXPECT_EQ(rows[0].width, 1920);
+}
+
+TEST_F(MakePreviewTest, AskingTwiceBeforeTheReplySendsOneRequest)
+{
+    const auto item = add(writeImage(library, "shot.png", 50, 20));
+    ask(item);
+    ask(item);
+    ASSERT_TRUE(settled());
+    test::settle();
+    EXPECT_EQ(requests.size(), 1u);
+    EXPECT_EQ(QImage(*item->thumbnail()).size(), QSize(128, 51));
+}
+
+TEST_F(MakePreviewTest, SourcesWithTheSameFileNameGetDifferentPreviews)
+{
+    const auto a = add(writeImage(root + "/one", "same.png", 10, 10));
+    const auto b = add(writeImage(root + "/two", "same.png", 20, 10));
+    preview().call(MakePreviewScreenshotsActionParams{{a, b}});
+    ASSERT_TRUE(settled());
+    test::settle();
+    ASSERT_TRUE(a->thumbnail() && b->thumbnail());
+    EXPECT_NE(*a->thumbnail(), *b->thumbnail());
+    EXPECT_EQ(QImage(*a->thumbnail()).size(), QSize(128, 128));
+    EXPECT_EQ(QImage(*b->thumbnail()).size(), QSize(128, 64));
+}
+
+TEST_F(MakePreviewTest, AFailedPreviewOfAnExistingFileKeepsTheItemAndMayBeAskedAgain)
+{
+    const QString path = library + "/broken.png";
+    QDir().mkpath(library);
+    writeText(path, PngWriter::encode(pattern(30, 30)).left(70));
+    const auto item = add(path);
+    const std::string log = test::loggedBy([&] {
+        ask(item);
+        ASSERT_TRUE(settled());
+        test::settle();
+    });
+    EXPECT_NE(log.find("Failed to create preview for " + path.toStdString() + ": Failed to decode image: "),
+              std::string::npos)
+        << log;
+    EXPECT_EQ(repository->screenshotList.size(), 1u);
+    EXPECT_EQ(item->thumbnail(), std::nullopt);
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 1u);
+
+    PngWriter::writeFile(pattern(30, 30), path); // repaired
+    ask(item);
+    ASSERT_TRUE(settled());
+    test::settle();
+    EXPECT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(item->thumbnail().has_value());
+}
+
+struct GoneCase {
+    const char* name;
+    std::optional<std::string> data;
+    bool stays;
+};
+
+class MakePreviewOfAMissingFile : public MakePreviewTest, public testing::WithParamInterface<GoneCase> {};
+
+TEST_P(MakePreviewOfAMissingFile, DropsTheItemOnlyWithoutADrawing)
+{
+    const auto item = add(root + "/gone.png", GetParam().data);
+    ask(item);
+    ASSERT_TRUE(settled());
+    test::settle();
+    const std::size_t expected = GetParam().stays ? 1u : 0u;
+    EXPECT_TRUE(test::waitFor([&] { return repository->screenshotList.size() == expected; }));
+    await(database->ready()); // after every write issued so far
+    EXPECT_EQ(repository->screenshotList.size(), expected);
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), expected);
+    EXPECT_EQ(item->thumbnail(), std::nullopt);
+}
+
+INSTANTIATE_TEST_SUITE_P(Items, MakePreviewOfAMissingFile,
+                         testing::Values(GoneCase{"WithoutDrawing", std::nullopt, false},
+                                         GoneCase{"WithDrawing", std::string(R"({"pages":[]})"), true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MakePreviewTest, WithoutATemporaryFolderTheRequestEndsAndThePathIsFreed)
+{
+    appRepository->tempDirectoryObs.setValue(std::nullopt);
+    const auto item = add(writeImage(library, "shot.png", 10, 10));
+    const std::string log = test::loggedBy([&] {
+        ask(item);
+        ASSERT_TRUE(settled());
+    });
+    EXPECT_TRUE(requests.empty());
+    EXPECT_NE(log.find("No temporary folder"), std::string::npos) << log;
+}
+
+} // namespace
+} // namespace vandrel

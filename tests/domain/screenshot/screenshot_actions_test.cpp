@@ -1,0 +1,218 @@
+#include "screenshot_fixture.h"
+
+#include "data/atomic_file_writer.h"
+#include "domain/screenshot/screenshot_files.h"
+#include "domain/screenshot/set_screenshot_directory_action.h"
+
+#include <QFileInfo>
+#include <QRegularExpression>
+
+namespace vandrel {
+namespace {
+
+using test::await;
+
+using ScreenshotActionsTest = test::ScreenshotFixture;
+
+const QRegularExpression kUuidPng("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.png$");
+
+TEST_F(ScreenshotActionsTest, SavingWritesOnePngPerImageAndOneRowEach)
+{
+    const QImage big = pattern(1920, 1080);
+    const QImage small = pattern(300, 200);
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    const auto result = resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{big, small}}));
+    ASSERT_TRUE(result.isSuccess());
+    const qint64 after = QDateTime::currentSecsSinceEpoch();
+
+    const QStringList files = libraryFiles();
+    ASSERT_EQ(files.size(), 2);
+    for (const QString& name : files)
+        EXPECT_TRUE(kUuidPng.match(name).hasMatch()) << name.toStdString();
+
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    const auto& first = repository->screenshotList[0];
+    const auto& second = repository->screenshotList[1];
+    EXPECT_EQ(QImage(first->filePath()).convertToFormat(QImage::Format_RGB32), big);
+    EXPECT_EQ(QImage(second->filePath()).convertToFormat(QImage::Format_RGB32), small);
+    EXPECT_EQ(first->width(), 1920);
+    EXPECT_EQ(first->height(), 1080);
+    EXPECT_EQ(second->width(), 300);
+    EXPECT_EQ(second->height(), 200);
+    EXPECT_EQ(first->thumbnail(), std::nullopt) << "previews come when the history asks";
+    EXPECT_GE(first->createdAt().toSecsSinceEpoch(), before);
+    EXPECT_LE(second->createdAt().toSecsSinceEpoch(), after);
+    EXPECT_EQ(repository->lastScreenshotObs.value(), second);
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
+}
+
+TEST_F(ScreenshotActionsTest, AFolderDeletedSinceTheStartIsMadeAgain)
+{
+    repository->directoryObs.setValue(root + "/gone/deeper");
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8)}})).isSuccess());
+    EXPECT_EQ(QDir(root + "/gone/deeper").entryList(QDir::Files).size(), 1);
+}
+
+TEST_F(ScreenshotActionsTest, AFolderThatCannotBeMadeGivesDirectoryNotCreatedAndNoRow)
+{
+    writeText(root + "/plain-file", "not a folder");
+    repository->directoryObs.setValue(root + "/plain-file/shots");
+    const auto result = resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8)}}));
+    ASSERT_TRUE(result.isError());
+    EXPECT_EQ(result.except().code(), std::string("DirectoryNotCreatedExcept"));
+    EXPECT_EQ(result.except().message(), std::string("Directory not created"));
+    EXPECT_TRUE(repository->screenshotList.isEmpty());
+    EXPECT_TRUE(await(screenshotDao->getScreenshots()).empty());
+}
+
+TEST_F(ScreenshotActionsTest, AnImageThatCannotBeEncodedStoresNoRowButKeepsEarlierFiles)
+{
+    const auto result =
+        resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8), QImage()}}));
+    ASSERT_TRUE(result.isError());
+    EXPECT_EQ(libraryFiles().size(), 1);
+    EXPECT_TRUE(repository->screenshotList.isEmpty());
+    EXPECT_TRUE(await(screenshotDao->getScreenshots()).empty());
+}
+
+TEST_F(ScreenshotActionsTest, DuplicatesGetTheirOwnFileAndPreview)
+{
+    const QString source = writeImage(root + "/elsewhere", "a.png", 40, 30);
+    const QString preview = root + "/tmp/Vandrel/" + ScreenshotFiles::previewFileName(source);
+    QDir().mkpath(root + "/tmp/Vandrel");
+    AtomicFileWriter::writeFile(preview, "jpeg bytes");
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::fromSecsSinceEpoch(1600000000);
+    row.filePath = source;
+    row.thumbnail = std::optional<QString>(preview);
+    row.width = std::optional<std::int64_t>(40);
+    row.height = std::optional<std::int64_t>(30);
+    const auto original = await(repository->addScreenshots({row}))[0];
+
+    const auto noFolder = resultOf(actions->copyScreenshots()->call(CopyScreenshotsActionParams{{original}}));
+    EXPECT_TRUE(noFolder.isError()) << "copying does not make the library folder";
+    EXPECT_EQ(repository->screenshotList.size(), 1u);
+
+    QDir().mkpath(library);
+    ASSERT_TRUE(resultOf(actions->copyScreenshots()->call(CopyScreenshotsActionParams{{original}})).isSuccess());
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    const auto copy = repository->screenshotList[1];
+    EXPECT_TRUE(kUuidPng.match(QFileInfo(copy->filePath()).fileName()).hasMatch());
+    EXPECT_EQ(QFileInfo(copy->filePath()).absolutePath(), library);
+    EXPECT_EQ(test::readFile(source), test::readFile(copy->filePath()));
+    EXPECT_EQ(copy->createdAt(), original->createdAt());
+    EXPECT_EQ(copy->width(), 40);
+    EXPECT_EQ(copy->data(), std::nullopt);
+    ASSERT_TRUE(copy->thumbnail().has_value());
+    EXPECT_NE(*copy->thumbnail(), preview) << "deleting the copy must not take the original's preview";
+    EXPECT_EQ(test::readFile(*copy->thumbnail()), QByteArray("jpeg bytes"));
+    EXPECT_EQ(repository->lastScreenshotObs.value(), copy);
+}
+
+TEST_F(ScreenshotActionsTest, DuplicatingItemsWhoseFilesAreGoneChangesNothing)
+{
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::currentDateTime();
+    row.filePath = root + "/missing.png";
+    const auto items = await(repository->addScreenshots({row}));
+    ASSERT_TRUE(resultOf(actions->copyScreenshots()->call(CopyScreenshotsActionParams{items})).isSuccess());
+    EXPECT_EQ(repository->screenshotList.size(), 1u);
+    EXPECT_EQ(repository->lastScreenshotObs.value(), nullptr);
+    EXPECT_TRUE(libraryFiles().isEmpty());
+}
+
+TEST_F(ScreenshotActionsTest, ImportingTakesOnlyNewImagesDirectlyInTheFolder)
+{
+    const QString folder = root + "/import";
+    const QString known = writeImage(folder, "known.png", 10, 10);
+    const QString fresh = writeImage(folder, "fresh.bin", 12, 9); // an image by content, whatever its name
+    writeText(folder + "/notes.png", "only words"); // not an image, whatever its name
+    writeText(folder + "/empty.png", "");
+    writeImage(folder, ".hidden.png", 10, 10);
+    writeImage(folder + "/sub", "nested.png", 10, 10);
+    const QDateTime freshTime = QDateTime::fromSecsSinceEpoch(1500000000);
+    QFile freshFile(fresh);
+    ASSERT_TRUE(freshFile.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(freshFile.setFileTime(freshTime, QFileDevice::FileModificationTime));
+    freshFile.close();
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::currentDateTime();
+    row.filePath = known;
+    await(repository->addScreenshots({row}));
+
+    ASSERT_TRUE(resultOf(actions->findScreenshots()->call(FindScreenshotsActionParams{folder})).isSuccess());
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    const auto imported = repository->screenshotList[1];
+    EXPECT_EQ(imported->filePath(), fresh);
+    EXPECT_EQ(imported->createdAt(), freshTime);
+    EXPECT_TRUE(test::waitFor([&] { return imported->thumbnail().has_value(); })) << "its preview was asked for";
+}
+
+TEST_F(ScreenshotActionsTest, ImportingAFolderThatDoesNotExistChangesNothing)
+{
+    ASSERT_TRUE(
+        resultOf(actions->findScreenshots()->call(FindScreenshotsActionParams{root + "/nowhere"})).isSuccess());
+    EXPECT_TRUE(repository->screenshotList.isEmpty());
+}
+
+struct DeleteCase {
+    const char* name;
+    bool deleteFiles;
+};
+
+class ScreenshotDelete : public test::ScreenshotFixture, public testing::WithParamInterface<DeleteCase> {};
+
+TEST_P(ScreenshotDelete, RemovesItemsAndRowsAndFilesOnlyWhenAsked)
+{
+    const QString image = writeImage(library, "a.png", 10, 10);
+    const QString preview = root + "/a-preview.jpg";
+    writeText(preview, "preview");
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::currentDateTime();
+    row.filePath = image;
+    row.thumbnail = std::optional<QString>(preview);
+    const auto items = await(repository->addScreenshots({row}));
+    await(actions->deleteScreenshots()->call(DeleteScreenshotsActionParams{items, GetParam().deleteFiles}));
+    EXPECT_TRUE(repository->screenshotList.isEmpty());
+    EXPECT_TRUE(await(screenshotDao->getScreenshots()).empty());
+    EXPECT_EQ(QFileInfo::exists(image), !GetParam().deleteFiles);
+    EXPECT_EQ(QFileInfo::exists(preview), !GetParam().deleteFiles);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, ScreenshotDelete,
+                         testing::Values(DeleteCase{"KeepFiles", false}, DeleteCase{"DeleteFiles", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ScreenshotActionsTest, AStoredDocumentReachesEveryItemOfTheFile)
+{
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::currentDateTime();
+    row.filePath = root + "/doc.png";
+    await(screenshotDao->addScreenshots({row, row}));
+    await(repository->load());
+    const auto first = repository->screenshotList[0];
+    await(actions->saveScreenshotData()->call(SaveScreenshotDataActionParams{first, std::string(R"({"pages":[]})")}));
+    EXPECT_EQ(repository->screenshotList[1]->data(), std::string(R"({"pages":[]})"));
+    const auto rows = await(screenshotDao->getScreenshots());
+    EXPECT_EQ(rows[0].data, std::string(R"({"pages":[]})"));
+    EXPECT_EQ(rows[1].data, std::nullopt) << "the row is written by id";
+
+    await(actions->saveScreenshotData()->call(SaveScreenshotDataActionParams{first, std::nullopt}));
+    EXPECT_EQ(first->data(), std::nullopt);
+}
+
+TEST_F(ScreenshotActionsTest, ANewScreenshotFolderIsStoredButUsedFromTheNextStart)
+{
+    SetScreenshotDirectoryAction([this] { return appRepository; }).call(root + "/chosen");
+    EXPECT_EQ(appRepository->screenshotDirectoryObs.value(), root + "/chosen");
+    EXPECT_TRUE(test::waitFor([&] {
+        return await(std::make_shared<SettingsDAO>(database)->getSettings(AppSettings::screenshotDirectory)) ==
+               root + "/chosen";
+    }));
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(4, 4)}})).isSuccess());
+    EXPECT_EQ(libraryFiles().size(), 1) << "this start keeps its folder";
+    EXPECT_FALSE(QFileInfo::exists(root + "/chosen"));
+}
+
+} // namespace
+} // namespace vandrel
