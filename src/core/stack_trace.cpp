@@ -26,7 +26,9 @@ std::string StackTrace::toString() const
         ::backtrace_symbols(frames_.data(), static_cast<int>(frames_.size())), &std::free);
     std::string text;
     for (std::size_t i = 0; i < frames_.size(); ++i) {
-        text += "#" + std::to_string(i) + " ";
+        text += '#';
+        text += std::to_string(i);
+        text += ' ';
         text += symbols ? symbols.get()[i] : "?";
         text += "\n";
     }

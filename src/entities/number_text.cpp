@@ -11,7 +11,10 @@ std::string hexText(std::int64_t value, int minDigits)
                                     : static_cast<unsigned long long>(value);
     char buffer[32];
     std::snprintf(buffer, sizeof buffer, "%0*llX", minDigits, magnitude);
-    return (negative ? "-" : "") + std::string(buffer);
+    std::string text(buffer);
+    if (negative)
+        text.insert(text.begin(), '-');
+    return text;
 }
 
 } // namespace vandrel
