@@ -6,8 +6,8 @@
 
 namespace vandrel {
 
-// The front of screen capture: forwards to the installed platform. One per window (the
-// specification's process-wide instance becomes the window's own).
+// The front of screen capture: forwards to the installed platform. One per window: application
+// code keeps no process-wide state.
 class ScreenCapture {
 public:
     ScreenCapture() : platform_(std::make_shared<ScreenCapturePlaceholder>()) {}
