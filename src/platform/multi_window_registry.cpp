@@ -97,7 +97,7 @@ void MultiWindowRegistry::openWindow(int windowId)
 void MultiWindowRegistry::windowInitialized(int windowId)
 {
     auto it = created_.find(windowId);
-    if (it == created_.end() || it->second.initializedSent || it->second.closeSent)
+    if (it == created_.end() || it->second.initializedSent)
         return;
     it->second.initializedSent = true;
     sendNotice(it->second.creator, "initialized", windowId);
@@ -108,10 +108,8 @@ void MultiWindowRegistry::windowFailed(int windowId)
     auto it = created_.find(windowId);
     if (it == created_.end())
         return;
-    if (!it->second.closeSent) {
-        it->second.closeSent = true;
-        sendNotice(it->second.creator, "close", windowId);
-    }
+    // Once: the window leaves the registry here.
+    sendNotice(it->second.creator, "close", windowId);
     release(windowId);
 }
 

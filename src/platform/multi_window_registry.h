@@ -71,7 +71,6 @@ private:
         int creator = 0;
         std::shared_ptr<IPluginWindow> window;
         bool initializedSent = false;
-        bool closeSent = false;
     };
 
     void openWindow(int windowId);
