@@ -41,16 +41,15 @@ void RebuildableView::rebuild()
 
 bool RebuildableView::event(QEvent* event)
 {
-    if (event->type() == kRebuildEvent || event->type() == QEvent::Polish) {
-        reportFailures([&] {
-            if (event->type() == QEvent::Polish)
-                ensureBuilt();
-            else if (dirty_)
+    if (event->type() == kRebuildEvent) {
+        reportFailures([this] {
+            if (dirty_)
                 rebuild();
         });
-        if (event->type() == kRebuildEvent)
-            return true;
+        return true;
     }
+    if (event->type() == QEvent::Polish)
+        reportFailures([this] { ensureBuilt(); });
     return SingleChildView::event(event);
 }
 
