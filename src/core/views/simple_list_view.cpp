@@ -3,9 +3,11 @@
 #include "core/views/report_failures.h"
 
 #include <QEvent>
-#include <algorithm>
+#include <QScopedValueRollback>
 #include <QScrollBar>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace vandrel {
 
@@ -47,11 +49,7 @@ void SimpleListView::fillViewport()
     // Builders look values up through the list, so nothing is built before it is in its tree.
     if (filling_ || !testAttribute(Qt::WA_WState_Polished))
         return;
-    filling_ = true;
-    struct Reset {
-        bool& flag;
-        ~Reset() { flag = false; }
-    } reset{filling_};
+    const QScopedValueRollback<bool> filling(filling_, true);
 
     const int needed = verticalScrollBar()->value() + viewport()->height() + kBuildAhead;
     const int width = viewport()->width();
