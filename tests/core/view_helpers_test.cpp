@@ -362,6 +362,18 @@ TEST(AnimatedSwitcher, OutgoingChildFadesUnderTheNewOneAndGoes)
     EXPECT_EQ(switcher.previous(), std::vector<QWidget*>{b.data()});
 }
 
+TEST(AnimatedSwitcher, HandingBackTheCurrentChildKeepsIt)
+{
+    AnimatedSwitcher switcher;
+    auto first = std::make_unique<QWidget>();
+    QPointer<QWidget> a = first.get();
+    switcher.setChild(std::move(first));
+    switcher.setChild(std::unique_ptr<QWidget>(a.data()));
+    ASSERT_FALSE(a.isNull());
+    EXPECT_EQ(switcher.current(), a.data());
+    EXPECT_TRUE(switcher.previous().empty());
+}
+
 // --- toValueListenable --------------------------------------------------------------------
 
 struct Painter {

@@ -74,8 +74,11 @@ QPropertyAnimation* AnimatedSwitcher::fade(QWidget* child, double from, double t
 
 void AnimatedSwitcher::setChild(std::unique_ptr<QWidget> child)
 {
-    if (child.get() == current_ && child)
+    if (child && child.get() == current_) {
+        // Already shown and owned by this switcher: nothing to switch, nothing to delete.
+        (void)child.release();
         return;
+    }
     if (QWidget* outgoing = current_) {
         current_ = nullptr;
         previous_.emplace_back(outgoing);
