@@ -59,21 +59,20 @@ std::unique_ptr<ColumnBuilder> ColumnBuilder::fixed(std::vector<std::unique_ptr<
 
 ColumnBuilder::Delegate ColumnBuilder::builderDelegate(int itemCount, IndexedWidgetBuilder itemBuilder)
 {
-    return {[itemCount] { return itemCount; }, std::move(itemBuilder)};
+    return {itemCount, std::move(itemBuilder)};
 }
 
 ColumnBuilder::Delegate ColumnBuilder::childDelegate(std::vector<std::unique_ptr<QWidget>> children)
 {
     auto held = std::make_shared<std::vector<std::unique_ptr<QWidget>>>(std::move(children));
-    return {[held] { return static_cast<int>(held->size()); },
-            [held](QWidget*, int index) { return std::move((*held)[static_cast<std::size_t>(index)]); }};
+    const int count = static_cast<int>(held->size());
+    return {count, [held](QWidget*, int index) { return std::move((*held)[static_cast<std::size_t>(index)]); }};
 }
 
 std::vector<std::unique_ptr<QWidget>> ColumnBuilder::buildItemList()
 {
     std::vector<std::unique_ptr<QWidget>> children;
-    const int count = delegate_.count();
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < delegate_.count; ++i) {
         auto item = delegate_.build(this, i);
         if (separatorBuilder_ && i > 0)
             children.push_back(separatorBuilder_(this, i));

@@ -45,9 +45,9 @@ public:
     std::vector<QWidget*> builtChildren() const;
 
 protected:
-    // Answers the count and builds item i (from a builder, or by handing over a fixed child).
+    // The item count and how item i is built (from a builder, or by handing over a fixed child).
     struct Delegate {
-        std::function<int()> count;
+        int count;
         IndexedWidgetBuilder build;
     };
 
