@@ -116,15 +116,11 @@ protected:
 private:
     std::unique_ptr<SviperPresenterBase> buildConfiguration(SviperViewBase& view) final
     {
-        auto interactor = buildInteractor(&view);
-        auto state = buildState(interactor.get());
-        auto input = moduleInput();
-        auto router = buildRouter(&view);
         Configuration configuration;
-        configuration.state = std::move(state);
-        configuration.input = std::move(input);
-        configuration.interactor = std::move(interactor);
-        configuration.router = std::move(router);
+        configuration.interactor = buildInteractor(&view);
+        configuration.state = buildState(configuration.interactor.get());
+        configuration.input = moduleInput();
+        configuration.router = buildRouter(&view);
         return buildPresenter(std::move(configuration));
     }
 
