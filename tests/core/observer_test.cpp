@@ -330,6 +330,14 @@ TEST(InheritedValue, TheNearestProviderOfTheTypeWins)
     EXPECT_EQ(get<std::string>(reader), "middle");
 }
 
+TEST(InheritedValue, ReplacingWithNoneIsRefusedAndKeepsTheValue)
+{
+    InheritedValue<int> provider(std::make_shared<int>(4));
+    EXPECT_THROW(provider.setValue(std::shared_ptr<int>()), std::invalid_argument);
+    ASSERT_NE(provider.shared(), nullptr);
+    EXPECT_EQ(provider.value(), 4);
+}
+
 struct IConfiguration {
     virtual ~IConfiguration() = default;
     virtual int id() const = 0;

@@ -51,9 +51,8 @@ class InheritedValue : public InheritedValueBase {
 public:
     explicit InheritedValue(std::shared_ptr<T> value, std::unique_ptr<QWidget> child = nullptr,
                             QWidget* parent = nullptr)
-        : InheritedValueBase(std::move(child), parent), value_(std::move(value))
+        : InheritedValueBase(std::move(child), parent), value_(checked(std::move(value)))
     {
-        checkValue();
     }
 
     template <class U = T>
@@ -66,11 +65,11 @@ public:
     T& value() const { return *value_; }
     const std::shared_ptr<T>& shared() const { return value_; }
 
-    // Replaces the value and rebuilds every view that depends on it.
+    // Replaces the value and rebuilds every view that depends on it. None is refused and keeps the
+    // value there is.
     void setValue(std::shared_ptr<T> value)
     {
-        value_ = std::move(value);
-        checkValue();
+        value_ = checked(std::move(value));
         notifyDependents();
     }
     template <class U = T>
@@ -90,10 +89,11 @@ public:
     }
 
 private:
-    void checkValue() const
+    static std::shared_ptr<T> checked(std::shared_ptr<T> value)
     {
-        if (!value_)
+        if (!value)
             throw std::invalid_argument("An InheritedValue needs a value");
+        return value;
     }
 
     std::shared_ptr<T> value_;
