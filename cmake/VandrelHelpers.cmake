@@ -30,3 +30,14 @@ function(vandrel_bench name)
     set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
+
+# vandrel_add_area_folders([EXCEPT area...]): adds the folder of every area in VANDREL_AREA_FOLDERS
+# that has one below the current folder, lowest layers first.
+function(vandrel_add_area_folders)
+  cmake_parse_arguments(A "" "" "EXCEPT" ${ARGN})
+  foreach(area ${VANDREL_AREA_FOLDERS})
+    if(NOT area IN_LIST A_EXCEPT AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/${area}/CMakeLists.txt)
+      add_subdirectory(${area})
+    endif()
+  endforeach()
+endfunction()
