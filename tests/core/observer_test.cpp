@@ -37,17 +37,6 @@ struct LabelBuilder {
     }
 };
 
-// Captures what failing builds report instead of letting it into the event loop.
-class CapturedErrors {
-public:
-    CapturedErrors()
-    {
-        MicrotaskQueue::current().setErrorHandler([this](std::exception_ptr e) { errors.push_back(e); });
-    }
-    ~CapturedErrors() { MicrotaskQueue::current().setErrorHandler({}); }
-    std::vector<std::exception_ptr> errors;
-};
-
 TEST(Observer, ThreeChangesGiveOneRebuildShowingTheLastValue)
 {
     Observable<int> obs(0);
@@ -193,7 +182,7 @@ TEST(Observer, ObservableDestroyedWithARebuildPendingIsNotReadAgain)
 
 TEST(Observer, FailingBuildIsReportedAndKeepsTheOldChild)
 {
-    CapturedErrors captured;
+    test::CapturedErrors captured;
     Observable<int> obs(1);
     Observer<int> view(obs, [](QWidget*, const int& value) -> std::unique_ptr<QWidget> {
         if (value == 2)

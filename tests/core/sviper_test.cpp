@@ -1,6 +1,5 @@
 #include "core/modules/sviper_widget.h"
 #include "core/views/inherited_value.h"
-#include "platform/microtask_queue.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -183,11 +182,11 @@ TEST(SviperModule, MissingConfigurationFailsClearlyAndIsTriedAgain)
     EXPECT_THROW(orphan->attach(), MissingInheritedValueException);
     EXPECT_EQ(orphan->presenter(), nullptr);
 
-    std::vector<std::exception_ptr> reported;
-    MicrotaskQueue::current().setErrorHandler([&](std::exception_ptr e) { reported.push_back(e); });
-    parent.show(); // a failure while showing is reported, never thrown into the event loop
-    MicrotaskQueue::current().setErrorHandler({});
-    EXPECT_FALSE(reported.empty());
+    {
+        test::CapturedErrors reported;
+        parent.show(); // a failure while showing is reported, never thrown into the event loop
+        EXPECT_FALSE(reported.errors.empty());
+    }
     EXPECT_EQ(orphan->presenter(), nullptr);
 
     auto journal = std::make_shared<Journal>();

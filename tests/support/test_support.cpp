@@ -56,4 +56,14 @@ void usePrivateHome(const QString& folder)
     qputenv("XDG_RUNTIME_DIR", (folder + "/runtime").toUtf8());
 }
 
+CapturedErrors::CapturedErrors()
+{
+    MicrotaskQueue::current().setErrorHandler([this](std::exception_ptr e) { errors.push_back(e); });
+}
+
+CapturedErrors::~CapturedErrors()
+{
+    MicrotaskQueue::current().setErrorHandler({});
+}
+
 } // namespace vandrel::test

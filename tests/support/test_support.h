@@ -4,7 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <exception>
 #include <functional>
+#include <vector>
 
 namespace vandrel::test {
 
@@ -20,6 +22,18 @@ QString tempFolder();
 // Points HOME, the XDG folders and XDG_RUNTIME_DIR (mode 700) into the folder, so a test program
 // never touches the user's own files.
 void usePrivateHome(const QString& folder);
+
+// Collects what event handlers and immediate tasks report (instead of letting it into the event
+// loop) while it lives.
+class CapturedErrors {
+public:
+    CapturedErrors();
+    ~CapturedErrors();
+    CapturedErrors(const CapturedErrors&) = delete;
+    CapturedErrors& operator=(const CapturedErrors&) = delete;
+
+    std::vector<std::exception_ptr> errors;
+};
 
 // Counts the paint events of the widgets it is installed on.
 class PaintCounter : public QObject {
