@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -30,8 +29,6 @@ protected:
     {
         ASSERT_TRUE(x.isRunning());
         ASSERT_TRUE(home.isValid());
-        QDir(home.path()).mkpath("runtime");
-        QFile::setPermissions(home.filePath("runtime"), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         logPath = home.filePath("events.log");
     }
 
@@ -53,11 +50,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", x.display());
         env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("HOME", home.path());
-        env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home.filePath(".local/share"));
-        env.insert("XDG_CACHE_HOME", home.filePath(".cache"));
-        env.insert("XDG_RUNTIME_DIR", home.filePath("runtime"));
+        for (const auto& [name, value] : privateHomeVariables(home.path()))
+            env.insert(QString::fromLatin1(name), value);
         env.insert("VANDREL_APP_LIBRARY", VANDREL_E2E_APP_LIBRARY);
         env.insert("VANDREL_E2E_LOG", logPath);
         env.insert("VANDREL_E2E_SCENARIO", scenario);

@@ -45,15 +45,22 @@ QString tempFolder()
     return folders.back()->path();
 }
 
+std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString& folder)
+{
+    const QString runtime = folder + "/runtime";
+    QDir().mkpath(runtime);
+    QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return {{"HOME", folder},
+            {"XDG_CONFIG_HOME", folder + "/.config"},
+            {"XDG_DATA_HOME", folder + "/.local/share"},
+            {"XDG_CACHE_HOME", folder + "/.cache"},
+            {"XDG_RUNTIME_DIR", runtime}};
+}
+
 void usePrivateHome(const QString& folder)
 {
-    qputenv("HOME", folder.toUtf8());
-    qputenv("XDG_CONFIG_HOME", (folder + "/.config").toUtf8());
-    qputenv("XDG_DATA_HOME", (folder + "/.local/share").toUtf8());
-    qputenv("XDG_CACHE_HOME", (folder + "/.cache").toUtf8());
-    QDir().mkpath(folder + "/runtime");
-    QFile::setPermissions(folder + "/runtime", QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", (folder + "/runtime").toUtf8());
+    for (const auto& [name, value] : privateHomeVariables(folder))
+        qputenv(name, value.toUtf8());
 }
 
 CapturedErrors::CapturedErrors()

@@ -6,6 +6,7 @@
 
 #include <exception>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace vandrel::test {
@@ -19,8 +20,12 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();
 
-// Points HOME, the XDG folders and XDG_RUNTIME_DIR (mode 700) into the folder, so a test program
-// never touches the user's own files.
+// HOME, the XDG folders and XDG_RUNTIME_DIR inside the folder, as variable names and values; makes
+// the runtime folder (mode 700). For this program (usePrivateHome) or a program it starts.
+std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString& folder);
+
+// Points HOME, the XDG folders and XDG_RUNTIME_DIR into the folder, so a test program never touches
+// the user's own files.
 void usePrivateHome(const QString& folder);
 
 // Collects what event handlers and immediate tasks report (instead of letting it into the event
