@@ -1,6 +1,7 @@
 #include "entities/color_formatter.h"
 
 #include "entities/enum_names.h"
+#include "entities/hsb_color.h"
 #include "entities/number_text.h"
 
 #include <algorithm>
@@ -60,19 +61,8 @@ HslComponents toHsl(const Color& color)
     const double min = std::min({r, g, b});
     const double delta = max - min;
     HslComponents hsl;
-    if (delta != 0.0) {
-        double hue;
-        if (max == r) {
-            hue = std::fmod((g - b) / delta, 6.0);
-            if (hue < 0.0)
-                hue += 6.0;
-        } else if (max == g) {
-            hue = (b - r) / delta + 2.0;
-        } else {
-            hue = (r - g) / delta + 4.0;
-        }
-        hsl.hue = std::isnan(hue) ? 0.0 : 60.0 * hue;
-    }
+    const double hue = hueSixths(color);
+    hsl.hue = std::isnan(hue) ? 0.0 : 60.0 * hue;
     hsl.lightness = (max + min) / 2.0;
     // A grey (no spread between the channels) has no saturation, black and white included.
     if (delta != 0.0 && hsl.lightness != 1.0)

@@ -59,24 +59,27 @@ std::string HSBColor::toString() const
            ", brightness: " + realText(brightness) + "}";
 }
 
-HSBColor toHSBColor(const Color& color)
+double hueSixths(const Color& color)
 {
     const double r = color.r, g = color.g, b = color.b;
     const double max = std::max({r, g, b});
-    const double min = std::min({r, g, b});
-    const double delta = max - min;
-    double hue = 0.0;
-    if (delta != 0.0) {
-        if (max == r)
-            hue = positiveMod((g - b) / delta, 6.0);
-        else if (max == g)
-            hue = (b - r) / delta + 2.0;
-        else
-            hue = (r - g) / delta + 4.0;
-    }
+    const double delta = max - std::min({r, g, b});
+    if (delta == 0.0)
+        return 0.0;
+    if (max == r)
+        return positiveMod((g - b) / delta, 6.0);
+    if (max == g)
+        return (b - r) / delta + 2.0;
+    return (r - g) / delta + 4.0;
+}
+
+HSBColor toHSBColor(const Color& color)
+{
+    const double max = std::max({color.r, color.g, color.b});
+    const double delta = max - std::min({color.r, color.g, color.b});
     HSBColor hsb;
     hsb.alpha = color.a;
-    hsb.hue = hue / 6.0;
+    hsb.hue = hueSixths(color) / 6.0;
     hsb.saturation = max == 0.0 ? 0.0 : delta / max;
     hsb.brightness = max;
     return hsb;
