@@ -1,5 +1,6 @@
 #include "entities/hsb_color.h"
 
+#include "entities/int_cast.h"
 #include "entities/number_text.h"
 
 #include <algorithm>
@@ -17,15 +18,10 @@ double positiveMod(double value, double divisor)
     return m < 0.0 ? m + divisor : m;
 }
 
-// Times 255, rounded half away from zero, low 8 bits kept. A component that is not a number gives
-// 0 rather than an undefined conversion.
+// Times 255, rounded half away from zero, low 8 bits kept.
 double to8Bit(double component)
 {
-    const double scaled = std::round(component * 255.0);
-    if (!std::isfinite(scaled))
-        return 0.0;
-    const auto wide = static_cast<std::int64_t>(std::clamp(scaled, -9.0e18, 9.0e18));
-    return static_cast<double>(wide & 0xFF) / 255.0;
+    return static_cast<double>(truncateToInt64(std::round(component * 255.0)) & 0xFF) / 255.0;
 }
 
 } // namespace

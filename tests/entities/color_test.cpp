@@ -81,6 +81,16 @@ TEST(Color, QColorConversionKeepsEightBitChannelsExact)
     EXPECT_EQ(Color::rgb(2.0, -1.0, 0.5).toQColor(), QColor::fromRgbF(1.0f, 0.0f, 0.5f, 1.0f));
 }
 
+TEST(Color, ChannelIntegersOfNaNAndHugeComponentsAreDefined)
+{
+    const Color odd = Color::argb(NAN, 1e300, -1e300, INFINITY);
+    EXPECT_EQ(odd.alphaInt(), 0);
+    EXPECT_EQ(odd.redInt(), 9'000'000'000'000'000'000);
+    EXPECT_EQ(odd.greenInt(), -9'000'000'000'000'000'000);
+    EXPECT_EQ(odd.blueInt(), 0);
+    EXPECT_EQ(Color::rgb(0.5, 1.0, 0.0).redInt(), 127);
+}
+
 // --- HSB ----------------------------------------------------------------------------------------
 
 struct HsbCase {

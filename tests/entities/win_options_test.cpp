@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vandrel {
@@ -39,6 +40,13 @@ TEST(WinPositionAndSize, NumbersTruncateTowardZero)
     EXPECT_EQ(WinSize(3, 4).toSize(), QSizeF(3, 4));
     EXPECT_EQ(WinPosition(3, -4).toJson().dump(), R"({"x":3,"y":-4})");
     EXPECT_EQ(WinSize(3, 4).toJson().dump(), R"({"width":3,"height":4})");
+}
+
+TEST(WinPositionAndSize, NumbersOutsideTheIntegerRangeAreHeldNotWrapped)
+{
+    const std::int64_t held = 9'000'000'000'000'000'000;
+    EXPECT_EQ(WinSize(1e300, -1e300), WinSize(held, -held));
+    EXPECT_EQ(WinPosition(NAN, INFINITY), WinPosition(0, 0));
 }
 
 class WinOptionsJson : public JsonReports {};
