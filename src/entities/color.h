@@ -67,10 +67,6 @@ struct Color {
     std::size_t hash() const;
 };
 
-struct ColorHash {
-    std::size_t operator()(const Color& c) const { return c.hash(); }
-};
-
 } // namespace vandrel
 
 template <>
