@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "entities/int_cast.h"
 
 #include <QColor>
 
@@ -38,11 +39,11 @@ struct Color {
     static constexpr Color black() { return Color{1.0, 0.0, 0.0, 0.0}; }
     static constexpr Color white() { return Color{1.0, 1.0, 1.0, 1.0}; }
 
-    // The component times 255, truncated toward zero.
-    std::int64_t alphaInt() const { return static_cast<std::int64_t>(a * 255.0); }
-    std::int64_t redInt() const { return static_cast<std::int64_t>(r * 255.0); }
-    std::int64_t greenInt() const { return static_cast<std::int64_t>(g * 255.0); }
-    std::int64_t blueInt() const { return static_cast<std::int64_t>(b * 255.0); }
+    // The component times 255, truncated toward zero (see truncateToInt64 for NaN and huge values).
+    std::int64_t alphaInt() const { return truncateToInt64(a * 255.0); }
+    std::int64_t redInt() const { return truncateToInt64(r * 255.0); }
+    std::int64_t greenInt() const { return truncateToInt64(g * 255.0); }
+    std::int64_t blueInt() const { return truncateToInt64(b * 255.0); }
 
     constexpr Color withAlpha(double value) const { return Color{value, r, g, b}; }
     constexpr Color withRed(double value) const { return Color{a, value, g, b}; }
@@ -64,10 +65,6 @@ struct Color {
     // Exact comparison of the four components (NaN never equal).
     bool operator==(const Color&) const = default;
     std::size_t hash() const;
-};
-
-struct ColorHash {
-    std::size_t operator()(const Color& c) const { return c.hash(); }
 };
 
 } // namespace vandrel

@@ -1,6 +1,8 @@
 #include "entities/color_formatter.h"
 
 #include "entities/enum_names.h"
+#include "entities/hsb_color.h"
+#include "entities/int_cast.h"
 #include "entities/number_text.h"
 
 #include <algorithm>
@@ -22,13 +24,6 @@ bool isForm(char c)
     return c != '\0' && std::strchr("HDFP", c) != nullptr;
 }
 
-std::int64_t truncated(double value)
-{
-    if (!std::isfinite(value))
-        return 0;
-    return static_cast<std::int64_t>(std::clamp(value, -9.0e18, 9.0e18));
-}
-
 std::string fixed2(double value)
 {
     char buffer[64];
@@ -39,7 +34,7 @@ std::string fixed2(double value)
 // No decimals, halves away from zero.
 std::string rounded(double value)
 {
-    return std::to_string(truncated(std::round(value)));
+    return std::to_string(truncateToInt64(std::round(value)));
 }
 
 // Upper-case hex of at least two characters (a sign counts, as in "-5").
@@ -60,19 +55,8 @@ HslComponents toHsl(const Color& color)
     const double min = std::min({r, g, b});
     const double delta = max - min;
     HslComponents hsl;
-    if (delta != 0.0) {
-        double hue;
-        if (max == r) {
-            hue = std::fmod((g - b) / delta, 6.0);
-            if (hue < 0.0)
-                hue += 6.0;
-        } else if (max == g) {
-            hue = (b - r) / delta + 2.0;
-        } else {
-            hue = (r - g) / delta + 4.0;
-        }
-        hsl.hue = std::isnan(hue) ? 0.0 : 60.0 * hue;
-    }
+    const double hue = hueSixths(color);
+    hsl.hue = std::isnan(hue) ? 0.0 : 60.0 * hue;
     hsl.lightness = (max + min) / 2.0;
     // A grey (no spread between the channels) has no saturation, black and white included.
     if (delta != 0.0 && hsl.lightness != 1.0)
@@ -90,14 +74,14 @@ std::string ColorFormatter::converter(const Color& color, const std::string& tok
     if (channel == 'H') {
         // The hue prints in degrees: whole degrees for D, H and P, degrees with two decimals for F.
         const double degrees = toHsl(color).hue;
-        const std::int64_t whole = truncated(degrees);
+        const std::int64_t whole = truncateToInt64(degrees);
         switch (form) {
         case 'H':
             return hex2(whole);
         case 'D':
             return std::to_string(whole);
         case 'F':
-            return fixed2(static_cast<double>(truncated(degrees * 255.0)) / 255.0);
+            return fixed2(static_cast<double>(truncateToInt64(degrees * 255.0)) / 255.0);
         case 'P':
             return rounded(static_cast<double>(whole) / 360.0 * 100.0);
         default:
@@ -120,10 +104,10 @@ std::string ColorFormatter::converter(const Color& color, const std::string& tok
         value = color.alphaInt();
         break;
     case 'S':
-        value = truncated(toHsl(color).saturation * 255.0);
+        value = truncateToInt64(toHsl(color).saturation * 255.0);
         break;
     case 'L':
-        value = truncated(toHsl(color).lightness * 255.0);
+        value = truncateToInt64(toHsl(color).lightness * 255.0);
         break;
     default:
         return {};

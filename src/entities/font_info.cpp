@@ -139,7 +139,6 @@ FontDynamic::FontDynamic(QString familyName, QString filePath, std::optional<Fon
         single(*weight);
         return;
     }
-    const FontWeight fromName = fontWeightFor(metadata_);
     if (metadata_.variableFont) {
         const auto axis = std::find_if(metadata_.variationAxes.begin(), metadata_.variationAxes.end(),
                                        [](const VariationAxis& a) { return a.tag == QLatin1String("wght"); });
@@ -149,7 +148,7 @@ FontDynamic::FontDynamic(QString familyName, QString filePath, std::optional<Fon
             return;
         }
     }
-    single(fromName);
+    single(fontWeightFor(metadata_));
 }
 
 FontVariant FontDynamic::findVariantScored(FontWeight weight, FontStyle style) const

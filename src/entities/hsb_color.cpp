@@ -1,5 +1,6 @@
 #include "entities/hsb_color.h"
 
+#include "entities/int_cast.h"
 #include "entities/number_text.h"
 
 #include <algorithm>
@@ -17,15 +18,10 @@ double positiveMod(double value, double divisor)
     return m < 0.0 ? m + divisor : m;
 }
 
-// Times 255, rounded half away from zero, low 8 bits kept. A component that is not a number gives
-// 0 rather than an undefined conversion.
+// Times 255, rounded half away from zero, low 8 bits kept.
 double to8Bit(double component)
 {
-    const double scaled = std::round(component * 255.0);
-    if (!std::isfinite(scaled))
-        return 0.0;
-    const auto wide = static_cast<std::int64_t>(std::clamp(scaled, -9.0e18, 9.0e18));
-    return static_cast<double>(wide & 0xFF) / 255.0;
+    return static_cast<double>(truncateToInt64(std::round(component * 255.0)) & 0xFF) / 255.0;
 }
 
 } // namespace
@@ -59,24 +55,27 @@ std::string HSBColor::toString() const
            ", brightness: " + realText(brightness) + "}";
 }
 
-HSBColor toHSBColor(const Color& color)
+double hueSixths(const Color& color)
 {
     const double r = color.r, g = color.g, b = color.b;
     const double max = std::max({r, g, b});
-    const double min = std::min({r, g, b});
-    const double delta = max - min;
-    double hue = 0.0;
-    if (delta != 0.0) {
-        if (max == r)
-            hue = positiveMod((g - b) / delta, 6.0);
-        else if (max == g)
-            hue = (b - r) / delta + 2.0;
-        else
-            hue = (r - g) / delta + 4.0;
-    }
+    const double delta = max - std::min({r, g, b});
+    if (delta == 0.0)
+        return 0.0;
+    if (max == r)
+        return positiveMod((g - b) / delta, 6.0);
+    if (max == g)
+        return (b - r) / delta + 2.0;
+    return (r - g) / delta + 4.0;
+}
+
+HSBColor toHSBColor(const Color& color)
+{
+    const double max = std::max({color.r, color.g, color.b});
+    const double delta = max - std::min({color.r, color.g, color.b});
     HSBColor hsb;
     hsb.alpha = color.a;
-    hsb.hue = hue / 6.0;
+    hsb.hue = hueSixths(color) / 6.0;
     hsb.saturation = max == 0.0 ? 0.0 : delta / max;
     hsb.brightness = max;
     return hsb;

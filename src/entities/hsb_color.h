@@ -26,4 +26,8 @@ struct HSBColor {
 // The HSB form of a colour; alpha is kept as it is. A grey has hue 0.
 HSBColor toHSBColor(const Color& color);
 
+// The hue in sixths of the full turn, 0 up to 6 (0 and 6 red, 2 green, 4 blue); 0 for a grey. The
+// HSB and HSL models share it.
+double hueSixths(const Color& color);
+
 } // namespace vandrel

@@ -33,44 +33,34 @@ RectInt RectInt::lerp(const RectInt& other, double t) const
                     interpolate(width(), other.width(), t), interpolate(height(), other.height(), t));
 }
 
+void RectInt::setEdge(std::int64_t& edge, std::int64_t value, std::int64_t& low, std::int64_t& high)
+{
+    if (value == edge)
+        return;
+    edge = value;
+    if (high < low)
+        std::swap(low, high);
+    notifyListeners();
+}
+
 void RectInt::setLeft(std::int64_t value)
 {
-    if (value == left_)
-        return;
-    left_ = value;
-    if (right_ < value)
-        std::swap(left_, right_);
-    notifyListeners();
+    setEdge(left_, value, left_, right_);
 }
 
 void RectInt::setRight(std::int64_t value)
 {
-    if (value == right_)
-        return;
-    right_ = value;
-    if (value < left_)
-        std::swap(left_, right_);
-    notifyListeners();
+    setEdge(right_, value, left_, right_);
 }
 
 void RectInt::setTop(std::int64_t value)
 {
-    if (value == top_)
-        return;
-    top_ = value;
-    if (bottom_ < value)
-        std::swap(top_, bottom_);
-    notifyListeners();
+    setEdge(top_, value, top_, bottom_);
 }
 
 void RectInt::setBottom(std::int64_t value)
 {
-    if (value == bottom_)
-        return;
-    bottom_ = value;
-    if (value < top_)
-        std::swap(top_, bottom_);
-    notifyListeners();
+    setEdge(bottom_, value, top_, bottom_);
 }
 
 void RectInt::set(const RectInt& other)

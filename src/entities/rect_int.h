@@ -76,6 +76,9 @@ public:
     std::string toString() const override;
 
 private:
+    // Stores one edge of the pair low..high and swaps the pair when it came out of order.
+    void setEdge(std::int64_t& edge, std::int64_t value, std::int64_t& low, std::int64_t& high);
+
     std::int64_t left_;
     std::int64_t right_;
     std::int64_t top_;

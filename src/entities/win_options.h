@@ -2,12 +2,12 @@
 
 #include "core/json.h"
 #include "entities/color.h"
+#include "entities/int_cast.h"
 
 #include <QPointF>
 #include <QSizeF>
 #include <QString>
 
-#include <cmath>
 #include <concepts>
 #include <cstddef>
 #include <cstdint>
@@ -21,7 +21,7 @@ template <class N>
 std::int64_t truncateToInt(N value)
 {
     if constexpr (std::floating_point<N>)
-        return std::isfinite(value) ? static_cast<std::int64_t>(value) : 0;
+        return truncateToInt64(static_cast<double>(value));
     else
         return static_cast<std::int64_t>(value);
 }

@@ -2,8 +2,8 @@
 #include "entities/color_formatter.h"
 #include "entities/color_item.h"
 #include "entities/hsb_color.h"
-#include "entities/json_reports.h"
 #include "platform/microtask_queue.h"
+#include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -25,21 +25,22 @@ std::string nullMessage(const std::string& key)
 
 // --- JSON ---------------------------------------------------------------------------------------
 
-TEST(ColorJson, WritesRealsInRgbaOrder)
+class ColorJson : public JsonReports {};
+
+TEST_F(ColorJson, WritesRealsInRgbaOrder)
 {
     EXPECT_EQ(Color::rgb(1, 0, 0).toJson().dump(), R"({"r":1.0,"g":0.0,"b":0.0,"a":1.0})");
     EXPECT_EQ(Color::rgb(0.3, 0.5, 0.25, 0.75).toJson().dump(), R"({"r":0.3,"g":0.5,"b":0.25,"a":0.75})");
 }
 
-TEST(ColorJson, RoundTripKeepsEveryComponentExactly)
+TEST_F(ColorJson, RoundTripKeepsEveryComponentExactly)
 {
     const std::vector<Color> colors = {Color::rgb(0.3, 0.1, 0.7, 0.9), Color::black(), Color::transparent(),
                                        Color::fromArgb32(0x80FF7F01), Color::rgb(1.5, -0.25, 0.0)};
     for (const Color& c : colors) {
-        JsonReports reports;
         const Color back = Color::fromJson(JsonMap(JsonValue::parse(c.toJson().dump())));
         EXPECT_EQ(back, c) << c.toString();
-        EXPECT_TRUE(reports.messages.empty());
+        EXPECT_TRUE(reports.empty());
     }
 }
 
@@ -49,14 +50,13 @@ struct ColorReadCase {
     std::vector<std::string> reports;
 };
 
-class ColorRead : public ::testing::TestWithParam<ColorReadCase> {};
+class ColorRead : public JsonReports, public ::testing::WithParamInterface<ColorReadCase> {};
 
 TEST_P(ColorRead, FallsBackPerMemberAndReportsInReadOrder)
 {
     const auto& c = GetParam();
-    JsonReports reports;
     EXPECT_EQ(Color::fromJson(JsonMap(JsonValue::parse(c.json))), c.expected);
-    EXPECT_EQ(reports.messages, c.reports);
+    EXPECT_EQ(reports, c.reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -79,6 +79,16 @@ TEST(Color, QColorConversionKeepsEightBitChannelsExact)
         EXPECT_EQ(Color::fromQColor(c.toQColor()), c) << v;
     }
     EXPECT_EQ(Color::rgb(2.0, -1.0, 0.5).toQColor(), QColor::fromRgbF(1.0f, 0.0f, 0.5f, 1.0f));
+}
+
+TEST(Color, ChannelIntegersOfNaNAndHugeComponentsAreDefined)
+{
+    const Color odd = Color::argb(NAN, 1e300, -1e300, INFINITY);
+    EXPECT_EQ(odd.alphaInt(), 0);
+    EXPECT_EQ(odd.redInt(), 9'000'000'000'000'000'000);
+    EXPECT_EQ(odd.greenInt(), -9'000'000'000'000'000'000);
+    EXPECT_EQ(odd.blueInt(), 0);
+    EXPECT_EQ(Color::rgb(0.5, 1.0, 0.0).redInt(), 127);
 }
 
 // --- HSB ----------------------------------------------------------------------------------------

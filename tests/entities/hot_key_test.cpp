@@ -1,5 +1,5 @@
 #include "entities/app_hot_key_item.h"
-#include "entities/json_reports.h"
+#include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
@@ -18,7 +18,9 @@ AppHotKeyItem item(PhysicalKey key, std::optional<Mods> mods)
     return AppHotKeyItem{key, std::move(mods), AppHotKeyOperation::screenshot};
 }
 
-TEST(AppHotKeyJson, WritesAllThreeKeysAndReadsBackEqual)
+class AppHotKeyJson : public JsonReports {};
+
+TEST_F(AppHotKeyJson, WritesAllThreeKeysAndReadsBackEqual)
 {
     struct Case {
         AppHotKeyItem item;
@@ -109,18 +111,16 @@ INSTANTIATE_TEST_SUITE_P(
                       BadCase{R"({"key":458822,"modifiers":["Control"],"operation":"screenshot"})",
                               Failure::argument}));
 
-TEST(AppHotKeyJson, ModifiersThatAreNotAListAreReportedAndDropped)
+TEST_F(AppHotKeyJson, ModifiersThatAreNotAListAreReportedAndDropped)
 {
-    JsonReports reports;
     const auto read = AppHotKeyItem::fromJson(JsonMap(JsonValue::parse(R"({"key":5,"modifiers":"alt","operation":"screenshot"})")));
     EXPECT_EQ(read, item(PhysicalKey{5}, std::nullopt));
-    ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_EQ(reports.messages[0], "The field 'modifiers' has wrong type ('List<dynamic>' expected but 'String' given)");
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0], "The field 'modifiers' has wrong type ('List<dynamic>' expected but 'String' given)");
 }
 
-TEST(AppHotKeyJson, StoredListSkipsBadItemsReportsThemAndKeepsTheOthers)
+TEST_F(AppHotKeyJson, StoredListSkipsBadItemsReportsThemAndKeepsTheOthers)
 {
-    JsonReports reports;
     const std::string stored = R"([
         {"key":458822,"modifiers":null,"operation":"screenshot"},
         {"key":458822,"modifiers":["ctrl"],"operation":"screenshot"},
@@ -132,10 +132,10 @@ TEST(AppHotKeyJson, StoredListSkipsBadItemsReportsThemAndKeepsTheOthers)
     ASSERT_EQ(items.size(), 2u);
     EXPECT_EQ(items[0], item(keys::printScreen, std::nullopt));
     EXPECT_EQ(items[1], item(PhysicalKey::letter('R'), Mods{AppHotKeyModifier::control, AppHotKeyModifier::shift}));
-    ASSERT_EQ(reports.messages.size(), 3u);
-    EXPECT_EQ(reports.messages[0], "No enum value with that name");
-    EXPECT_EQ(reports.messages[1], "The field 'key' has wrong type ('int' expected but 'String' given)");
-    EXPECT_EQ(reports.messages[2], "The json object has wrong type ('Map<String, dynamic>' expected but 'int' given)");
+    ASSERT_EQ(reports.size(), 3u);
+    EXPECT_EQ(reports[0], "No enum value with that name");
+    EXPECT_EQ(reports[1], "The field 'key' has wrong type ('int' expected but 'String' given)");
+    EXPECT_EQ(reports[2], "The json object has wrong type ('Map<String, dynamic>' expected but 'int' given)");
 
     EXPECT_EQ(AppHotKeyItem::listFromJson(Json(AppHotKeyItem::listToJson(items))), items);
     EXPECT_TRUE(AppHotKeyItem::listFromJson(Json()).empty());

@@ -1,9 +1,10 @@
-#include "entities/json_reports.h"
 #include "entities/win_options.h"
 #include "entities/window_event.h"
+#include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 namespace vandrel {
@@ -41,7 +42,16 @@ TEST(WinPositionAndSize, NumbersTruncateTowardZero)
     EXPECT_EQ(WinSize(3, 4).toJson().dump(), R"({"width":3,"height":4})");
 }
 
-TEST(WinOptionsJson, WritesAllFourteenKeysWithNullForAbsent)
+TEST(WinPositionAndSize, NumbersOutsideTheIntegerRangeAreHeldNotWrapped)
+{
+    const std::int64_t held = 9'000'000'000'000'000'000;
+    EXPECT_EQ(WinSize(1e300, -1e300), WinSize(held, -held));
+    EXPECT_EQ(WinPosition(NAN, INFINITY), WinPosition(0, 0));
+}
+
+class WinOptionsJson : public JsonReports {};
+
+TEST_F(WinOptionsJson, WritesAllFourteenKeysWithNullForAbsent)
 {
     const WinOptions o{.minSize = WinSize(720, 480)};
     EXPECT_EQ(o.toJson().dump(),
@@ -51,12 +61,11 @@ TEST(WinOptionsJson, WritesAllFourteenKeysWithNullForAbsent)
     EXPECT_EQ(WinOptions{.opacity = 0.0}.toJson()["opacity"].dump(), "0.0");
 }
 
-TEST(WinOptionsJson, RoundTripsThroughText)
+TEST_F(WinOptionsJson, RoundTripsThroughText)
 {
     for (const WinOptions& o : {full(), WinOptions{}, WinOptions{.opacity = 0.5, .focus = false}}) {
-        JsonReports reports;
         EXPECT_EQ(WinOptions::fromString(o.toJson().dump()), o) << o.toJson().dump();
-        EXPECT_TRUE(reports.messages.empty());
+        EXPECT_TRUE(reports.empty());
     }
     EXPECT_EQ(full().hash(), WinOptions::fromString(full().toJson().dump()).hash());
 }
@@ -67,14 +76,13 @@ struct LenientCase {
     std::vector<std::string> reports;
 };
 
-class WinOptionsLenientRead : public ::testing::TestWithParam<LenientCase> {};
+class WinOptionsLenientRead : public JsonReports, public ::testing::WithParamInterface<LenientCase> {};
 
 TEST_P(WinOptionsLenientRead, WrongKindsAreReportedAndLeftAbsent)
 {
     const auto& c = GetParam();
-    JsonReports reports;
     EXPECT_EQ(WinOptions::fromString(c.json), c.expected);
-    EXPECT_EQ(reports.messages, c.reports);
+    EXPECT_EQ(reports, c.reports);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -102,28 +110,28 @@ INSTANTIATE_TEST_SUITE_P(
                      "The field 'g' is null but required ('double' expected)",
                      "The field 'b' is null but required ('double' expected)"}}));
 
-TEST(WinOptionsJson, BadPositionOrSizeFailsTheStrictRead)
+TEST_F(WinOptionsJson, BadPositionOrSizeFailsTheStrictRead)
 {
     EXPECT_THROW(WinOptions::fromString(R"({"size":{"width":100}})"), JsonFieldNullException);
     EXPECT_THROW(WinOptions::fromString(R"({"position":{"x":1.5,"y":2}})"), JsonFieldTypeException);
-    JsonReports reports;
+    reports.clear();
     EXPECT_THROW(WinOptions::fromString("not json"), JsonTypeException);
-    ASSERT_EQ(reports.messages.size(), 1u);
-    EXPECT_EQ(reports.messages[0].rfind("The json object failed to decode", 0), 0u) << reports.messages[0];
+    ASSERT_EQ(reports.size(), 1u);
+    EXPECT_EQ(reports[0].rfind("The json object failed to decode", 0), 0u) << reports[0];
     EXPECT_THROW(WinOptions::fromString("[1,2]"), JsonTypeException);
 }
 
-TEST(WinOptionsJson, DamagedStoredRecordGivesTheDefaultsWithAReport)
+TEST_F(WinOptionsJson, DamagedStoredRecordGivesTheDefaultsWithAReport)
 {
     const WinOptions defaults{.size = WinSize(1024, 768), .minSize = WinSize(720, 480)};
     for (const char* text : {R"({"size":{"width":100}})", "", "null", "{broken", R"("a text")"}) {
-        JsonReports reports;
+        reports.clear();
         EXPECT_EQ(WinOptions::fromStringOr(text, defaults), defaults) << text;
-        EXPECT_FALSE(reports.messages.empty()) << text;
+        EXPECT_FALSE(reports.empty()) << text;
     }
-    JsonReports reports;
+    reports.clear();
     EXPECT_EQ(WinOptions::fromStringOr(R"({"title":"x"})", defaults), WinOptions{.title = "x"});
-    EXPECT_TRUE(reports.messages.empty());
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST(WinOptions, CopyWithOtherSetsButNeverClears)
