@@ -185,7 +185,11 @@ private:
             const double t = BezierOptimizer::findT(u_[i], dist);
             const V p = cubicPoint(segment.p, t);
             const V point = at(first + i);
-            const double d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+            double d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+            // A fit collapsed onto one point has no length to place the point along (NaN): it fits
+            // nothing, so the piece is split there.
+            if (std::isnan(d))
+                d = std::numeric_limits<double>::infinity();
             if (d > result.distance) {
                 result.distance = d;
                 result.split = i;
