@@ -267,6 +267,21 @@ TEST(BezierOptimizer, PenStrokesStayWithinAUnit)
     }
 }
 
+TEST(BezierOptimizer, AStrokeThatTurnsBackKeepsItsTurningPoint)
+{
+    // Pieces whose ends coincide: a first fit there can collapse onto one point, which has no
+    // length to measure the error along.
+    const std::vector<Pt> strokes[] = {
+        {Pt(0, 0), Pt(10, 0), Pt(0, 0)},
+        {Pt(0, 0), Pt(0, 30), Pt(0, 0), Pt(40, 0)},
+        {Pt(5, 5), Pt(8, 5), Pt(5, 5), Pt(8, 5), Pt(5, 5)},
+    };
+    for (const std::vector<Pt>& points : strokes) {
+        SCOPED_TRACE(points[1].toString());
+        expectFaithfulChain(points, BezierOptimizer::fitCurve(points), 1.0);
+    }
+}
+
 TEST(BezierOptimizer, RelativeDistancesAndFindT)
 {
     const auto even = BezierOptimizer::mapTtoRelativeDistances(

@@ -1,5 +1,7 @@
 #include "draw/common/bezier_optimizer.h"
 
+#include "draw/common/cubic_curve.h"
+
 #include <glm/geometric.hpp>
 #include <glm/vec2.hpp>
 
@@ -41,19 +43,13 @@ V createTangent(const V& a, const V& b)
     return normalize(a - b);
 }
 
-V bezierQ(const Controls& c, double t)
-{
-    const double u = 1.0 - t;
-    return c.p[0] * (u * u * u) + c.p[1] * (3.0 * u * u * t) + c.p[2] * (3.0 * u * t * t) + c.p[3] * (t * t * t);
-}
-
 BezierOptimizer::RelativeDistances relativeDistances(const Controls& c)
 {
     BezierOptimizer::RelativeDistances dist{};
     double sum = 0.0;
     V prev = c.p[0];
     for (int k = 1; k <= kDistanceParts; ++k) {
-        const V p = bezierQ(c, static_cast<double>(k) / kDistanceParts);
+        const V p = cubicPoint(c.p, static_cast<double>(k) / kDistanceParts);
         sum += glm::length(p - prev);
         dist[static_cast<std::size_t>(k)] = sum;
         prev = p;
@@ -156,7 +152,7 @@ private:
             c01 += glm::dot(a1, a2);
             c10 += glm::dot(a1, a2);
             c11 += glm::dot(a2, a2);
-            const V tmp = at(first + i) - bezierQ(ends, u);
+            const V tmp = at(first + i) - cubicPoint(ends.p, u);
             x0 += glm::dot(a1, tmp);
             x1 += glm::dot(a2, tmp);
         }
@@ -187,9 +183,13 @@ private:
         const BezierOptimizer::RelativeDistances dist = relativeDistances(segment);
         for (std::size_t i = 1; i + 1 < n; ++i) {
             const double t = BezierOptimizer::findT(u_[i], dist);
-            const V p = bezierQ(segment, t);
+            const V p = cubicPoint(segment.p, t);
             const V point = at(first + i);
-            const double d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+            double d = (p.x - point.x) * (p.x - point.x) + (p.y - point.y) * (p.y - point.y);
+            // A fit collapsed onto one point has no length to place the point along (NaN): it fits
+            // nothing, so the piece is split there.
+            if (std::isnan(d))
+                d = std::numeric_limits<double>::infinity();
             if (d > result.distance) {
                 result.distance = d;
                 result.split = i;

@@ -13,8 +13,7 @@ constexpr int kNewtonSteps = 4;
 
 glm::dvec2 CubicCurve::at(double t) const
 {
-    const double u = 1.0 - t;
-    return p_[0] * (u * u * u) + p_[1] * (3.0 * u * u * t) + p_[2] * (3.0 * u * t * t) + p_[3] * (t * t * t);
+    return cubicPoint(p_, t);
 }
 
 glm::dvec2 CubicCurve::derivative(double t) const

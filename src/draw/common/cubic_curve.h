@@ -6,6 +6,13 @@
 
 namespace vandrel {
 
+// The point at t of the cubic with control points p[0] .. p[3].
+inline glm::dvec2 cubicPoint(const glm::dvec2 (&p)[4], double t)
+{
+    const double u = 1.0 - t;
+    return p[0] * (u * u * u) + p[1] * (3.0 * u * u * t) + p[2] * (3.0 * u * t * t) + p[3] * (t * t * t);
+}
+
 // A cubic bezier curve in the plane (z is ignored): the point at a parameter and the parameter of
 // the curve point nearest to a given point.
 class CubicCurve {

@@ -219,9 +219,8 @@ void Matrix2D::setFrom(const Matrix2D& other)
 
 Matrix2D Matrix2D::multiplied(const Matrix2D& other) const
 {
-    Matrix2D result = from(Flip(flipX_.value() != other.flipX_.value()), Flip(flipY_.value() != other.flipY_.value()),
-                           Flip(flipZ_.value() != other.flipZ_.value()), m_ * other.m_, skew_);
-    return result;
+    return from(Flip(flipX_.value() != other.flipX_.value()), Flip(flipY_.value() != other.flipY_.value()),
+                Flip(flipZ_.value() != other.flipZ_.value()), m_ * other.m_, skew_);
 }
 
 Matrix2D Matrix2D::translated(const Pt& p) const
@@ -318,7 +317,6 @@ void Matrix2D::restoreFromJson(const JsonMap& map)
         skew = Pt::fromJson(*skewMap);
     skew_ = Pt();
     setSkew(skew);
-    notifyListeners();
 }
 
 // --- notification ---------------------------------------------------------------------------

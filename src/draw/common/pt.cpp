@@ -1,6 +1,7 @@
 #include "draw/common/pt.h"
 
 #include "draw/common/real_text.h"
+#include "entities/hash_combine.h"
 
 #include <cmath>
 
@@ -31,8 +32,7 @@ Pt Pt::abs() const
 
 std::size_t Pt::hash() const
 {
-    const std::hash<double> h;
-    return h(x_) ^ h(y_) ^ h(z_);
+    return hashFields(x_, y_, z_);
 }
 
 std::string Pt::toString() const

@@ -19,7 +19,7 @@ Quad mapCorners(const Recto& r, const Matrix2D& matrix)
 {
     Quad corners = r.getCorners();
     for (QPointF& c : corners)
-        c = matrix.transformPoint(Pt(c.x(), c.y(), 0.0));
+        c = matrix.transformPoint(Pt::fromOffset(c));
     return corners;
 }
 
@@ -87,11 +87,8 @@ bool Recto::intersectRect(const Recto& other, const Matrix2D& matrix) const
 
 bool Recto::overlapRect(const Recto& other, const Matrix2D& matrix) const
 {
-    for (const QPointF& corner : other.getCorners()) {
-        if (!contains(matrix.transformPoint(Pt(corner.x(), corner.y(), 0.0))))
-            return false;
-    }
-    return true;
+    const Quad corners = mapCorners(other, matrix);
+    return std::all_of(corners.begin(), corners.end(), [this](const QPointF& c) { return contains(c); });
 }
 
 Recto Recto::inflate(double d) const

@@ -8,8 +8,7 @@
 namespace vandrel {
 
 RRecto::RRecto(const Recto& recto, Radius bottomLeft, Radius bottomRight, Radius topLeft, Radius topRight)
-    : left_(recto.left()), top_(recto.top()), right_(recto.right()), bottom_(recto.bottom()), topLeft_(topLeft),
-      topRight_(topRight), bottomRight_(bottomRight), bottomLeft_(bottomLeft), recto_(recto)
+    : topLeft_(topLeft), topRight_(topRight), bottomRight_(bottomRight), bottomLeft_(bottomLeft), recto_(recto)
 {
 }
 
@@ -54,20 +53,21 @@ QPainterPath RRecto::toPath() const
         bl = shrink(bl);
     }
 
+    const double l = left(), t = top(), r = right(), b = bottom();
     // Clockwise from the end of the top-left corner; each corner an elliptic quarter.
-    path.moveTo(left_ + tl.x(), top_);
-    path.lineTo(right_ - tr.x(), top_);
+    path.moveTo(l + tl.x(), t);
+    path.lineTo(r - tr.x(), t);
     if (tr.x() > 0.0 && tr.y() > 0.0)
-        path.arcTo(QRectF(right_ - 2 * tr.x(), top_, 2 * tr.x(), 2 * tr.y()), 90.0, -90.0);
-    path.lineTo(right_, bottom_ - br.y());
+        path.arcTo(QRectF(r - 2 * tr.x(), t, 2 * tr.x(), 2 * tr.y()), 90.0, -90.0);
+    path.lineTo(r, b - br.y());
     if (br.x() > 0.0 && br.y() > 0.0)
-        path.arcTo(QRectF(right_ - 2 * br.x(), bottom_ - 2 * br.y(), 2 * br.x(), 2 * br.y()), 0.0, -90.0);
-    path.lineTo(left_ + bl.x(), bottom_);
+        path.arcTo(QRectF(r - 2 * br.x(), b - 2 * br.y(), 2 * br.x(), 2 * br.y()), 0.0, -90.0);
+    path.lineTo(l + bl.x(), b);
     if (bl.x() > 0.0 && bl.y() > 0.0)
-        path.arcTo(QRectF(left_, bottom_ - 2 * bl.y(), 2 * bl.x(), 2 * bl.y()), 270.0, -90.0);
-    path.lineTo(left_, top_ + tl.y());
+        path.arcTo(QRectF(l, b - 2 * bl.y(), 2 * bl.x(), 2 * bl.y()), 270.0, -90.0);
+    path.lineTo(l, t + tl.y());
     if (tl.x() > 0.0 && tl.y() > 0.0)
-        path.arcTo(QRectF(left_, top_, 2 * tl.x(), 2 * tl.y()), 180.0, -90.0);
+        path.arcTo(QRectF(l, t, 2 * tl.x(), 2 * tl.y()), 180.0, -90.0);
     path.closeSubpath();
     return path;
 }

@@ -34,13 +34,13 @@ public:
     static RRecto fromLTRBAndCorners(const Recto& recto, Radius bottomLeft, Radius bottomRight, Radius topLeft,
                                      Radius topRight);
 
-    double left() const { return left_; }
-    double top() const { return top_; }
-    double right() const { return right_; }
-    double bottom() const { return bottom_; }
-    double width() const { return right_ - left_; }
-    double height() const { return bottom_ - top_; }
-    QPointF center() const { return {left_ + width() / 2.0, top_ + height() / 2.0}; }
+    double left() const { return recto_.left(); }
+    double top() const { return recto_.top(); }
+    double right() const { return recto_.right(); }
+    double bottom() const { return recto_.bottom(); }
+    double width() const { return recto_.width(); }
+    double height() const { return recto_.height(); }
+    QPointF center() const { return recto_.center(); }
     const Recto& recto() const { return recto_; }
     Radius topLeftRadius() const { return topLeft_; }
     Radius topRightRadius() const { return topRight_; }
@@ -61,10 +61,6 @@ public:
 private:
     RRecto(const Recto& recto, Radius bottomLeft, Radius bottomRight, Radius topLeft, Radius topRight);
 
-    double left_ = 0.0;
-    double top_ = 0.0;
-    double right_ = 0.0;
-    double bottom_ = 0.0;
     Radius topLeft_;
     Radius topRight_;
     Radius bottomRight_;

@@ -1,53 +1,10 @@
 #include "draw/common/vector_drawer.h"
 
-#include <QImage>
+#include "draw/common/draw_canvas.h"
+
 #include <QPaintDevice>
 
-#include <cmath>
-
 namespace vandrel {
-
-namespace {
-
-// Room around the recorded bounds for antialiasing and pen joins that the bounds leave out.
-constexpr int kLayerMargin = 2;
-
-// Draws the picture through an off-screen layer in device pixels, then puts the layer down at
-// `opacity`.
-void drawLayered(QPainter& painter, const QPicture& picture, double opacity)
-{
-    QPaintDevice* device = painter.device();
-    const QTransform toDevice = painter.deviceTransform();
-    QRect area = toDevice.mapRect(QRectF(picture.boundingRect()))
-                     .toAlignedRect()
-                     .adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin);
-    const double ratio = device->devicePixelRatioF();
-    area &= QRect(0, 0, static_cast<int>(std::ceil(device->width() * ratio)),
-                  static_cast<int>(std::ceil(device->height() * ratio)));
-    if (painter.hasClipping())
-        area &= toDevice.map(painter.clipRegion()).boundingRect();
-    if (area.isEmpty())
-        return;
-
-    QImage layer(area.size(), QImage::Format_ARGB32_Premultiplied);
-    layer.fill(Qt::transparent);
-    {
-        QPainter layerPainter(&layer);
-        layerPainter.setRenderHints(painter.renderHints());
-        layerPainter.setTransform(toDevice * QTransform::fromTranslate(-area.x(), -area.y()));
-        layerPainter.drawPicture(0, 0, picture);
-    }
-
-    painter.save();
-    // Back to plain device pixels, whatever window, viewport and pixel ratio the device uses.
-    painter.resetTransform();
-    painter.setWorldTransform(painter.deviceTransform().inverted());
-    painter.setOpacity(painter.opacity() * opacity);
-    painter.drawImage(area.topLeft(), layer);
-    painter.restore();
-}
-
-} // namespace
 
 void VectorDrawer::draw(const Record& record, std::optional<double> alpha)
 {
@@ -81,7 +38,11 @@ void VectorDrawer::drawTo(QPainter& painter, bool layered) const
         painter.restore();
         return;
     }
-    drawLayered(painter, *picture_, opacity);
+    // One off-screen layer in device pixels, put down at the opacity.
+    DrawCanvas canvas(painter);
+    canvas.saveLayer({opacity, painter.compositionMode()}, QRectF(picture_->boundingRect()));
+    canvas.painter().drawPicture(0, 0, *picture_);
+    canvas.restore();
 }
 
 } // namespace vandrel

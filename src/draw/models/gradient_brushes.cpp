@@ -83,12 +83,9 @@ bool GradientBrush::solidFallback(Paint& paint, const ColorList& colors)
 
 ColorList GradientBrush::colorsFromJson(const JsonMap& map)
 {
-    ColorList colors;
-    const JsonList list = map.getJsonList("colors", JsonValue::array());
-    colors.reserve(list.size());
-    for (const Color& c : list.convertJsonMap([](const JsonMap& m) { return Color::fromJson(m); }))
-        colors.push_back(c);
-    return colors;
+    return map.getJsonList("colors", JsonValue::array())
+        .convertJsonMap([](const JsonMap& m) { return Color::fromJson(m); })
+        .toList();
 }
 
 JsonValue GradientBrush::colorsToJson(const ColorList& colors)
@@ -137,8 +134,7 @@ bool LinearGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 
 JsonValue LinearGradientBrush::toJson() const
 {
-    JsonValue out = Brush::toJson();
-    out["colors"] = colorsToJson(colors_.peek());
+    JsonValue out = typeAndColors(colors_.peek());
     JsonValue stops = JsonValue::array();
     for (double s : stops_.peek())
         stops.push_back(jsonReal(s));
@@ -167,12 +163,19 @@ std::shared_ptr<LinearGradientBrush> LinearGradientBrush::fromJson(const JsonMap
     return std::make_shared<LinearGradientBrush>(begin, std::move(colors), end, std::move(stops), tileMode);
 }
 
-// --- RadialGradientBrush -------------------------------------------------------------------------
+// --- ColorsGradientBrush --------------------------------------------------------------------------
 
-RadialGradientBrush::RadialGradientBrush(ColorList colors) : colors_(std::move(colors))
+ColorsGradientBrush::ColorsGradientBrush(ColorList colors) : colors_(std::move(colors))
 {
     attachSetting(colors_);
 }
+
+JsonValue ColorsGradientBrush::toJson() const
+{
+    return typeAndColors(colors_.peek());
+}
+
+// --- RadialGradientBrush -------------------------------------------------------------------------
 
 bool RadialGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 {
@@ -186,22 +189,12 @@ bool RadialGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     return true;
 }
 
-JsonValue RadialGradientBrush::toJson() const
-{
-    return typeAndColors(colors_.peek());
-}
-
 std::shared_ptr<RadialGradientBrush> RadialGradientBrush::fromJson(const JsonMap& map)
 {
     return std::make_shared<RadialGradientBrush>(colorsFromJson(map));
 }
 
 // --- SweepGradientBrush --------------------------------------------------------------------------
-
-SweepGradientBrush::SweepGradientBrush(ColorList colors) : colors_(std::move(colors))
-{
-    attachSetting(colors_);
-}
 
 bool SweepGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
 {
@@ -217,11 +210,6 @@ bool SweepGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     gradient.setStops(stops);
     paint.setShader(QBrush(gradient));
     return true;
-}
-
-JsonValue SweepGradientBrush::toJson() const
-{
-    return typeAndColors(colors_.peek());
 }
 
 std::shared_ptr<SweepGradientBrush> SweepGradientBrush::fromJson(const JsonMap& map)

@@ -67,45 +67,46 @@ private:
     Observable<TileMode> tileMode_;
 };
 
-// A radial gradient from the centre of the rectangle to half its shorter side, mirrored beyond.
-class RadialGradientBrush final : public GradientBrush {
+// The gradient kinds that keep nothing but their colours.
+class ColorsGradientBrush : public GradientBrush {
 public:
-    explicit RadialGradientBrush(ColorList colors);
-
-    BrushType painterType() const override { return BrushType::radialGradient; }
     const ColorList& colors() const { return colors_.peek(); }
     void setColors(ColorList colors) { colors_.setValue(std::move(colors)); }
 
+    // {"type", "colors"}.
     JsonValue toJson() const override;
+
+protected:
+    explicit ColorsGradientBrush(ColorList colors);
+
+    ColorListObservable colors_;
+};
+
+// A radial gradient from the centre of the rectangle to half its shorter side, mirrored beyond.
+class RadialGradientBrush final : public ColorsGradientBrush {
+public:
+    explicit RadialGradientBrush(ColorList colors) : ColorsGradientBrush(std::move(colors)) {}
+
+    BrushType painterType() const override { return BrushType::radialGradient; }
     std::shared_ptr<Brush> clone() const override { return std::make_shared<RadialGradientBrush>(colors_.peek()); }
     static std::shared_ptr<RadialGradientBrush> fromJson(const JsonMap& map);
 
 protected:
     bool configurePaint(Paint& paint, const QRectF& rect) override;
-
-private:
-    ColorListObservable colors_;
 };
 
 // A sweep around the centre of the rectangle: one full turn clockwise on screen from the positive
 // x direction.
-class SweepGradientBrush final : public GradientBrush {
+class SweepGradientBrush final : public ColorsGradientBrush {
 public:
-    explicit SweepGradientBrush(ColorList colors);
+    explicit SweepGradientBrush(ColorList colors) : ColorsGradientBrush(std::move(colors)) {}
 
     BrushType painterType() const override { return BrushType::sweepGradient; }
-    const ColorList& colors() const { return colors_.peek(); }
-    void setColors(ColorList colors) { colors_.setValue(std::move(colors)); }
-
-    JsonValue toJson() const override;
     std::shared_ptr<Brush> clone() const override { return std::make_shared<SweepGradientBrush>(colors_.peek()); }
     static std::shared_ptr<SweepGradientBrush> fromJson(const JsonMap& map);
 
 protected:
     bool configurePaint(Paint& paint, const QRectF& rect) override;
-
-private:
-    ColorListObservable colors_;
 };
 
 } // namespace vandrel
