@@ -5,7 +5,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace vandrel {
 
@@ -101,49 +100,23 @@ std::vector<ScreenshotTableItem> selectIn(SQLite::Database& db, const char* colu
     return rows;
 }
 
-// The present slots of a companion as column names and binders.
-struct InsertColumns {
-    std::vector<std::string> names;
-    std::vector<std::function<void(SQLite::Statement&, int)>> binders;
+// Every column is bound: an absent slot binds NULL, which is what leaving the column out gives, as
+// no column has a default and a NULL id is given by the database.
+constexpr const char* kInsert =
+    R"(INSERT INTO "screenshot_table" ("id", "parent_id", "created_at", "file_path", "data", "thumbnail", "width", )"
+    R"("height") VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING "id")";
 
-    template <class T>
-    void add(const char* name, const std::optional<T>& value)
-    {
-        names.emplace_back(name);
-        binders.emplace_back([value](SQLite::Statement& s, int i) { bindValue(s, i, value); });
-    }
-};
-
-InsertColumns columnsOf(const ScreenshotTableCompanion& row)
+std::int64_t insertRow(SQLite::Statement& insert, const ScreenshotTableCompanion& row)
 {
-    InsertColumns columns;
-    if (row.id)
-        columns.add("id", std::optional(*row.id));
-    if (row.parentId)
-        columns.add("parent_id", *row.parentId);
-    columns.add("created_at", std::optional(toStoredSeconds(*row.createdAt)));
-    columns.add("file_path", std::optional(*row.filePath));
-    if (row.data)
-        columns.add("data", *row.data);
-    if (row.thumbnail)
-        columns.add("thumbnail", *row.thumbnail);
-    if (row.width)
-        columns.add("width", *row.width);
-    if (row.height)
-        columns.add("height", *row.height);
-    return columns;
-}
-
-std::int64_t insertRow(SQLite::Database& db, const ScreenshotTableCompanion& row)
-{
-    const InsertColumns columns = columnsOf(row);
-    std::string names;
-    for (const std::string& name : columns.names)
-        names += (names.empty() ? "\"" : ", \"") + name + "\"";
-    SQLite::Statement insert(db, "INSERT INTO \"screenshot_table\" (" + names + ") VALUES (" +
-                                     placeholders(columns.names.size()) + ") RETURNING \"id\"");
-    for (std::size_t i = 0; i < columns.binders.size(); ++i)
-        columns.binders[i](insert, static_cast<int>(i + 1));
+    insert.reset();
+    bindValue(insert, 1, row.id);
+    bindValue(insert, 2, row.parentId.value_or(std::nullopt));
+    insert.bind(3, toStoredSeconds(*row.createdAt));
+    insert.bind(4, row.filePath->toStdString());
+    bindValue(insert, 5, row.data.value_or(std::nullopt));
+    bindValue(insert, 6, row.thumbnail.value_or(std::nullopt));
+    bindValue(insert, 7, row.width.value_or(std::nullopt));
+    bindValue(insert, 8, row.height.value_or(std::nullopt));
     if (!insert.executeStep())
         throw DatabaseExcept("The insert gave no row id");
     const std::int64_t id = insert.getColumn(0).getInt64();
@@ -187,8 +160,9 @@ ThreadReply<std::vector<std::int64_t>> ScreenshotDAO::addScreenshots(std::vector
         std::vector<std::int64_t> ids;
         ids.reserve(rows.size());
         SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, kInsert);
         for (const ScreenshotTableCompanion& row : rows)
-            ids.push_back(insertRow(db, row));
+            ids.push_back(insertRow(insert, row));
         transaction.commit();
         return ids;
     });
