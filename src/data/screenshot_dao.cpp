@@ -48,26 +48,27 @@ ScreenshotTableItem readRow(SQLite::Statement& query)
     return item;
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value)
+void bindOne(SQLite::Statement& statement, int index, std::int64_t value)
 {
-    if (value)
-        statement.bind(index, *value);
-    else
-        statement.bind(index);
+    statement.bind(index, value);
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<QString>& value)
+void bindOne(SQLite::Statement& statement, int index, const std::string& value)
 {
-    if (value)
-        statement.bind(index, value->toStdString());
-    else
-        statement.bind(index);
+    statement.bind(index, value);
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<std::string>& value)
+void bindOne(SQLite::Statement& statement, int index, const QString& value)
+{
+    statement.bind(index, value.toStdString());
+}
+
+// None binds NULL.
+template <class T>
+void bindValue(SQLite::Statement& statement, int index, const std::optional<T>& value)
 {
     if (value)
-        statement.bind(index, *value);
+        bindOne(statement, index, *value);
     else
         statement.bind(index);
 }
@@ -80,19 +81,29 @@ std::string placeholders(std::size_t count)
     return text;
 }
 
+// Runs `sql` followed by "(?, …)" once per chunk of the values, bound in order, and hands each
+// statement to `run`.
+template <class V, class F>
+void forEachChunk(SQLite::Database& db, const std::string& sql, const std::vector<V>& values, F&& run)
+{
+    for (std::size_t start = 0; start < values.size(); start += ScreenshotDAO::inChunk) {
+        const std::size_t count = std::min(ScreenshotDAO::inChunk, values.size() - start);
+        SQLite::Statement statement(db, sql + " (" + placeholders(count) + ")");
+        for (std::size_t i = 0; i < count; ++i)
+            bindOne(statement, static_cast<int>(i + 1), values[start + i]);
+        run(statement);
+    }
+}
+
 // Runs one SELECT … WHERE column IN (…) per chunk of values and merges the rows by ascending id.
 template <class V>
 std::vector<ScreenshotTableItem> selectIn(SQLite::Database& db, const char* column, const std::vector<V>& values)
 {
     std::vector<ScreenshotTableItem> rows;
-    for (std::size_t start = 0; start < values.size(); start += ScreenshotDAO::inChunk) {
-        const std::size_t count = std::min(ScreenshotDAO::inChunk, values.size() - start);
-        SQLite::Statement query(db, std::string(kSelect) + " WHERE \"" + column + "\" IN (" + placeholders(count) + ")");
-        for (std::size_t i = 0; i < count; ++i)
-            bindValue(query, static_cast<int>(i + 1), std::optional(values[start + i]));
+    forEachChunk(db, std::string(kSelect) + " WHERE \"" + column + "\" IN", values, [&rows](SQLite::Statement& query) {
         while (query.executeStep())
             rows.push_back(readRow(query));
-    }
+    });
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     // A value given twice in different chunks must not give its row twice.
     rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id == b.id; }),
@@ -189,13 +200,8 @@ ThreadReply<void> ScreenshotDAO::deleteScreenshots(std::vector<std::int64_t> ids
 {
     return database_->run<void>([ids = std::move(ids)](SQLite::Database& db) {
         SQLite::Transaction transaction(db);
-        for (std::size_t start = 0; start < ids.size(); start += inChunk) {
-            const std::size_t count = std::min(inChunk, ids.size() - start);
-            SQLite::Statement remove(db, R"(DELETE FROM "screenshot_table" WHERE "id" IN ()" + placeholders(count) + ")");
-            for (std::size_t i = 0; i < count; ++i)
-                remove.bind(static_cast<int>(i + 1), ids[start + i]);
-            remove.exec();
-        }
+        forEachChunk(db, R"(DELETE FROM "screenshot_table" WHERE "id" IN)", ids,
+                     [](SQLite::Statement& remove) { remove.exec(); });
         transaction.commit();
     });
 }
