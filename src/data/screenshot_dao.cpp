@@ -5,7 +5,6 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
-#include <functional>
 
 namespace vandrel {
 
@@ -49,26 +48,27 @@ ScreenshotTableItem readRow(SQLite::Statement& query)
     return item;
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<std::int64_t>& value)
+void bindOne(SQLite::Statement& statement, int index, std::int64_t value)
 {
-    if (value)
-        statement.bind(index, *value);
-    else
-        statement.bind(index);
+    statement.bind(index, value);
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<QString>& value)
+void bindOne(SQLite::Statement& statement, int index, const std::string& value)
 {
-    if (value)
-        statement.bind(index, value->toStdString());
-    else
-        statement.bind(index);
+    statement.bind(index, value);
 }
 
-void bindValue(SQLite::Statement& statement, int index, const std::optional<std::string>& value)
+void bindOne(SQLite::Statement& statement, int index, const QString& value)
+{
+    statement.bind(index, value.toStdString());
+}
+
+// None binds NULL.
+template <class T>
+void bindValue(SQLite::Statement& statement, int index, const std::optional<T>& value)
 {
     if (value)
-        statement.bind(index, *value);
+        bindOne(statement, index, *value);
     else
         statement.bind(index);
 }
@@ -81,19 +81,29 @@ std::string placeholders(std::size_t count)
     return text;
 }
 
+// Runs `sql` followed by "(?, …)" once per chunk of the values, bound in order, and hands each
+// statement to `run`.
+template <class V, class F>
+void forEachChunk(SQLite::Database& db, const std::string& sql, const std::vector<V>& values, F&& run)
+{
+    for (std::size_t start = 0; start < values.size(); start += ScreenshotDAO::inChunk) {
+        const std::size_t count = std::min(ScreenshotDAO::inChunk, values.size() - start);
+        SQLite::Statement statement(db, sql + " (" + placeholders(count) + ")");
+        for (std::size_t i = 0; i < count; ++i)
+            bindOne(statement, static_cast<int>(i + 1), values[start + i]);
+        run(statement);
+    }
+}
+
 // Runs one SELECT … WHERE column IN (…) per chunk of values and merges the rows by ascending id.
 template <class V>
 std::vector<ScreenshotTableItem> selectIn(SQLite::Database& db, const char* column, const std::vector<V>& values)
 {
     std::vector<ScreenshotTableItem> rows;
-    for (std::size_t start = 0; start < values.size(); start += ScreenshotDAO::inChunk) {
-        const std::size_t count = std::min(ScreenshotDAO::inChunk, values.size() - start);
-        SQLite::Statement query(db, std::string(kSelect) + " WHERE \"" + column + "\" IN (" + placeholders(count) + ")");
-        for (std::size_t i = 0; i < count; ++i)
-            bindValue(query, static_cast<int>(i + 1), std::optional(values[start + i]));
+    forEachChunk(db, std::string(kSelect) + " WHERE \"" + column + "\" IN", values, [&rows](SQLite::Statement& query) {
         while (query.executeStep())
             rows.push_back(readRow(query));
-    }
+    });
     std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id < b.id; });
     // A value given twice in different chunks must not give its row twice.
     rows.erase(std::unique(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.id == b.id; }),
@@ -101,49 +111,23 @@ std::vector<ScreenshotTableItem> selectIn(SQLite::Database& db, const char* colu
     return rows;
 }
 
-// The present slots of a companion as column names and binders.
-struct InsertColumns {
-    std::vector<std::string> names;
-    std::vector<std::function<void(SQLite::Statement&, int)>> binders;
+// Every column is bound: an absent slot binds NULL, which is what leaving the column out gives, as
+// no column has a default and a NULL id is given by the database.
+constexpr const char* kInsert =
+    R"(INSERT INTO "screenshot_table" ("id", "parent_id", "created_at", "file_path", "data", "thumbnail", "width", )"
+    R"("height") VALUES (?, ?, ?, ?, ?, ?, ?, ?) RETURNING "id")";
 
-    template <class T>
-    void add(const char* name, const std::optional<T>& value)
-    {
-        names.emplace_back(name);
-        binders.emplace_back([value](SQLite::Statement& s, int i) { bindValue(s, i, value); });
-    }
-};
-
-InsertColumns columnsOf(const ScreenshotTableCompanion& row)
+std::int64_t insertRow(SQLite::Statement& insert, const ScreenshotTableCompanion& row)
 {
-    InsertColumns columns;
-    if (row.id)
-        columns.add("id", std::optional(*row.id));
-    if (row.parentId)
-        columns.add("parent_id", *row.parentId);
-    columns.add("created_at", std::optional(toStoredSeconds(*row.createdAt)));
-    columns.add("file_path", std::optional(*row.filePath));
-    if (row.data)
-        columns.add("data", *row.data);
-    if (row.thumbnail)
-        columns.add("thumbnail", *row.thumbnail);
-    if (row.width)
-        columns.add("width", *row.width);
-    if (row.height)
-        columns.add("height", *row.height);
-    return columns;
-}
-
-std::int64_t insertRow(SQLite::Database& db, const ScreenshotTableCompanion& row)
-{
-    const InsertColumns columns = columnsOf(row);
-    std::string names;
-    for (const std::string& name : columns.names)
-        names += (names.empty() ? "\"" : ", \"") + name + "\"";
-    SQLite::Statement insert(db, "INSERT INTO \"screenshot_table\" (" + names + ") VALUES (" +
-                                     placeholders(columns.names.size()) + ") RETURNING \"id\"");
-    for (std::size_t i = 0; i < columns.binders.size(); ++i)
-        columns.binders[i](insert, static_cast<int>(i + 1));
+    insert.reset();
+    bindValue(insert, 1, row.id);
+    bindValue(insert, 2, row.parentId.value_or(std::nullopt));
+    insert.bind(3, toStoredSeconds(*row.createdAt));
+    insert.bind(4, row.filePath->toStdString());
+    bindValue(insert, 5, row.data.value_or(std::nullopt));
+    bindValue(insert, 6, row.thumbnail.value_or(std::nullopt));
+    bindValue(insert, 7, row.width.value_or(std::nullopt));
+    bindValue(insert, 8, row.height.value_or(std::nullopt));
     if (!insert.executeStep())
         throw DatabaseExcept("The insert gave no row id");
     const std::int64_t id = insert.getColumn(0).getInt64();
@@ -187,8 +171,9 @@ ThreadReply<std::vector<std::int64_t>> ScreenshotDAO::addScreenshots(std::vector
         std::vector<std::int64_t> ids;
         ids.reserve(rows.size());
         SQLite::Transaction transaction(db);
+        SQLite::Statement insert(db, kInsert);
         for (const ScreenshotTableCompanion& row : rows)
-            ids.push_back(insertRow(db, row));
+            ids.push_back(insertRow(insert, row));
         transaction.commit();
         return ids;
     });
@@ -215,13 +200,8 @@ ThreadReply<void> ScreenshotDAO::deleteScreenshots(std::vector<std::int64_t> ids
 {
     return database_->run<void>([ids = std::move(ids)](SQLite::Database& db) {
         SQLite::Transaction transaction(db);
-        for (std::size_t start = 0; start < ids.size(); start += inChunk) {
-            const std::size_t count = std::min(inChunk, ids.size() - start);
-            SQLite::Statement remove(db, R"(DELETE FROM "screenshot_table" WHERE "id" IN ()" + placeholders(count) + ")");
-            for (std::size_t i = 0; i < count; ++i)
-                remove.bind(static_cast<int>(i + 1), ids[start + i]);
-            remove.exec();
-        }
+        forEachChunk(db, R"(DELETE FROM "screenshot_table" WHERE "id" IN)", ids,
+                     [](SQLite::Statement& remove) { remove.exec(); });
         transaction.commit();
     });
 }

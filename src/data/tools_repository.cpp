@@ -63,20 +63,14 @@ void ToolsRepository::applyStored(const std::optional<QString>& text, const std:
     else
         colorsObs.setValue(readHistory(text));
     colorsRead_.complete(Unit{});
-    while (!pending_.empty()) {
-        PendingAddition next = std::move(pending_.front());
-        pending_.pop_front();
-        apply(next.colors, next.done);
-    }
 }
 
 ThreadReply<void> ToolsRepository::addColors(std::vector<Color> colors)
 {
     ThreadReply<void> done;
-    if (colorsRead_.isDone())
-        apply(colors, done);
-    else
-        pending_.push_back({std::move(colors), done});
+    // Runs at once after the read; before it, queued behind the earlier additions. The read
+    // completes only while this repository lives.
+    colorsRead_.onDone([this, colors = std::move(colors), done](const ThreadReply<void>&) { apply(colors, done); });
     return done;
 }
 

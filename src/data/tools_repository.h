@@ -8,7 +8,6 @@
 #include "entities/color_formatter.h"
 #include "entities/color_item.h"
 
-#include <deque>
 #include <memory>
 #include <vector>
 
@@ -37,17 +36,12 @@ public:
     const ThreadReply<void>& colorsRead() const { return colorsRead_; }
 
 private:
-    struct PendingAddition {
-        std::vector<Color> colors;
-        ThreadReply<void> done;
-    };
-
     void applyStored(const std::optional<QString>& text, const std::exception_ptr& error);
     void apply(const std::vector<Color>& colors, ThreadReply<void> done);
 
     std::shared_ptr<SettingsDAO> dao_;
+    // Its callbacks are the additions waiting for the read, in the order they were made.
     ThreadReply<void> colorsRead_;
-    std::deque<PendingAddition> pending_;
 };
 
 } // namespace vandrel

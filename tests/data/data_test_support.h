@@ -1,12 +1,12 @@
 #pragma once
 
 #include "data/thread_reply.h"
+#include "support/await_task.h"
 #include "support/test_support.h"
 
 #include <SQLiteCpp/Database.h>
 
 #include <gtest/gtest.h>
-#include <qcoro/qcorotask.h>
 
 #include <QFile>
 #include <QString>
@@ -28,42 +28,11 @@ T await(ThreadReply<T> reply, int timeoutMs = 10000)
         return reply.value();
 }
 
-template <class T>
-struct TaskOutcome {
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> value;
-    std::exception_ptr error;
-    bool done = false;
-};
-
-template <class T>
-QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<T>> outcome)
-{
-    try {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            outcome->value.emplace(true);
-        } else {
-            outcome->value.emplace(co_await std::move(task));
-        }
-    } catch (...) {
-        outcome->error = std::current_exception();
-    }
-    outcome->done = true;
-}
-
 // Runs the event loop until the task is done, then gives its value or throws its error.
-// (QCoro::waitFor never returns for a task that has already failed.)
 template <class T>
 T await(QCoro::Task<T>&& task, int timeoutMs = 10000)
 {
-    auto outcome = std::make_shared<TaskOutcome<T>>();
-    collect<T>(std::move(task), outcome);
-    if (!waitFor([&] { return outcome->done; }, timeoutMs))
-        throw std::runtime_error("the task did not finish");
-    if (outcome->error)
-        std::rethrow_exception(outcome->error);
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*outcome->value);
+    return awaitTask(std::move(task), timeoutMs);
 }
 
 // A second connection to the file, on the test's thread, for looking at what was stored.

@@ -10,8 +10,8 @@
 
 namespace vandrel {
 
-MakePreviewScreenshotsAction::MakePreviewScreenshotsAction(Getter<ScreenshotRepository> screenshotRepository,
-                                                           Getter<AppRepository> appRepository,
+MakePreviewScreenshotsAction::MakePreviewScreenshotsAction(DiBuilderFunction<ScreenshotRepository> screenshotRepository,
+                                                           DiBuilderFunction<AppRepository> appRepository,
                                                            ScreenshotActions& actions, std::function<QString()> appName)
     : screenshotRepository_(std::move(screenshotRepository)), appRepository_(std::move(appRepository)),
       actions_(actions), appName_(std::move(appName)),

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action.h"
-#include "domain/screenshot/getter.h"
+#include "core/di/di_provider_builder.h"
 #include "core/observable_value.h"
 #include "data/app_repository.h"
 #include "data/preview_worker.h"
@@ -22,8 +22,8 @@ class ScreenshotActions;
 // file is gone: then the item leaves the library.
 class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void>, public LifeTracked {
 public:
-    MakePreviewScreenshotsAction(Getter<ScreenshotRepository> screenshotRepository,
-                                 Getter<AppRepository> appRepository, ScreenshotActions& actions,
+    MakePreviewScreenshotsAction(DiBuilderFunction<ScreenshotRepository> screenshotRepository,
+                                 DiBuilderFunction<AppRepository> appRepository, ScreenshotActions& actions,
                                  std::function<QString()> appName);
 
     // Source paths with a request in flight.
@@ -43,8 +43,8 @@ private:
     void onReply(const std::string& text);
     void dropPending(const QString& path);
 
-    Getter<ScreenshotRepository> screenshotRepository_;
-    Getter<AppRepository> appRepository_;
+    DiBuilderFunction<ScreenshotRepository> screenshotRepository_;
+    DiBuilderFunction<AppRepository> appRepository_;
     ScreenshotActions& actions_;
     std::function<QString()> appName_;
     std::vector<QString> pendingPaths_;

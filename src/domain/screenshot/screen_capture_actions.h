@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/action.h"
-#include "domain/screenshot/getter.h"
+#include "core/di/di_provider_builder.h"
 #include "domain/screenshot/screenshot_action_params.h"
 #include "entities/screenshot.h"
 #include "screen_capture/i_screen_capture_service.h"
@@ -15,7 +15,7 @@ namespace vandrel {
 // Captures every display at once; the result is ready once the image is prepared for painting.
 class TakeScreenshotAction : public ActionSyncNoParams<ResultFuture<Screenshot>> {
 public:
-    explicit TakeScreenshotAction(Getter<ScreenCapture> capture) : capture_(std::move(capture)) {}
+    explicit TakeScreenshotAction(DiBuilderFunction<ScreenCapture> capture) : capture_(std::move(capture)) {}
 
 protected:
     ResultFuture<Screenshot> execute() override
@@ -29,24 +29,27 @@ protected:
     }
 
 private:
-    Getter<ScreenCapture> capture_;
+    DiBuilderFunction<ScreenCapture> capture_;
 };
 
 class GetMousePositionAction : public ActionSyncNoParams<PointInt> {
 public:
-    explicit GetMousePositionAction(Getter<IScreenCaptureService> service) : service_(std::move(service)) {}
+    explicit GetMousePositionAction(DiBuilderFunction<IScreenCaptureService> service)
+        : service_(std::move(service))
+    {
+    }
 
 protected:
     PointInt execute() override { return service_()->getMousePosition(); }
 
 private:
-    Getter<IScreenCaptureService> service_;
+    DiBuilderFunction<IScreenCaptureService> service_;
 };
 
 // Moves the pointer by whole physical pixels; true when it moved.
 class MoveMousePositionAction : public ActionSync<MoveMousePositionActionParams, bool> {
 public:
-    MoveMousePositionAction(Getter<IScreenCaptureService> service, Getter<ScreenCapture> capture)
+    MoveMousePositionAction(DiBuilderFunction<IScreenCaptureService> service, DiBuilderFunction<ScreenCapture> capture)
         : service_(std::move(service)), capture_(std::move(capture))
     {
     }
@@ -59,14 +62,17 @@ protected:
     }
 
 private:
-    Getter<IScreenCaptureService> service_;
-    Getter<ScreenCapture> capture_;
+    DiBuilderFunction<IScreenCaptureService> service_;
+    DiBuilderFunction<ScreenCapture> capture_;
 };
 
 // True once the platform's check has passed; a failing check throws.
 class CheckScreenCapturePermissionAction : public ActionSyncNoParams<bool> {
 public:
-    explicit CheckScreenCapturePermissionAction(Getter<ScreenCapture> capture) : capture_(std::move(capture)) {}
+    explicit CheckScreenCapturePermissionAction(DiBuilderFunction<ScreenCapture> capture)
+        : capture_(std::move(capture))
+    {
+    }
 
 protected:
     bool execute() override
@@ -76,7 +82,7 @@ protected:
     }
 
 private:
-    Getter<ScreenCapture> capture_;
+    DiBuilderFunction<ScreenCapture> capture_;
 };
 
 } // namespace vandrel

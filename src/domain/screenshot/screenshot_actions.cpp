@@ -2,10 +2,11 @@
 
 namespace vandrel {
 
-ScreenshotActions::ScreenshotActions(Getter<ScreenshotRepository> screenshotRepository,
-                                     Getter<IScreenCaptureService> screenCaptureService,
-                                     Getter<IWindowService> windowService, Getter<AppRepository> appRepository,
-                                     Getter<ScreenCapture> screenCapture, std::function<QString()> appName)
+ScreenshotActions::ScreenshotActions(DiBuilderFunction<ScreenshotRepository> screenshotRepository,
+                                     DiBuilderFunction<IScreenCaptureService> screenCaptureService,
+                                     DiBuilderFunction<IWindowService> windowService,
+                                     DiBuilderFunction<AppRepository> appRepository,
+                                     DiBuilderFunction<ScreenCapture> screenCapture, std::function<QString()> appName)
     : screenshotRepository_(std::move(screenshotRepository)), screenCaptureService_(std::move(screenCaptureService)),
       windowService_(std::move(windowService)), appRepository_(std::move(appRepository)),
       screenCapture_(std::move(screenCapture)),

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/callback.h"
+#include "core/di/di_provider_builder.h"
 #include "data/app_identity.h"
 #include "data/app_repository.h"
 #include "data/screenshot_repository.h"
 #include "domain/screenshot/copy_screenshots_action.h"
 #include "domain/screenshot/delete_screenshots_action.h"
 #include "domain/screenshot/find_screenshots_action.h"
-#include "domain/screenshot/getter.h"
 #include "domain/screenshot/make_preview_screenshots_action.h"
 #include "domain/screenshot/save_screenshot_data_action.h"
 #include "domain/screenshot/save_screenshots_action.h"
@@ -25,9 +25,10 @@ class IWindowService;
 // window's capture front; the pointer is read through the capture service.
 class ScreenshotActions : public LifeTracked {
 public:
-    ScreenshotActions(Getter<ScreenshotRepository> screenshotRepository, Getter<IScreenCaptureService> screenCaptureService,
-                      Getter<IWindowService> windowService, Getter<AppRepository> appRepository,
-                      Getter<ScreenCapture> screenCapture,
+    ScreenshotActions(DiBuilderFunction<ScreenshotRepository> screenshotRepository,
+                      DiBuilderFunction<IScreenCaptureService> screenCaptureService,
+                      DiBuilderFunction<IWindowService> windowService, DiBuilderFunction<AppRepository> appRepository,
+                      DiBuilderFunction<ScreenCapture> screenCapture,
                       std::function<QString()> appName = [] { return QString(appNameText); });
     ScreenshotActions(const ScreenshotActions&) = delete;
     ScreenshotActions& operator=(const ScreenshotActions&) = delete;
@@ -44,11 +45,11 @@ public:
     MakePreviewScreenshotsAction& makePreviewScreenshots() { return *makePreview_; }
 
 private:
-    Getter<ScreenshotRepository> screenshotRepository_;
-    Getter<IScreenCaptureService> screenCaptureService_;
-    Getter<IWindowService> windowService_;
-    Getter<AppRepository> appRepository_;
-    Getter<ScreenCapture> screenCapture_;
+    DiBuilderFunction<ScreenshotRepository> screenshotRepository_;
+    DiBuilderFunction<IScreenCaptureService> screenCaptureService_;
+    DiBuilderFunction<IWindowService> windowService_;
+    DiBuilderFunction<AppRepository> appRepository_;
+    DiBuilderFunction<ScreenCapture> screenCapture_;
     // File work of the actions reports back through it; replies stop when the group ends.
     ReplyChannelOwner replies_;
     std::unique_ptr<MakePreviewScreenshotsAction> makePreview_;

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/action.h"
+#include "core/di/di_provider_builder.h"
 #include "data/app_repository.h"
-#include "domain/screenshot/getter.h"
 
 namespace vandrel {
 
@@ -10,13 +10,16 @@ namespace vandrel {
 // next start.
 class SetScreenshotDirectoryAction : public ActionSync<QString, void> {
 public:
-    explicit SetScreenshotDirectoryAction(Getter<AppRepository> repository) : repository_(std::move(repository)) {}
+    explicit SetScreenshotDirectoryAction(DiBuilderFunction<AppRepository> repository)
+        : repository_(std::move(repository))
+    {
+    }
 
 protected:
     void execute(QString path) override { repository_()->setScreenshotDirectory(std::move(path)); }
 
 private:
-    Getter<AppRepository> repository_;
+    DiBuilderFunction<AppRepository> repository_;
 };
 
 } // namespace vandrel
