@@ -41,7 +41,6 @@ public:
     xcb_connection_t* connection() const { return connection_; }
     xcb_screen_t* screen() const { return screen_; }
     xcb_window_t root() const { return screen_->root; }
-    bool ownsConnection() const { return owned_; }
 
     int addEventHandler(EventHandler handler);
     void removeEventHandler(int id);

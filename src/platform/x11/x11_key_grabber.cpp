@@ -142,7 +142,6 @@ int X11KeyGrabber::grab(uint32_t keysym, uint16_t modifiers, PressHandler onPres
         xcb_connection_t* c = connection_->connection();
         Combination combination;
         combination.keycodes = KeySymbols(c).keycodes(keysym);
-        combination.xModifiers = xModifiers;
         combination.variants = lockVariants(xModifiers, masks_);
         if (combination.keycodes.empty())
             throw X11KeyNotMappedExcept();
@@ -213,8 +212,8 @@ bool X11KeyGrabber::onEvent(const xcb_generic_event_t* event)
         return false;
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
     const auto state = static_cast<uint16_t>(key->state & kKeyModifierBits & ~(kLockMask | masks_.numLock));
-    for (auto& [id, combination] : combinations_) {
-        if (combination.xModifiers != state)
+    for (auto& [keysymAndModifiers, combination] : combinations_) {
+        if (keysymAndModifiers.second != state)
             continue;
         if (std::find(combination.keycodes.begin(), combination.keycodes.end(), key->detail) ==
             combination.keycodes.end())

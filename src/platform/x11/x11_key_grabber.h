@@ -54,8 +54,7 @@ public:
 private:
     struct Combination {
         std::vector<uint8_t> keycodes;
-        uint16_t xModifiers = 0;
-        std::vector<uint16_t> variants; // xModifiers with each Lock/NumLock state, as grabbed
+        std::vector<uint16_t> variants; // the X modifiers with each Lock/NumLock state, as grabbed
         std::map<int, PressHandler> handlers;
     };
 

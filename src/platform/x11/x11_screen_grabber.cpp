@@ -81,10 +81,10 @@ void swapWords(uchar* data, qsizetype bytes, int bytesPerPixel)
 }
 
 // Brings a raw grab into the one format callers get.
-QImage finish(QImage image, const PixelLayout& layout, bool swap)
+QImage finish(QImage image, int bytesPerPixel, bool swap)
 {
     if (swap)
-        swapWords(image.bits(), image.sizeInBytes(), layout.bytesPerPixel);
+        swapWords(image.bits(), image.sizeInBytes(), bytesPerPixel);
     if (image.format() != QImage::Format_RGB32)
         image = image.convertToFormat(QImage::Format_RGB32);
     makeOpaque(image);
@@ -180,6 +180,10 @@ struct X11ScreenGrabber::Lease {
 X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Method method)
     : connection_(std::move(connection)), pool_(std::make_shared<Pool>())
 {
+    const PixelLayout layout = layoutOf(*connection_);
+    format_ = layout.format;
+    bytesPerPixel_ = layout.bytesPerPixel;
+    swapBytes_ = !serverByteOrderMatches(*connection_);
     if (method != Method::getImage) {
         xcb_connection_t* c = connection_->connection();
         const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
@@ -220,6 +224,8 @@ QImage X11ScreenGrabber::grab(const QRect& area)
         black.fill(Qt::black);
         return black;
     }
+    if (format_ == QImage::Format_Invalid)
+        throw X11Except("Unsupported pixel format of the root window");
     QImage part;
     if (sharedMemory_)
         part = grabShared(inside);
@@ -230,10 +236,7 @@ QImage X11ScreenGrabber::grab(const QRect& area)
 
 QImage X11ScreenGrabber::grabShared(const QRect& area)
 {
-    const PixelLayout layout = layoutOf(*connection_);
-    if (layout.format == QImage::Format_Invalid)
-        throw X11Except("Unsupported pixel format of the root window");
-    const auto stride = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(layout.bytesPerPixel);
+    const auto stride = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel_);
     const std::size_t size = stride * static_cast<std::size_t>(area.height());
     std::unique_ptr<ShmSegment> segment = pool_->take(size);
     if (!segment)
@@ -260,21 +263,18 @@ QImage X11ScreenGrabber::grabShared(const QRect& area)
 
     auto* lease = new Lease{std::move(segment), pool_};
     QImage image(static_cast<uchar*>(lease->segment->address), area.width(), area.height(),
-                 static_cast<qsizetype>(stride), layout.format,
+                 static_cast<qsizetype>(stride), format_,
                  [](void* info) {
                      std::unique_ptr<Lease> released(static_cast<Lease*>(info));
                      if (auto pool = released->pool.lock())
                          pool->giveBack(std::move(released->segment));
                  },
                  lease);
-    return finish(std::move(image), layout, !serverByteOrderMatches(*connection_));
+    return finish(std::move(image), bytesPerPixel_, swapBytes_);
 }
 
 QImage X11ScreenGrabber::grabPlain(const QRect& area)
 {
-    const PixelLayout layout = layoutOf(*connection_);
-    if (layout.format == QImage::Format_Invalid)
-        throw X11Except("Unsupported pixel format of the root window");
     xcb_connection_t* c = connection_->connection();
     xcb_generic_error_t* error = nullptr;
     auto* reply = xcb_get_image_reply(
@@ -288,15 +288,15 @@ QImage X11ScreenGrabber::grabPlain(const QRect& area)
         std::free(error);
         throw X11Except("Screen grab failed: " + text);
     }
-    const auto stride = static_cast<qsizetype>(area.width()) * layout.bytesPerPixel;
+    const auto stride = static_cast<qsizetype>(area.width()) * bytesPerPixel_;
     if (xcb_get_image_data_length(reply) < stride * area.height()) {
         std::free(reply);
         throw X11Except("Screen grab failed: short image");
     }
     // The reply is the image's memory: no copy.
-    QImage image(xcb_get_image_data(reply), area.width(), area.height(), stride, layout.format,
+    QImage image(xcb_get_image_data(reply), area.width(), area.height(), stride, format_,
                  [](void* info) { std::free(info); }, reply);
-    return finish(std::move(image), layout, !serverByteOrderMatches(*connection_));
+    return finish(std::move(image), bytesPerPixel_, swapBytes_);
 }
 
 } // namespace vandrel

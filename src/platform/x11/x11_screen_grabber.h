@@ -43,6 +43,10 @@ private:
 
     std::shared_ptr<X11Connection> connection_;
     std::shared_ptr<Pool> pool_;
+    // How the root window's pixels lie in a ZPixmap image: fixed for the connection's life.
+    QImage::Format format_ = QImage::Format_Invalid;
+    int bytesPerPixel_ = 0;
+    bool swapBytes_ = false; // the server's byte order is not ours
     bool sharedMemory_ = false;
 };
 

@@ -15,9 +15,6 @@
 #include <QScreen>
 
 #include <X11/keysym.h>
-#include <xcb/xcb_keysyms.h>
-
-#include <cstdlib>
 
 namespace vandrel {
 namespace {
@@ -95,15 +92,7 @@ TEST(DesktopX11, PrintReachesTheHotKeyStream)
 TEST(DesktopX11, KeyHeldByAnotherClientAnswersFalse)
 {
     auto other = X11Connection::open(test::desktopServer().display().toLocal8Bit());
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other->connection());
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
-    for (xcb_keycode_t* p = codes; *p; ++p) {
-        xcb_grab_key(other->connection(), 1, other->root(), XCB_MOD_MASK_CONTROL, *p, XCB_GRAB_MODE_ASYNC,
-                     XCB_GRAB_MODE_ASYNC);
-    }
-    std::free(codes);
-    xcb_key_symbols_free(symbols);
-    other->sync();
+    test::grabKeyAsAnotherClient(*other, XK_Print, XCB_MOD_MASK_CONTROL);
 
     HotKeyService service(makeGlobalHotKeys());
     EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::control}))));

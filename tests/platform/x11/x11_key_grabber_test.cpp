@@ -7,9 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <X11/keysym.h>
-#include <xcb/xcb_keysyms.h>
 
-#include <cstdlib>
 #include <memory>
 
 namespace vandrel {
@@ -84,13 +82,7 @@ TEST_F(X11KeyGrabberTest, KeyHeldByAnotherClientIsRefused)
 {
     // Another program grabs Print the plain way, on every keycode that carries it.
     auto other = X11Connection::open(server->display().toLocal8Bit());
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other->connection());
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
-    for (xcb_keycode_t* p = codes; *p; ++p)
-        xcb_grab_key(other->connection(), 1, other->root(), 0, *p, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
-    std::free(codes);
-    xcb_key_symbols_free(symbols);
-    other->sync();
+    test::grabKeyAsAnotherClient(*other, XK_Print, 0);
 
     EXPECT_THROW(grabber->grab(XK_Print, 0, [] {}), X11KeyInUseExcept);
     // The refused grab left nothing behind: once the other program lets go, we get the key. It lets

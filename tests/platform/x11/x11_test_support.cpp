@@ -1,5 +1,7 @@
 #include "x11_test_support.h"
 
+#include <xcb/xcb_keysyms.h>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -49,6 +51,17 @@ void paintRootPattern(X11Connection& x, const QImage& pattern)
     xcb_free_gc(c, gc);
     xcb_free_pixmap(c, pixmap);
     x.sync();
+}
+
+void grabKeyAsAnotherClient(X11Connection& other, uint32_t keysym, uint16_t xModifiers)
+{
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(other.connection());
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, keysym);
+    for (xcb_keycode_t* p = codes; p && *p; ++p)
+        xcb_grab_key(other.connection(), 1, other.root(), xModifiers, *p, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC);
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    other.sync();
 }
 
 } // namespace vandrel::test

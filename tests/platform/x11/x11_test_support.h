@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <cstdint>
 #include <ostream>
 
 // Readable failure messages for the Qt values the tests compare.
@@ -21,14 +22,18 @@ inline void PrintTo(const QRect& r, std::ostream* os)
 
 namespace vandrel::test {
 
-// A picture in which nearly every pixel differs from its neighbours and from the pixels one
-// 256-pixel tile away, so an offset, a swapped channel or a lost row shows.
 // Options of a server with one screen of the given size.
 XvfbServer::Options screenOptions(int width, int height);
 
+// A picture in which nearly every pixel differs from its neighbours and from the pixels one
+// 256-pixel tile away, so an offset, a swapped channel or a lost row shows.
 QImage knownPattern(int width, int height);
 
 // Makes the pattern the root window's background, so the screen shows exactly these pixels.
 void paintRootPattern(X11Connection& x, const QImage& pattern);
+
+// Grabs the keysym the plain way another program would: on every keycode that carries it, with
+// exactly these X modifier bits. Returns once the server has done it.
+void grabKeyAsAnotherClient(X11Connection& other, uint32_t keysym, uint16_t xModifiers);
 
 } // namespace vandrel::test
