@@ -7,17 +7,27 @@ namespace vandrel {
 
 namespace {
 
-// The drawable's parent as a shared pointer (parents are held by their own parents or pages).
-DrawablePtr parentOf(const Drawable& node)
+// None for a null drawable or one without a parent (parents are held by their own parents or pages).
+std::optional<DrawablePlace> placeOf(const DrawablePtr& node)
 {
-    Drawable* p = node.parent();
-    return p ? p->shared_from_this() : nullptr;
+    Drawable* parent = node ? node->parent() : nullptr;
+    if (!parent)
+        return std::nullopt;
+    const int at = parent->children().indexOf(node);
+    return DrawablePlace{node, parent->shared_from_this(), at < 0 ? 0 : static_cast<std::size_t>(at)};
 }
 
-std::size_t indexIn(const Drawable& parent, const DrawablePtr& node)
+// Lowest index first, so that putting them back in order restores every index.
+void sortByIndex(std::vector<DrawablePlace>& places)
 {
-    const int at = parent.children().indexOf(node);
-    return at < 0 ? 0 : static_cast<std::size_t>(at);
+    std::stable_sort(places.begin(), places.end(),
+                     [](const DrawablePlace& a, const DrawablePlace& b) { return a.index < b.index; });
+}
+
+void putBack(const std::vector<DrawablePlace>& places)
+{
+    for (const DrawablePlace& place : places)
+        place.parent->addChildrenAt({place.drawable}, place.index);
 }
 
 } // namespace
@@ -56,14 +66,11 @@ DrawActionPtr RemoveDrawableAction::init(IDrawableController&)
 {
     if (items_)
         throw std::logic_error("RemoveDrawableAction: the removal records are already initialised");
-    std::vector<Item> items;
-    for (const DrawablePtr& node : drawables_) {
-        if (!node)
-            continue;
-        if (DrawablePtr parent = parentOf(*node))
-            items.push_back({node, parent, indexIn(*parent, node)});
-    }
-    std::stable_sort(items.begin(), items.end(), [](const Item& a, const Item& b) { return a.index < b.index; });
+    std::vector<DrawablePlace> items;
+    for (const DrawablePtr& node : drawables_)
+        if (auto place = placeOf(node))
+            items.push_back(std::move(*place));
+    sortByIndex(items);
     if (items.empty())
         return nullptr;
     items_ = std::move(items);
@@ -72,15 +79,14 @@ DrawActionPtr RemoveDrawableAction::init(IDrawableController&)
 
 DrawActionPtr RemoveDrawableAction::perform(IDrawableController&)
 {
-    for (const Item& item : *items_)
+    for (const DrawablePlace& item : *items_)
         item.parent->removeChild(item.drawable);
     return self();
 }
 
 DrawActionPtr RemoveDrawableAction::undo(IDrawableController&)
 {
-    for (const Item& item : *items_)
-        item.parent->addChildrenAt({item.drawable}, item.index);
+    putBack(*items_);
     return self();
 }
 
@@ -90,13 +96,12 @@ MoveDrawableAction::MoveDrawableAction(DrawableList drawables, DrawablePtr paren
     : drawables_(std::move(drawables)), parent_(std::move(parent)), index_(index)
 {
     for (const DrawablePtr& node : drawables_) {
-        DrawablePtr old = node ? parentOf(*node) : nullptr;
-        if (!old)
+        auto place = placeOf(node);
+        if (!place)
             throw std::invalid_argument("MoveDrawableAction: a drawable without a parent cannot be moved");
-        oldPlaces_.push_back({node, old, indexIn(*old, node)});
+        oldPlaces_.push_back(std::move(*place));
     }
-    std::stable_sort(oldPlaces_.begin(), oldPlaces_.end(),
-                     [](const Place& a, const Place& b) { return a.index < b.index; });
+    sortByIndex(oldPlaces_);
 }
 
 DrawActionPtr MoveDrawableAction::init(IDrawableController&)
@@ -117,8 +122,7 @@ DrawActionPtr MoveDrawableAction::perform(IDrawableController&)
 
 DrawActionPtr MoveDrawableAction::undo(IDrawableController&)
 {
-    for (const Place& place : oldPlaces_)
-        place.parent->addChildrenAt({place.drawable}, place.index);
+    putBack(oldPlaces_);
     return self();
 }
 

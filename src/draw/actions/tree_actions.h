@@ -7,6 +7,13 @@
 
 namespace vandrel {
 
+// Where a drawable stood among its parent's children, to put it back there.
+struct DrawablePlace {
+    DrawablePtr drawable;
+    DrawablePtr parent;
+    std::size_t index;
+};
+
 // Appends drawables to a parent (each keeps its page placement) and makes them the selection.
 class AddDrawableAction final : public DrawAction {
 public:
@@ -36,13 +43,8 @@ public:
     DrawActionPtr undo(IDrawableController& controller) override;
 
 private:
-    struct Item {
-        DrawablePtr drawable;
-        DrawablePtr parent;
-        std::size_t index;
-    };
     DrawableList drawables_;
-    std::optional<std::vector<Item>> items_;
+    std::optional<std::vector<DrawablePlace>> items_;
 };
 
 // Moves drawables under a parent at an index (each keeps its page placement); undo puts each back.
@@ -56,15 +58,10 @@ public:
     DrawActionPtr undo(IDrawableController& controller) override;
 
 private:
-    struct Place {
-        DrawablePtr drawable;
-        DrawablePtr parent;
-        std::size_t index;
-    };
     DrawableList drawables_;
     DrawablePtr parent_;
     std::size_t index_;
-    std::vector<Place> oldPlaces_;
+    std::vector<DrawablePlace> oldPlaces_;
 };
 
 // Swaps the whole state of drawables with a recorded one. Built before the caller changes them: the
