@@ -3,8 +3,7 @@
 namespace vandrel {
 
 DrawPage::DrawPage(std::shared_ptr<FrameDrawable> content, QString name)
-    : name_(std::move(name)), content_(content ? std::move(content) : Drawable::make<FrameDrawable>()),
-      hierarchyObs_(&content_->hierarchyObs())
+    : name_(std::move(name)), content_(content ? std::move(content) : Drawable::make<FrameDrawable>())
 {
 }
 

@@ -19,8 +19,8 @@ public:
     const QString& name() const { return name_; }
     void setName(const QString& name) { name_ = name; }
     const std::shared_ptr<FrameDrawable>& content() const { return content_; }
-    // The hierarchy signal of the frame the page was made with.
-    Notifier& hierarchyObs() { return *hierarchyObs_; }
+    // The hierarchy signal of the page's frame.
+    Notifier& hierarchyObs() { return content_->hierarchyObs(); }
 
     // {"name", "content"}.
     JsonValue toJson() const;
@@ -28,7 +28,6 @@ public:
 private:
     QString name_;
     std::shared_ptr<FrameDrawable> content_;
-    Notifier* hierarchyObs_;
 };
 
 using DrawPageList = std::vector<std::shared_ptr<DrawPage>>;
