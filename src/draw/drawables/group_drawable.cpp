@@ -10,8 +10,7 @@ GroupDrawable::GroupDrawable(ConstructKey key, GroupArgs args)
     : Drawable(key, DrawableArgs{.aspectLocked = args.aspectLocked, .name = std::move(args.name)}),
       margin_(QMarginsF()), background_(make<RectangleShapeDrawable>()), decoration_(make<RectangleShapeDrawable>())
 {
-    background_->setSize(backgroundSize());
-    decoration_->setSize(size());
+    // Both rectangles are sized by recalculateAspect, which construction runs.
     repaintObs().attachObservable(background_->repaintObs());
     repaintObs().attachObservable(decoration_->repaintObs());
     repaintObs().attachObservable(margin_);
@@ -31,33 +30,32 @@ void GroupDrawable::setMargin(const QMarginsF& margin)
     background_->setSize(backgroundSize());
 }
 
+void GroupDrawable::replaceRectangle(std::shared_ptr<RectangleShapeDrawable>& slot,
+                                     std::shared_ptr<RectangleShapeDrawable> next, const QSizeF& size)
+{
+    if (!next || next == slot)
+        return;
+    repaintObs().detachObservable(slot->repaintObs());
+    slot = std::move(next);
+    slot->setSize(size);
+    repaintObs().attachObservable(slot->repaintObs());
+}
+
 void GroupDrawable::setBackground(std::shared_ptr<RectangleShapeDrawable> background)
 {
-    if (!background || background == background_)
-        return;
-    repaintObs().detachObservable(background_->repaintObs());
-    background_ = std::move(background);
-    background_->setSize(backgroundSize());
-    repaintObs().attachObservable(background_->repaintObs());
+    replaceRectangle(background_, std::move(background), backgroundSize());
 }
 
 void GroupDrawable::setDecoration(std::shared_ptr<RectangleShapeDrawable> decoration)
 {
-    if (!decoration || decoration == decoration_)
-        return;
-    repaintObs().detachObservable(decoration_->repaintObs());
-    decoration_ = std::move(decoration);
-    decoration_->setSize(size());
-    repaintObs().attachObservable(decoration_->repaintObs());
+    replaceRectangle(decoration_, std::move(decoration), size());
 }
 
 void GroupDrawable::recalculateAspect()
 {
     setAspectValue(aspectOf(storedSize()));
-    if (background_)
-        background_->setSize(backgroundSize());
-    if (decoration_)
-        decoration_->setSize(storedSize());
+    background_->setSize(backgroundSize());
+    decoration_->setSize(storedSize());
 }
 
 Recto GroupDrawable::calculateBounds() const

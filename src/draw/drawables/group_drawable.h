@@ -56,6 +56,9 @@ private:
     template <class Paint>
     void inBackgroundFrame(DrawCanvas& canvas, Paint paint);
     QSizeF backgroundSize() const;
+    // Moves the repaint attachment from the rectangle in `slot` to `next`, sized to `size`.
+    void replaceRectangle(std::shared_ptr<RectangleShapeDrawable>& slot, std::shared_ptr<RectangleShapeDrawable> next,
+                          const QSizeF& size);
 
     Observable<QMarginsF, ExactMarginsEquality> margin_;
     std::shared_ptr<RectangleShapeDrawable> background_;
