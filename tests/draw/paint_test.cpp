@@ -1,5 +1,6 @@
 #include "draw/common/draw_canvas.h"
 #include "draw/drawables/drawable_painter.h"
+#include "draw/drawables/polygon_shape_drawable.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/gradient_brushes.h"
 #include "draw/models/mesh_gradient_brush.h"
@@ -84,6 +85,35 @@ TEST(Painting, RoundedRectangleFillAndStrokeFollowTheStrokePosition)
         EXPECT_TRUE(colorNear(image.pixelColor(50 + 3, 30 + 3), c.position == StrokePosition::inside ? kClear : blue))
             << c.name << ": corner";
     }
+}
+
+// A diamond: the fill covers the polygon itself, the stroke is centred on the polygon built with
+// the opposite offset, so an inside stroke lies outside the outline. The stroke is translucent so
+// that the fill shows where the two overlap.
+TEST(Painting, PolygonFillsItsOwnPathAndStrokesTheOffsetOne)
+{
+    auto root = test::frame(200, 200);
+    auto node = Drawable::make<PolygonShapeDrawable>(PolygonArgs{
+        fillWith(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0))), 1.0, 4,
+        std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(0, 0, 1, 0.5)),
+                                        StrokeSettings{.strokePosition = StrokePosition::inside, .strokeWidth = 10})});
+    node->setSize({100, 100});
+    root->addChildren({node});
+    node->setPosition(Pt(50, 50));
+    const QImage image = paintPage(root, {200, 200});
+    // Pixels on the diagonal cross the edge x + y = 250 at right angles; the stroke covers from
+    // 1.5 inside that edge to 8.5 outside it.
+    struct Probe {
+        int k;
+        QColor color;
+    };
+    const Probe probes[] = {{120, Qt::red},
+                            {122, Qt::red},
+                            {126, QColor(0, 0, 255, 128)},
+                            {129, QColor(0, 0, 255, 128)},
+                            {134, kClear}};
+    for (const Probe& p : probes)
+        EXPECT_TRUE(colorNear(image.pixelColor(p.k, p.k), p.color)) << "at " << p.k;
 }
 
 TEST(Painting, SweepGradientRunsClockwiseFromTheRight)
