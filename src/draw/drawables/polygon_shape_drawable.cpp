@@ -53,16 +53,6 @@ void PolygonShapeDrawable::drawShape(DrawCanvas& canvas, const Paint& paint, dou
     canvas.drawPath(paint.style == PainterStyleType::fill ? fillPath_ : strokePath_, paint);
 }
 
-void PolygonShapeDrawable::drawFill(DrawCanvas& canvas, const Paint& paint, double)
-{
-    canvas.drawPath(fillPath_, paint);
-}
-
-void PolygonShapeDrawable::drawStroke(DrawCanvas& canvas, const Paint& paint, double)
-{
-    canvas.drawPath(strokePath_, paint);
-}
-
 void PolygonShapeDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint)
 {
     canvas.drawPath(QTransform::fromScale(scale.x(), scale.y()).map(fillPath_), paint);

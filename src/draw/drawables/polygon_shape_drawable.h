@@ -43,9 +43,8 @@ public:
 
 protected:
     void onRepaint() override;
+    // The fill path for a fill, the stroke path for a stroke; both carry their own offset.
     void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) override;
-    void drawFill(DrawCanvas& canvas, const Paint& paint, double inflation) override;
-    void drawStroke(DrawCanvas& canvas, const Paint& paint, double inflation) override;
 
 private:
     Observable<std::int64_t> pointCount_;

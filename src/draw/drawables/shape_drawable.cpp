@@ -26,9 +26,9 @@ void ShapeDrawable::draw(DrawCanvas& canvas)
     const QSizeF s = size();
     StrokePainter& stroke = *strokePainter_.peek();
     if (Paint* fill = fillPainter()->getPaint(s))
-        drawFill(canvas, *fill, stroke.fillAdjustSize());
+        drawShape(canvas, *fill, stroke.fillAdjustSize());
     if (Paint* outline = stroke.getPaint(s))
-        drawStroke(canvas, *outline, stroke.adjustSize());
+        drawShape(canvas, *outline, stroke.adjustSize());
 }
 
 JsonValue ShapeDrawable::toJson() const

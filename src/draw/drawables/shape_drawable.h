@@ -22,13 +22,8 @@ public:
     void restore(const JsonMap& map) override;
 
 protected:
-    // The shape grown by `inflation` on every side, painted with the paint.
+    // The shape grown by `inflation` on every side, painted with the paint (a fill or a stroke).
     virtual void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) = 0;
-    virtual void drawFill(DrawCanvas& canvas, const Paint& paint, double inflation) { drawShape(canvas, paint, inflation); }
-    virtual void drawStroke(DrawCanvas& canvas, const Paint& paint, double inflation)
-    {
-        drawShape(canvas, paint, inflation);
-    }
     // The stroke painter's map (missing: its defaults), then the node keys.
     void restoreShape(const JsonMap& map);
 
