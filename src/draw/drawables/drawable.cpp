@@ -229,11 +229,8 @@ bool Drawable::addChildrenAt(const DrawableList& nodes, std::size_t index)
                 --index;
         }
         const Matrix2D placement = node->calculateGlobalAnchorMatrix();
-        if (Drawable* old = node->parent()) {
-            if (old->children_.remove(node))
-                node->setParent(nullptr);
-            node->setMatrix(placement);
-        }
+        if (Drawable* old = node->parent())
+            old->removeChild(node);
         node->setParent(this);
         node->setMatrix(inverseForChildren.multiplied(placement));
     }
