@@ -11,12 +11,6 @@ double signOf(double v)
     return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
 
-// ((1 + x) width / 2, (1 + y) height / 2).
-Pt along(const Alignment& a, const QSizeF& size)
-{
-    return Drawable::anchorOffsetFor(a, size);
-}
-
 } // namespace
 
 void Drawable::onDrag(const Pt& delta)
@@ -31,8 +25,8 @@ void Drawable::onDragCorner(const Pt& point, const Alignment& corner, std::optio
 {
     const QSizeF s = size();
     const Pt anchor = anchorOffset();
-    const Pt c = along(corner, s) - anchor;
-    const Pt o = along(Alignment(-corner.x(), -corner.y()), s) - anchor;
+    const Pt c = anchorOffsetFor(corner, s) - anchor;
+    const Pt o = anchorOffsetFor(Alignment(-corner.x(), -corner.y()), s) - anchor;
     const Pt p = calculateGlobalMatrix().invertTransformPoint(point) - anchor;
 
     Pt old = c - o;
