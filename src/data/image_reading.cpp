@@ -1,5 +1,7 @@
 #include "data/image_reading.h"
 
+#include "entities/image_extensions.h"
+
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -8,7 +10,7 @@ namespace vandrel {
 void ImageReading::configure(QImageReader& reader)
 {
     reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(allocationLimitMb);
+    reader.setAllocationLimit(kImageAllocationLimitMb);
 }
 
 bool ImageReading::isImportable(const QString& path)

@@ -10,8 +10,6 @@ namespace vandrel {
 // captures (several 8K displays) while a hostile file still meets a limit.
 class ImageReading {
 public:
-    // Qt's default of 128 MB refuses a single 7680 × 4320 capture.
-    static constexpr int allocationLimitMb = 1024;
     // Files larger than this are not taken into the library.
     static constexpr qint64 maxImportBytes = qint64(512) << 20;
 
