@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/hash_combine.h"
+
 #include <QObject>
 #include <QPointer>
 
@@ -36,9 +38,7 @@ struct CallbackKey {
     bool operator==(const CallbackKey&) const = default;
     std::size_t hash() const
     {
-        const auto a = reinterpret_cast<std::size_t>(receiver);
-        const auto b = reinterpret_cast<std::size_t>(tag);
-        return a ^ (b + 0x9e3779b97f4a7c15ULL + (a << 6) + (a >> 2));
+        return hashCombine(reinterpret_cast<std::size_t>(receiver), reinterpret_cast<std::size_t>(tag));
     }
 };
 

@@ -1,16 +1,13 @@
 #include "data/screenshot_table_item.h"
 #include "data/settings_table_item.h"
 
+#include "core/hash_combine.h"
+
 #include <QHashFunctions>
 
 namespace vandrel {
 
 namespace {
-
-std::size_t combine(std::size_t seed, std::size_t value)
-{
-    return seed ^ (value + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2));
-}
 
 template <class T>
 std::size_t hashOf(const std::optional<T>& value)
@@ -18,9 +15,9 @@ std::size_t hashOf(const std::optional<T>& value)
     if (!value)
         return 0;
     if constexpr (std::is_same_v<T, std::string>)
-        return combine(1, std::hash<std::string>()(*value));
+        return hashCombine(1, std::hash<std::string>()(*value));
     else
-        return combine(1, qHash(*value));
+        return hashCombine(1, qHash(*value));
 }
 
 std::string text(const QString& value)
@@ -45,7 +42,7 @@ std::string text(const std::optional<T>& value)
 
 std::size_t SettingsTableItem::hash() const
 {
-    return combine(qHash(key), qHash(value));
+    return hashCombine(qHash(key), qHash(value));
 }
 
 std::string SettingsTableItem::toString() const
@@ -72,13 +69,13 @@ ScreenshotTableItem ScreenshotTableItem::copyWith(NullableSlot<std::string> newD
 std::size_t ScreenshotTableItem::hash() const
 {
     std::size_t h = qHash(id);
-    h = combine(h, hashOf(parentId));
-    h = combine(h, qHash(createdAt));
-    h = combine(h, qHash(filePath));
-    h = combine(h, hashOf(data));
-    h = combine(h, hashOf(thumbnail));
-    h = combine(h, hashOf(width));
-    return combine(h, hashOf(height));
+    h = hashCombine(h, hashOf(parentId));
+    h = hashCombine(h, qHash(createdAt));
+    h = hashCombine(h, qHash(filePath));
+    h = hashCombine(h, hashOf(data));
+    h = hashCombine(h, hashOf(thumbnail));
+    h = hashCombine(h, hashOf(width));
+    return hashCombine(h, hashOf(height));
 }
 
 std::string ScreenshotTableItem::toString() const

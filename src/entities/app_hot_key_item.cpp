@@ -1,7 +1,7 @@
 #include "entities/app_hot_key_item.h"
 
 #include "entities/enum_names.h"
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "entities/color.h"
 
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 #include "entities/number_text.h"
 
 #include <algorithm>

@@ -1,6 +1,6 @@
 #include "entities/color_item.h"
 
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 
 namespace vandrel {
 

@@ -1,6 +1,6 @@
 #include "entities/font_info.h"
 
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 #include "entities/number_text.h"
 
 #include <algorithm>

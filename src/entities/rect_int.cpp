@@ -1,6 +1,6 @@
 #include "entities/rect_int.h"
 
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 
 #include <algorithm>
 #include <cstdlib>

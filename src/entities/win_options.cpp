@@ -1,6 +1,6 @@
 #include "entities/win_options.h"
 
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 #include "entities/json_write.h"
 
 #include <QHashFunctions>

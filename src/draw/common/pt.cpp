@@ -1,7 +1,7 @@
 #include "draw/common/pt.h"
 
 #include "draw/common/real_text.h"
-#include "entities/hash_combine.h"
+#include "core/hash_combine.h"
 
 #include <cmath>
 
