@@ -15,6 +15,7 @@
 #include <cmath>
 #include <optional>
 #include <functional>
+#include <limits>
 #include <map>
 #include <stdexcept>
 
@@ -67,6 +68,14 @@ std::int64_t wholeNumber(const ChannelValue& arguments, const char* key)
     if (!value.is_number_integer())
         throw InvalidArguments(std::string("argument ") + key + " is not a whole number");
     return value.get<std::int64_t>();
+}
+
+// A window id is an int: a larger number names no window rather than wrapping onto another one.
+std::optional<int> windowIdOf(std::int64_t id)
+{
+    if (id < std::numeric_limits<int>::min() || id > std::numeric_limits<int>::max())
+        return std::nullopt;
+    return static_cast<int>(id);
 }
 
 int channelByte(const ChannelValue& arguments, const char* key)
@@ -180,7 +189,9 @@ void MultiWindowPlugin::handleWindowChannel(MethodCall call, ReplyCallback reply
     MultiWindowPlugin* target = this;
     if (call.arguments.is_object() && call.arguments.contains("windowId")) {
         const ChannelValue& id = call.arguments.at("windowId");
-        target = id.is_number_integer() ? registry_.plugin(id.get<int>()) : nullptr;
+        const std::optional<int> windowId =
+            id.is_number_integer() ? windowIdOf(id.get<std::int64_t>()) : std::nullopt;
+        target = windowId ? registry_.plugin(*windowId) : nullptr;
         if (target == nullptr) {
             reply(ChannelReply::failure("unknownWindow", "no window " + id.dump()));
             return;
@@ -360,14 +371,16 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         QWindow* handle = w->windowHandle();
         done(resizable_ && handle != nullptr && edges != Qt::Edges() && handle->startSystemResize(edges));
     } else if (m == "invokeMethodToWindow") {
-        const int target = static_cast<int>(wholeNumber(args, "targetWindowId"));
+        const std::int64_t targetId = wholeNumber(args, "targetWindowId");
         ChannelValue message = member(args, "args");
         if (!message.is_object())
             throw InvalidArguments("argument args is not a map");
-        if (registry_.plugin(target) == nullptr) {
-            reply(ChannelReply::failure("unknownWindow", "no window " + std::to_string(target)));
+        const std::optional<int> found = windowIdOf(targetId);
+        if (!found || registry_.plugin(*found) == nullptr) {
+            reply(ChannelReply::failure("unknownWindow", "no window " + std::to_string(targetId)));
             return;
         }
+        const int target = *found;
         // The sender is the engine the call came from, whatever the message claims.
         message["fromWindowId"] = call.callerEngineId;
         engine_.hub().invoke(ChannelSide::engine, target, windowManagerWindowChannel(target), "onEvent",

@@ -223,6 +223,34 @@ TEST_F(ChannelTest, SenderIsStampedByTheHub)
     EXPECT_EQ(lost->reply.error().code, "unknownWindow");
 }
 
+// Ids past the range of int name no window; cut down, 2^32 and 2^32 + 1 would reach windows 0 and 1.
+TEST_F(ChannelTest, WindowIdsOutsideTheIntRangeNameNoWindow)
+{
+    runTask(client().createWindow());
+    ASSERT_NE(probe(1), nullptr);
+    const std::int64_t wrapsToMain = std::int64_t(1) << 32;
+    const auto call = [&](int from, const char* method, JsonValue arguments) {
+        auto incoming = std::make_shared<Incoming>();
+        context->runtime.hub().invoke(ChannelSide::platform, from, windowManagerWindowChannel(from), method,
+                                      std::move(arguments),
+                                      [incoming](ChannelReply r) { incoming->answered = true; incoming->reply = r; }, from);
+        EXPECT_TRUE(waitFor([&] { return incoming->answered; }));
+        return incoming->reply;
+    };
+
+    const ChannelReply message = call(1, "invokeMethodToWindow",
+                                      {{"targetWindowId", wrapsToMain},
+                                       {"args", {{"eventName", "event-from-window"}, {"method", "captureResult"}, {"arguments", "x"}}}});
+    ASSERT_TRUE(message.isError());
+    EXPECT_EQ(message.error().code, "unknownWindow");
+    settle();
+    EXPECT_FALSE(hasEvent(0, R"(event 1 captureResult "x")"));
+
+    const ChannelReply hide = call(0, "hide", {{"windowId", wrapsToMain + 1}});
+    ASSERT_TRUE(hide.isError());
+    EXPECT_EQ(hide.error().code, "unknownWindow");
+}
+
 TEST_F(ChannelTest, CallForAnUnknownWindowIsAnError)
 {
     auto hidden = runTask(client().fromWindowId(42)->hide());
