@@ -226,6 +226,25 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
     EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
 }
 
+// A damaged document's crop may name more pixels than any image holds: such a crop paints nothing
+// (and never reaches integer overflow), while a crop reaching a little past the image still works.
+TEST_F(Brushes, ACropPastAnyImageSizePaintsNothing)
+{
+    ImageBrush brush(writeImage(400, 200));
+    ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
+    for (const CropRect& crop : {CropRect::fromLTWH(0, 0, 1e7, 1), CropRect::fromLTWH(-1e8, 0, 0.5, 1),
+                                 CropRect::fromLTWH(0, 1e8, 1, 0.5)}) {
+        brush.setCropRect(crop);
+        test::settle();
+        EXPECT_FALSE(brush.croppedImage()) << crop.toJson().dump();
+        EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    }
+    brush.setCropRect(CropRect::fromLTWH(0.5, 0, 1, 1));
+    test::settle();
+    ASSERT_TRUE(brush.croppedImage());
+    EXPECT_EQ(brush.croppedImage()->size(), QSize(400, 200));
+}
+
 TEST_F(Brushes, AStaleLoadNeverWins)
 {
     ImageBrush brush(writeImage(40, 20));

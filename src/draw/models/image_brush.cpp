@@ -19,6 +19,9 @@ namespace vandrel {
 
 namespace {
 
+// Far beyond any image QImage can hold, and small enough that a crop's edges stay within int.
+constexpr double kMaxCropPixels = 1 << 24;
+
 // Decodes the file on a worker thread; the result is handed to `done` on the thread of the
 // application object, unless the brush has died meanwhile.
 void decodeInBackground(const QString& path, std::weak_ptr<const void> alive,
@@ -150,8 +153,11 @@ void ImageBrush::onCropRectChanged()
     const double top = std::min(crop.top(), crop.bottom()) * h;
     const double width = std::abs(crop.width()) * w;
     const double height = std::abs(crop.height()) * h;
-    // Less than one pixel cannot become an image: the brush then paints nothing.
-    if (!(width >= 1.0) || !(height >= 1.0) || !std::isfinite(left) || !std::isfinite(top))
+    // Less than one pixel cannot become an image, and no image has more than kMaxCropPixels on a
+    // side (a damaged document may ask for it): the brush then paints nothing.
+    const auto inRange = [](double v) { return std::abs(v) <= kMaxCropPixels; };
+    if (!(width >= 1.0) || !(height >= 1.0) || !inRange(width) || !inRange(height) || !inRange(left) ||
+        !inRange(top))
         return;
     const QRect source(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
                        static_cast<int>(width), static_cast<int>(height));
