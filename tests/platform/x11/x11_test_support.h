@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/x11/x11_connection.h"
+#include "support/qt_printers.h"
 #include "support/xvfb_server.h"
 
 #include <QImage>
@@ -9,16 +10,6 @@
 
 #include <cstdint>
 #include <ostream>
-
-// Readable failure messages for the Qt values the tests compare.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
-inline void PrintTo(const QRect& r, std::ostream* os)
-{
-    *os << "QRect(" << r.x() << ", " << r.y() << " " << r.width() << "x" << r.height() << ")";
-}
 
 namespace vandrel::test {
 
