@@ -153,21 +153,23 @@ TEST(Drawable, SignalsBubbleToThePageRoot)
     root->addChildren({g});
     test::settle();
 
-    SignalCounter repaint(root->repaintObs());
+    SignalCounter repaint(root->treeRepaintObs());
+    SignalCounter groupOwn(g->repaintObs());
     SignalCounter hover(root->hoverRepaintObs());
     SignalCounter hierarchy(root->hierarchyObs());
 
     leaf->setLocked(true);
     leaf->setHovered(true);
+    leaf->setSelected(true);
     test::settle();
-    EXPECT_EQ(repaint.count, 0) << "lock and hover only repaint the outline";
+    EXPECT_EQ(repaint.count, 0) << "lock, hover and selection only change the overlays";
     EXPECT_EQ(hover.count, 1);
 
-    leaf->setSelected(true);
     leaf->setSize({20, 20});
     leaf->setPosition(Pt(5, 5));
     test::settle();
     EXPECT_EQ(repaint.count, 1) << "a burst of changes is one repaint";
+    EXPECT_EQ(groupOwn.count, 0) << "a child's change is not the group's own";
 
     auto other = rectangle(5, 5);
     g->addChildren({other});
@@ -185,6 +187,33 @@ TEST(Drawable, SignalsBubbleToThePageRoot)
     brush->setColor(Color::white());
     test::settle();
     EXPECT_EQ(repaint.count, before + 1);
+}
+
+TEST(Drawable, PaintExtentCoversStrokeEffectsAndBackground)
+{
+    // A 100 x 50 rectangle at (10, 20) with a centred 4-unit stroke with round joins: 2 units past
+    // the outline.
+    auto node = rectangle(100, 50, Pt(10, 20), Color::black());
+    node->strokePainter()->setBrush(std::make_shared<ColorBrush>(Color::white()));
+    node->strokePainter()->setStrokeWidth(4);
+    flushMicrotasks();
+    EXPECT_EQ(node->paintExtent(node->calculateGlobalMatrix()), QRectF(8, 18, 104, 54));
+
+    // A shadow of blur 2 offset by (10, 0) on the page: 6 units of blur, and its copy shifted.
+    node->addEffect(std::make_shared<ShadowEffect>(QPointF(10, 0), Color::black(), 2.0));
+    EXPECT_EQ(node->paintExtent(node->calculateGlobalMatrix()), QRectF(2, 12, 126, 66));
+
+    // Turned a quarter: the extent is the page-axis box of the turned frame.
+    auto turned = rectangle(100, 50);
+    turned->setRotation(std::numbers::pi / 2);
+    const QRectF box = turned->paintExtent(turned->calculateGlobalMatrix());
+    EXPECT_NEAR(box.width(), 50, 1e-9);
+    EXPECT_NEAR(box.height(), 100, 1e-9);
+
+    // A group's background covers its margin band.
+    auto g = group(100, 100, Pt(50, 50));
+    g->setMargin(QMarginsF(10, 10, 10, 10));
+    EXPECT_EQ(g->paintExtent(g->calculateGlobalMatrix()), QRectF(40, 40, 120, 120));
 }
 
 TEST(Drawable, AnchorChangeKeepsThePlaceOnThePage)

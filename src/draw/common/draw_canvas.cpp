@@ -158,6 +158,10 @@ void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, Draw draw)
 {
     if (paint.brush.style() == Qt::NoBrush)
         return;
+    // A clear colour laid over what is there changes nothing (a none brush paints it).
+    if (paint.brush.style() == Qt::SolidPattern && paint.brush.color().alpha() == 0 &&
+        paint.compositionMode == QPainter::CompositionMode_SourceOver)
+        return;
     const bool blurred = paint.blurSigma > 0.0;
     if (blurred) {
         const double grow = paint.style == PainterStyleType::stroke ? paint.strokeWidth : 0.0;

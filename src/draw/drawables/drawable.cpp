@@ -43,7 +43,7 @@ Drawable::Drawable(ConstructKey, DrawableArgs args)
     repaintObs_.attachObservable(*fillPainter_.peek());
     repaintObs_.attachObservable(effects_);
     repaintObs_.attachObservable(size_);
-    repaintObs_.attachObservable(isSelected_);
+    // Selection is shown by the canvas's overlay, not by the drawing: it repaints nothing here.
     repaintObs_.attachObservable(matrix_.observable());
     repaintObs_.attachObservable(visible_);
     repaintObs_.attachObservable(children_);
@@ -56,6 +56,8 @@ Drawable::Drawable(ConstructKey, DrawableArgs args)
 
     hierarchyObs_.addListener(VoidCallback::bind<&Drawable::onHierarchyChanged>(this));
     repaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintSignal>(this));
+    treeRepaintObs_.attachObservable(repaintObs_);
+    treeRepaintObs_.addListener(VoidCallback::bind<&Drawable::onTreeRepaint>(this));
     hoverRepaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintHover>(this));
     anchorPoint_.addListener(VoidCallback::bind<&Drawable::onAnchorPointChanged>(this));
 }
@@ -121,10 +123,12 @@ void Drawable::setMatrix(const Matrix2D& m)
 
 // --- signals ---------------------------------------------------------------------------------------
 
-void Drawable::onRepaint()
+void Drawable::onRepaint() {}
+
+void Drawable::onTreeRepaint()
 {
     if (Drawable* p = parent())
-        p->repaint();
+        p->treeRepaintObs_.notify();
 }
 
 void Drawable::onRepaintHover()
@@ -287,6 +291,25 @@ void Drawable::drawAfter(DrawCanvas& canvas)
 }
 
 void Drawable::drawHover(DrawCanvas&, const Pts&, const Paint&) {}
+
+Recto Drawable::paintBounds() const
+{
+    return bounds();
+}
+
+QRectF Drawable::paintExtent(const Matrix2D& globalMatrix) const
+{
+    double reach = 0.0;
+    for (const auto& effect : effects_.peek())
+        reach = std::max(reach, effect->localReach());
+    const QRectF local = paintBounds().toQRectF().adjusted(-reach, -reach, reach, reach);
+    const QRectF page = globalMatrix.toQTransform().mapRect(local);
+    QRectF extent = page;
+    for (const auto& effect : effects_.peek())
+        if (const QPointF offset = effect->pageOffset(); !offset.isNull())
+            extent = extent.united(page.translated(offset));
+    return extent;
+}
 
 void Drawable::drawShadow(DrawCanvas&, const ShadowEffect&) {}
 

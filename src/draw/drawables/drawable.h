@@ -57,8 +57,8 @@ using DrawableList = std::vector<DrawablePtr>;
 
 // A node of the annotation document. It owns its children, effects and fill painter; its matrix
 // places the anchor-relative size frame (the rectangle (0, 0, width, height) moved so that the
-// anchor point is the origin) in the parent's size frame. Three signals bubble to the page root:
-// repaint, hover and hierarchy.
+// anchor point is the origin) in the parent's size frame. Its repaint signal tells that the node's
+// own look changed; the tree-repaint, hover and hierarchy signals bubble to the page root.
 //
 // Nodes are shared (undo steps and copies keep removed nodes alive) and are built in two phases by
 // make<T>(): the constructor, then the kind's own aspect, bounds and first geometry refresh, which a
@@ -149,7 +149,12 @@ public:
     Observable<bool>& isSelectedObs() { return isSelected_; }
     Observable<Alignment>& anchorPointObs() { return anchorPoint_; }
     Observable<Recto>& boundsObs() { return bounds_; }
+    // The node's own look changed (a kind attaches every property its drawing reads). A change of a
+    // descendant does not reach it, so a canvas can repaint just the node that changed.
     Notifier& repaintObs() { return repaintObs_; }
+    // The node's own look or anything below it changed: the repaint signals of the whole subtree,
+    // bubbled up. The page root's tells that the drawing changed somewhere.
+    Notifier& treeRepaintObs() { return treeRepaintObs_; }
     Notifier& hoverRepaintObs() { return hoverRepaintObs_; }
     Notifier& hierarchyObs() { return hierarchyObs_; }
 
@@ -200,6 +205,13 @@ public:
     virtual void drawShadow(DrawCanvas& canvas, const ShadowEffect& shadow);
     // A node painted after this one's own drawing and before its children (a group's decoration).
     virtual Drawable* decorationNode() { return nullptr; }
+    // What the node's own drawing (draw only) can touch in its size frame: the bounds, grown where
+    // a kind paints past them (a stroke). The canvas repaints and caches by these extents, so a
+    // kind that paints outside its bounds must widen them here.
+    virtual Recto paintBounds() const;
+    // The page-axis rectangle that the node's painting can touch (effects and a group's decoration
+    // included, children not), given the node's global matrix.
+    virtual QRectF paintExtent(const Matrix2D& globalMatrix) const;
 
     // --- hit testing (results front to back, descendants before their ancestors) ---
     // `point` is in the parent's size frame (for a root: the page).
@@ -230,7 +242,8 @@ public:
     const std::vector<std::shared_ptr<DriverBase>>& drivers();
 
 protected:
-    // Refreshes the kind's cached geometry; the base makes the parent repaint.
+    // Refreshes the kind's cached geometry after the node's own repaint signal; the base does
+    // nothing.
     virtual void onRepaint();
     virtual std::vector<std::shared_ptr<Control>> buildControls() { return {}; }
     virtual std::vector<std::shared_ptr<DriverBase>> buildDrivers() { return {}; }
@@ -248,6 +261,7 @@ private:
     void finishConstruction();
     void setParent(Drawable* parent);
     void onRepaintSignal() { onRepaint(); }
+    void onTreeRepaint();
     void onRepaintHover();
     void onHierarchyChanged();
     void onAnchorPointChanged() { matrix_.notifyListeners(); }
@@ -266,6 +280,7 @@ private:
     Observable<bool> isHovered_;
     Observable<bool> isSelected_;
     Notifier repaintObs_;
+    Notifier treeRepaintObs_;
     Notifier hierarchyObs_;
     Notifier hoverRepaintObs_;
     Matrix2D matrix_;

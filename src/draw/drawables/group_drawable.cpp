@@ -92,6 +92,23 @@ void GroupDrawable::drawAfter(DrawCanvas& canvas)
     inBackgroundFrame(canvas, [&](RectangleShapeDrawable& background) { background.drawAfter(canvas); });
 }
 
+Recto GroupDrawable::paintBounds() const
+{
+    const QMarginsF& m = margin_.peek();
+    const QRectF background = background_->paintBounds().toQRectF().translated(-m.left(), -m.top());
+    return Recto::fromRect(background.united(Drawable::paintBounds().toQRectF()));
+}
+
+QRectF GroupDrawable::paintExtent(const Matrix2D& globalMatrix) const
+{
+    const QMarginsF& m = margin_.peek();
+    const Matrix2D backgroundFrame = globalMatrix.translated(Pt(-m.left(), -m.top()));
+    const Matrix2D decorationFrame = globalMatrix.multiplied(decoration_->matrix()).translated(-decoration_->anchorOffset());
+    return Drawable::paintExtent(globalMatrix)
+        .united(background_->paintExtent(backgroundFrame))
+        .united(decoration_->paintExtent(decorationFrame));
+}
+
 void GroupDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint)
 {
     const QSizeF s = size();

@@ -46,6 +46,10 @@ public:
     void drawAfter(DrawCanvas& canvas) override;
     void drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint) override;
     Drawable* decorationNode() override { return decoration_.get(); }
+    // The background over the margin band, with its stroke.
+    Recto paintBounds() const override;
+    // Also what the background's effects and the decoration paint.
+    QRectF paintExtent(const Matrix2D& globalMatrix) const override;
 
     // "background", "decoration", "margin", then the node keys.
     JsonValue toJson() const override;

@@ -63,6 +63,14 @@ void PolygonShapeDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& sh
     canvas.drawPath(fillPath_, shadow.shadowPaint());
 }
 
+Recto PolygonShapeDrawable::paintBounds() const
+{
+    const double w = strokePainter()->strokeWidth();
+    const double edge = strokePainter()->strokeJoin() == StrokeJoin::miter ? 2.0 * w : w / 2.0;
+    const QRectF paths = fillPath_.boundingRect().united(strokePath_.boundingRect());
+    return Recto::fromRect(bounds().toQRectF().united(paths.adjusted(-edge, -edge, edge, edge)));
+}
+
 JsonValue PolygonShapeDrawable::toJson() const
 {
     JsonValue out = JsonValue::object();

@@ -37,6 +37,8 @@ public:
 
     void drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint) override;
     void drawShadow(DrawCanvas& canvas, const ShadowEffect& shadow) override;
+    // Both paths (a star's points may pass the bounds), grown by the stroke's half width or miter.
+    Recto paintBounds() const override;
     // "pointCount", "pointAngle", "strokePaint", then the node keys.
     JsonValue toJson() const override;
     void restore(const JsonMap& map) override;

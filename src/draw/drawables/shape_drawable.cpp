@@ -2,6 +2,8 @@
 
 #include "draw/models/value_json.h"
 
+#include <algorithm>
+
 namespace vandrel {
 
 ShapeDrawable::ShapeDrawable(ConstructKey key, DrawableArgs args, std::shared_ptr<StrokePainter> strokePainter)
@@ -29,6 +31,20 @@ void ShapeDrawable::draw(DrawCanvas& canvas)
         drawShape(canvas, *fill, stroke.fillAdjustSize());
     if (Paint* outline = stroke.getPaint(s))
         drawShape(canvas, *outline, stroke.adjustSize());
+}
+
+double ShapeDrawable::strokeReach() const
+{
+    const StrokePainter& stroke = *strokePainter_.peek();
+    const double w = stroke.strokeWidth();
+    // A miter join may reach twice the width past the centre line (the limit is four half widths).
+    const double edge = stroke.strokeJoin() == StrokeJoin::miter ? 2.0 * w : w / 2.0;
+    return std::max(0.0, stroke.adjustSize() + edge);
+}
+
+Recto ShapeDrawable::paintBounds() const
+{
+    return bounds().inflate(strokeReach());
 }
 
 JsonValue ShapeDrawable::toJson() const

@@ -17,6 +17,10 @@ public:
     Observable<std::shared_ptr<StrokePainter>>& strokePainterObs() { return strokePainter_; }
 
     void draw(DrawCanvas& canvas) override;
+    // The bounds grown by the stroke's reach.
+    Recto paintBounds() const override;
+    // How far the stroke reaches past the outline: its outer edge, or the tip of a miter join.
+    double strokeReach() const;
     // "strokePaint", then the node keys.
     JsonValue toJson() const override;
     void restore(const JsonMap& map) override;

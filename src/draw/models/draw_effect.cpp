@@ -4,6 +4,9 @@
 #include "draw/drawables/drawable.h"
 #include "draw/models/value_json.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace vandrel {
 
 namespace {
@@ -100,6 +103,11 @@ void ShadowEffect::paintBefore(DrawCanvas& canvas, Drawable& drawable)
     canvas.restore();
 }
 
+double ShadowEffect::localReach() const
+{
+    return 3.0 * std::abs(blur_) + std::max(0.0, spread_);
+}
+
 JsonValue ShadowEffect::toJson() const
 {
     JsonValue out = JsonValue::object();
@@ -121,6 +129,11 @@ void BlurEffect::paintBefore(DrawCanvas& canvas, Drawable&)
 void BlurEffect::paintAfter(DrawCanvas& canvas)
 {
     canvas.restore();
+}
+
+double BlurEffect::localReach() const
+{
+    return 3.0 * std::abs(blur_);
 }
 
 JsonValue BlurEffect::toJson() const

@@ -27,6 +27,11 @@ public:
     virtual void paintAfter(DrawCanvas& canvas);
     // {"type": name}; the kinds add their keys.
     virtual JsonValue toJson() const;
+    // How far, in the drawable's own units, what the effect paints reaches past the drawable's own
+    // drawing (a blur's spread).
+    virtual double localReach() const { return 0.0; }
+    // The page-direction shift of what the effect paints (a shadow's offset).
+    virtual QPointF pageOffset() const { return {}; }
 
     // The effect of the kind named by "type"; a missing or unknown type keeps the map as an unknown
     // effect. A member of the wrong kind throws the strict reader's error.
@@ -51,6 +56,8 @@ public:
 
     void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
     JsonValue toJson() const override;
+    double localReach() const override;
+    QPointF pageOffset() const override { return offset_; }
 
 private:
     QPointF offset_;
@@ -71,6 +78,7 @@ public:
     void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
     void paintAfter(DrawCanvas& canvas) override;
     JsonValue toJson() const override;
+    double localReach() const override;
 
 private:
     double blur_;
