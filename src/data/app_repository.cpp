@@ -95,7 +95,8 @@ ThreadReply<void> AppRepository::setLayoutConfiguration(std::string text)
 {
     const QString value = QString::fromStdString(text);
     layoutConfigurationObs.setValue(std::move(text));
-    return store(AppSettings::layoutConfiguration, value);
+    // A separator drag stores the layout at every step: only the newest text needs writing.
+    return storeLatestSetting(*dao_, AppSettings::layoutConfiguration, value);
 }
 
 void AppRepository::setUpdateInfo(std::optional<UpdateInfo> info)

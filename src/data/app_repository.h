@@ -52,6 +52,7 @@ public:
     ThreadReply<void> setLocale(Locale locale);
     ThreadReply<void> setTempDirectory(QString path);
     ThreadReply<void> setScreenshotDirectory(QString path);
+    // Texts that come faster than the database writes them are coalesced: the last one is stored.
     ThreadReply<void> setLayoutConfiguration(std::string text);
 
     void setFonts(Fonts fonts) { fontsObs.setValue(std::move(fonts)); }

@@ -4,6 +4,8 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <future>
+
 namespace vandrel {
 namespace {
 
@@ -68,6 +70,45 @@ TEST(SettingsDAO, ARowWithoutItsValueFailsBeforeAnyStatement)
     await(dao.database().ready());
     auto db = test::inspect(folder);
     EXPECT_EQ(test::countRows(db, "settings_table"), 0);
+}
+
+TEST(SettingsDAO, LatestWritesWaitingTogetherBecomeOneWriteOfTheLastValue)
+{
+    const QString folder = test::tempFolder();
+    SettingsDAO dao(Database::build(folder));
+    await(dao.database().ready());
+    {
+        auto db = test::inspect(folder);
+        db.exec("CREATE TABLE write_log (key TEXT)");
+        db.exec("CREATE TRIGGER log_write AFTER INSERT ON settings_table BEGIN "
+                "INSERT INTO write_log VALUES (new.key); END");
+    }
+
+    // The database thread is busy while the values come in.
+    std::promise<void> release;
+    const ThreadReply<void> busy = dao.database().run<void>(
+        [gate = release.get_future().share()](SQLite::Database&) { gate.wait(); });
+    std::vector<ThreadReply<void>> writes;
+    std::vector<bool> joined;
+    for (const char* value : {"one", "two", "three"}) {
+        bool join = false;
+        writes.push_back(dao.setSettingsLatest(AppSettings::layoutConfiguration, value, &join));
+        joined.push_back(join);
+    }
+    EXPECT_EQ(joined, (std::vector<bool>{false, true, true}));
+    release.set_value();
+    for (const auto& write : writes)
+        await(write);
+    EXPECT_EQ(await(dao.getSettings(AppSettings::layoutConfiguration)), QString("three"));
+
+    // A value after the write ran starts a new one.
+    bool join = true;
+    await(dao.setSettingsLatest(AppSettings::layoutConfiguration, "four", &join));
+    EXPECT_FALSE(join);
+    EXPECT_EQ(await(dao.getSettings(AppSettings::layoutConfiguration)), QString("four"));
+
+    auto db = test::inspect(folder);
+    EXPECT_EQ(test::countRows(db, "write_log"), 2);
 }
 
 } // namespace
