@@ -1,0 +1,172 @@
+#include "app/app_window.h"
+
+#include "analytics_base/analytics_settings.h"
+#include "analytics_base/firebase_analytics.h"
+#include "analytics_base/settings_preference_store.h"
+#include "core/logger.h"
+#include "data/database_server.h"
+#include "screen_capture/screen_capture_x11.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QLayout>
+#include <QSettings>
+#include <QStandardPaths>
+
+namespace vandrel {
+
+namespace {
+
+AnalyticsEvent appOpenEvent()
+{
+    AnalyticsEvent event;
+    event.name = "AppOpen";
+    event.systems = {AppAnalyticsSystem::sentry, AppAnalyticsSystem::firebase};
+    return event;
+}
+
+} // namespace
+
+std::vector<std::string> registerAppPlugins(const std::vector<AppPluginRegistration>& plugins)
+{
+    std::vector<std::string> registered;
+    for (const AppPluginRegistration& plugin : plugins) {
+        try {
+            if (plugin.registerPlugin)
+                plugin.registerPlugin();
+            registered.push_back(plugin.name);
+        } catch (...) {
+            Logger("AppWindow").error("The plug-in " + plugin.name +
+                                      " could not be registered: " + describeException(std::current_exception()));
+        }
+    }
+    return registered;
+}
+
+QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup)
+{
+    std::weak_ptr<const void> alive = window->lifeToken();
+    Engine& engine = window->engine_;
+    std::shared_ptr<const Flavor> flavor = makeFlavor(buildFlavor());
+
+    WindowPlatform platform;
+    platform.windowManagers = &window->windowManagers_;
+    platform.frames = &engine.frameScheduler();
+    platform.assetFolder = engine.project().assetFolder;
+    platform.view = engine.view();
+    platform.screenCapture = window->screenCapture_;
+    std::shared_ptr<AppEnvironment> environment = window->environment_;
+
+    std::shared_ptr<AppConfiguration> configuration;
+    try {
+        QCoro::Task<std::shared_ptr<AppConfiguration>> building =
+            AppConfiguration::build(flavor, engine.arguments(), std::move(platform), environment);
+        configuration = co_await building;
+    } catch (...) {
+        const std::string reason = describeException(std::current_exception());
+        if (!alive.expired())
+            engine.reportStartFailure(QString::fromStdString("the window's services could not be built: " + reason));
+        co_return;
+    }
+    if (alive.expired())
+        co_return;
+    window->configuration_ = configuration;
+    if (startup.bindUiKit)
+        startup.bindUiKit(*environment, configuration);
+
+    const QSettings settings;
+    const AnalyticsSettings analyticsSettings = AnalyticsSettings::load(settings);
+    auto measurement = std::make_shared<MeasurementClient>(
+        analyticsSettings.measurement, std::make_shared<SettingsPreferenceStore>(QStringLiteral("analytics")));
+    QCoro::Task<std::shared_ptr<FirebaseAnalytics>> ga4 = FirebaseAnalytics::build(measurement);
+    std::shared_ptr<FirebaseAnalytics> firebase = co_await ga4;
+    if (alive.expired())
+        co_return;
+    window->analytics_.add(AppAnalyticsSystem::firebase, firebase);
+
+    const PackageInfo& package = configuration->serviceProvider().packageInfo();
+    const QString release = QStringLiteral("vandrel@%1+%2").arg(package.version, package.buildNumber);
+    const QString reports =
+        QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation)).filePath("crash-reports");
+    CrashReportOptions options = analyticsSettings.crashOptions(flavor->isProduction(), release, reports);
+    auto rootView = startup.rootView;
+    QCoro::Task<std::shared_ptr<SentryAnalytics>> crashReports = SentryAnalytics::build(
+        [window, configuration, rootView] {
+            std::unique_ptr<QWidget> root = rootView ? rootView(configuration) : std::make_unique<QWidget>();
+            window->root_ = root.get();
+            window->engine_.view()->layout()->addWidget(root.release());
+            window->started_ = true;
+        },
+        std::move(options));
+    std::shared_ptr<SentryAnalytics> sentry = co_await crashReports;
+    if (alive.expired())
+        co_return;
+    window->crashReports_ = sentry;
+    window->analytics_.add(AppAnalyticsSystem::sentry, sentry);
+}
+
+AppWindow::AppWindow(Engine& engine)
+    : engine_(engine),
+      windowManagers_(engine.messenger(), [&engine] { return engine.view() ? engine.view()->devicePixelRatioF() : 1.0; }),
+      screenCapture_(std::make_shared<ScreenCapture>())
+{
+    environment_ = makeEnvironment();
+}
+
+AppWindow::~AppWindow()
+{
+    delete root_.data();
+    configuration_.reset();
+}
+
+std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
+{
+    auto environment = std::make_shared<AppEnvironment>();
+    std::weak_ptr<const void> alive = lifeToken();
+    environment->windowAlive = alive;
+    environment->hasWindowAlive = true;
+    FrameScheduler* frames = &engine_.frameScheduler();
+    environment->afterNextFrame = [frames, alive](std::function<void()> callback) {
+        if (alive.expired())
+            return;
+        frames->scheduleAfterNextFrame(std::move(callback));
+        frames->requestFrame();
+    };
+    environment->trackAppOpen = [this, alive] {
+        // Nothing is sent before the window has drawn: analytics is not what the user waits for.
+        environment_->afterNextFrame([this, alive] {
+            if (!alive.expired())
+                analytics_.trackEvent(appOpenEvent());
+        });
+    };
+    environment->exitProcess = [](int code) {
+        // Pending settings and library writes reach the file before the process ends.
+        DatabaseServer::drainAll();
+        QCoreApplication::exit(code);
+    };
+    return environment;
+}
+
+int AppWindow::run(Engine& engine, AppStartup startup)
+{
+    auto window = std::make_unique<AppWindow>(engine);
+    AppWindow* raw = window.get();
+    std::shared_ptr<ScreenCapture> front = raw->screenCapture_;
+    // The application-side halves of the platform plug-ins. Only screen capture has work to do on
+    // this platform: file dialogs, folders, links, known folders, package information and
+    // preferences are reached through Qt in process.
+    registerAppPlugins({{"ScreenCapturePlugin", [front] {
+                             if (!ScreenCaptureX11::registerWith(*front))
+                                 Logger("AppWindow").warning("Screen capture needs an X11 session");
+                         }}});
+    engine.setApplication(std::move(window));
+    startAppWindow(raw, std::move(startup));
+    return 0;
+}
+
+AppWindow* AppWindow::of(Engine* engine)
+{
+    return engine ? dynamic_cast<AppWindow*>(engine->application()) : nullptr;
+}
+
+} // namespace vandrel

@@ -1,0 +1,13 @@
+#include "domain/app/app_environment.h"
+
+#include "core/except.h"
+
+namespace vandrel {
+
+void AppEnvironment::ensureWindowOpen() const
+{
+    if (hasWindowAlive && windowAlive.expired())
+        throw AppExcept::expected("WindowClosedExcept", "The window closed before its set-up ended");
+}
+
+} // namespace vandrel

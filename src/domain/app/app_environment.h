@@ -1,0 +1,42 @@
+#pragma once
+
+#include "entities/color.h"
+#include "entities/locale.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vandrel {
+
+// What the application actions need from their window and from the layers above the domain (the
+// UI kit's translations, theme and analytics events). The start-up fills it in; tests give their
+// own. A missing entry does nothing (or gives the fallback its comment names).
+struct AppEnvironment {
+    // Asks the window for a frame and runs the callback once it has been drawn (on the next loop
+    // turn while the window is hidden).
+    std::function<void(std::function<void()>)> afterNextFrame;
+    // The language of the translations.
+    std::function<void(const std::optional<Locale>&)> setTranslationLocale;
+    // The window colour of the current theme; white when none is given.
+    std::function<Color()> windowColor;
+    // The application's name in the current language; "Vandrel" when none is given.
+    std::function<QString()> appName;
+    // Sends the start-up analytics event.
+    std::function<void()> trackAppOpen;
+    // Warms the screen grab off the UI thread, so the first capture does not pay for it.
+    std::function<void()> warmUpCapture;
+    // Ends the process with the code.
+    std::function<void(int)> exitProcess;
+    // Expires when the window's engine ends; work that resumes later stops there. Never expires
+    // when not given.
+    std::weak_ptr<const void> windowAlive;
+    bool hasWindowAlive = false;
+
+    // Throws an expected error once the window has ended.
+    void ensureWindowOpen() const;
+};
+
+} // namespace vandrel

@@ -1,0 +1,368 @@
+#include "domain/app/setup_action.h"
+
+#include "core/logger.h"
+#include "data/app_identity.h"
+#include "domain/app/application_actions.h"
+#include "domain/app/hot_key_actions.h"
+#include "entities/physical_key.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace vandrel {
+
+namespace {
+
+constexpr std::int64_t kMinWidth = 720;
+constexpr std::int64_t kMinHeight = 480;
+
+Color windowColorOf(const AppEnvironment& environment)
+{
+    return environment.windowColor ? environment.windowColor() : Color::white();
+}
+
+QString appNameOf(const AppEnvironment& environment)
+{
+    return environment.appName ? environment.appName() : QString::fromUtf8(appNameText);
+}
+
+WinOptions mainBranchOptions(const AppEnvironment& environment)
+{
+    WinOptions options;
+    options.alwaysOnTop = false;
+    options.resizable = true;
+    options.backgroundColor = windowColorOf(environment);
+    options.title = appNameOf(environment);
+    options.opacity = 1.0;
+    options.shadow = true;
+    options.showTitleBar = false;
+    return options;
+}
+
+// Fonts are registered after the first frame: nobody waits for them at start.
+QCoro::Task<void> loadFonts(std::shared_ptr<IFontService> fonts, std::shared_ptr<AppRepository> repository)
+{
+    QCoro::Task<FontFamilies> loading = fonts->loadAllFonts();
+    const FontFamilies families = co_await loading;
+    AppRepository::Fonts byName;
+    for (const FontInfo& family : families)
+        byName.emplace(family.name(), family);
+    repository->setFonts(std::move(byName));
+}
+
+// A move or resize of the main window: once options are stored, they follow the window.
+QCoro::Task<void> storeBounds(std::weak_ptr<IWindowService> weakWindow, std::shared_ptr<WindowRepository> repository)
+{
+    std::shared_ptr<IWindowService> window = weakWindow.lock();
+    if (!window)
+        co_return;
+    QCoro::Task<QRectF> reading = window->getBounds();
+    const QRectF bounds = co_await reading;
+    const std::optional<WinOptions> stored = repository->winOptionsObs.peek();
+    if (!stored)
+        co_return;
+    WinOptions changed = *stored;
+    changed.position = WinPosition(bounds.left(), bounds.top());
+    changed.size = WinSize(bounds.width(), bounds.height());
+    ThreadReply<void> written = repository->setWinOptions(std::move(changed));
+    co_await written;
+}
+
+// On every focus change of the main window: when a check is due, one silent check 10 s later. Only
+// one waits at a time, and it checks again that one is due when its time comes.
+void checkForUpdateOnFocus(SetupSession& session, const std::shared_ptr<IUpdaterService>& updater,
+                           const std::shared_ptr<AppRepository>& app)
+{
+    updater->setUpdateAvailableCallback([app](const UpdateInfo& info) { app->setUpdateInfo(info); });
+    if (!updater->itsTimeToCheckForUpdate() || session.updateCheck.isActive())
+        return;
+    QTimer& timer = session.updateCheck;
+    timer.setSingleShot(true);
+    timer.disconnect();
+    std::weak_ptr<IUpdaterService> weakUpdater = updater;
+    QObject::connect(&timer, &QTimer::timeout, [weakUpdater] {
+        std::shared_ptr<IUpdaterService> live = weakUpdater.lock();
+        if (live && live->itsTimeToCheckForUpdate())
+            runUnawaited(live->checkForUpdates(true), "checkForUpdates");
+    });
+    timer.start(session.updateCheckDelay);
+}
+
+} // namespace
+
+SetupAction::SetupAction(Dependencies dependencies) : d_(std::move(dependencies)) {}
+
+std::vector<AppHotKeyItem> SetupAction::defaultHotKeys(AppHotKeyOperation operation)
+{
+    using M = AppHotKeyModifier;
+    auto item = [operation](PhysicalKey key, std::optional<M> modifier) {
+        AppHotKeyItem hotKey;
+        hotKey.key = key;
+        if (modifier)
+            hotKey.modifiers = std::vector<M>{*modifier};
+        hotKey.operation = operation;
+        return hotKey;
+    };
+    const PhysicalKey print = keys::printScreen;
+    const PhysicalKey r = PhysicalKey::letter('R');
+    return {item(print, std::nullopt), item(print, M::control), item(print, M::alt), item(print, M::shift),
+            item(r, M::control),       item(r, M::alt),         item(r, M::shift)};
+}
+
+WinOptions SetupAction::defaultWindowOptions(const std::vector<DisplayInfo>& displays)
+{
+    WinOptions options;
+    options.minSize = WinSize(kMinWidth, kMinHeight);
+    if (displays.empty()) {
+        Logger::w("No display is known: the window keeps its size and place");
+        return options;
+    }
+    auto primary = std::find_if(displays.begin(), displays.end(), [](const DisplayInfo& d) { return d.isPrimary; });
+    const DisplayInfo& display = primary != displays.end() ? *primary : displays.front();
+    const double width = static_cast<double>(std::max<std::int64_t>(display.size.width, 0));
+    const double height = static_cast<double>(std::max<std::int64_t>(display.size.height, 0));
+    options.size = WinSize(width * 0.6, height * 0.6);
+    // As specified: the display's own origin is not added.
+    options.position = WinPosition(width * 0.1, height * 0.1);
+    return options;
+}
+
+std::optional<QRectF> SetupAction::displaysUnion(const std::vector<DisplayInfo>& displays)
+{
+    if (displays.empty())
+        return std::nullopt;
+    QRectF area = displays.front().rect();
+    for (const DisplayInfo& display : displays) {
+        const QRectF rect = display.rect();
+        area = QRectF(QPointF(std::min(area.left(), rect.left()), std::min(area.top(), rect.top())),
+                      QPointF(std::max(area.right(), rect.right()), std::max(area.bottom(), rect.bottom())));
+    }
+    return area;
+}
+
+WinOptions SetupAction::getDefaultWindowOptions()
+{
+    return defaultWindowOptions(d_.screenCapture->getDisplayInfoList());
+}
+
+QCoro::Task<Result<Unit>> SetupAction::execute()
+{
+    std::shared_ptr<AppRepository> app = d_.repositories->app();
+    QCoro::Task<void> loading = app->load();
+    co_await loading;
+    d_.environment->ensureWindowOpen();
+
+    std::shared_ptr<AppEnvironment> environment = d_.environment;
+    if (environment->setTranslationLocale)
+        environment->setTranslationLocale(app->localeObs.peek());
+    d_.session->listeners.add(app->localeObs.addListenerValue([environment](const std::optional<Locale>& locale) {
+        if (environment->setTranslationLocale)
+            environment->setTranslationLocale(locale);
+    }));
+
+    WinOptions branch;
+    if (d_.window->isMainWindow()) {
+        QCoro::Task<WinOptions> settingUp = setUpMainWindow();
+        branch = co_await settingUp;
+        d_.environment->ensureWindowOpen();
+    } else {
+        branch = setUpCaptureWindow();
+    }
+
+    QCoro::Task<void> ready = d_.window->waitUntilReady();
+    co_await ready;
+    d_.environment->ensureWindowOpen();
+    applyWindowOptionsAfterFrame(std::move(branch));
+    co_return Result<Unit>::successEmpty();
+}
+
+WinOptions SetupAction::setUpCaptureWindow()
+{
+    std::shared_ptr<WindowRepository> windowRepository = d_.repositories->window();
+    d_.session->listeners.add(d_.window->focusStream().addListenerValue(
+        [windowRepository](const bool& focused) { windowRepository->focusObs.setValue(focused); }));
+
+    WinOptions options;
+    if (const std::optional<QRectF> area = displaysUnion(d_.screenCapture->getDisplayInfoList())) {
+        options.position = WinPosition(area->left(), area->top());
+        options.size = WinSize(area->width(), area->height());
+    }
+    options.alwaysOnTop = true;
+    options.resizable = false;
+    options.backgroundColor = Color::transparent();
+    options.title = appNameOf(*d_.environment);
+    options.opacity = 0.0;
+    options.shadow = false;
+    options.skipTaskbar = true;
+    options.showTitleBar = false;
+    return options;
+}
+
+QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
+{
+    std::shared_ptr<AppRepository> app = d_.repositories->app();
+    std::shared_ptr<ScreenshotRepository> screenshots = d_.repositories->screenshot();
+    std::shared_ptr<WindowRepository> windowRepository = d_.repositories->window();
+    std::shared_ptr<SetupSession> session = d_.session;
+
+    QCoro::Task<QString> tempPath = d_.paths->getAppTempPath();
+    const QString temp = co_await tempPath;
+    d_.environment->ensureWindowOpen();
+    ThreadReply<void> tempStored = app->setTempDirectory(temp);
+    co_await tempStored;
+    d_.environment->ensureWindowOpen();
+
+    QCoro::Task<void> loadingScreenshots = screenshots->load();
+    co_await loadingScreenshots;
+    d_.environment->ensureWindowOpen();
+    QCoro::Task<QString> directory = getScreenshotDirectory();
+    const QString folder = co_await directory;
+    d_.environment->ensureWindowOpen();
+    screenshots->directoryObs.setValue(folder);
+
+    QCoro::Task<void> icon = d_.tray->setIcon(AppImageAsset::logoTrayICO);
+    co_await icon;
+    d_.environment->ensureWindowOpen();
+    std::weak_ptr<IWindowService> weakWindow = d_.window;
+    d_.tray->setOnClick([weakWindow] {
+        if (std::shared_ptr<IWindowService> window = weakWindow.lock())
+            runUnawaited(ShowAppAction(window).call(ShowAppActionParams()), "showApp");
+    });
+
+    QCoro::Task<void> loadingWindow = windowRepository->load();
+    co_await loadingWindow;
+    d_.environment->ensureWindowOpen();
+    session->listeners.add(d_.window->maximized().addListenerValue(
+        [windowRepository](const bool& maximized) { windowRepository->maximizedObs.setValue(maximized); }));
+    // A found update reaches the repository even before the window's first focus.
+    d_.updater->setUpdateAvailableCallback([app](const UpdateInfo& info) { app->setUpdateInfo(info); });
+    std::weak_ptr<SetupSession> weakSession = session;
+    std::shared_ptr<IUpdaterService> updater = d_.updater;
+    session->listeners.add(
+        d_.window->focusStream().addListenerValue([windowRepository, weakSession, updater, app](const bool&) {
+            // The main window's focus flag keeps its value; its listeners only hear of the change.
+            windowRepository->focusObs.notifyListeners();
+            if (std::shared_ptr<SetupSession> live = weakSession.lock())
+                checkForUpdateOnFocus(*live, updater, app);
+        }));
+    session->listeners.add(d_.window->eventStream().addListenerValue(
+        [windowRepository](const WindowEvent& event) { windowRepository->addEvent(event); }));
+    session->listeners.add(d_.window->resizeStream().addListenerValue([weakWindow, windowRepository](const Unit&) {
+        runUnawaited(storeBounds(weakWindow, windowRepository), "storeBounds");
+    }));
+    windowRepository->maximizedObs.setValue(d_.window->maximized().peek());
+
+    QCoro::Task<PackageInfo> packageInfo = d_.packageInfo->loadPackageInfo();
+    const PackageInfo info = co_await packageInfo;
+    d_.environment->ensureWindowOpen();
+    app->setPackageInfo(info);
+
+    if (app->hotKeysObs.peek().empty()) {
+        QCoro::Task<void> defaults = setDefaultHotKey(AppHotKeyOperation::screenshot);
+        co_await defaults;
+        d_.environment->ensureWindowOpen();
+    }
+    session->hotKeyForwarding.reset();
+    session->hotKeyForwarding = ScopedSubscription(d_.hotKeys->hotKeyOperationStream().addListenerValue(
+        [app](const AppHotKeyOperation& operation) { app->addHotKeyOperation(operation); }));
+    QCoro::Task<void> registering = setupHotKeys();
+    co_await registering;
+    d_.environment->ensureWindowOpen();
+
+    if (d_.environment->trackAppOpen)
+        d_.environment->trackAppOpen();
+    co_return mainBranchOptions(*d_.environment);
+}
+
+void SetupAction::applyWindowOptionsAfterFrame(WinOptions branch)
+{
+    std::shared_ptr<AppEnvironment> environment = d_.environment;
+    if (!environment->afterNextFrame)
+        return;
+    std::shared_ptr<SetupAction> self = std::static_pointer_cast<SetupAction>(shared_from_this());
+    environment->afterNextFrame([self, branch = std::move(branch)] {
+        const Dependencies& d = self->d_;
+        if (d.environment->hasWindowAlive && d.environment->windowAlive.expired())
+            return;
+        const bool main = d.window->isMainWindow();
+        try {
+            // A capture window never loads its window repository: it starts from the defaults.
+            std::optional<WinOptions> stored;
+            if (main)
+                stored = d.repositories->window()->winOptionsObs.peek();
+            const WinOptions base = stored ? *stored : self->getDefaultWindowOptions();
+            const WinOptions applied = base.copyWithOther(branch);
+            runUnawaited(d.window->setWindowOptions(applied), "setWindowOptions");
+            if (main && (!stored || *stored != applied))
+                d.repositories->window()->setWinOptions(applied);
+        } catch (const std::exception& error) {
+            Logger::w(std::string("The window options could not be applied: ") + error.what());
+        }
+        if (main) {
+            runUnawaited(loadFonts(d.fonts, d.repositories->app()), "loadFonts");
+            if (d.environment->warmUpCapture)
+                d.environment->warmUpCapture();
+        }
+    });
+}
+
+QCoro::Task<void> SetupAction::setDefaultHotKey(AppHotKeyOperation operation)
+{
+    for (const AppHotKeyItem& item : defaultHotKeys(operation)) {
+        QCoro::Task<bool> trying = SetHotKeyAction(d_.repositories->app(), d_.hotKeys).call(item);
+        const bool registered = co_await trying;
+        d_.environment->ensureWindowOpen();
+        if (registered) {
+            Logger("SetupAction").info(item.toString());
+            co_return;
+        }
+    }
+}
+
+QCoro::Task<void> SetupAction::setupHotKeys()
+{
+    std::shared_ptr<AppRepository> app = d_.repositories->app();
+    QCoro::Task<void> unregistering = d_.hotKeys->unregisterAll();
+    co_await unregistering;
+    d_.environment->ensureWindowOpen();
+    const std::vector<AppHotKeyItem> stored = app->hotKeysObs.peek();
+    for (const AppHotKeyItem& item : stored) {
+        QCoro::Task<bool> registering = d_.hotKeys->setHotKey(item);
+        const bool registered = co_await registering;
+        d_.environment->ensureWindowOpen();
+        if (registered)
+            continue;
+        ThreadReply<void> removed = app->unsetHotKey(item.operation);
+        co_await removed;
+        d_.environment->ensureWindowOpen();
+        QCoro::Task<void> defaults = setDefaultHotKey(AppHotKeyOperation::screenshot);
+        co_await defaults;
+        d_.environment->ensureWindowOpen();
+    }
+}
+
+QCoro::Task<QString> SetupAction::getScreenshotDirectory()
+{
+    std::shared_ptr<AppRepository> app = d_.repositories->app();
+    const std::optional<QString> stored = app->screenshotDirectoryObs.peek();
+    std::optional<QString> folder = stored;
+    if (folder && !QFileInfo(*folder).isDir() && !QDir().mkpath(*folder)) {
+        Logger::w("The screenshot folder cannot be created; the application folder is used");
+        folder.reset();
+    }
+    if (!folder) {
+        QCoro::Task<QString> appData = d_.paths->getAppDataPath();
+        folder = co_await appData;
+        d_.environment->ensureWindowOpen();
+    }
+    if (folder != stored) {
+        ThreadReply<void> written = app->setScreenshotDirectory(*folder);
+        co_await written;
+        d_.environment->ensureWindowOpen();
+    }
+    co_return *folder;
+}
+
+} // namespace vandrel

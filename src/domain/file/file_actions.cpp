@@ -1,0 +1,134 @@
+#include "domain/file/file_actions.h"
+
+#include "core/except.h"
+#include "data/atomic_file_writer.h"
+
+#include <QDir>
+#include <QFile>
+#include <QUuid>
+
+namespace vandrel {
+
+namespace {
+
+constexpr qint64 kBlockSize = 64 * 1024;
+
+QCoro::Task<QString> saveTempFile(std::shared_ptr<IPathService> paths, std::shared_ptr<ReplyChannel> replies,
+                                  ByteChunks chunks)
+{
+    QCoro::Task<QString> appData = paths->getAppDataPath();
+    const QString appDataPath = co_await appData;
+    const QString folder = QDir(appDataPath).filePath("temp");
+    const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+    ThreadReply<void> written = runInBackground<void>(replies, [folder, path, chunks] {
+        if (!QDir(folder).exists() && !QDir().mkdir(folder))
+            throw DirectoryNotCreatedExcept();
+        AtomicFileWriter writer(path);
+        while (const std::optional<QByteArray> block = chunks())
+            writer.write(block->constData(), static_cast<std::size_t>(block->size()));
+        writer.commit();
+    });
+    co_await written;
+    co_return path;
+}
+
+QCoro::Task<std::optional<QString>> pickImage(std::shared_ptr<IFileDialogService> dialogs,
+                                              DiBuilderFunction<SaveTempFileAction> saveTempFile, QString title)
+{
+    QStringList extensions;
+    extensions << "jpg" << "jpeg" << "png";
+    QCoro::Task<std::optional<QString>> picking = dialogs->openFile(std::move(title), std::move(extensions));
+    const std::optional<QString> chosen = co_await picking;
+    if (!chosen)
+        co_return std::nullopt;
+    SaveTempFileActionParams params;
+    params.chunks = byteChunksOfFile(*chosen);
+    QCoro::Task<QString> copying = saveTempFile()->call(std::move(params));
+    const QString copy = co_await copying;
+    co_return copy;
+}
+
+QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies,
+                           SaveFileDialogActionParams params)
+{
+    QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(params.dialogTitle, params.fileName, "png");
+    std::optional<QString> path = co_await asking;
+    if (!path)
+        co_return false;
+    // Case-sensitive, as the name is kept: "shot.PNG" becomes "shot.PNG.png".
+    if (!path->endsWith(".png"))
+        *path += ".png";
+    ThreadReply<void> written = runInBackground<void>(
+        replies, [target = *path, bytes = std::move(params.bytes)] { AtomicFileWriter::writeFile(target, bytes); });
+    co_await written;
+    co_return true;
+}
+
+} // namespace
+
+ByteChunks byteChunksOf(QByteArray bytes)
+{
+    auto remaining = std::make_shared<std::optional<QByteArray>>(std::move(bytes));
+    return [remaining]() -> std::optional<QByteArray> {
+        std::optional<QByteArray> block = std::move(*remaining);
+        remaining->reset();
+        return block;
+    };
+}
+
+ByteChunks byteChunksOfFile(QString path)
+{
+    auto file = std::make_shared<QFile>(path);
+    return [file]() -> std::optional<QByteArray> {
+        if (!file->isOpen() && !file->open(QIODevice::ReadOnly))
+            throw AppExcept("FileReadExcept", "The file cannot be read: " + file->errorString().toStdString());
+        if (file->atEnd())
+            return std::nullopt;
+        const QByteArray block = file->read(kBlockSize);
+        if (block.isEmpty() && file->error() != QFileDevice::NoError)
+            throw AppExcept("FileReadExcept", "The file cannot be read: " + file->errorString().toStdString());
+        if (block.isEmpty())
+            return std::nullopt;
+        return block;
+    };
+}
+
+QCoro::Task<QString> SaveTempFileAction::execute(SaveTempFileActionParams params)
+{
+    return saveTempFile(paths_, replies_, std::move(params.chunks));
+}
+
+QCoro::Task<std::optional<QString>> PickImageDialogAction::execute(SelectImageActionParams params)
+{
+    return pickImage(dialogs_, saveTempFile_, std::move(params.dialogTitle));
+}
+
+QCoro::Task<bool> SaveFileDialogAction::execute(SaveFileDialogActionParams params)
+{
+    return saveFile(dialogs_, replies_, std::move(params));
+}
+
+std::shared_ptr<SaveTempFileAction> FileActions::saveTempFile() const
+{
+    return std::make_shared<SaveTempFileAction>(paths_(), replies_.channel());
+}
+
+std::shared_ptr<PickImageDialogAction> FileActions::pickImageDialog() const
+{
+    std::shared_ptr<IPathService> paths = paths_();
+    std::shared_ptr<ReplyChannel> replies = replies_.channel();
+    return std::make_shared<PickImageDialogAction>(
+        dialogs_(), [paths, replies] { return std::make_shared<SaveTempFileAction>(paths, replies); });
+}
+
+std::shared_ptr<SaveFileDialogAction> FileActions::saveFileDialog() const
+{
+    return std::make_shared<SaveFileDialogAction>(dialogs_(), replies_.channel());
+}
+
+std::shared_ptr<SelectDirectoryDialogAction> FileActions::selectDirectoryDialog() const
+{
+    return std::make_shared<SelectDirectoryDialogAction>(dialogs_());
+}
+
+} // namespace vandrel

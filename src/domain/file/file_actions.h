@@ -1,0 +1,143 @@
+#pragma once
+
+#include "app/services/i_file_dialog_service.h"
+#include "app/services/i_path_service.h"
+#include "core/action.h"
+#include "core/di/di_provider_builder.h"
+#include "data/thread_reply.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace vandrel {
+
+// A sequence of byte blocks, read on a worker thread: each call gives the next block, none at the
+// end. A failure to read throws.
+using ByteChunks = std::function<std::optional<QByteArray>()>;
+
+// The bytes as one block.
+ByteChunks byteChunksOf(QByteArray bytes);
+// The file's content in blocks; the file is opened at the first call.
+ByteChunks byteChunksOfFile(QString path);
+
+struct SaveTempFileActionParams {
+    ByteChunks chunks;
+};
+
+struct SelectImageActionParams {
+    QString dialogTitle;
+    bool allowMultiple = false;
+    bool lockParentWindow = true;
+    QStringList allowedExtensions = {"jpg", "jpeg", "png"};
+};
+
+struct SaveFileDialogActionParams {
+    QString dialogTitle = QStringLiteral("Please select an output file:");
+    QString fileName = QStringLiteral("screenshot.png");
+    bool lockParentWindow = true;
+    QByteArray bytes;
+};
+
+struct SelectDirectoryDialogActionParams {
+    QString dialogTitle;
+    bool lockParentWindow = true;
+    std::optional<QString> initialDirectory;
+};
+
+// Stores the blocks under a new random name in the "temp" folder of the application data folder
+// (made when missing; the application data folder itself is not made here). Gives the file's path.
+class SaveTempFileAction : public ActionSync<SaveTempFileActionParams, QCoro::Task<QString>> {
+public:
+    SaveTempFileAction(std::shared_ptr<IPathService> paths, std::shared_ptr<ReplyChannel> replies)
+        : paths_(std::move(paths)), replies_(std::move(replies))
+    {
+    }
+
+protected:
+    QCoro::Task<QString> execute(SaveTempFileActionParams params) override;
+
+private:
+    std::shared_ptr<IPathService> paths_;
+    std::shared_ptr<ReplyChannel> replies_;
+};
+
+// Lets the user pick one JPEG or PNG image and stores a copy of it as a temporary file; gives the
+// copy's path (the image brush loads the copy, never the user's file), none when cancelled.
+class PickImageDialogAction : public ActionSync<SelectImageActionParams, QCoro::Task<std::optional<QString>>> {
+public:
+    PickImageDialogAction(std::shared_ptr<IFileDialogService> dialogs, DiBuilderFunction<SaveTempFileAction> saveTempFile)
+        : dialogs_(std::move(dialogs)), saveTempFile_(std::move(saveTempFile))
+    {
+    }
+
+protected:
+    QCoro::Task<std::optional<QString>> execute(SelectImageActionParams params) override;
+
+private:
+    std::shared_ptr<IFileDialogService> dialogs_;
+    DiBuilderFunction<SaveTempFileAction> saveTempFile_;
+};
+
+// Asks where to save a PNG file and writes the bytes there (atomically, replacing any file); a
+// chosen name that does not end in ".png" gets it. Gives whether a file was written.
+class SaveFileDialogAction : public ActionSync<SaveFileDialogActionParams, QCoro::Task<bool>> {
+public:
+    SaveFileDialogAction(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies)
+        : dialogs_(std::move(dialogs)), replies_(std::move(replies))
+    {
+    }
+
+protected:
+    QCoro::Task<bool> execute(SaveFileDialogActionParams params) override;
+
+private:
+    std::shared_ptr<IFileDialogService> dialogs_;
+    std::shared_ptr<ReplyChannel> replies_;
+};
+
+// Lets the user pick a folder; none when cancelled.
+class SelectDirectoryDialogAction
+    : public ActionSync<SelectDirectoryDialogActionParams, QCoro::Task<std::optional<QString>>> {
+public:
+    explicit SelectDirectoryDialogAction(std::shared_ptr<IFileDialogService> dialogs) : dialogs_(std::move(dialogs)) {}
+
+protected:
+    QCoro::Task<std::optional<QString>> execute(SelectDirectoryDialogActionParams params) override
+    {
+        return dialogs_->pickDirectory(std::move(params.dialogTitle), std::move(params.initialDirectory));
+    }
+
+private:
+    std::shared_ptr<IFileDialogService> dialogs_;
+};
+
+// The file use cases of one window; every getter makes a new action. File work runs off the UI
+// thread and reports back through the group, so a reply for a closed window is dropped.
+class FileActions {
+public:
+    FileActions(DiBuilderFunction<IPathService> paths, DiBuilderFunction<IFileDialogService> dialogs)
+        : paths_(std::move(paths)), dialogs_(std::move(dialogs))
+    {
+    }
+    FileActions(const FileActions&) = delete;
+    FileActions& operator=(const FileActions&) = delete;
+
+    std::shared_ptr<SaveTempFileAction> saveTempFile() const;
+    std::shared_ptr<PickImageDialogAction> pickImageDialog() const;
+    std::shared_ptr<SaveFileDialogAction> saveFileDialog() const;
+    std::shared_ptr<SelectDirectoryDialogAction> selectDirectoryDialog() const;
+
+private:
+    DiBuilderFunction<IPathService> paths_;
+    DiBuilderFunction<IFileDialogService> dialogs_;
+    ReplyChannelOwner replies_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,180 @@
+#include "domain/file/file_actions.h"
+
+#include "app/services/file_dialog_service.h"
+#include "app/services/path_service.h"
+#include "data_test_support.h"
+#include "domain/tools/tools_actions.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QUuid>
+
+namespace vandrel::test {
+namespace {
+
+// Answers each dialog with the next prepared answer and records what it was asked.
+class FakeDialogs : public IFileDialogService {
+public:
+    QCoro::Task<std::optional<QString>> openFile(QString title, QStringList extensions) override
+    {
+        asked.push_back("open " + title + " " + extensions.join(','));
+        co_return std::optional<QString>(answer); // a copy: co_return moves out of a member
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QString title, QString fileName, QString extension) override
+    {
+        asked.push_back("save " + title + " " + fileName + " " + extension);
+        co_return std::optional<QString>(answer); // a copy: co_return moves out of a member
+    }
+    QCoro::Task<std::optional<QString>> pickDirectory(QString title, std::optional<QString> initial) override
+    {
+        asked.push_back("folder " + title + " " + initial.value_or("-"));
+        co_return std::optional<QString>(answer); // a copy: co_return moves out of a member
+    }
+
+    std::optional<QString> answer;
+    QStringList asked;
+};
+
+class FixedPaths : public IPathService {
+public:
+    explicit FixedPaths(QString appData) : appData_(std::move(appData)) {}
+    QCoro::Task<QString> getAppDataPath() override { co_return QString(appData_); } // a copy: co_return moves out of a member
+    QCoro::Task<QString> getAppTempPath() override { co_return QString(appData_); } // a copy: co_return moves out of a member
+
+private:
+    QString appData_;
+};
+
+class FileActionsTest : public ::testing::Test {
+protected:
+    QString folder = tempFolder();
+    std::shared_ptr<FakeDialogs> dialogs = std::make_shared<FakeDialogs>();
+    std::shared_ptr<FixedPaths> paths = std::make_shared<FixedPaths>(folder);
+    FileActions group{[this] { return paths; }, [this] { return dialogs; }};
+};
+
+TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
+{
+    struct Case {
+        QString chosen;
+        QString written;
+    };
+    const std::vector<Case> cases = {{"/shot", "/shot.png"}, {"/shot.png", "/shot.png"}, {"/shot.PNG", "/shot.PNG.png"}};
+    for (const Case& c : cases) {
+        dialogs->answer = folder + c.chosen;
+        SaveFileDialogActionParams params;
+        params.bytes = "png bytes";
+        EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
+        EXPECT_EQ(readFile(folder + c.written), "png bytes") << c.written.toStdString();
+    }
+    EXPECT_EQ(dialogs->asked.front(), "save Please select an output file: screenshot.png png");
+
+    // Cancelled: nothing is written.
+    dialogs->answer.reset();
+    const QStringList before = QDir(folder).entryList(QDir::Files);
+    EXPECT_FALSE(await(group.saveFileDialog()->call({})));
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
+}
+
+TEST_F(FileActionsTest, TemporaryFilesGetFreshNamesInTheTempFolder)
+{
+    SaveTempFileActionParams first;
+    first.chunks = byteChunksOf("first");
+    SaveTempFileActionParams second;
+    second.chunks = byteChunksOf("second");
+    const QString a = await(group.saveTempFile()->call(first));
+    const QString b = await(group.saveTempFile()->call(second));
+    EXPECT_NE(a, b);
+    EXPECT_EQ(QFileInfo(a).absolutePath(), QDir(folder).filePath("temp"));
+    EXPECT_EQ(QFileInfo(b).absolutePath(), QDir(folder).filePath("temp"));
+    EXPECT_FALSE(QUuid::fromString(QFileInfo(a).fileName()).isNull()) << a.toStdString();
+    EXPECT_EQ(readFile(a), "first");
+    EXPECT_EQ(readFile(b), "second");
+
+    // The application folder itself is not made here.
+    paths = std::make_shared<FixedPaths>(QDir(folder).filePath("missing"));
+    SaveTempFileActionParams third;
+    third.chunks = byteChunksOf("third");
+    EXPECT_THROW(await(group.saveTempFile()->call(third)), DirectoryNotCreatedExcept);
+}
+
+TEST_F(FileActionsTest, PickedImagesAreCopied)
+{
+    dialogs->answer.reset();
+    EXPECT_EQ(await(group.pickImageDialog()->call({.dialogTitle = "Image"})), std::nullopt);
+    EXPECT_FALSE(QDir(folder).exists("temp")) << "nothing copied";
+
+    const QString original = QDir(folder).filePath("picked.png");
+    const QByteArray content(200 * 1024 + 7, 'p'); // more than one block
+    writeFile(original, content);
+    dialogs->answer = original;
+    const std::optional<QString> copy = await(group.pickImageDialog()->call({.dialogTitle = "Image"}));
+    ASSERT_TRUE(copy);
+    EXPECT_NE(*copy, original);
+    EXPECT_EQ(readFile(*copy), content);
+    EXPECT_EQ(dialogs->asked.back(), "open Image jpg,jpeg,png");
+}
+
+TEST_F(FileActionsTest, FolderDialogPassesItsTitleAndStart)
+{
+    dialogs->answer = QString("/home/u/Pictures");
+    EXPECT_EQ(await(group.selectDirectoryDialog()->call({.dialogTitle = "Select", .initialDirectory = QString("/tmp")})),
+              QString("/home/u/Pictures"));
+    EXPECT_EQ(dialogs->asked.back(), "folder Select /tmp");
+}
+
+// The Qt dialog adds the extension before it asks about replacing a file.
+TEST(FileDialogServiceTest, SaveDialogAddsTheDefaultSuffix)
+{
+    const QString folder = tempFolder();
+    QWidget owner;
+    owner.show();
+    FileDialogService service(&owner);
+    auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+    auto collect = [](QCoro::Task<std::optional<QString>> task,
+                      std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<void> {
+        *out = co_await task;
+    };
+    collect(service.saveFile("Save", "screenshot.png", "png"), answer);
+    QFileDialog* dialog = nullptr;
+    ASSERT_TRUE(waitFor([&] {
+        dialog = owner.findChild<QFileDialog*>();
+        return dialog != nullptr && dialog->isVisible();
+    }));
+    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(dialog->defaultSuffix(), "png");
+    dialog->setDirectory(folder);
+    dialog->selectFile(QDir(folder).filePath("shot"));
+    static_cast<QDialog*>(dialog)->accept();
+    ASSERT_TRUE(waitFor([&] { return answer->has_value(); }));
+    EXPECT_EQ(**answer, QDir(folder).filePath("shot.png"));
+}
+
+TEST(ToolsActionsTest, ColoursGoToTheFrontOfTheHistory)
+{
+    const QString folder = tempFolder();
+    auto database = Database::build(folder);
+    auto repository = std::make_shared<ToolsRepository>(std::make_shared<SettingsDAO>(database));
+    ToolsActions tools([repository] { return repository; });
+    std::vector<Color> old;
+    for (int i = 0; i < 49; ++i)
+        old.push_back(Color::rgb(i / 100.0, 0, 0));
+    await(repository->addColors(old));
+    tools.addColors()->call({{Color::rgb(0, 1, 0), Color::rgb(0, 0, 1), Color::white()}});
+    ASSERT_TRUE(waitFor([&] { return repository->colorsObs.peek().size() == 50; }));
+    const auto& history = repository->colorsObs.peek();
+    EXPECT_EQ(history[0]->green(), 255);
+    EXPECT_EQ(history[1]->blue(), 255);
+    EXPECT_EQ(history[2]->red() + history[2]->green() + history[2]->blue(), 3 * 255);
+    // Then the 47 newest of the old ones, in their order.
+    EXPECT_NEAR(history[3]->color().r, old[0].r, 1.0 / 255);
+    EXPECT_NEAR(history[49]->color().r, old[46].r, 1.0 / 255);
+
+    tools.setColorFormat()->call(ColorFormatType::hex);
+    EXPECT_EQ(repository->colorFormatTypeObs.peek(), ColorFormatType::hex);
+}
+
+} // namespace
+} // namespace vandrel::test
