@@ -44,6 +44,8 @@ public:
     bool visibleOnAllWorkspaces() const { return visibleOnAllWorkspaces_; }
     bool titleBarHidden() const { return titleBarHidden_; }
     double opacity() const { return opacity_; }
+    // A move or resize has happened whose "moved" or "resized" is not sent yet.
+    bool isSettling() const { return movedTimer_.isActive() || resizedTimer_.isActive(); }
 
     // Quiet time after the last move or resize before "moved" or "resized" is sent.
     void setSettleDelay(int milliseconds);

@@ -67,7 +67,7 @@ TEST(MeasurementClient, AppOpenIsExactlyOneOrderedRequest)
 
     sendThroughAnalytics(analytics, client, appOpen());
     ASSERT_TRUE(test::waitFor([&] { return !server.requests().empty(); }));
-    test::waitFor([] { return false; }, 200); // nothing else follows
+    test::runEventsFor(200); // nothing else follows
     ASSERT_EQ(server.requests().size(), 1u);
 
     const auto& request = server.requests().front();
@@ -92,7 +92,7 @@ TEST(MeasurementClient, NothingIsSentOrStoredByDefault)
     Analytics analytics;
 
     sendThroughAnalytics(analytics, client, appOpen());
-    test::waitFor([] { return false; }, 300);
+    test::runEventsFor(300);
     EXPECT_FALSE(client->isInitialized());
     EXPECT_TRUE(preferences->values.empty()) << "no user id is made while analytics is off";
     EXPECT_TRUE(server.requests().empty());

@@ -187,14 +187,18 @@ TEST_F(WindowServiceTest, RealMovesSettleIntoOneEvent)
 {
     plugin().setSettleDelay(50);
     ASSERT_TRUE(runTask(service().show()).value);
+    // Showing moves and sizes the window too: its own events settle before the count starts.
+    ASSERT_TRUE(waitFor([&] { return window()->isVisible() && window()->windowHandle()->isExposed(); }));
     settle();
-    waitFor([] { return false; }, 100);
+    ASSERT_TRUE(waitFor([&] { return !plugin().isSettling(); }));
+    settle();
     probe(0)->events.clear();
     for (int i = 0; i < 5; ++i)
         window()->move(20 + i, 30);
     ASSERT_TRUE(waitFor([&] { return hasEvent(0, "resize"); }));
     settle();
-    waitFor([] { return false; }, 150);
+    ASSERT_TRUE(waitFor([&] { return !plugin().isSettling(); }));
+    settle();
     EXPECT_EQ(std::count(probe(0)->events.begin(), probe(0)->events.end(), "resize"), 1);
 }
 

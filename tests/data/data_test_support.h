@@ -18,7 +18,7 @@ namespace vandrel::test {
 
 // Runs the event loop until the reply is done, then gives its value or throws its error.
 template <class T>
-T await(ThreadReply<T> reply, int timeoutMs = 10000)
+T await(ThreadReply<T> reply, int timeoutMs = kPatienceMs)
 {
     if (!waitFor([&] { return reply.isDone(); }, timeoutMs))
         throw std::runtime_error("the reply did not come");
@@ -30,7 +30,7 @@ T await(ThreadReply<T> reply, int timeoutMs = 10000)
 
 // Runs the event loop until the task is done, then gives its value or throws its error.
 template <class T>
-T await(QCoro::Task<T>&& task, int timeoutMs = 10000)
+T await(QCoro::Task<T>&& task, int timeoutMs = kPatienceMs)
 {
     return awaitTask(std::move(task), timeoutMs);
 }

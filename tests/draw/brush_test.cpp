@@ -250,7 +250,7 @@ TEST_F(Brushes, AStaleLoadNeverWins)
     ImageBrush brush(writeImage(40, 20));
     brush.setImagePath(std::nullopt); // overtakes the load still running
     // Let the first load finish and come back.
-    test::waitFor([] { return false; }, 300);
+    test::runEventsFor(300);
     EXPECT_FALSE(brush.loadedImage());
 }
 

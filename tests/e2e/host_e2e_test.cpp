@@ -20,9 +20,6 @@
 namespace vandrel::test {
 namespace {
 
-// Generous: sanitizer builds on a loaded machine start slowly.
-constexpr int kPatienceMs = 20000;
-
 class HostEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -37,9 +34,9 @@ protected:
         for (auto& process : processes) {
             if (process->state() != QProcess::NotRunning) {
                 process->terminate();
-                if (!process->waitForFinished(3000)) {
+                if (!process->waitForFinished(scaledMs(3000))) {
                     process->kill();
-                    process->waitForFinished(3000);
+                    process->waitForFinished(scaledMs(3000));
                 }
             }
         }
@@ -61,7 +58,7 @@ protected:
         process->setProcessEnvironment(env);
         process->setProgram(VANDREL_PROGRAM);
         process->start();
-        EXPECT_TRUE(process->waitForStarted(5000));
+        EXPECT_TRUE(process->waitForStarted(scaledMs(5000)));
         processes.push_back(std::move(process));
         return processes.back().get();
     }
@@ -166,7 +163,7 @@ TEST_F(HostEndToEnd, SecondStartActivatesTheFirst)
     EXPECT_TRUE(visibleWindows().isEmpty()) << "windows stay hidden until the application shows them";
 
     QProcess* second = start("idle");
-    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
+    ASSERT_TRUE(second->waitForFinished(scaledMs(kPatienceMs)));
     EXPECT_EQ(second->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(second->exitCode(), 1);
 
@@ -218,7 +215,7 @@ TEST_F(HostEndToEnd, ClosingTheMainWindowForGoodKeepsTheProgram)
 
     // A second start brings a main window back.
     QProcess* second = start("unprevented");
-    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
+    ASSERT_TRUE(second->waitForFinished(scaledMs(kPatienceMs)));
     EXPECT_EQ(second->exitCode(), 1);
     EXPECT_TRUE(waitForLog("0 ready", 2));
     EXPECT_TRUE(stillRunning(program, 100));

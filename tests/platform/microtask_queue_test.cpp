@@ -73,7 +73,7 @@ TEST(MicrotaskQueue, WakeUpEventDrainsWithoutExplicitFlush)
 {
     bool ran = false;
     scheduleMicrotask([&] { ran = true; });
-    ASSERT_TRUE(test::waitFor([&] { return ran; }, 2000));
+    ASSERT_TRUE(test::waitFor([&] { return ran; }));
 }
 
 } // namespace

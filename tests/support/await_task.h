@@ -10,7 +10,7 @@ namespace vandrel::test {
 // Runs the task to its end and hands back its value, or rethrows its failure, so a test reads like
 // the caller it stands for.
 template <class T>
-T awaitTask(QCoro::Task<T> task, int timeoutMs = 10000)
+T awaitTask(QCoro::Task<T> task, int timeoutMs = kPatienceMs)
 {
     auto outcome = runTask(std::move(task), timeoutMs);
     if (!outcome.done)

@@ -54,7 +54,7 @@ QCoro::Task<void> collect(QCoro::Task<T> task, std::shared_ptr<TaskOutcome<std::
 
 // Starts the task and runs the event loop until it ends (or the timeout passes).
 template <class T>
-auto runTask(QCoro::Task<T> task, int timeoutMs = 5000)
+auto runTask(QCoro::Task<T> task, int timeoutMs = kPatienceMs)
 {
     using V = std::conditional_t<std::is_void_v<T>, Done, T>;
     auto out = std::make_shared<TaskOutcome<V>>();

@@ -24,18 +24,46 @@ void settle(int rounds)
     }
 }
 
+int timeScale()
+{
+    static const int scale = [] {
+        bool ok = false;
+        const int value = qEnvironmentVariableIntValue("VANDREL_TEST_TIME_SCALE", &ok);
+        return ok && value > 1 ? value : 1;
+    }();
+    return scale;
+}
+
+int scaledMs(int ms)
+{
+    return ms * timeScale();
+}
+
 bool waitFor(const std::function<bool()>& done, int timeoutMs)
 {
+    const qint64 deadline = scaledMs(timeoutMs);
     QElapsedTimer timer;
     timer.start();
     while (!done()) {
-        if (timer.elapsed() > timeoutMs)
+        if (timer.elapsed() > deadline)
             return false;
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         flushMicrotasks();
         QThread::msleep(1);
     }
     return true;
+}
+
+void runEventsFor(int ms)
+{
+    const qint64 period = scaledMs(ms);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < period) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        flushMicrotasks();
+        QThread::msleep(1);
+    }
 }
 
 QString tempFolder()

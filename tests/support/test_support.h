@@ -14,8 +14,24 @@ namespace vandrel::test {
 // Runs immediate tasks and posted events until nothing is left (or a round limit is hit).
 void settle(int rounds = 20);
 
-// Runs the event loop until `done` holds or the timeout passes; answers whether it held.
-bool waitFor(const std::function<bool()>& done, int timeoutMs = 5000);
+// How many times slower than an idle desktop this machine may be: VANDREL_TEST_TIME_SCALE, a whole
+// number of at least 1 (scripts/test raises it for the sanitizer run). Every deadline of a test is
+// scaled by it.
+int timeScale();
+
+// The deadline for `ms` on an idle desktop, scaled by timeScale().
+int scaledMs(int ms);
+
+// The default deadline of a wait. It is only a last guard against a hang: a test waits for the event
+// it expects, and a passing test never comes near it.
+constexpr int kPatienceMs = 30000;
+
+// Runs the event loop until `done` holds or the deadline (scaled) passes; answers whether it held.
+bool waitFor(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
+
+// Runs the event loop for a while (scaled), for checks that something does not happen (nothing else follows,
+// a stale answer never lands). Never a way to wait for something that does happen: use waitFor.
+void runEventsFor(int ms);
 
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();

@@ -13,6 +13,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -47,7 +48,7 @@ protected:
         });
         main = std::make_unique<EngineHostWindow>(runtime, 0, buildEngineProject(QDir::tempPath(), {}));
         ASSERT_TRUE(main->openWindow("vandrel", {10, 10}, {1280, 720}));
-        ASSERT_TRUE(waitFor([this] { return probe(0) != nullptr && probe(0)->service != nullptr; }));
+        service(0);
         settle();
     }
 
@@ -78,7 +79,14 @@ protected:
         return plugin ? &plugin->engine() : nullptr;
     }
     ProbeApplication* probe(int windowId) const { return ProbeApplication::of(engine(windowId)); }
-    WindowService& service(int windowId = 0) const { return *probe(windowId)->service; }
+    // The window's service. Its application builds it only after the window has started (and after
+    // createWindow has answered), so this waits for it and fails the test if it never comes.
+    WindowService& service(int windowId = 0) const
+    {
+        if (!waitFor([&] { return probe(windowId) != nullptr && probe(windowId)->service != nullptr; }))
+            throw std::runtime_error("window " + std::to_string(windowId) + " never built its service");
+        return *probe(windowId)->service;
+    }
     QWidget* window(int windowId = 0) const
     {
         MultiWindowPlugin* plugin = context->runtime.windows().plugin(windowId);

@@ -1,5 +1,7 @@
 #include "support/xvfb_server.h"
 
+#include "support/test_support.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -8,10 +10,48 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+#include <cstring>
+
 #include <fcntl.h>
 #include <unistd.h>
 
 namespace vandrel::test {
+namespace {
+
+// Waits until some client owns the notification area's selection of screen 0, as a tray does once
+// it is ready to take icons.
+bool waitForTrayOwner(const QString& display)
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
+        return false;
+    const char* name = "_NET_SYSTEM_TRAY_S0";
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    if (!atom)
+        return false;
+    const xcb_atom_t selection = atom->atom;
+    std::free(atom);
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < scaledMs(10000)) {
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        if (owned)
+            return true;
+        QThread::msleep(10);
+    }
+    return false;
+}
+
+} // namespace
 
 XvfbServer::XvfbServer() : XvfbServer(Options{}) {}
 
@@ -42,7 +82,7 @@ bool XvfbServer::start(const Options& options)
     xvfb_->setStandardErrorFile(QProcess::nullDevice());
     xvfb_->start();
     ::close(fds[1]);
-    if (!xvfb_->waitForStarted(5000)) {
+    if (!xvfb_->waitForStarted(scaledMs(5000))) {
         ::close(fds[0]);
         return false;
     }
@@ -50,7 +90,7 @@ bool XvfbServer::start(const Options& options)
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 10000 && !number.contains('\n')) {
+    while (timer.elapsed() < scaledMs(10000) && !number.contains('\n')) {
         char buffer[32];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n > 0)
@@ -85,9 +125,8 @@ bool XvfbServer::start(const Options& options)
         tray_->setStandardOutputFile(QProcess::nullDevice());
         tray_->setStandardErrorFile(QProcess::nullDevice());
         tray_->start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"});
-        if (!tray_->waitForStarted(5000))
+        if (!tray_->waitForStarted(scaledMs(5000)) || !waitForTrayOwner(display_))
             return false;
-        QThread::msleep(500); // the tray selection is taken shortly after start
     }
     return true;
 }
@@ -97,9 +136,9 @@ void XvfbServer::stop()
     for (auto* p : {tray_.get(), xvfb_.get()}) {
         if (p && p->state() != QProcess::NotRunning) {
             p->terminate();
-            if (!p->waitForFinished(3000)) {
+            if (!p->waitForFinished(scaledMs(3000))) {
                 p->kill();
-                p->waitForFinished(3000);
+                p->waitForFinished(scaledMs(3000));
             }
         }
     }
@@ -121,7 +160,7 @@ QString XvfbServer::run(const QString& program, const QStringList& arguments, bo
     QProcess p;
     p.setEnvironment(environment());
     p.start(program, arguments);
-    const bool finished = p.waitForFinished(timeoutMs);
+    const bool finished = p.waitForFinished(scaledMs(timeoutMs));
     const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
     if (!finished)
         p.kill();

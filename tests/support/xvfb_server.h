@@ -39,7 +39,7 @@ public:
     // The process environment with DISPLAY pointing here (for child programs).
     QStringList environment() const;
     // Runs an X client (xdotool, xrandr, …) against this display; answers its standard output, or
-    // an empty text with ok = false when it fails.
+    // an empty text with ok = false when it fails or outlasts its deadline (scaled like every wait).
     QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 10000) const;
 
 private:

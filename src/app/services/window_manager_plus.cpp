@@ -295,10 +295,12 @@ QCoro::Task<bool> WindowManagerPlus::isFullScreen()
 QCoro::Task<void> WindowManagerPlus::setFullScreen(bool isFullScreen)
 {
     co_await send("setFullScreen", flagArgument("isFullScreen", isFullScreen));
-    // A size change by one pixel and back makes the view lay itself out for the new state.
+    // A size change by one pixel and back makes the view lay itself out for the new state. Both are
+    // awaited: the change is over when this returns, so nothing of it lands after the caller's next
+    // call (a resize the caller asks for next is never followed by this one's size).
     const QSizeF size = co_await getSize();
-    runUnawaited(setSize(QSizeF(size.width() + 1, size.height() + 1)), "setSize");
-    runUnawaited(setSize(size), "setSize");
+    co_await setSize(QSizeF(size.width() + 1, size.height() + 1));
+    co_await setSize(size);
 }
 
 QCoro::Task<void> WindowManagerPlus::setBounds(std::optional<QPointF> position, std::optional<QSizeF> size,

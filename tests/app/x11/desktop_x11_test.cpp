@@ -84,7 +84,7 @@ TEST(DesktopX11, PrintReachesTheHotKeyStream)
     ASSERT_TRUE(xdotool({"key", "ctrl+shift+r"}));
     ASSERT_TRUE(test::waitFor([&] { return pressed.size() == 2; }));
     ASSERT_TRUE(xdotool({"key", "Print"}));
-    test::waitFor([] { return false; }, 300);
+    test::runEventsFor(300);
     EXPECT_EQ(pressed.size(), 2u);
     test::awaitTask(service.unregisterAll());
 }

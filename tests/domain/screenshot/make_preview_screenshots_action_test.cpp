@@ -36,7 +36,7 @@ protected:
 
     void ask(const ScreenshotItemPtr& item) { preview().call(MakePreviewScreenshotsActionParams{{item}}); }
 
-    bool settled() { return test::waitFor([&] { return preview().pendingPaths().empty(); }, 20000); }
+    bool settled() { return test::waitFor([&] { return preview().pendingPaths().empty(); }); }
 };
 
 TEST_F(MakePreviewTest, APreviewIsStoredWithTheSourceSize)

@@ -89,7 +89,7 @@ protected:
     template <class R>
     static Result<R> resultOf(ResultFuture<R> future)
     {
-        if (!waitFor([&] { return future.isCompleted(); }, 20000))
+        if (!waitFor([&] { return future.isCompleted(); }))
             throw std::runtime_error("the action did not finish");
         return *future.result();
     }

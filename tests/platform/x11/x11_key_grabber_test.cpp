@@ -39,7 +39,7 @@ protected:
         const int id = grabber->grab(XK_F12, X11KeyGrabber::control | X11KeyGrabber::alt | X11KeyGrabber::shift,
                                      [&markers] { ++markers; });
         press("ctrl+alt+shift+F12");
-        EXPECT_TRUE(test::waitFor([&] { return markers > 0; }, 5000));
+        EXPECT_TRUE(test::waitFor([&] { return markers > 0; }));
         grabber->release(id);
     }
 
