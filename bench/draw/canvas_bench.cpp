@@ -1,13 +1,22 @@
 #include "draw/common/draw_canvas.h"
+#include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable_painter.h"
 #include "draw/mixed_page.h"
+#include "draw/models/image_brush.h"
+#include "draw/views/canvas_renderer.h"
+#include "platform/frame_scheduler.h"
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
+#include <QTemporaryDir>
 
-#include <variant>
+#include <algorithm>
+#include <random>
 #include <vector>
 
 namespace vandrel {
@@ -63,6 +72,19 @@ void collectPlain(Drawable& node, std::vector<PlainShape>& out)
     }
 }
 
+void drawPlain(QPainter& painter, const std::vector<PlainShape>& shapes, const QTransform& view = {})
+{
+    for (const PlainShape& shape : shapes) {
+        painter.setTransform(shape.transform * view);
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(shape.brush);
+        painter.drawPath(shape.fill);
+        painter.setPen(shape.pen);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(shape.stroke);
+    }
+}
+
 // The reference: the same shapes drawn by plain QPainter calls, their geometry made beforehand.
 void BM_FullRepaintPlain(benchmark::State& state)
 {
@@ -74,15 +96,7 @@ void BM_FullRepaintPlain(benchmark::State& state)
         image.fill(Qt::white);
         QPainter painter(&image);
         painter.setRenderHint(QPainter::Antialiasing);
-        for (const PlainShape& shape : shapes) {
-            painter.setTransform(shape.transform);
-            painter.setPen(Qt::NoPen);
-            painter.setBrush(shape.brush);
-            painter.drawPath(shape.fill);
-            painter.setPen(shape.pen);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawPath(shape.stroke);
-        }
+        drawPlain(painter, shapes);
     }
 }
 BENCHMARK(BM_FullRepaintPlain)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -102,6 +116,258 @@ void BM_FullRepaintModel(benchmark::State& state)
     }
 }
 BENCHMARK(BM_FullRepaintModel)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// --- the canvas ----------------------------------------------------------------------------------------
+
+// Frames drawn by hand, the queued deliveries run around each.
+struct BenchFrames {
+    void runFrame()
+    {
+        flushMicrotasks();
+        frames.runFrame();
+        flushMicrotasks();
+    }
+    ManualFrameScheduler frames;
+};
+
+// A draw controller showing a page in a 1920 x 1080 canvas at rest, its cache filled.
+struct CanvasRig {
+    explicit CanvasRig(std::shared_ptr<FrameDrawable> page, QSize viewport = {1920, 1080})
+        : image(viewport, QImage::Format_RGB32)
+    {
+        controller.viewer().setFrameScheduler(&frames.frames);
+        controller.clearAll();
+        flushMicrotasks();
+        const std::shared_ptr<FrameDrawable>& root = controller.drawableController().root();
+        root->setSize(page->size());
+        const DrawableList nodes = page->children().peek();
+        root->addChildren(nodes);
+        flushMicrotasks();
+        controller.viewer().setViewportSize(QSizeF(viewport));
+        controller.zoomTo(root);
+        settle();
+    }
+
+    void settle()
+    {
+        while (frames.frames.pendingCount() > 0)
+            frames.runFrame();
+        flushMicrotasks();
+        renderer.renderAll();
+        paint();
+    }
+
+    // One frame of the canvas: the document layer over `area` (everything when none).
+    void paint(std::optional<QRect> area = std::nullopt, double budgetMs = kBudgetMs)
+    {
+        QPainter painter(&image);
+        renderer.paint(painter, area.value_or(QRect(QPoint(0, 0), image.size())), budgetMs);
+    }
+
+    static constexpr double kBudgetMs = 6.0;
+    DrawController controller;
+    BenchFrames frames;
+    CanvasRenderer renderer{controller};
+    QImage image;
+};
+
+double elapsedMs(const QElapsedTimer& timer)
+{
+    return static_cast<double>(timer.nsecsElapsed()) / 1e6;
+}
+
+// A full repaint through the canvas's renderer (its cache dropped first).
+void BM_FullRepaintCanvas(benchmark::State& state)
+{
+    CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        rig.renderer.setDevicePixelRatio(2.0); // drops the cache
+        rig.renderer.setDevicePixelRatio(1.0);
+        rig.renderer.renderAll();
+    }
+}
+BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// One frame of a drag of a mid-sized node in the middle of the painting order: the node moves a
+// few pixels, the changes are delivered, and the canvas paints what changed.
+void BM_DragFrame(benchmark::State& state)
+{
+    CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
+    const DrawableList nodes = rig.controller.drawableController().root()->children().peek();
+    DrawablePtr dragged;
+    for (std::size_t i = nodes.size() / 2; i < nodes.size() && !dragged; ++i)
+        if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
+            dragged = nodes[i];
+    // Warm up: the first moves start the drag.
+    Pt step(3, 2);
+    for (int i = 0; i < 3; ++i) {
+        dragged->setPosition(dragged->position() + step);
+        flushMicrotasks();
+        rig.paint(rig.renderer.takeDirtyRegion().boundingRect());
+    }
+    double worst = 0.0;
+    int frame = 0;
+    for (auto _ : state) {
+        if (++frame % 60 == 0)
+            step = -step;
+        QElapsedTimer timer;
+        timer.start();
+        dragged->setPosition(dragged->position() + step);
+        flushMicrotasks();
+        rig.paint(rig.renderer.takeDirtyRegion().boundingRect());
+        worst = std::max(worst, elapsedMs(timer));
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Hovering: the document controller's hit test and hover flags at a pointer move.
+void BM_HoverHitTest(benchmark::State& state)
+{
+    CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    DrawPointerHoverEvent event;
+    for (auto _ : state) {
+        event.position = Pt(x(random), y(random));
+        rig.controller.drawableController().onPointerHover(event);
+    }
+}
+BENCHMARK(BM_HoverHitTest)->Arg(2000)->Unit(benchmark::kMicrosecond);
+
+// --- a screenshot with annotations ------------------------------------------------------------------------
+
+// A 4K screenshot (an image-filled rectangle) under 150 annotations of the mixed kinds, five with a
+// shadow and two with a blur.
+std::shared_ptr<FrameDrawable> screenshotPage()
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath("screenshot.png");
+    if (!QFile::exists(path)) {
+        QImage shot(3840, 2160, QImage::Format_RGB32);
+        QPainter painter(&shot);
+        QLinearGradient gradient(0, 0, 3840, 2160);
+        gradient.setColorAt(0, QColor(30, 60, 90));
+        gradient.setColorAt(1, QColor(220, 200, 160));
+        painter.fillRect(shot.rect(), gradient);
+        for (int i = 0; i < 400; ++i)
+            painter.fillRect((i * 97) % 3800, (i * 61) % 2100, 40, 12, QColor::fromHsv(i % 360, 120, 200));
+        painter.end();
+        shot.save(path, "PNG", 0);
+    }
+    auto brush = std::make_shared<ImageBrush>(path);
+    auto screenshot = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush), nullptr});
+    screenshot->setSize({3840, 2160});
+    QElapsedTimer waited;
+    waited.start();
+    while (!brush->croppedImage() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        flushMicrotasks();
+    }
+
+    auto root = Drawable::make<FrameDrawable>();
+    root->setSize({3840, 2160});
+    root->addChildren({screenshot});
+    std::mt19937 random(17);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (std::size_t i = 0; i < 150; ++i) {
+        DrawablePtr node = bench::mixedNode(random, i);
+        node->setPosition(Pt(3840.0 * unit(random), 2160.0 * unit(random)));
+        if (i % 30 == 0)
+            node->addEffect(std::make_shared<ShadowEffect>(QPointF(6, 6), Color::rgb(0, 0, 0, 0.4), 4.0));
+        if (i == 7 || i == 77)
+            node->addEffect(std::make_shared<BlurEffect>(3.0));
+        root->addChildren({node});
+    }
+    flushMicrotasks();
+    return root;
+}
+
+// The reference: the screenshot and the annotations drawn by plain QPainter calls at the fitted zoom.
+void BM_ScreenshotRepaintPlain(benchmark::State& state)
+{
+    auto page = screenshotPage();
+    const auto& nodes = page->children().peek();
+    auto* brush = dynamic_cast<ImageBrush*>(nodes.front()->fillPainter()->brush().get());
+    const QImage shot = *brush->croppedImage();
+    std::vector<PlainShape> shapes;
+    collectPlain(*page, shapes);
+    shapes.erase(shapes.begin()); // the screenshot is drawn as an image
+    const double zoom = state.range(0) / 100.0;
+    QImage image(1920, 1080, QImage::Format_RGB32);
+    for (auto _ : state) {
+        image.fill(Qt::gray);
+        QPainter painter(&image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        const QTransform view = QTransform::fromScale(zoom, zoom);
+        painter.setTransform(view);
+        painter.drawImage(QRectF(0, 0, 3840, 2160), shot);
+        drawPlain(painter, shapes, view);
+    }
+}
+BENCHMARK(BM_ScreenshotRepaintPlain)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A pointer move over the screenshot at rest: the hover hit test and a repaint of the whole canvas
+// from the cache (what an overlay change costs).
+void BM_ScreenshotPointerMoveFrame(benchmark::State& state)
+{
+    CanvasRig rig(screenshotPage());
+    rig.controller.viewer().setZoom(state.range(0) / 100.0);
+    rig.settle();
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    double worst = 0.0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        DrawPointerHoverEvent event;
+        event.position = rig.controller.worldToScreen(QPointF(x(random), y(random)));
+        rig.controller.drawableController().onPointerHover(event);
+        flushMicrotasks();
+        rig.paint();
+        worst = std::max(worst, elapsedMs(timer));
+    }
+    state.counters["worst_ms"] = worst;
+}
+BENCHMARK(BM_ScreenshotPointerMoveFrame)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A 60-frame ease after one wheel notch: every frame steps the view and paints the canvas, with
+// the canvas's budget for rendering while the view moves. Reports the slowest frame.
+void BM_ScreenshotZoomEase(benchmark::State& state)
+{
+    CanvasRig rig(screenshotPage());
+    const double zoom = state.range(0) / 100.0;
+    double worst = 0.0;
+    double total = 0.0;
+    int frames = 0;
+    bool in = true;
+    for (auto _ : state) {
+        state.PauseTiming();
+        rig.controller.viewer().setZoom(zoom);
+        rig.controller.viewer().setPosition(Pt(-1920 * zoom + 960, -1080 * zoom + 540));
+        rig.settle();
+        DrawPointerScrollEvent wheel;
+        wheel.scrollDelta = QPointF(0, in ? -100 : 100);
+        in = !in;
+        wheel.localPosition = QPointF(700, 400);
+        rig.controller.viewer().onPointerScroll(wheel);
+        flushMicrotasks();
+        state.ResumeTiming();
+        for (int i = 0; i < 60; ++i) {
+            QElapsedTimer timer;
+            timer.start();
+            rig.frames.runFrame();
+            rig.paint();
+            const double ms = elapsedMs(timer);
+            worst = std::max(worst, ms);
+            total += ms;
+            ++frames;
+        }
+    }
+    state.counters["worst_frame_ms"] = worst;
+    state.counters["mean_frame_ms"] = total / std::max(1, frames);
+}
+BENCHMARK(BM_ScreenshotZoomEase)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 } // namespace
 } // namespace vandrel

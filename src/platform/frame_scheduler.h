@@ -19,6 +19,29 @@ public:
     virtual void scheduleAfterNextFrame(std::function<void()> callback) = 0;
 };
 
+// Frames run by hand (offscreen rendering, tests and benchmarks): runFrame runs what waited for
+// the next frame.
+class ManualFrameScheduler final : public IFrameScheduler {
+public:
+    void requestFrame() override { ++requests_; }
+    void scheduleAfterNextFrame(std::function<void()> callback) override { pending_.push_back(std::move(callback)); }
+
+    // Runs the callbacks that were waiting when it began.
+    void runFrame()
+    {
+        std::vector<std::function<void()>> now;
+        now.swap(pending_);
+        for (auto& callback : now)
+            callback();
+    }
+    std::size_t pendingCount() const { return pending_.size(); }
+    int requestCount() const { return requests_; }
+
+private:
+    std::vector<std::function<void()>> pending_;
+    int requests_ = 0;
+};
+
 // Watches the paints of one engine view. "After the next frame" callbacks run after the view's next
 // paint; while the window cannot paint (hidden, or not exposed) they run on the next loop turn
 // instead, since no frame would ever come.

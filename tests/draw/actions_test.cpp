@@ -96,7 +96,25 @@ TEST_F(EditActions, MoveIntoAGroupKeepsThePagePositionAndUndoPutsItBack)
     EXPECT_FALSE(page.perform(std::make_shared<MoveDrawableAction>(DrawableList{g}, inner, 0))) << "into its own subtree";
     EXPECT_FALSE(page.perform(std::make_shared<MoveDrawableAction>(DrawableList{g}, g, 0)));
     EXPECT_EQ(g->parent(), page.root().get());
-    EXPECT_THROW(MoveDrawableAction({rectangle(1, 1)}, g, 0), std::invalid_argument);
+    EXPECT_FALSE(page.perform(std::make_shared<MoveDrawableAction>(DrawableList{rectangle(1, 1)}, g, 0)))
+        << "a node without a parent is left out, and nothing is left to move";
+}
+
+TEST_F(EditActions, UndoingAMoveOfSeveralRestoresTheSiblingOrder)
+{
+    ASSERT_TRUE(page.perform(std::make_shared<MoveDrawableAction>(DrawableList{d, b}, page.root(), 0)));
+    EXPECT_EQ(page.root()->children().peek(), (DrawableList{d, b, a, c}));
+    page.undo();
+    EXPECT_EQ(page.root()->children().peek(), (DrawableList{a, b, c, d}));
+    page.redo();
+    EXPECT_EQ(page.root()->children().peek(), (DrawableList{d, b, a, c}));
+
+    // Into a group and back: each returns to its own parent and place.
+    auto g = group(100, 100);
+    page.root()->addChildren({g});
+    ASSERT_TRUE(page.perform(std::make_shared<MoveDrawableAction>(DrawableList{c, d}, g, 0)));
+    page.undo();
+    EXPECT_EQ(page.root()->children().peek(), (DrawableList{d, b, a, c, g}));
 }
 
 TEST_F(EditActions, UpdateSwapsTheStateOnUndoAndRedo)

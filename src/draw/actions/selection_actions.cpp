@@ -36,6 +36,7 @@ DrawActionPtr SelectAllAction::undo(IDrawableController& controller)
 DrawActionPtr SelectDrawablesAction::init(IDrawableController& controller)
 {
     requireFirstInit(prevSelectedDrawables_.has_value(), "SelectDrawablesAction");
+    std::erase_if(drawables_, [](const DrawablePtr& node) { return !node || !node->parent(); });
     prevSelectedDrawables_ = controller.selectedDrawables();
     for (const DrawablePtr& node : drawables_)
         if (!node->isSelected())

@@ -25,7 +25,8 @@ public:
         : drawables_(std::move(drawables)), unselectOthers_(unselectOthers)
     {
     }
-    // Refuses when nothing would change; runs once (a second init throws std::logic_error).
+    // Leaves out drawables without a parent (a page's root is never selected); refuses when
+    // nothing would change; runs once (a second init throws std::logic_error).
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;

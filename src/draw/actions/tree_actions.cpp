@@ -93,13 +93,13 @@ DrawActionPtr RemoveDrawableAction::undo(IDrawableController&)
 // --- MoveDrawableAction --------------------------------------------------------------------------
 
 MoveDrawableAction::MoveDrawableAction(DrawableList drawables, DrawablePtr parent, std::size_t index)
-    : drawables_(std::move(drawables)), parent_(std::move(parent)), index_(index)
+    : parent_(std::move(parent)), index_(index)
 {
-    for (const DrawablePtr& node : drawables_) {
-        auto place = placeOf(node);
-        if (!place)
-            throw std::invalid_argument("MoveDrawableAction: a drawable without a parent cannot be moved");
-        oldPlaces_.push_back(std::move(*place));
+    for (DrawablePtr& node : drawables) {
+        if (auto place = placeOf(node)) {
+            oldPlaces_.push_back(std::move(*place));
+            drawables_.push_back(std::move(node));
+        }
     }
     sortByIndex(oldPlaces_);
 }
@@ -122,6 +122,11 @@ DrawActionPtr MoveDrawableAction::perform(IDrawableController&)
 
 DrawActionPtr MoveDrawableAction::undo(IDrawableController&)
 {
+    // All out first: put back one by one, a node would land among the others still moved and
+    // shift their indices.
+    for (const DrawablePlace& place : oldPlaces_)
+        if (Drawable* now = place.drawable->parent())
+            now->removeChild(place.drawable);
     putBack(oldPlaces_);
     return self();
 }

@@ -47,10 +47,11 @@ private:
     std::optional<std::vector<DrawablePlace>> items_;
 };
 
-// Moves drawables under a parent at an index (each keeps its page placement); undo puts each back.
+// Moves drawables under a parent at an index (each keeps its page placement); undo puts each back
+// in its former place and sibling order.
 class MoveDrawableAction final : public DrawAction {
 public:
-    // Every drawable must have a parent (std::invalid_argument otherwise).
+    // Drawables without a parent are left out.
     MoveDrawableAction(DrawableList drawables, DrawablePtr parent, std::size_t index);
     // Refuses an empty list and a move into one of the moved drawables or below it.
     DrawActionPtr init(IDrawableController& controller) override;

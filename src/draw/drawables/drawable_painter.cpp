@@ -5,21 +5,29 @@
 
 namespace vandrel {
 
-void paintDrawable(DrawCanvas& canvas, Drawable& drawable)
+void paintOwnPart(DrawCanvas& canvas, Drawable& drawable)
 {
-    if (!drawable.visible())
-        return;
-    canvas.save();
-    canvas.concat(drawable.matrix());
-    const Pt anchor = drawable.anchorOffset();
-    canvas.translate(-anchor.x(), -anchor.y());
     drawable.drawBefore(canvas);
     drawable.draw(canvas);
     drawable.drawAfter(canvas);
     if (Drawable* decoration = drawable.decorationNode())
         paintDrawable(canvas, *decoration);
+}
+
+void paintDrawable(DrawCanvas& canvas, Drawable& drawable, PaintFilter* filter)
+{
+    if (!drawable.visible())
+        return;
+    if (filter && !filter->paintsSubtree(drawable))
+        return;
+    canvas.save();
+    canvas.concat(drawable.matrix());
+    const Pt anchor = drawable.anchorOffset();
+    canvas.translate(-anchor.x(), -anchor.y());
+    if (!filter || filter->paintOwn(canvas, drawable) == PaintFilter::Own::paint)
+        paintOwnPart(canvas, drawable);
     for (const DrawablePtr& child : drawable.children().peek())
-        paintDrawable(canvas, *child);
+        paintDrawable(canvas, *child, filter);
     canvas.restore();
 }
 

@@ -1,0 +1,163 @@
+#include "draw/controller/draw_controller.h"
+
+#include "draw/actions/selection_actions.h"
+#include "draw/actions/tree_actions.h"
+#include "draw/controller/draw_mode_base.h"
+#include "draw/controller/offstage_capture.h"
+
+namespace vandrel {
+
+DrawController::DrawController(IGestureClock* clock)
+    : ownClock_(clock ? nullptr : std::make_unique<SteadyGestureClock>()),
+      viewer_(std::make_unique<CanvasViewerController>()), drawableController_(std::make_unique<DrawableController>()),
+      eventHandler_(std::make_unique<EventHandler>(*this, clock ? *clock : *ownClock_))
+{
+    drawMode_.setValue(std::make_shared<DrawModeBase>(*this));
+    viewer_->shownMatrix().addListener(VoidCallback::bind<&DrawController::onViewerMatrixChanged>(this));
+    // The viewport is still empty: the fit waits for the canvas's first layout.
+    viewer_->zoomTo(drawableController_->root());
+}
+
+DrawController::~DrawController()
+{
+    if (auto mode = drawMode_.peek())
+        mode->dispose();
+}
+
+// --- modes -----------------------------------------------------------------------------------------
+
+void DrawController::setMode(std::shared_ptr<IDrawMode> mode)
+{
+    if (!mode || mode == drawMode_.peek())
+        return;
+    if (auto current = drawMode_.peek())
+        current->dispose();
+    auto cursor = mode->defaultCursor();
+    drawMode_.setValue(std::move(mode));
+    cursorPainter_.setValue(std::move(cursor));
+}
+
+// --- document changes ------------------------------------------------------------------------------
+
+bool DrawController::addDrawables(const DrawableList& drawables, DrawablePtr parent)
+{
+    if (!parent)
+        parent = drawableController_->root();
+    return drawableController_->perform(std::make_shared<AddDrawableAction>(std::move(parent), drawables));
+}
+
+bool DrawController::addDrawable(const DrawablePtr& drawable, DrawablePtr parent)
+{
+    return addDrawables({drawable}, std::move(parent));
+}
+
+bool DrawController::removeDrawables(const DrawableList& drawables)
+{
+    return drawableController_->perform(std::make_shared<RemoveDrawableAction>(drawables));
+}
+
+bool DrawController::removeDrawable(const DrawablePtr& drawable)
+{
+    return removeDrawables({drawable});
+}
+
+bool DrawController::moveDrawable(const DrawableList& drawables, const DrawablePtr& parent, std::size_t index)
+{
+    DrawableList placed;
+    for (const DrawablePtr& node : drawables)
+        if (node && node->parent())
+            placed.push_back(node);
+    if (placed.empty() || !parent)
+        return false;
+    return drawableController_->perform(std::make_shared<MoveDrawableAction>(std::move(placed), parent, index));
+}
+
+bool DrawController::updateDrawables(const DrawableList& drawables)
+{
+    return drawableController_->perform(std::make_shared<UpdateDrawableAction>(drawables));
+}
+
+bool DrawController::updateDrawable(const DrawablePtr& drawable)
+{
+    return updateDrawables({drawable});
+}
+
+bool DrawController::selectDrawables(const DrawableList& drawables, bool unselectOthers)
+{
+    return drawableController_->perform(std::make_shared<SelectDrawablesAction>(drawables, unselectOthers));
+}
+
+bool DrawController::selectDrawable(const DrawablePtr& drawable, bool unselectOthers)
+{
+    return selectDrawables({drawable}, unselectOthers);
+}
+
+bool DrawController::selectAll()
+{
+    return drawableController_->perform(std::make_shared<SelectAllAction>());
+}
+
+bool DrawController::unselectAll()
+{
+    return drawableController_->perform(std::make_shared<UnselectAllAction>());
+}
+
+bool DrawController::setVisible(const DrawablePtr& drawable, bool value)
+{
+    return drawableController_->perform(std::make_shared<SetVisibleAction>(drawable, value));
+}
+
+bool DrawController::setLocked(const DrawablePtr& drawable, bool value)
+{
+    return drawableController_->perform(std::make_shared<SetLockedAction>(drawable, value));
+}
+
+bool DrawController::registerUndo(const DrawActionPtr& action)
+{
+    return drawableController_->perform(action);
+}
+
+// --- the view --------------------------------------------------------------------------------------
+
+void DrawController::zoomTo(const DrawablePtr& drawable, bool)
+{
+    viewer_->zoomTo(drawable, false);
+}
+
+void DrawController::setZoom(double z)
+{
+    const QSizeF& size = viewer_->viewportSize();
+    const Pt centre = viewer_->worldToScene(QPointF(size.width() / 2.0, size.height() / 2.0));
+    viewer_->setTargetZoom(z);
+    const double limited = viewer_->limitZoom(z);
+    viewer_->setTargetPosition(Pt(-centre.x() * limited, -centre.y() * limited, 0.0));
+}
+
+void DrawController::onViewerMatrixChanged()
+{
+    // A rubber band stays attached to the pointer while the view scrolls or zooms under it.
+    const std::optional<SelectionRect>& band = selectionRect_.peek();
+    const std::optional<QPointF>& pointer = eventHandler_->pointerPosition();
+    if (!band || !pointer)
+        return;
+    selectionRect_.setValue(SelectionRect::fromPoints(band->start, viewer_->worldToScene(*pointer)));
+}
+
+// --- capture ---------------------------------------------------------------------------------------
+
+Result<QImage> DrawController::captureImage(const DrawablePtr& drawable) const
+{
+    if (!drawable)
+        return Result<QImage>::error(CaptureExcept("Nothing to capture"));
+    return OffStageCapture::render(*drawable);
+}
+
+Result<QByteArray> DrawController::capture(const DrawablePtr& drawable) const
+{
+    const Result<QImage> image = captureImage(drawable);
+    if (!image.isSuccess())
+        return image.cast<QByteArray>();
+    return OffStageCapture::encodePng(*image.value());
+}
+
+} // namespace vandrel

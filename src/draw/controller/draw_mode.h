@@ -1,0 +1,66 @@
+#pragma once
+
+#include "draw/controller/pointer_events.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <memory>
+
+class QPainter;
+
+namespace vandrel {
+
+class CanvasViewerController;
+class DrawController;
+class Notifier;
+struct DrawTheme;
+
+// A cursor the canvas paints itself at the pointer (the system cursor is hidden meanwhile).
+class ICursorPainter {
+public:
+    virtual ~ICursorPainter() = default;
+    // Paints the cursor for a pointer at `position` (canvas view pixels).
+    virtual void paint(QPainter& painter, const QPointF& position) = 0;
+    // Everything paint can touch for that position, so the canvas repaints just that much.
+    virtual QRectF bounds(const QPointF& position) const = 0;
+};
+
+// What a layer painted over the drawing needs to know of the canvas.
+struct CanvasPaintContext {
+    const CanvasViewerController& viewer;
+    const DrawTheme& theme;
+    // Scene to canvas view pixels, as shown now.
+    QTransform sceneToView;
+    // The part of the canvas being painted, in view pixels.
+    QRectF dirty;
+};
+
+// What the pointer does on the canvas. Exactly one mode is current (the draw controller's); the
+// canvas hands it every pointer event in scene coordinates and paints its overlay over the
+// drawing. A handled event answers true.
+class IDrawMode {
+public:
+    virtual ~IDrawMode() = default;
+
+    virtual bool onHover(const DrawPointerHoverEvent& event) = 0;
+    virtual bool onPointerDown(const DrawPointerDownEvent& event) = 0;
+    virtual bool onPointerTap(const DrawPointerTapEvent& event) = 0;
+    virtual bool onScroll(const DrawPointerScrollEvent& event) = 0;
+    virtual bool onPanZoomStart(const DrawPointerPanZoomStartEvent& event) = 0;
+    virtual bool onPanZoomMove(const DrawPointerPanZoomMoveEvent& event) = 0;
+    virtual bool onPanZoomEnd(const DrawPointerPanZoomStartEndEvent& event) = 0;
+
+    // The cursor the canvas shows while the mode is current; none: the system cursor.
+    virtual std::shared_ptr<ICursorPainter> defaultCursor() = 0;
+    // Paints the mode's overlay (hover outlines, the selection frame and its handles, a crop) in
+    // canvas view pixels, over the drawing and under the cursor.
+    virtual void paintOverlay(QPainter& painter, const CanvasPaintContext& context) = 0;
+    // Notifies whenever the overlay must be painted again.
+    virtual Notifier& overlayRepaintObs() = 0;
+    // The mode is replaced: drop what it listens to.
+    virtual void dispose() = 0;
+};
+
+} // namespace vandrel

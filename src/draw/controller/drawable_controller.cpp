@@ -1,0 +1,254 @@
+#include "draw/controller/drawable_controller.h"
+
+#include "platform/microtask_queue.h"
+
+#include <algorithm>
+
+namespace vandrel {
+
+namespace {
+
+std::shared_ptr<DrawPage> defaultPage()
+{
+    return std::make_shared<DrawPage>(Drawable::make<FrameDrawable>(), QStringLiteral("Page"));
+}
+
+std::shared_ptr<DrawPage> placeholderPage()
+{
+    auto page = defaultPage();
+    page->content()->setSize(QSizeF(800.0, 600.0));
+    return page;
+}
+
+bool hasEntries(const std::vector<DrawActionPtr>& list)
+{
+    return !list.empty();
+}
+
+// Every descendant of the node, each before its own children and the children last first.
+template <class Visit>
+void visitTopmostFirst(Drawable& node, Visit&& visit)
+{
+    const auto& kids = node.children().peek();
+    for (auto it = kids.rbegin(); it != kids.rend(); ++it) {
+        visit(**it);
+        visitTopmostFirst(**it, visit);
+    }
+}
+
+} // namespace
+
+DrawableController::DrawableController()
+    : currentPage_(defaultPage()), canUndo_(undoList_.transform(&hasEntries)), canRedo_(redoList_.transform(&hasEntries))
+{
+    currentPage_.addListener(VoidCallback::bind<&DrawableController::onPageChanged>(this));
+    setCurrentPage(placeholderPage());
+}
+
+DrawableController::~DrawableController()
+{
+    for (const auto& [key, node] : registered_)
+        unsubscribe(*node);
+}
+
+// --- history ---------------------------------------------------------------------------------------
+
+bool DrawableController::perform(const DrawActionPtr& action)
+{
+    if (!action)
+        return false;
+    DrawActionPtr ready = action->init(*this);
+    if (!ready)
+        return false;
+    undoList_.add(ready->perform(*this));
+    if (!redoList_.peek().empty())
+        redoList_.clear();
+    return true;
+}
+
+void DrawableController::undo()
+{
+    if (undoList_.peek().empty())
+        return;
+    DrawActionPtr entry = undoList_.removeLast();
+    redoList_.add(entry->undo(*this));
+}
+
+void DrawableController::redo()
+{
+    if (redoList_.peek().empty())
+        return;
+    DrawActionPtr entry = redoList_.removeLast();
+    undoList_.add(entry->redo(*this));
+}
+
+// --- the document ----------------------------------------------------------------------------------
+
+std::optional<std::string> DrawableController::saveAsJson() const
+{
+    if (!hasDocument_)
+        return std::nullopt;
+    return documentToJson(pages_.peek());
+}
+
+Result<Unit> DrawableController::loadFromJson(const std::string& text)
+{
+    DrawPageList pages;
+    try {
+        pages = documentFromJson(text);
+    } catch (...) {
+        return Result<Unit>::error(std::current_exception());
+    }
+    undoList_.clear();
+    redoList_.clear();
+    pages_.clear();
+    pages_.addAll(pages);
+    hasDocument_ = true;
+    setCurrentPage(pages.front());
+    return Result<Unit>::success(Unit());
+}
+
+void DrawableController::clearAll()
+{
+    undoList_.clear();
+    redoList_.clear();
+    pages_.clear();
+    pages_.add(defaultPage());
+    hasDocument_ = true;
+    setCurrentPage(pages_.peek().front());
+}
+
+void DrawableController::setCurrentPage(std::shared_ptr<DrawPage> page)
+{
+    currentPage_.setValue(std::move(page));
+}
+
+// --- keeping the flat list -------------------------------------------------------------------------
+
+bool DrawableController::isInPage(const DrawablePtr& node) const
+{
+    return node && root()->containsInSubtree(node.get());
+}
+
+void DrawableController::subscribe(Drawable& node)
+{
+    node.isSelectedObs().addListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
+    node.isHoveredObs().addListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
+    node.childrenObs().addListenerChange(
+        Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
+}
+
+void DrawableController::unsubscribe(Drawable& node)
+{
+    node.isSelectedObs().removeListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
+    node.isHoveredObs().removeListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
+    node.childrenObs().removeListenerChange(
+        Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
+}
+
+void DrawableController::onPageChanged()
+{
+    for (const auto& [key, node] : registered_)
+        unsubscribe(*node);
+    registered_.clear();
+    pageDrawables_.clear();
+    onChildAdded(root());
+    refreshFlagLists();
+}
+
+void DrawableController::onChildAdded(const DrawablePtr& node)
+{
+    // A node that moved within the page is registered already; one that left again is not added.
+    if (!isInPage(node) || !registered_.emplace(node.get(), node).second)
+        return;
+    if (node->parent())
+        pageDrawables_.push_back(node);
+    subscribe(*node);
+    for (const DrawablePtr& child : node->children().peek())
+        onChildAdded(child);
+    onFlagChanged();
+}
+
+void DrawableController::onChildRemoved(const DrawablePtr& node)
+{
+    if (isInPage(node))
+        return;
+    if (registered_.erase(node.get()) == 0)
+        return;
+    std::erase(pageDrawables_, node);
+    unsubscribe(*node);
+    for (const DrawablePtr& child : node->children().peek())
+        onChildRemoved(child);
+    onFlagChanged();
+}
+
+void DrawableController::onChildrenChanged(const ListChange<DrawablePtr>& change)
+{
+    for (const DrawablePtr& node : change.items) {
+        if (change.isItemAdded())
+            onChildAdded(node);
+        else
+            onChildRemoved(node);
+    }
+}
+
+void DrawableController::onFlagChanged()
+{
+    // Registering a subtree flags once per node; the lists are rebuilt once for all of them.
+    if (flagsScheduled_)
+        return;
+    flagsScheduled_ = true;
+    std::weak_ptr<const void> alive = lifeToken();
+    scheduleMicrotask([this, alive] {
+        if (!alive.expired())
+            refreshFlagLists();
+    });
+}
+
+void DrawableController::refreshFlagLists()
+{
+    flagsScheduled_ = false;
+    DrawableList selected;
+    DrawableList hovered;
+    for (const DrawablePtr& node : pageDrawables_) {
+        if (node->isSelected())
+            selected.push_back(node);
+        if (node->isHovered())
+            hovered.push_back(node);
+    }
+    if (selected != selected_.peek())
+        selected_.setValue(std::move(selected));
+    if (hovered != hovered_.peek())
+        hovered_.setValue(std::move(hovered));
+}
+
+// --- hit testing -----------------------------------------------------------------------------------
+
+const DrawableList& DrawableController::hitTest(const Pt& point)
+{
+    hitResults_.clear();
+    root()->hitTest(point, hitResults_);
+    return hitResults_;
+}
+
+const DrawableList& DrawableController::hitTestRect(const Recto& rect)
+{
+    hitResults_.clear();
+    root()->hitTestRect(rect, hitResults_);
+    return hitResults_;
+}
+
+bool DrawableController::onPointerHover(const DrawPointerHoverEvent& event)
+{
+    const DrawableList& hits = hitTest(event.position);
+    const DrawablePtr first = hits.empty() ? nullptr : hits.front();
+    if (first)
+        first->setHovered(true);
+    visitTopmostFirst(*root(), [&](Drawable& node) {
+        if (node.isHovered() && &node != first.get())
+            node.setHovered(false);
+    });
+    return false;
+}
+
+} // namespace vandrel

@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/observable.h"
+#include "core/observable_list.h"
+#include "core/result.h"
+#include "draw/actions/draw_action.h"
+#include "draw/controller/pointer_events.h"
+#include "draw/drawables/draw_page.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+
+namespace vandrel {
+
+using DrawableListObservable = Observable<DrawableList, NeverEqual<DrawableList>>;
+
+// The document the canvas shows and edits: the pages, the page shown, and the undo and redo
+// histories. It keeps a flat list of every node of the current page by listening to the tree, and
+// from it the hovered and selected nodes; every change of the document (selection included) runs as
+// an undoable action.
+//
+// Until the first clearAll or loadFromJson it shows an 800 x 600 placeholder page that belongs to
+// no document: saveAsJson answers none then, so the placeholder is never stored over a drawing.
+class DrawableController final : public IDrawableController, public LifeTracked {
+public:
+    DrawableController();
+    ~DrawableController() override;
+    DrawableController(const DrawableController&) = delete;
+    DrawableController& operator=(const DrawableController&) = delete;
+
+    ObservableList<std::shared_ptr<DrawPage>>& pages() { return pages_; }
+    Observable<std::shared_ptr<DrawPage>>& currentPage() { return currentPage_; }
+    // The current page's root.
+    const std::shared_ptr<FrameDrawable>& root() const { return currentPage_.peek()->content(); }
+    ObservableList<DrawActionPtr>& undoList() { return undoList_; }
+    ObservableList<DrawActionPtr>& redoList() { return redoList_; }
+    Observable<bool>& canUndoObs() { return *canUndo_; }
+    Observable<bool>& canRedoObs() { return *canRedo_; }
+    DrawableListObservable& hoveredDrawablesObs() { return hovered_; }
+    DrawableListObservable& selectedDrawablesObs() { return selected_; }
+
+    // Every node of the current page but its root, in the order they were registered (read-only).
+    const DrawableList& pageDrawables() const override { return pageDrawables_; }
+    // A copy of the selected nodes.
+    DrawableList selectedDrawables() const override { return selected_.peek(); }
+
+    // --- history ---
+    // Runs a new action and records it: false (nothing recorded, the redo history kept) when its
+    // init finds nothing to do. A recorded action empties the redo history.
+    bool perform(const DrawActionPtr& action);
+    void undo();
+    void redo();
+
+    // --- the document ---
+    // {"pages": [...]}; none while the placeholder page is shown.
+    std::optional<std::string> saveAsJson() const;
+    // Reads the whole text first; only a readable document replaces the pages, empties both
+    // histories and shows its first page. On an error nothing changes.
+    Result<Unit> loadFromJson(const std::string& text);
+    // Empties both histories and the pages, then shows one new empty page.
+    void clearAll();
+    bool hasDocument() const { return hasDocument_; }
+
+    // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
+    const DrawableList& hitTest(const Pt& point);
+    const DrawableList& hitTestRect(const Recto& rect);
+    // Hovers the topmost node under the point and clears every other hover flag; false.
+    bool onPointerHover(const DrawPointerHoverEvent& event);
+
+private:
+    void onPageChanged();
+    void onChildAdded(const DrawablePtr& node);
+    void onChildRemoved(const DrawablePtr& node);
+    void onChildrenChanged(const ListChange<DrawablePtr>& change);
+    void onFlagChanged();
+    void refreshFlagLists();
+    void setCurrentPage(std::shared_ptr<DrawPage> page);
+    bool isInPage(const DrawablePtr& node) const;
+    void subscribe(Drawable& node);
+    void unsubscribe(Drawable& node);
+
+    ObservableList<std::shared_ptr<DrawPage>> pages_;
+    Observable<std::shared_ptr<DrawPage>> currentPage_;
+    ObservableList<DrawActionPtr> undoList_;
+    ObservableList<DrawActionPtr> redoList_;
+    std::unique_ptr<Observable<bool>> canUndo_;
+    std::unique_ptr<Observable<bool>> canRedo_;
+    DrawableList pageDrawables_;
+    // The nodes whose signals the controller follows (the page's root included).
+    std::unordered_map<const Drawable*, DrawablePtr> registered_;
+    DrawableListObservable hovered_;
+    DrawableListObservable selected_;
+    DrawableList hitResults_;
+    bool flagsScheduled_ = false;
+    bool hasDocument_ = false;
+};
+
+} // namespace vandrel

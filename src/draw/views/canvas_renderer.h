@@ -1,0 +1,164 @@
+#pragma once
+
+#include "draw/controller/draw_theme.h"
+#include "draw/drawables/drawable_painter.h"
+#include "draw/views/scene_index.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QRegion>
+#include <QTransform>
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+
+class QPainter;
+
+namespace vandrel {
+
+class DrawCanvas;
+class DrawController;
+class DrawPage;
+
+// Paints the document layer of the canvas (the backdrop, the page's checkerboard, the drawing and
+// the shadow around the page) from a cache, since painting a big document whole never fits a
+// frame.
+//
+// The cache is a surface of device pixels for the view the canvas is going to (the target view):
+// a change of the drawing repaints only the page area that changed; a pan by whole pixels keeps
+// what the surface holds and paints only what comes into view; while the view eases toward a new
+// zoom the surfaces drawn before are shown transformed, and the new surface is rendered a slice per
+// frame, the part in view first, so it is sharp when the view comes to rest. A node with effects
+// (shadows, blurs) keeps its own painted layer, as large as the part of it in view, until it
+// changes. While nodes change frame after frame (a drag), the nodes below and above them are kept
+// in layers of their own and only the moving ones are painted.
+class CanvasRenderer {
+public:
+    // Called whenever part of the canvas must be painted again.
+    using UpdateCallback = std::function<void()>;
+
+    explicit CanvasRenderer(DrawController& controller);
+    ~CanvasRenderer();
+    CanvasRenderer(const CanvasRenderer&) = delete;
+    CanvasRenderer& operator=(const CanvasRenderer&) = delete;
+
+    void setTheme(const DrawTheme& theme);
+    const DrawTheme& theme() const { return theme_; }
+    void setDevicePixelRatio(double ratio);
+    void setUpdateCallback(UpdateCallback callback) { onUpdate_ = std::move(callback); }
+
+    // Paints the document layer over `area` (canvas view pixels), after rendering what is missing
+    // for at most `budgetMs`. Answers whether rendering remains for a later frame.
+    bool paint(QPainter& painter, const QRect& area, double budgetMs);
+    // Renders all the target view shows, without a budget.
+    void renderAll();
+    bool hasPendingWork();
+
+    // The view-pixel areas changed since the last call.
+    QRegion takeDirtyRegion();
+
+    // For tests and benchmarks.
+    SceneIndex& sceneIndex() { return scene_; }
+    std::size_t surfaceCount() const { return (target_ ? 1 : 0) + older_.size(); }
+    std::size_t nodeLayerCount() const { return nodeLayers_.size(); }
+    bool hasInteractionLayers() const { return interaction_.has_value(); }
+    // Device pixels rendered into surfaces and layers so far.
+    qint64 renderedPixels() const { return renderedPixels_; }
+
+private:
+    struct Surface;
+    class Filter;
+
+    // A node's own painting (effects and decoration included) kept in grid pixels of one view.
+    struct NodeLayer {
+        std::uint64_t revision = 0;
+        double zoom = 0.0;
+        QPointF phase;
+        QRect rect;
+        QImage image;
+        std::uint64_t lastUse = 0;
+    };
+
+    // While some nodes change frame after frame: what is painted before them and after them,
+    // kept apart, so that only they are painted while they move.
+    struct Interaction {
+        std::vector<std::shared_ptr<Drawable>> nodes;
+        std::uint64_t structure = 0;
+        int lo = 0;
+        int hi = 0;
+        double zoom = 1.0;
+        QPointF phase;
+        QRect rect;
+        QImage below;
+        QImage above;
+        // Grid areas: where below and above hold valid pixels, and where the surface is stale.
+        QRegion built;
+        QRegion affected;
+        int idleFrames = 0;
+        bool changed = false;
+    };
+
+    // --- the view ---
+    struct ViewKey {
+        double zoom = 1.0;  // device pixels per scene unit
+        QPointF offset;     // device position of the scene origin
+        QPoint whole() const;
+        QPointF phase() const;
+    };
+    ViewKey shownKey() const;
+    ViewKey targetKey() const;
+    QSize deviceViewport() const;
+
+    // --- surfaces ---
+    void ensureTarget();
+    static bool sameGrid(const Surface& surface, const ViewKey& key);
+    void recentre(Surface& surface, const QRect& rect);
+    void renderInto(Surface& surface, const QRegion& region);
+    void renderPending(double budgetMs);
+    void composite(QPainter& painter, const QRect& deviceArea);
+    void drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea);
+    void paintCheckerboard(QPainter& painter, const QRectF& pageRect, const QPointF& origin) const;
+    void paintFrameShadow(QPainter& painter, const QRectF& pageRect, const QRectF& area) const;
+    // The node's own painting from its layer (painted first when stale); false to paint it as usual.
+    bool paintNodeLayer(DrawCanvas& canvas, Drawable& node, const Surface& surface, QPoint origin);
+    void trimNodeLayers();
+
+    // --- changes ---
+    void onPageChanged();
+    void onViewChanged();
+    void onDirty(const Drawable* cause, const QRectF& pageArea);
+    void invalidateAll();
+    void requestUpdate();
+
+    // --- interaction layers ---
+    void startInteraction(const Drawable& node);
+    void addToInteraction(const Drawable& node);
+    void buildInteractionLayers(const QRegion& region);
+    void paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown);
+    void nextFrame();
+    void endInteraction();
+
+    DrawController& controller_;
+    DrawTheme theme_;
+    double ratio_ = 1.0;
+    SceneIndex scene_;
+    std::unique_ptr<Surface> target_;
+    std::deque<std::unique_ptr<Surface>> older_;
+    std::unordered_map<const Drawable*, NodeLayer> nodeLayers_;
+    std::optional<Interaction> interaction_;
+    QRegion dirtyView_;
+    UpdateCallback onUpdate_;
+    double msPerMegapixel_ = 25.0;
+    std::shared_ptr<DrawPage> page_;
+    std::unordered_set<const Drawable*> changedThisFrame_;
+    std::unordered_set<const Drawable*> changedLastFrame_;
+    std::uint64_t frame_ = 0;
+    qint64 renderedPixels_ = 0;
+};
+
+} // namespace vandrel

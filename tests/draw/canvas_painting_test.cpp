@@ -1,0 +1,293 @@
+#include "canvas_test_support.h"
+#include "draw/common/draw_canvas.h"
+#include "draw/drawables/draw_page.h"
+#include "draw/drawables/drawable_painter.h"
+#include "draw/models/draw_effect.h"
+#include "draw/shaders/transparency_shader.h"
+#include "draw/views/canvas_renderer.h"
+#include "draw/views/draw_canvas_widget.h"
+#include "draw_test_support.h"
+#include "drawable_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vandrel {
+namespace {
+
+using test::ManualClock;
+using test::ManualFrames;
+using test::rectangle;
+
+// The largest difference of any channel between two images of one size, and how many pixels
+// differ by more than `tolerance`.
+struct ImageDiff {
+    int largest = 0;
+    int pixels = 0;
+};
+
+ImageDiff compare(const QImage& a, const QImage& b, int tolerance = 2)
+{
+    ImageDiff diff;
+    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
+    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
+    EXPECT_EQ(x.size(), y.size());
+    for (int row = 0; row < std::min(x.height(), y.height()); ++row) {
+        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
+        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
+        for (int col = 0; col < std::min(x.width(), y.width()); ++col) {
+            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
+                                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
+            diff.largest = std::max(diff.largest, d);
+            if (d > tolerance)
+                ++diff.pixels;
+        }
+    }
+    return diff;
+}
+
+// The canvas at 640 x 480 over a page of 600 x 400 with a few shapes, one of them with a shadow.
+struct PaintingFixture : ::testing::Test {
+    PaintingFixture()
+    {
+        controller.viewer().setFrameScheduler(&frames);
+        controller.clearAll();
+        root()->setSize(QSizeF(600, 400));
+        a = rectangle(120, 80, Pt(40, 30), Color::rgb(1, 0, 0, 0.8));
+        b = rectangle(200, 120, Pt(100, 60), Color::rgb(0, 0, 1, 0.6));
+        b->setRotation(0.3);
+        c = rectangle(90, 90, Pt(350, 200), Color::rgb(0, 0.6, 0));
+        c->addEffect(std::make_shared<ShadowEffect>(QPointF(6, 6), Color::rgb(0, 0, 0, 0.5), 3.0));
+        controller.addDrawables({a, b, c});
+        controller.viewer().setViewportSize(QSizeF(640, 480));
+        controller.zoomTo(root());
+        frames.runUntilIdle();
+        renderer = std::make_unique<CanvasRenderer>(controller);
+    }
+
+    const std::shared_ptr<FrameDrawable>& root() { return controller.drawableController().root(); }
+
+    // What the renderer shows now, everything rendered first.
+    QImage shown()
+    {
+        QImage image(640, 480, QImage::Format_RGB32);
+        QPainter painter(&image);
+        renderer->paint(painter, QRect(0, 0, 640, 480), std::numeric_limits<double>::infinity());
+        return image;
+    }
+
+    // The same view painted from scratch without any cache.
+    QImage reference()
+    {
+        const CanvasViewerController& viewer = controller.viewer();
+        QImage image(640, 480, QImage::Format_RGB32);
+        image.fill(renderer->theme().canvasBackground);
+        QPainter painter(&image);
+        const Pt p = viewer.position();
+        const double z = viewer.zoom();
+        const QTransform view(z, 0, 0, z, p.x() + 320, p.y() + 240);
+        const QRectF page = view.mapRect(root()->bounds().toQRectF());
+        TransparencyShader board;
+        board.update(8.0, view.map(QPointF(0, 0)));
+        painter.fillRect(page, board.brush());
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        painter.setTransform(view);
+        {
+            DrawCanvas canvas(painter);
+            paintDrawable(canvas, *root());
+        }
+        painter.resetTransform();
+        QPainterPath outside;
+        outside.addRect(QRectF(-1, -1, 642, 482));
+        QPainterPath inside;
+        inside.addRect(page);
+        painter.fillPath(outside.subtracted(inside), renderer->theme().frameShadowColor);
+        painter.setPen(QPen(renderer->theme().frameBorderColor, 0));
+        painter.drawRect(page);
+        return image;
+    }
+
+    void expectLikeReference(const char* what)
+    {
+        const ImageDiff diff = compare(shown(), reference());
+        EXPECT_LE(diff.pixels, 40) << what << ": largest difference " << diff.largest;
+    }
+
+    ManualClock clock;
+    ManualFrames frames;
+    DrawController controller{&clock};
+    DrawablePtr a, b, c;
+    std::unique_ptr<CanvasRenderer> renderer;
+};
+
+TEST_F(PaintingFixture, TheCacheShowsWhatAFullPaintShows)
+{
+    expectLikeReference("fitted");
+    EXPECT_EQ(renderer->nodeLayerCount(), 1u) << "the shadow's node keeps its layer";
+
+    controller.viewer().setZoom(0.37);
+    controller.viewer().setPosition(Pt(-40.25, 17.6));
+    frames.runUntilIdle();
+    expectLikeReference("zoomed out at a fractional position");
+
+    controller.viewer().setZoom(2.5);
+    frames.runUntilIdle();
+    expectLikeReference("zoomed in");
+}
+
+TEST_F(PaintingFixture, TheBackdropCheckerboardAndShadow)
+{
+    controller.viewer().setZoom(1.0);
+    controller.viewer().setPosition(Pt(-300, -200)); // the page fills (20, 40) to (620, 440)
+    frames.runUntilIdle();
+    a->setVisible(false);
+    b->setVisible(false);
+    c->setVisible(false);
+    flushMicrotasks();
+    const QImage image = shown();
+    const DrawTheme& theme = renderer->theme();
+    // Outside: the background dimmed by the shadow colour.
+    QImage expected(1, 1, QImage::Format_RGB32);
+    expected.fill(theme.canvasBackground);
+    {
+        QPainter p(&expected);
+        p.fillRect(0, 0, 1, 1, theme.frameShadowColor);
+    }
+    EXPECT_EQ(image.pixel(5, 5), expected.pixel(0, 0));
+    // Inside: light and dark cells of 8 pixels from the page's corner.
+    EXPECT_EQ(image.pixel(24, 44), TransparencyShader::kLight);
+    EXPECT_EQ(image.pixel(32, 44), TransparencyShader::kDark);
+    EXPECT_EQ(image.pixel(32, 52), TransparencyShader::kLight);
+}
+
+TEST_F(PaintingFixture, AChangeRepaintsOnlyWhereItShows)
+{
+    shown();
+    renderer->takeDirtyRegion();
+    const qint64 before = renderer->renderedPixels();
+    std::dynamic_pointer_cast<ColorBrush>(a->fillPainter()->brush())->setColor(Color::rgb(1, 1, 0));
+    flushMicrotasks();
+    const QRect dirty = renderer->takeDirtyRegion().boundingRect();
+    const QRectF where = QTransform(controller.viewer().zoom(), 0, 0, controller.viewer().zoom(),
+                                    controller.viewer().position().x() + 320, controller.viewer().position().y() + 240)
+                             .mapRect(QRectF(40, 30, 120, 80));
+    EXPECT_TRUE(dirty.contains(where.toAlignedRect()));
+    EXPECT_LT(dirty.width() * dirty.height(), 2 * where.width() * where.height() + 2000);
+    expectLikeReference("after the change");
+    EXPECT_LT(renderer->renderedPixels() - before, 640 * 480 / 4);
+}
+
+TEST_F(PaintingFixture, AWholePixelPanRendersOnlyWhatComesIntoView)
+{
+    shown();
+    const qint64 before = renderer->renderedPixels();
+    controller.viewer().setPosition(controller.viewer().position() + Pt(-10, 0));
+    frames.runUntilIdle();
+    expectLikeReference("panned");
+    EXPECT_EQ(renderer->renderedPixels() - before, 10 * 480);
+}
+
+TEST_F(PaintingFixture, AnEaseShowsTheOldSurfaceUntilTheNewOneIsReady)
+{
+    // An opaque page: the checkerboard's cells are 8 pixels at any zoom, so a scaled one differs.
+    root()->background()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(1, 1, 1))));
+    flushMicrotasks();
+    shown();
+    controller.viewer().onPointerScroll(DrawPointerScrollEvent{{}, {0, -100}, {320, 240}, PointerDeviceKind::mouse});
+    frames.runFrame();
+    ASSERT_FALSE(controller.viewer().isAtRest());
+    QImage image(640, 480, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        EXPECT_TRUE(renderer->paint(painter, QRect(0, 0, 640, 480), 0.0)) << "more to render later";
+    }
+    EXPECT_EQ(renderer->surfaceCount(), 2u);
+    // Mid-ease the picture is the old one scaled: close to a fresh paint of the same view.
+    EXPECT_LE(compare(image, reference(), 40).pixels, 640 * 480 / 20);
+    frames.runUntilIdle();
+    expectLikeReference("at rest");
+}
+
+TEST_F(PaintingFixture, DraggedNodesPaintBetweenLayersOfTheOthers)
+{
+    shown();
+    for (int i = 1; i <= 6; ++i) {
+        b->setPosition(b->position() + Pt(7, 3));
+        flushMicrotasks();
+        expectLikeReference("dragging");
+        if (i >= 2) {
+            EXPECT_TRUE(renderer->hasInteractionLayers()) << i;
+        }
+    }
+    // A change of another node during the drag.
+    std::dynamic_pointer_cast<ColorBrush>(a->fillPainter()->brush())->setColor(Color::rgb(0.2, 0.2, 0.2));
+    b->setPosition(b->position() + Pt(7, 3));
+    flushMicrotasks();
+    expectLikeReference("another node changed");
+    for (int i = 0; i < 4; ++i)
+        shown();
+    EXPECT_FALSE(renderer->hasInteractionLayers()) << "settled after a few still frames";
+    expectLikeReference("settled");
+}
+
+TEST_F(PaintingFixture, ANewPageShowsWhole)
+{
+    shown();
+    auto frame = Drawable::make<FrameDrawable>();
+    frame->setSize(QSizeF(300, 200));
+    frame->addChildren({rectangle(50, 50, Pt(10, 10), Color::rgb(0.5, 0, 0.5))});
+    ASSERT_TRUE(controller.fromJson(documentToJson({std::make_shared<DrawPage>(frame, "Two")})).isSuccess());
+    flushMicrotasks();
+    controller.zoomTo(root());
+    frames.runUntilIdle();
+    expectLikeReference("second page");
+}
+
+// --- the widget ----------------------------------------------------------------------------------------
+
+TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
+{
+    ManualClock clock;
+    DrawController controller(&clock);
+    controller.clearAll();
+    controller.drawableController().root()->setSize(QSizeF(300, 200));
+    auto mode = std::make_shared<test::RecordingMode>(controller);
+    controller.setMode(mode);
+    DrawCanvasWidget widget(controller);
+    widget.resize(400, 300);
+    widget.show();
+    controller.zoomTo(controller.drawableController().root());
+    flushMicrotasks();
+    EXPECT_EQ(controller.viewer().viewportSize(), QSizeF(400, 300));
+    const QImage image = widget.grab().toImage();
+    // The page sits in the middle, its checkerboard showing; outside it the shadow dims the canvas.
+    const QRgb middle = image.pixel(200, 150) | 0xFF000000;
+    EXPECT_TRUE(middle == TransparencyShader::kLight || middle == TransparencyShader::kDark) << std::hex << middle;
+    EXPECT_LT(qGray(image.pixel(2, 2)), qGray(DrawTheme().canvasBackground.rgb()) + 20);
+    EXPECT_NE(image.pixel(2, 2) | 0xFF000000, TransparencyShader::kLight);
+
+    // A middle drag that adds and drops the primary button.
+    auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButton button, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, widget.mapToGlobal(at), button, buttons, Qt::NoModifier);
+        QCoreApplication::sendEvent(&widget, &event);
+    };
+    send(QEvent::MouseButtonPress, {100, 100}, Qt::MiddleButton, Qt::MiddleButton);
+    send(QEvent::MouseMove, {120, 100}, Qt::NoButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonPress, {130, 100}, Qt::LeftButton, Qt::MiddleButton | Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, {140, 100}, Qt::LeftButton, Qt::MiddleButton);
+    send(QEvent::MouseButtonRelease, {140, 100}, Qt::MiddleButton, Qt::NoButton);
+    EXPECT_EQ(mode->log, (std::vector<std::string>{"start 4", "move 4", "move 5", "move 4", "end 4"}));
+
+    const double fitted = controller.viewer().targetZoom();
+    QWheelEvent wheel({200, 150}, widget.mapToGlobal(QPointF(200, 150)), {}, {0, 120}, Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(&widget, &wheel);
+    EXPECT_NEAR(controller.viewer().targetZoom(), fitted * 1.1, 1e-9) << "a notch away from the user zooms in";
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,175 @@
+#include "canvas_test_support.h"
+#include "draw/actions/undo_driver_action.h"
+#include "draw/controller/offstage_capture.h"
+#include "draw_test_support.h"
+#include "drawable_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+namespace vandrel {
+namespace {
+
+using test::ManualClock;
+using test::ManualFrames;
+using test::RecordingMode;
+using test::rectangle;
+
+struct FacadeFixture : ::testing::Test {
+    FacadeFixture()
+    {
+        controller.viewer().setFrameScheduler(&frames);
+        controller.clearAll();
+        controller.drawableController().root()->setSize(QSizeF(760, 560));
+        controller.viewer().setViewportSize(QSizeF(800, 600));
+        frames.runUntilIdle();
+    }
+
+    const std::shared_ptr<FrameDrawable>& root() { return controller.drawableController().root(); }
+    std::size_t undoCount() { return controller.drawableController().undoList().peek().size(); }
+
+    ManualClock clock;
+    ManualFrames frames;
+    DrawController controller{&clock};
+};
+
+TEST(Facade, FitsThePlaceholderPageAtTheFirstLayout)
+{
+    ManualClock clock;
+    DrawController controller(&clock);
+    controller.viewer().setViewportSize(QSizeF(840, 640));
+    EXPECT_DOUBLE_EQ(controller.viewer().zoom(), 1.0);
+    EXPECT_TRUE(test::ptNear(controller.viewer().position(), Pt(-400, -300)));
+    EXPECT_FALSE(controller.toJson().has_value());
+}
+
+TEST_F(FacadeFixture, SetModeDisposesTheModeItReplaces)
+{
+    auto first = std::make_shared<RecordingMode>(controller, std::make_shared<test::NamedCursor>());
+    controller.setMode(first);
+    EXPECT_EQ(controller.cursorPainter().peek(), first->defaultCursor());
+    controller.cursorPainter().setValue(nullptr);
+    controller.setMode(first);
+    EXPECT_EQ(first->disposed, 0) << "the current mode again is no change";
+    EXPECT_EQ(controller.cursorPainter().peek(), nullptr);
+
+    auto second = std::make_shared<RecordingMode>(controller);
+    controller.setMode(second);
+    EXPECT_EQ(first->disposed, 1);
+    EXPECT_EQ(&controller.mode(), second.get());
+}
+
+TEST_F(FacadeFixture, DocumentOperations)
+{
+    auto a = rectangle(10, 10);
+    EXPECT_TRUE(controller.addDrawable(a));
+    EXPECT_EQ(a->parent(), root().get()) << "without a parent: the page's root";
+    EXPECT_FALSE(controller.addDrawables({}));
+    flushMicrotasks();
+    EXPECT_EQ(controller.getSelectedDrawables(), DrawableList{a}) << "the added node is selected";
+
+    // The selection is a copy: removing while walking it is safe.
+    auto b = rectangle(10, 10, Pt(20, 0));
+    controller.addDrawable(b);
+    flushMicrotasks();
+    controller.selectAll();
+    flushMicrotasks();
+    for (const DrawablePtr& node : controller.getSelectedDrawables())
+        controller.removeDrawable(node);
+    EXPECT_TRUE(root()->children().peek().empty());
+
+    const std::size_t before = undoCount();
+    auto driver = std::make_shared<Driver<double>>([] { return 1.0; }, a->sizeObs(), [](double) {});
+    EXPECT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<double>>(driver)));
+    EXPECT_EQ(undoCount(), before + 1);
+}
+
+TEST_F(FacadeFixture, MovesLeaveOutNodesWithoutAParent)
+{
+    auto a = rectangle(10, 10);
+    auto loose = rectangle(10, 10);
+    controller.addDrawable(a);
+    EXPECT_FALSE(controller.moveDrawable({loose}, root(), 0)) << "nothing that can move";
+    EXPECT_TRUE(controller.moveDrawable({loose, a}, root(), 0));
+    EXPECT_EQ(loose->parent(), nullptr);
+}
+
+TEST_F(FacadeFixture, ZoomingKeepsTheCentreAndFitsAtOnce)
+{
+    controller.zoomTo(root(), true);
+    EXPECT_TRUE(controller.viewer().isAtRest()) << "a fit never eases";
+    EXPECT_DOUBLE_EQ(controller.viewer().zoom(), 1.0);
+    const Pt centre = controller.worldToScreen(QPointF(400, 300));
+    EXPECT_TRUE(test::ptNear(centre, Pt(380, 280)));
+
+    controller.viewer().setPosition(Pt(-200, -100)); // (100, 50) under the centre at zoom 2
+    controller.viewer().setZoom(2.0);
+    ASSERT_TRUE(test::ptNear(controller.worldToScreen(QPointF(400, 300)), Pt(100, 50)));
+    controller.setZoom(4.0);
+    frames.runUntilIdle();
+    EXPECT_NEAR(controller.viewer().zoom(), 4.0, 1e-4);
+    EXPECT_TRUE(test::ptNear(controller.worldToScreen(QPointF(400, 300)), Pt(100, 50), 1e-3));
+}
+
+TEST_F(FacadeFixture, TheRubberBandFollowsTheViewUnderAStillPointer)
+{
+    controller.eventHandler().onPointerHover(QPointF(500, 400));
+    controller.selectionRect().setValue(SelectionRect::fromPoints(Pt(0, 0), controller.worldToScreen({500, 400})));
+    controller.eventHandler().onPointerScroll({0, 100}, {400, 300}, PointerDeviceKind::mouse);
+    frames.runUntilIdle();
+    const std::optional<SelectionRect>& band = controller.selectionRect().peek();
+    ASSERT_TRUE(band.has_value());
+    const Pt pointer = controller.worldToScreen({500, 400});
+    EXPECT_NEAR(band->rect.right(), pointer.x(), 1e-9);
+    EXPECT_NEAR(band->rect.bottom(), pointer.y(), 1e-9);
+    EXPECT_TRUE(test::ptNear(band->start, Pt(0, 0)));
+}
+
+TEST_F(FacadeFixture, CaptureIsOnePixelPerUnitWhateverTheView)
+{
+    auto node = rectangle(120.5, 80, Pt(300, 200), Color::rgb(1, 0, 0));
+    controller.addDrawable(node);
+    const Result<QByteArray> png = controller.capture(node);
+    ASSERT_TRUE(png.isSuccess());
+    const QImage image = QImage::fromData(*png.value(), "PNG");
+    EXPECT_EQ(image.size(), QSize(121, 80));
+    EXPECT_EQ(image.pixelColor(60, 40), QColor(255, 0, 0));
+    EXPECT_NEAR(image.pixelColor(120, 40).alpha(), 128, 2) << "half of the last column is covered";
+
+    controller.viewer().setZoom(3.0);
+    controller.viewer().setPosition(Pt(-77, 33));
+    const Result<QImage> again = controller.captureImage(node);
+    ASSERT_TRUE(again.isSuccess());
+    EXPECT_EQ(again.value()->convertToFormat(QImage::Format_ARGB32),
+              image.convertToFormat(QImage::Format_ARGB32));
+}
+
+TEST_F(FacadeFixture, CaptureCutsOffWhatLiesOutsideTheBounds)
+{
+    auto g = test::group(40, 40, Pt(10, 10));
+    // Placed on the page: (5, 5) and (30, 30) in the group.
+    auto inside = rectangle(10, 10, Pt(15, 15), Color::rgb(0, 0, 1));
+    auto outside = rectangle(100, 10, Pt(40, 40), Color::rgb(0, 1, 0));
+    g->addChildren({inside, outside});
+    flushMicrotasks();
+    const Result<QImage> image = controller.captureImage(g);
+    ASSERT_TRUE(image.isSuccess());
+    EXPECT_EQ(image.value()->size(), QSize(40, 40));
+    EXPECT_EQ(image.value()->pixelColor(10, 10), QColor(0, 0, 255));
+    EXPECT_EQ(image.value()->pixelColor(0, 0).alpha(), 0) << "unpainted is transparent";
+    EXPECT_EQ(image.value()->pixelColor(39, 35), QColor(0, 255, 0));
+}
+
+TEST_F(FacadeFixture, CaptureRefusesEmptyAndOversizedNodes)
+{
+    for (QSizeF size : {QSizeF(0, 10), QSizeF(10, 0), QSizeF(40000, 10)}) {
+        auto node = rectangle(size.width(), size.height());
+        const Result<QByteArray> result = controller.capture(node);
+        ASSERT_TRUE(result.isError()) << size.width() << "x" << size.height();
+        EXPECT_EQ(result.except().code(), std::optional<std::string>("CaptureExcept"));
+    }
+}
+
+} // namespace
+} // namespace vandrel

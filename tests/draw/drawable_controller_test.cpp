@@ -1,0 +1,199 @@
+#include "canvas_test_support.h"
+#include "draw/actions/selection_actions.h"
+#include "draw/actions/tree_actions.h"
+#include "draw/controller/drawable_controller.h"
+#include "draw_test_support.h"
+#include "drawable_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vandrel {
+namespace {
+
+using test::group;
+using test::rectangle;
+
+struct DocumentFixture : ::testing::Test {
+    DocumentFixture()
+    {
+        controller.clearAll();
+        flushMicrotasks();
+        root = controller.root();
+        a = rectangle(10, 10, Pt(0, 0));
+        b = rectangle(10, 10, Pt(20, 0));
+        c = rectangle(10, 10, Pt(40, 0));
+        d = rectangle(10, 10, Pt(60, 0));
+        root->addChildren({a, b, c, d});
+        flushMicrotasks();
+    }
+
+    std::size_t undoCount() { return controller.undoList().peek().size(); }
+    std::size_t redoCount() { return controller.redoList().peek().size(); }
+
+    DrawableController controller;
+    std::shared_ptr<FrameDrawable> root;
+    DrawablePtr a, b, c, d;
+};
+
+TEST(DocumentController, StartsWithAPlaceholderPageThatIsNeverSaved)
+{
+    DrawableController controller;
+    flushMicrotasks();
+    EXPECT_TRUE(controller.pages().peek().empty());
+    EXPECT_EQ(controller.root()->size(), QSizeF(800, 600));
+    EXPECT_EQ(controller.root()->name(), "Frame");
+    EXPECT_TRUE(controller.root()->aspectLocked());
+    EXPECT_FALSE(controller.saveAsJson().has_value());
+    EXPECT_FALSE(controller.canUndoObs().value());
+    EXPECT_FALSE(controller.canRedoObs().value());
+
+    controller.clearAll();
+    EXPECT_EQ(controller.saveAsJson(), std::optional<std::string>(R"({"pages":[{"name":"Page","content":)" +
+                                                                   controller.root()->toJson().dump() + "}]}"));
+}
+
+TEST(DocumentController, LoadingReplacesTheDocumentAndEmptiesTheHistories)
+{
+    for (const char* text : {"{}", R"({"pages": null})", R"({"pages": []})"}) {
+        DrawableController controller;
+        controller.clearAll();
+        ASSERT_TRUE(controller.perform(std::make_shared<SetVisibleAction>(controller.root(), false)));
+        ASSERT_TRUE(controller.loadFromJson(text).isSuccess()) << text;
+        flushMicrotasks();
+        ASSERT_EQ(controller.pages().peek().size(), 1u) << text;
+        EXPECT_EQ(controller.currentPage().peek(), controller.pages().peek().front());
+        EXPECT_EQ(controller.currentPage().peek()->name(), "Page");
+        EXPECT_EQ(controller.root()->size(), QSizeF(0, 0));
+        EXPECT_TRUE(controller.undoList().peek().empty());
+    }
+}
+
+TEST_F(DocumentFixture, AnUnreadableDocumentChangesNothing)
+{
+    ASSERT_TRUE(controller.perform(std::make_shared<SelectAllAction>()));
+    const std::string saved = *controller.saveAsJson();
+    std::vector<std::string> reports;
+    const Json::ErrorHandler previous = Json::setErrorHandler([&](const JsonException& e) { reports.push_back(e.message()); });
+    for (const char* text : {"not json", "[1, 2]", "42", R"({"pages": 7})", R"({"pages": {"name": "x"}})"}) {
+        const Result<Unit> result = controller.loadFromJson(text);
+        EXPECT_TRUE(result.isError()) << text;
+        EXPECT_EQ(controller.currentPage().peek()->content(), root) << text;
+        EXPECT_EQ(*controller.saveAsJson(), saved) << text;
+        EXPECT_EQ(undoCount(), 1u) << text;
+    }
+    Json::setErrorHandler(previous);
+}
+
+TEST_F(DocumentFixture, HistoryRules)
+{
+    EXPECT_FALSE(controller.perform(std::make_shared<SetVisibleAction>(a, true))) << "nothing to change";
+    EXPECT_EQ(undoCount(), 0u);
+
+    ASSERT_TRUE(controller.perform(std::make_shared<SetVisibleAction>(a, false)));
+    flushMicrotasks();
+    EXPECT_TRUE(controller.canUndoObs().value());
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_TRUE(a->visible());
+    EXPECT_FALSE(controller.canUndoObs().value());
+    EXPECT_TRUE(controller.canRedoObs().value());
+
+    EXPECT_FALSE(controller.perform(std::make_shared<SetLockedAction>(b, false)));
+    EXPECT_EQ(redoCount(), 1u) << "an unrecorded action keeps the redo history";
+    ASSERT_TRUE(controller.perform(std::make_shared<SetLockedAction>(b, true)));
+    EXPECT_EQ(redoCount(), 0u) << "a recorded one empties it";
+    flushMicrotasks();
+    EXPECT_FALSE(controller.canRedoObs().value());
+
+    controller.undo();
+    controller.redo();
+    EXPECT_TRUE(b->locked());
+    controller.redo(); // nothing to redo
+    EXPECT_EQ(undoCount(), 1u);
+}
+
+TEST_F(DocumentFixture, TheFlatListFollowsTheTree)
+{
+    EXPECT_EQ(controller.pageDrawables(), (DrawableList{a, b, c, d}));
+    auto g = group(50, 50);
+    auto inner = rectangle(5, 5);
+    g->addChildren({inner});
+    root->addChildren({g});
+    EXPECT_EQ(controller.pageDrawables().size(), 4u) << "only after the queued delivery";
+    flushMicrotasks();
+    EXPECT_EQ(controller.pageDrawables(), (DrawableList{a, b, c, d, g, inner}));
+
+    // A node moved within the page stays; a removed subtree leaves whole.
+    g->addChildren({a});
+    flushMicrotasks();
+    EXPECT_EQ(controller.pageDrawables(), (DrawableList{a, b, c, d, g, inner}));
+    root->removeChild(g);
+    flushMicrotasks();
+    EXPECT_EQ(controller.pageDrawables(), (DrawableList{b, c, d}));
+
+    // The selected list follows the flags.
+    b->setSelected(true);
+    d->setSelected(true);
+    flushMicrotasks();
+    EXPECT_EQ(controller.selectedDrawablesObs().peek(), (DrawableList{b, d}));
+    root->removeChild(d);
+    flushMicrotasks();
+    EXPECT_EQ(controller.selectedDrawablesObs().peek(), DrawableList{b});
+}
+
+TEST_F(DocumentFixture, SelectingTheRootAloneRecordsNothing)
+{
+    EXPECT_FALSE(controller.perform(std::make_shared<SelectDrawablesAction>(DrawableList{root}, false)));
+    EXPECT_EQ(undoCount(), 0u);
+}
+
+TEST_F(DocumentFixture, TheSelectionOfAHitListIsCopied)
+{
+    const DrawableList& hits = controller.hitTestRect(Recto::fromLTWH(-5, -5, 30, 20));
+    EXPECT_EQ(&hits, &controller.hitTestRect(Recto::fromLTWH(-5, -5, 30, 20))) << "one list, refilled";
+    ASSERT_TRUE(controller.perform(std::make_shared<SelectDrawablesAction>(hits, true)));
+    flushMicrotasks();
+    controller.hitTestRect(Recto::fromLTWH(35, -5, 40, 20)); // refills the same list with c and d
+    ASSERT_TRUE(controller.perform(std::make_shared<SelectDrawablesAction>(DrawableList{d}, true)));
+    flushMicrotasks();
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.selectedDrawablesObs().peek(), (DrawableList{a, b}));
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_TRUE(controller.selectedDrawablesObs().peek().empty());
+    controller.redo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.selectedDrawablesObs().peek(), (DrawableList{a, b})) << "the hit list as it was";
+}
+
+TEST_F(DocumentFixture, HoverMarksTheTopmostHitOnly)
+{
+    auto g = group(100, 100, Pt(200, 200));
+    auto child = rectangle(20, 20, Pt(210, 210)); // (10, 10) in the group
+    g->addChildren({child});
+    root->addChildren({g});
+    flushMicrotasks();
+    DrawPointerHoverEvent event;
+    event.position = Pt(215, 215);
+    EXPECT_FALSE(controller.onPointerHover(event));
+    EXPECT_TRUE(child->isHovered());
+    EXPECT_FALSE(g->isHovered()) << "the child, not its group";
+
+    event.position = Pt(5, 5);
+    controller.onPointerHover(event);
+    EXPECT_TRUE(a->isHovered());
+    EXPECT_FALSE(child->isHovered());
+
+    a->setLocked(true);
+    controller.onPointerHover(event);
+    EXPECT_FALSE(a->isHovered()) << "a locked node is never hovered";
+
+    event.position = Pt(400, 400);
+    controller.onPointerHover(event);
+    for (const DrawablePtr& node : controller.pageDrawables())
+        EXPECT_FALSE(node->isHovered());
+}
+
+} // namespace
+} // namespace vandrel
