@@ -2,6 +2,7 @@
 find_package(Qt6 REQUIRED COMPONENTS Core Gui Widgets Svg Network DBus)
 find_package(QCoro6 REQUIRED COMPONENTS Core)
 find_package(nlohmann_json REQUIRED)
+find_package(simdjson REQUIRED)
 find_package(spdlog REQUIRED)
 find_package(glm REQUIRED)
 find_package(SQLite3 REQUIRED)

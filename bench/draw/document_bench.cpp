@@ -13,6 +13,7 @@ DrawPageList documentOf(std::size_t count)
     return {std::make_shared<DrawPage>(mixedPage(count, true), "Page")};
 }
 
+// The document's text from the tree, straight through the writer.
 void BM_DocumentDump(benchmark::State& state)
 {
     const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
@@ -26,44 +27,69 @@ void BM_DocumentDump(benchmark::State& state)
 }
 BENCHMARK(BM_DocumentDump)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// The two halves of a dump: the records of the tree, and their text.
-void BM_DocumentRecords(benchmark::State& state)
+// The reference: the same records through the tree (what the writer replaced).
+void BM_DocumentDumpThroughTree(benchmark::State& state)
 {
     const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
     for (auto _ : state)
-        benchmark::DoNotOptimize(pages[0]->toJson().size());
+        benchmark::DoNotOptimize(JsonValue::parse(documentToJson(pages)).dump().size());
 }
-BENCHMARK(BM_DocumentRecords)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentDumpThroughTree)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-void BM_DocumentText(benchmark::State& state)
-{
-    const JsonValue records = documentOf(static_cast<std::size_t>(state.range(0)))[0]->toJson();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(records.dump().size());
-}
-BENCHMARK(BM_DocumentText)->Arg(10000)->Unit(benchmark::kMillisecond);
-
+// Parsing alone: the document reader's parse, and a whole tree for reference.
 void BM_DocumentParse(benchmark::State& state)
+{
+    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        const JsonDocument document(text);
+        benchmark::DoNotOptimize(document.root().isObject());
+    }
+}
+BENCHMARK(BM_DocumentParse)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_DocumentParseTree(benchmark::State& state)
 {
     const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
     for (auto _ : state)
         benchmark::DoNotOptimize(JsonValue::parse(text).size());
 }
-BENCHMARK(BM_DocumentParse)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentParseTree)->Arg(10000)->Unit(benchmark::kMillisecond);
 
-// Building the tree from parsed JSON, with every notification it causes delivered.
+// Building the tree from the parsed text, with every notification it causes delivered. The old
+// tree is released outside the timing.
 void BM_DocumentRestore(benchmark::State& state)
 {
-    const JsonValue parsed = JsonValue::parse(documentToJson(documentOf(static_cast<std::size_t>(state.range(0)))));
-    const JsonMap content = JsonMap::borrow(parsed["pages"][0]["content"]);
+    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
+    const JsonDocument document(text);
+    const JsonRecord content = document.root().record().getList("pages").begin().operator*().record().getMap("content");
     for (auto _ : state) {
         auto frame = Drawable::make<FrameDrawable>();
-        frame->restore(content);
+        frame->readJson(content);
         flushMicrotasks();
         benchmark::DoNotOptimize(frame->children().peek().size());
+        state.PauseTiming();
+        frame.reset();
+        flushMicrotasks();
+        state.ResumeTiming();
     }
 }
 BENCHMARK(BM_DocumentRestore)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// What opening a document costs: the text to its pages, parse and restore together.
+void BM_DocumentLoad(benchmark::State& state)
+{
+    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
+    for (auto _ : state) {
+        DrawPageList pages = documentFromJson(text);
+        flushMicrotasks();
+        benchmark::DoNotOptimize(pages.data());
+        state.PauseTiming();
+        pages.clear();
+        flushMicrotasks();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_DocumentLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_HitTest(benchmark::State& state)
 {

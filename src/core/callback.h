@@ -80,48 +80,62 @@ public:
     template <class F>
         requires(!std::is_same_v<std::decay_t<F>, Callback> && std::is_invocable_r_v<R, F&, Args...>)
     Callback(F&& fn) // NOLINT(google-explicit-constructor): lambdas convert where a callback is asked
-        : fn_(std::forward<F>(fn)), tagOwner_(std::make_shared<char>(0))
+        : fn_(std::make_shared<const std::function<R(Args...)>>(std::forward<F>(fn)))
     {
-        key_ = {nullptr, tagOwner_.get()};
+        key_ = {nullptr, fn_.get()};
     }
 
     // Binds a member function to an object. When the object is LifeTracked or a QObject, the call is
-    // skipped once it has been destroyed.
+    // skipped once it has been destroyed. A binding allocates nothing (listeners are bound by the
+    // thousand when a drawing is built).
     template <auto Method, class C>
     static Callback bind(C* object)
     {
         Callback cb;
         cb.key_ = {static_cast<const void*>(object), &detail::MethodTag<Method>::id};
-        if constexpr (std::is_base_of_v<LifeTracked, C>) {
-            std::weak_ptr<const void> alive = object->lifeToken();
-            cb.fn_ = [object, alive](Args... args) -> R {
-                if (alive.expired())
-                    return R();
-                return (object->*Method)(std::forward<Args>(args)...);
-            };
-        } else if constexpr (std::is_base_of_v<QObject, C>) {
+        if constexpr (std::is_base_of_v<QObject, C> && !std::is_base_of_v<LifeTracked, C>) {
             QPointer<C> guard(object);
-            cb.fn_ = [object, guard](Args... args) -> R {
+            cb.fn_ = std::make_shared<const std::function<R(Args...)>>([object, guard](Args... args) -> R {
                 if (guard.isNull())
                     return R();
                 return (object->*Method)(std::forward<Args>(args)...);
-            };
+            });
         } else {
-            cb.fn_ = [object](Args... args) -> R { return (object->*Method)(std::forward<Args>(args)...); };
+            cb.object_ = const_cast<void*>(static_cast<const void*>(object));
+            cb.invoke_ = [](void* target, Args... args) -> R {
+                return (static_cast<C*>(target)->*Method)(std::forward<Args>(args)...);
+            };
+            if constexpr (std::is_base_of_v<LifeTracked, C>) {
+                cb.alive_ = object->lifeToken();
+                cb.tracked_ = true;
+            }
         }
         return cb;
     }
 
-    R operator()(Args... args) const { return fn_(std::forward<Args>(args)...); }
-    explicit operator bool() const { return static_cast<bool>(fn_); }
+    R operator()(Args... args) const
+    {
+        if (invoke_) {
+            if (tracked_ && alive_.expired())
+                return R();
+            return invoke_(object_, std::forward<Args>(args)...);
+        }
+        return (*fn_)(std::forward<Args>(args)...);
+    }
+    explicit operator bool() const { return invoke_ != nullptr || fn_ != nullptr; }
 
     const CallbackKey& key() const { return key_; }
     std::size_t hash() const { return key_.hash(); }
     bool operator==(const Callback& other) const { return key_ == other.key_; }
 
 private:
-    std::function<R(Args...)> fn_;
-    std::shared_ptr<const char> tagOwner_;
+    // A bound member function: the object and a plain function that calls the member on it.
+    R (*invoke_)(void*, Args...) = nullptr;
+    void* object_ = nullptr;
+    std::weak_ptr<const void> alive_;
+    bool tracked_ = false;
+    // Any other callable; its address is the callback's identity.
+    std::shared_ptr<const std::function<R(Args...)>> fn_;
     CallbackKey key_;
 };
 

@@ -44,7 +44,7 @@ public:
         return *holder_;
     }
 
-    SubscriptionPtr addListenerValue(const Callback<void(const T&)>& callback) override
+    Subscription addListenerValue(const Callback<void(const T&)>& callback) override
     {
         return ObservableValueBase<const T&>::addListenerValue(callback);
     }

@@ -21,14 +21,11 @@ public:
     using ValueCallback = Callback<void(Arg)>;
 
     using ObservableCore::addListener;
-    SubscriptionPtr addListenerValue(const ValueCallback& callback)
+    Subscription addListenerValue(const ValueCallback& callback)
     {
-        auto entry = std::make_shared<Entry>();
-        entry->key = callback.key();
-        entry->withValue = [callback](void* value) {
-            callback(*static_cast<std::remove_reference_t<Arg>*>(value));
-        };
-        return addEntry(std::move(entry));
+        auto withValue = std::make_shared<const std::function<void(void*)>>(
+            [callback](void* value) { callback(*static_cast<std::remove_reference_t<Arg>*>(value)); });
+        return this->addEntry(typename ObservableCore::Entry{callback.key(), VoidCallback(), std::move(withValue)});
     }
 
 protected:
@@ -62,7 +59,7 @@ class IObservable : public virtual IObservableBase {
 public:
     using ValueType = T;
     virtual const T& value() const = 0;
-    virtual SubscriptionPtr addListenerValue(const Callback<void(const T&)>& callback) = 0;
+    virtual Subscription addListenerValue(const Callback<void(const T&)>& callback) = 0;
 };
 
 template <class T>
@@ -118,7 +115,7 @@ public:
     // The value without recording a dependency.
     const T& peek() const { return value_; }
 
-    SubscriptionPtr addListenerValue(const Callback<void(const T&)>& callback) override
+    Subscription addListenerValue(const Callback<void(const T&)>& callback) override
     {
         return ObservableValueBase<const T&>::addListenerValue(callback);
     }

@@ -65,20 +65,40 @@ DependencySet* DependencyScope::current()
     return tlsDependencyStack.empty() ? nullptr : tlsDependencyStack.back();
 }
 
+// --- Subscription ---------------------------------------------------------------------------
+
+Subscription::Subscription(ObservableCore* observable, CallbackKey key)
+    : observable_(observable), alive_(observable->lifeToken()), key_(key)
+{
+}
+
+void Subscription::cancel() const
+{
+    if (observable_ && !alive_.expired())
+        observable_->removeListener(key_);
+}
+
+Subscription::operator SubscriptionPtr() const
+{
+    if (!observable_ || alive_.expired())
+        return nullptr;
+    return std::make_shared<ObservableSubscription>(observable_, key_);
+}
+
 // --- ObservableCore ------------------------------------------------------------------------
 
 ObservableCore::~ObservableCore() = default;
 
-std::shared_ptr<ObservableCore::Entry> ObservableCore::find(const CallbackKey& key) const
+std::size_t ObservableCore::find(const CallbackKey& key) const
 {
     if (!index_.empty()) {
         auto it = index_.find(key);
-        return it == index_.end() ? nullptr : entries_[it->second];
+        return it == index_.end() ? entries_.size() : it->second;
     }
-    for (const auto& e : entries_)
-        if (e->key == key)
-            return e;
-    return nullptr;
+    for (std::size_t i = 0; i < entries_.size(); ++i)
+        if (entries_[i].key == key)
+            return i;
+    return entries_.size();
 }
 
 void ObservableCore::reindex()
@@ -87,48 +107,32 @@ void ObservableCore::reindex()
     if (entries_.size() <= kIndexThreshold)
         return;
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        index_.emplace(entries_[i]->key, i);
+        index_.emplace(entries_[i].key, i);
 }
 
-SubscriptionPtr ObservableCore::addEntry(std::shared_ptr<Entry> entry)
+Subscription ObservableCore::addEntry(Entry entry)
 {
-    if (auto existing = find(entry->key))
-        return existing->subscription;
-    if (!entry->subscription)
-        entry->subscription = std::make_shared<ObservableSubscription>(this, entry->key);
-    entries_.push_back(entry);
+    const CallbackKey key = entry.key;
+    if (find(key) != entries_.size())
+        return Subscription(this, key);
+    entries_.push_back(std::move(entry));
     if (entries_.size() > kIndexThreshold) {
         if (index_.empty())
             reindex();
         else
-            index_.emplace(entry->key, entries_.size() - 1);
+            index_.emplace(key, entries_.size() - 1);
     }
-    return entry->subscription;
+    return Subscription(this, key);
 }
 
-SubscriptionPtr ObservableCore::addListener(const VoidCallback& callback)
+Subscription ObservableCore::addListener(const VoidCallback& callback)
 {
-    auto entry = std::make_shared<Entry>();
-    entry->key = callback.key();
-    entry->plain = [callback] { callback(); };
-    return addEntry(std::move(entry));
+    return addEntry(Entry{callback.key(), callback, nullptr});
 }
 
 void ObservableCore::removeListener(const CallbackKey& key)
 {
-    std::size_t pos = entries_.size();
-    if (!index_.empty()) {
-        auto it = index_.find(key);
-        if (it != index_.end())
-            pos = it->second;
-    } else {
-        for (std::size_t i = 0; i < entries_.size(); ++i) {
-            if (entries_[i]->key == key) {
-                pos = i;
-                break;
-            }
-        }
-    }
+    const std::size_t pos = find(key);
     if (pos == entries_.size())
         return;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
@@ -154,16 +158,17 @@ void ObservableCore::checkDepends() const
         set->insert(this);
 }
 
+void ObservableCore::deliverQueued(void* observable)
+{
+    static_cast<ObservableCore*>(observable)->deliverScheduled();
+}
+
 void ObservableCore::notifyListeners()
 {
     if (scheduled_)
         return;
     scheduled_ = true;
-    std::weak_ptr<const void> alive = lifeToken();
-    scheduleMicrotask([this, alive] {
-        if (!alive.expired())
-            deliverScheduled();
-    });
+    MicrotaskQueue::current().schedule(&ObservableCore::deliverQueued, this, lifeToken());
 }
 
 void ObservableCore::deliverScheduled()
@@ -180,21 +185,32 @@ void ObservableCore::startNotifyListeners(void* value)
         return;
     // Listeners added during this delivery are first called by the next one; listeners removed by
     // an earlier listener are skipped.
-    std::vector<CallbackKey> snapshot;
-    snapshot.reserve(entries_.size());
-    for (const auto& e : entries_)
-        snapshot.push_back(e->key);
+    constexpr std::size_t kInline = 8;
+    CallbackKey inlineKeys[kInline];
+    std::vector<CallbackKey> moreKeys;
+    const std::size_t count = entries_.size();
+    CallbackKey* snapshot = inlineKeys;
+    if (count > kInline) {
+        moreKeys.resize(count);
+        snapshot = moreKeys.data();
+    }
+    for (std::size_t i = 0; i < count; ++i)
+        snapshot[i] = entries_[i].key;
 
     std::weak_ptr<const void> alive = lifeToken();
-    for (const CallbackKey& key : snapshot) {
-        std::shared_ptr<Entry> entry = find(key);
-        if (!entry)
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t i = find(snapshot[k]);
+        if (i == entries_.size())
             continue;
         try {
-            if (entry->plain)
-                entry->plain();
-            else if (entry->withValue)
-                entry->withValue(value);
+            // Copies: a listener may add or remove listeners while it runs.
+            if (entries_[i].plain) {
+                const VoidCallback plain = entries_[i].plain;
+                plain();
+            } else if (entries_[i].withValue) {
+                const auto withValue = entries_[i].withValue;
+                (*withValue)(value);
+            }
         } catch (...) {
             MicrotaskQueue::current().reportError(std::current_exception());
         }
@@ -203,14 +219,10 @@ void ObservableCore::startNotifyListeners(void* value)
     }
 }
 
-SubscriptionPtr ObservableCore::attachObservable(ObservableCore& other)
+Subscription ObservableCore::attachObservable(ObservableCore& other)
 {
-    auto entry = std::make_shared<Entry>();
-    VoidCallback cb = VoidCallback::bind<&ObservableCore::notifyListeners>(this);
-    entry->key = cb.key();
-    entry->plain = [cb] { cb(); };
-    entry->subscription = std::make_shared<ObservableObservableSubscription>(this, &other);
-    return other.addEntry(std::move(entry));
+    const VoidCallback cb = VoidCallback::bind<&ObservableCore::notifyListeners>(this);
+    return other.addEntry(Entry{cb.key(), cb, nullptr});
 }
 
 void ObservableCore::detachObservable(ObservableCore& other)

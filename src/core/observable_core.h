@@ -19,19 +19,37 @@ public:
 
 using SubscriptionPtr = std::shared_ptr<IObservableSubscription>;
 
+class ObservableCore;
+
+// One registration, as a value: cancelling it removes the callback from the observable (nothing
+// once the observable is gone). Nothing is allocated unless it is kept as a SubscriptionPtr, so
+// the registrations a drawing makes by the thousand cost no heap objects.
+class Subscription {
+public:
+    Subscription() = default;
+    Subscription(ObservableCore* observable, CallbackKey key);
+
+    void cancel() const;
+    // For keeping it (ScopedSubscription, SubscriptionBag).
+    operator SubscriptionPtr() const; // NOLINT(google-explicit-constructor): kept where a pointer is asked
+
+private:
+    ObservableCore* observable_ = nullptr;
+    std::weak_ptr<const void> alive_;
+    CallbackKey key_;
+};
+
 // What every observable offers: no-argument listeners, removal by an equal callback, disposal.
 class IObservableBase {
 public:
     virtual ~IObservableBase() = default;
-    virtual SubscriptionPtr addListener(const VoidCallback& callback) = 0;
+    virtual Subscription addListener(const VoidCallback& callback) = 0;
     virtual void removeListener(const CallbackKey& key) = 0;
     void removeListener(const VoidCallback& callback) { removeListener(callback.key()); }
     virtual void removeListeners() = 0;
     virtual void dispose() = 0;
     virtual void checkDepends() const = 0;
 };
-
-class ObservableCore;
 
 // The set of observables a computation read, in the order of their first read.
 class DependencySet {
@@ -73,7 +91,7 @@ public:
     ObservableCore& operator=(const ObservableCore&) = delete;
     ~ObservableCore() override;
 
-    SubscriptionPtr addListener(const VoidCallback& callback) override;
+    Subscription addListener(const VoidCallback& callback) override;
     using IObservableBase::removeListener;
     void removeListener(const CallbackKey& key) override;
     void removeListeners() override;
@@ -85,22 +103,23 @@ public:
     virtual void notifyListeners();
 
     // From now on every delivery of `other` makes this observable notify its own listeners.
-    SubscriptionPtr attachObservable(ObservableCore& other);
+    Subscription attachObservable(ObservableCore& other);
     void detachObservable(ObservableCore& other);
 
     bool isDisposed() const { return disposed_; }
     bool isScheduled() const { return scheduled_; }
     std::size_t listenerCount() const { return entries_.size(); }
-    bool hasListener(const CallbackKey& key) const { return find(key) != nullptr; }
+    bool hasListener(const CallbackKey& key) const { return find(key) != entries_.size(); }
 
     virtual std::string toString() const;
 
 protected:
+    // A listener: a plain callback, or one that takes the delivered value (shared, so a delivery
+    // can hold it while listeners change).
     struct Entry {
         CallbackKey key;
-        std::function<void()> plain;
-        std::function<void(void*)> withValue;
-        SubscriptionPtr subscription;
+        VoidCallback plain;
+        std::shared_ptr<const std::function<void(void*)>> withValue;
     };
 
     // The queued delivery: clears the scheduled flag and, unless disposed, delivers.
@@ -108,16 +127,18 @@ protected:
     // Delivers the current value once.
     virtual void deliverCurrent() = 0;
 
-    SubscriptionPtr addEntry(std::shared_ptr<Entry> entry);
+    Subscription addEntry(Entry entry);
     // One delivery of a value to every listener registered when it starts.
     void startNotifyListeners(void* value);
     void setScheduled(bool scheduled) { scheduled_ = scheduled; }
 
 private:
-    std::shared_ptr<Entry> find(const CallbackKey& key) const;
+    // The entry's index, entries_.size() when there is none.
+    std::size_t find(const CallbackKey& key) const;
     void reindex();
+    static void deliverQueued(void* observable);
 
-    std::vector<std::shared_ptr<Entry>> entries_;
+    std::vector<Entry> entries_;
     std::unordered_map<CallbackKey, std::size_t, CallbackKeyHash> index_;
     bool scheduled_ = false;
     bool disposed_ = false;
@@ -140,27 +161,6 @@ private:
     ObservableCore* observable_;
     std::weak_ptr<const void> alive_;
     CallbackKey key_;
-};
-
-// Cancels an attachment of `source` to `attaching`.
-class ObservableObservableSubscription : public IObservableSubscription {
-public:
-    ObservableObservableSubscription(ObservableCore* attaching, ObservableCore* source)
-        : attaching_(attaching), attachingAlive_(attaching->lifeToken()), source_(source),
-          sourceAlive_(source->lifeToken())
-    {
-    }
-    void cancel() override
-    {
-        if (!attachingAlive_.expired() && !sourceAlive_.expired())
-            attaching_->detachObservable(*source_);
-    }
-
-private:
-    ObservableCore* attaching_;
-    std::weak_ptr<const void> attachingAlive_;
-    ObservableCore* source_;
-    std::weak_ptr<const void> sourceAlive_;
 };
 
 // Holds one registration and removes it when destroyed: the usual way for an object to listen to

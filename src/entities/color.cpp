@@ -32,21 +32,31 @@ QColor Color::toQColor() const
 
 JsonValue Color::toJson() const
 {
-    JsonValue json = JsonValue::object();
-    putReal(json, "r", r);
-    putReal(json, "g", g);
-    putReal(json, "b", b);
-    putReal(json, "a", a);
-    return json;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Color::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.real("r", r);
+    out.real("g", g);
+    out.real("b", b);
+    out.real("a", a);
+    out.endObject();
 }
 
 Color Color::fromJson(const JsonMap& map)
 {
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+Color Color::fromJson(const JsonRecord& record)
+{
     Color color;
-    color.a = map.getDouble("a", 1.0);
-    color.r = map.getDouble("r", 0.0);
-    color.g = map.getDouble("g", 0.0);
-    color.b = map.getDouble("b", 0.0);
+    color.a = record.getDouble("a", 1.0);
+    color.r = record.getDouble("r", 0.0);
+    color.g = record.getDouble("g", 0.0);
+    color.b = record.getDouble("b", 0.0);
     return color;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 #include "entities/int_cast.h"
 
 #include <QColor>
@@ -55,9 +57,11 @@ struct Color {
 
     // {"r","g","b","a"}, reals.
     JsonValue toJson() const;
+    void writeJson(JsonWriter& out) const;
     // Reads "a" (default 1.0), then "r", "g", "b" (default 0.0); a missing, null or non-real member
     // is reported through the JSON error hook and takes its default. Never fails.
     static Color fromJson(const JsonMap& map);
+    static Color fromJson(const JsonRecord& record);
 
     // "Color(a: 1.0, r: 0.5, g: 0.0, b: 0.0)"
     std::string toString() const;

@@ -57,7 +57,17 @@ MicrotaskQueue& MicrotaskQueue::current()
 
 void MicrotaskQueue::schedule(Task task)
 {
-    tasks_.push_back(std::move(task));
+    enqueue(Queued{std::move(task)});
+}
+
+void MicrotaskQueue::schedule(void (*call)(void*), void* context, std::weak_ptr<const void> alive)
+{
+    enqueue(Queued{nullptr, call, context, std::move(alive)});
+}
+
+void MicrotaskQueue::enqueue(Queued queued)
+{
+    tasks_.push_back(std::move(queued));
     if (!wakeUpPosted_ && !draining_)
         postWakeUp();
 }
@@ -78,10 +88,15 @@ void MicrotaskQueue::drain()
     const bool outer = !draining_;
     draining_ = true;
     while (!tasks_.empty()) {
-        Task task = std::move(tasks_.front());
+        Queued queued = std::move(tasks_.front());
         tasks_.pop_front();
         try {
-            task();
+            if (queued.call) {
+                if (!queued.alive.expired())
+                    queued.call(queued.context);
+            } else {
+                queued.task();
+            }
         } catch (...) {
             reportError(std::current_exception());
         }

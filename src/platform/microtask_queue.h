@@ -4,6 +4,7 @@
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 
 namespace vandrel {
 
@@ -21,6 +22,9 @@ public:
     static MicrotaskQueue& current();
 
     void schedule(Task task);
+    // call(context) unless `alive` has expired by then: an observable's delivery, queued without
+    // allocating.
+    void schedule(void (*call)(void*), void* context, std::weak_ptr<const void> alive);
     // Runs tasks until the queue is empty, including tasks that running tasks add.
     void drain();
     std::size_t size() const { return tasks_.size(); }
@@ -34,7 +38,15 @@ private:
     MicrotaskQueue() = default;
     void postWakeUp();
 
-    std::deque<Task> tasks_;
+    struct Queued {
+        Task task;
+        void (*call)(void*) = nullptr;
+        void* context = nullptr;
+        std::weak_ptr<const void> alive;
+    };
+    void enqueue(Queued queued);
+
+    std::deque<Queued> tasks_;
     ErrorHandler errorHandler_;
     bool wakeUpPosted_ = false;
     bool draining_ = false;

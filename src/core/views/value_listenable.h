@@ -13,7 +13,7 @@ public:
     explicit ValueListenableObservable(IObservable<T>& observable) : observable_(&observable) {}
 
     const T& value() const { return observable_->value(); }
-    SubscriptionPtr addListener(const VoidCallback& listener) const { return observable_->addListener(listener); }
+    Subscription addListener(const VoidCallback& listener) const { return observable_->addListener(listener); }
     void removeListener(const VoidCallback& listener) const { observable_->removeListener(listener); }
 
 private:

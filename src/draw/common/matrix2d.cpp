@@ -284,6 +284,11 @@ Pt Matrix2D::transformDirection(const Pt& d) const
 
 JsonValue Matrix2D::toJson() const
 {
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Matrix2D::writeJson(JsonWriter& out) const
+{
     // Position, rotation and scale describe the matrix without its shear, which is written apart;
     // restoring applies the shear again on top. Without a skew the entries are read as they are.
     glm::dmat4 plain = m_;
@@ -297,23 +302,34 @@ JsonValue Matrix2D::toJson() const
         unshear[0][1] = -ky / det;
         plain = m_ * unshear;
     }
-    JsonValue json = JsonValue::object();
-    json["position"] = Pt(plain[3][0], plain[3][1], plain[3][2]).toJson();
-    json["rotation"] = jsonReal(rotationOf(plain, flipX_));
-    json["scale"] = scalingOf(plain, flipX_, flipY_, flipZ_).toJson();
-    json["skew"] = skew_.toJson();
-    return json;
+    out.beginObject();
+    out.key("position");
+    Pt(plain[3][0], plain[3][1], plain[3][2]).writeJson(out);
+    out.real("rotation", rotationOf(plain, flipX_));
+    out.key("scale");
+    scalingOf(plain, flipX_, flipY_, flipZ_).writeJson(out);
+    out.key("skew");
+    skew_.writeJson(out);
+    out.endObject();
 }
 
 void Matrix2D::restoreFromJson(const JsonMap& map)
 {
-    setPosition(Pt::fromJson(map.getMap("position", JsonValue{{"x", 0.0}, {"y", 0.0}, {"z", 0.0}})));
-    setRotation(map.getDouble("rotation", 0.0));
+    readJsonMap(map, [this](const JsonRecord& record) { restoreFromJson(record); });
+}
+
+void Matrix2D::restoreFromJson(const JsonRecord& record)
+{
+    // A missing position is the origin.
+    const auto position = record.getMapReported("position");
+    setPosition(position ? Pt::fromJson(*position) : Pt(0.0, 0.0, 0.0));
+    setRotation(record.getDouble("rotation", 0.0));
     // A scale factor that is missing reads as 1: a 0 would collapse the drawable for good.
-    setScaling(Pt::fromJson(map.getMap("scale", JsonValue{{"x", 1.0}, {"y", 1.0}, {"z", 1.0}}), 1.0));
+    const auto scale = record.getMapReported("scale");
+    setScaling(scale ? Pt::fromJson(*scale, 1.0) : Pt(1.0, 1.0, 1.0));
     // The entries now carry no shear; put back the stored one (none when the key is absent).
     Pt skew;
-    if (auto skewMap = map.getMapOr("skew"))
+    if (auto skewMap = record.getMapOr("skew"))
         skew = Pt::fromJson(*skewMap);
     skew_ = Pt();
     setSkew(skew);

@@ -83,6 +83,7 @@ public:
     // Copies the 16 entries of other (not its flags or skew) and notifies.
     void setFrom(const Matrix2D& other);
     void restoreFromJson(const JsonMap& map);
+    void restoreFromJson(const JsonRecord& record);
 
     // --- new matrices ---
     Matrix2D clone() const { return *this; }
@@ -107,11 +108,12 @@ public:
 
     // {"position", "rotation", "scale", "skew"}.
     JsonValue toJson() const;
+    void writeJson(JsonWriter& out) const;
 
     // --- notification ---
     MatrixNotifier& observable();
-    SubscriptionPtr addListener(const VoidCallback& callback) { return observable().addListener(callback); }
-    SubscriptionPtr addListenerValue(const Callback<void(Matrix2D&)>& callback)
+    Subscription addListener(const VoidCallback& callback) { return observable().addListener(callback); }
+    Subscription addListenerValue(const Callback<void(Matrix2D&)>& callback)
     {
         return observable().addListenerValue(callback);
     }

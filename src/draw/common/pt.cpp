@@ -9,19 +9,29 @@ namespace vandrel {
 
 Pt Pt::fromJson(const JsonMap& map, double fallback)
 {
-    const double x = map.getDouble("x", fallback);
-    const double y = map.getDouble("y", fallback);
-    const double z = map.getDouble("z", fallback);
+    return readJsonMap(map, [fallback](const JsonRecord& record) { return fromJson(record, fallback); });
+}
+
+Pt Pt::fromJson(const JsonRecord& record, double fallback)
+{
+    const double x = record.getDouble("x", fallback);
+    const double y = record.getDouble("y", fallback);
+    const double z = record.getDouble("z", fallback);
     return {x, y, z};
 }
 
 JsonValue Pt::toJson() const
 {
-    JsonValue json = JsonValue::object();
-    putReal(json, "x", x_);
-    putReal(json, "y", y_);
-    putReal(json, "z", z_);
-    return json;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Pt::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.real("x", x_);
+    out.real("y", y_);
+    out.real("z", z_);
+    out.endObject();
 }
 
 Pt Pt::abs() const

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 
 #include <glm/vec2.hpp>
 #include <glm/vec3.hpp>
@@ -24,6 +26,7 @@ public:
 
     // Missing, null or non-real coordinates read as `fallback` (reported by the strict reader).
     static Pt fromJson(const JsonMap& map, double fallback = 0.0);
+    static Pt fromJson(const JsonRecord& record, double fallback = 0.0);
     static Pt fromVector3(const glm::dvec3& v) { return {v.x, v.y, v.z}; }
     static Pt fromOffset(const QPointF& offset) { return {offset.x(), offset.y(), 0.0}; }
 
@@ -35,6 +38,7 @@ public:
 
     // {"x", "y", "z"}, always written as reals.
     JsonValue toJson() const;
+    void writeJson(JsonWriter& out) const;
     QPointF toOffset() const { return {x_, y_}; }
     operator QPointF() const { return toOffset(); } // NOLINT(google-explicit-constructor): a Pt is an offset
     glm::vec2 toVector2() const { return {static_cast<float>(x_), static_cast<float>(y_)}; }

@@ -7,43 +7,68 @@ DrawPage::DrawPage(std::shared_ptr<FrameDrawable> content, QString name)
 {
 }
 
+void DrawPage::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.string("name", name_);
+    out.key("content");
+    content_->writeJson(out);
+    out.endObject();
+}
+
 JsonValue DrawPage::toJson() const
 {
-    JsonValue out = JsonValue::object();
-    out["name"] = name_.toStdString();
-    out["content"] = content_->toJson();
-    return out;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
 }
 
 std::string documentToJson(const DrawPageList& pages)
 {
-    JsonValue list = JsonValue::array();
+    JsonWriter out(1 << 16);
+    out.beginObject();
+    out.beginArray("pages");
     for (const auto& page : pages)
-        list.push_back(page->toJson());
-    JsonValue document = JsonValue::object();
-    document["pages"] = std::move(list);
-    return document.dump();
+        page->writeJson(out);
+    out.endArray();
+    out.endObject();
+    return out.take();
 }
 
-DrawPageList documentFromJson(const std::string& text)
+namespace {
+
+std::shared_ptr<DrawPage> readPage(const JsonRecord& record)
 {
-    const JsonMap document = Json::decode(text).asMap();
+    const QString name = record.getQString("name", QStringLiteral("Page"));
+    auto frame = Drawable::make<FrameDrawable>();
+    frame->readJson(record.getMapOrEmpty("content"));
+    return std::make_shared<DrawPage>(std::move(frame), name);
+}
+
+DrawPageList readDocument(const JsonRecord& document)
+{
     DrawPageList pages;
-    if (document.get("pages").isNull()) {
+    const auto field = document.get("pages");
+    if (!field || field->isNull()) {
         pages.push_back(std::make_shared<DrawPage>());
         return pages;
     }
-    const JsonList entries = document.getJsonList("pages");
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        const JsonMap record = entries.at(i).asMap(JsonValue::object());
-        const QString name = record.getQString("name", QStringLiteral("Page"));
-        auto frame = Drawable::make<FrameDrawable>();
-        frame->GroupDrawable::restore(record.getMap("content", JsonValue::object()));
-        pages.push_back(std::make_shared<DrawPage>(std::move(frame), name));
+    for (const JsonElement entry : document.getList("pages")) {
+        // As a map with an empty one in place of anything else (reported unless null).
+        if (entry.isObject())
+            pages.push_back(readPage(entry.record()));
+        else
+            pages.push_back(readJsonMap(Json(entry.toValue()).asMap(JsonValue::object()), readPage));
     }
     if (pages.empty())
         pages.push_back(std::make_shared<DrawPage>());
     return pages;
+}
+
+} // namespace
+
+DrawPageList documentFromJson(const std::string& text)
+{
+    const JsonDocument document(text);
+    return readAsMap(document.root(), readDocument);
 }
 
 } // namespace vandrel

@@ -23,6 +23,7 @@ public:
     Notifier& hierarchyObs() { return content_->hierarchyObs(); }
 
     // {"name", "content"}.
+    void writeJson(JsonWriter& out) const;
     JsonValue toJson() const;
 
 private:

@@ -2,6 +2,8 @@
 
 #include "core/callback.h"
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 #include "core/observable.h"
 #include "core/observable_list.h"
 #include "draw/common/alignment.h"
@@ -220,12 +222,29 @@ public:
     virtual void hitTestRect(const Recto& rect, DrawableList& results, const Matrix2D* parentMatrix = nullptr);
 
     // --- JSON ---
-    virtual JsonValue toJson() const;
-    virtual void restore(const JsonMap& map);
+    // How a kind reads and writes its record (see the kinds in this folder):
+    //  - writeFields(out) writes the kind's own keys in their fixed order through the writer, then
+    //    calls its base's writeFields, which ends with the keys every node has;
+    //  - readJson(record) reads the kind's own keys from the record (getDouble(key, fallback) and
+    //    the like, which report a missing or mistyped member and take the fallback), then calls
+    //    its base's readJson;
+    //  - values with a form of their own (painters, colours, sizes, enumerations) have a writer
+    //    and a record reader beside them (writeJson / fromJson, value_json.h);
+    //  - keys this version does not read need nothing: a node of an unknown kind, or one whose
+    //    record failed to read, keeps its record and writes it back.
+    // The node's record, written straight into the document's text.
+    virtual void writeJson(JsonWriter& out) const;
+    // The same record as a tree (undo snapshots, tests).
+    JsonValue toJson() const;
+    // Reads a record into this node; children are restored in place when they still match it.
+    virtual void readJson(const JsonRecord& record);
+    void restore(const JsonMap& map);
     // The node of the record's kind; an unknown kind keeps the record in an error node.
+    static DrawablePtr fromJson(const JsonRecord& record);
     static DrawablePtr fromJson(const JsonMap& map);
     // Any entry of a "children" list: one that is not a map, or that fails to read, becomes an
     // error node that writes it back unchanged.
+    static DrawablePtr fromJsonElement(const JsonElement& element);
     static DrawablePtr fromJsonValue(const JsonValue& value);
     // A deep copy through the JSON form: no parent, not hovered or selected.
     DrawablePtr clone() const;
@@ -248,10 +267,12 @@ protected:
     virtual std::vector<std::shared_ptr<Control>> buildControls() { return {}; }
     virtual std::vector<std::shared_ptr<DriverBase>> buildDrivers() { return {}; }
 
-    // The common keys in record order.
-    JsonValue commonJson() const;
+    // The kind's keys, then its base's; the base writes the common keys in record order.
+    virtual void writeFields(JsonWriter& out) const;
+    // The common keys alone.
+    void writeCommonFields(JsonWriter& out) const;
     // Reads the common keys; children are restored in place when they still match the record.
-    void restoreCommon(const JsonMap& map);
+    void restoreCommon(const JsonRecord& record);
     void setAspectValue(double aspect) { aspect_.setValue(aspect); }
     // The size observable's value (a kind may report another size).
     QSizeF storedSize() const { return size_.peek(); }
@@ -265,7 +286,7 @@ private:
     void onRepaintHover();
     void onHierarchyChanged();
     void onAnchorPointChanged() { matrix_.notifyListeners(); }
-    void restoreChildren(const JsonMap& map);
+    void restoreChildren(const JsonRecord& record);
 
     Observable<Drawable*> parent_;
     Observable<QString> name_;

@@ -11,71 +11,90 @@ namespace vandrel {
 namespace {
 
 // The record's "type" when it is a map with a text type.
-std::optional<std::string> recordType(const JsonValue& record)
+std::optional<std::string_view> recordType(const JsonElement& record)
 {
-    if (!record.is_object())
+    if (!record.isObject())
         return std::nullopt;
-    auto it = record.find("type");
-    if (it == record.end() || !it->is_string())
+    const auto type = record.record().get("type");
+    if (!type || !type->isString())
         return std::nullopt;
-    return it->get<std::string>();
+    return type->string();
 }
 
 } // namespace
 
-JsonValue Drawable::commonJson() const
+void Drawable::writeJson(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["type"] = enumName(drawableType());
-    out["name"] = name().toStdString();
-    out["visible"] = visible();
-    out["locked"] = locked();
-    out["aspect_locked"] = aspectLocked();
-    putReal(out, "aspect", aspect());
-    out["matrix"] = matrix_.toJson();
-    out["size"] = sizeToJson(size());
-    JsonValue effects = JsonValue::array();
-    for (const auto& effect : effects_.peek())
-        effects.push_back(effect->toJson());
-    out["effects"] = std::move(effects);
-    JsonValue children = JsonValue::array();
-    for (const auto& child : children_.peek())
-        children.push_back(child->toJson());
-    out["children"] = std::move(children);
-    out["painter"] = fillPainter()->toJson();
-    // Older readers ignore it; without it a node read back would jump by its anchor offset.
-    if (anchorPoint() != Alignment::topLeft())
-        out["anchorPoint"] = alignmentToJson(anchorPoint());
-    return out;
+    out.beginObject();
+    writeFields(out);
+    out.endObject();
 }
 
 JsonValue Drawable::toJson() const
 {
-    return commonJson();
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Drawable::writeFields(JsonWriter& out) const
+{
+    writeCommonFields(out);
+}
+
+void Drawable::writeCommonFields(JsonWriter& out) const
+{
+    out.string("type", enumNameView(drawableType()));
+    out.string("name", name());
+    out.boolean("visible", visible());
+    out.boolean("locked", locked());
+    out.boolean("aspect_locked", aspectLocked());
+    out.real("aspect", aspect());
+    out.key("matrix");
+    matrix_.writeJson(out);
+    out.key("size");
+    writeSize(out, size());
+    out.beginArray("effects");
+    for (const auto& effect : effects_.peek())
+        effect->writeJson(out);
+    out.endArray();
+    out.beginArray("children");
+    for (const auto& child : children_.peek())
+        child->writeJson(out);
+    out.endArray();
+    out.key("painter");
+    fillPainter()->writeJson(out);
+    // Older readers ignore it; without it a node read back would jump by its anchor offset.
+    if (anchorPoint() != Alignment::topLeft()) {
+        out.key("anchorPoint");
+        writeAlignment(out, anchorPoint());
+    }
+}
+
+void Drawable::readJson(const JsonRecord& record)
+{
+    restoreCommon(record);
 }
 
 void Drawable::restore(const JsonMap& map)
 {
-    restoreCommon(map);
+    readJsonMap(map, [this](const JsonRecord& record) { readJson(record); });
 }
 
-void Drawable::restoreCommon(const JsonMap& map)
+void Drawable::restoreCommon(const JsonRecord& map)
 {
     name_.setValue(map.getQString("name", QStringLiteral("Drawable")));
     visible_.setValue(map.getBool("visible", true));
     locked_.setValue(map.getBool("locked", false));
     aspectLocked_.setValue(map.getBool("aspect_locked", false));
-    size_.setValue(sizeFromJson(map.getMap("size", JsonValue::object())));
+    size_.setValue(sizeFromJson(map.getMapOrEmpty("size")));
     aspect_.setValue(map.getDouble("aspect", 1.0));
-    matrix_.restoreFromJson(map.getMap("matrix", JsonValue::object()));
-    setFillPainter(FillPainter::fromJson(map.getMap("painter", JsonValue::object())));
+    matrix_.restoreFromJson(map.getMapOrEmpty("matrix"));
+    setFillPainter(FillPainter::fromJson(map.getMapOrEmpty("painter")));
 
     const std::vector<std::shared_ptr<DrawEffect>> oldEffects = effects_.peek();
     for (const auto& effect : oldEffects)
         removeEffect(effect);
-    const JsonList effects = map.getJsonList("effects", JsonValue::array());
-    for (std::size_t i = 0; i < effects.size(); ++i)
-        addEffect(DrawEffect::fromJsonValue(effects.raw()[i]));
+    for (const JsonElement effect : map.getListOrEmpty("effects"))
+        addEffect(DrawEffect::fromJsonElement(effect));
 
     restoreChildren(map);
 
@@ -86,10 +105,10 @@ void Drawable::restoreCommon(const JsonMap& map)
     recalculateBounds();
 }
 
-void Drawable::restoreChildren(const JsonMap& map)
+void Drawable::restoreChildren(const JsonRecord& map)
 {
-    const JsonList list = map.getJsonList("children", JsonValue::array());
-    const JsonValue& records = list.raw();
+    const JsonEntries list = map.getListOrEmpty("children");
+    const std::vector<JsonElement> records(list.begin(), list.end());
     const DrawableList current = children_.peek();
 
     // A live node restored from a snapshot keeps its children while they still match, so older
@@ -98,15 +117,15 @@ void Drawable::restoreChildren(const JsonMap& map)
     for (std::size_t i = 0; matches && i < current.size(); ++i) {
         const auto type = recordType(records[i]);
         matches = type && current[i]->drawableType() != DrawableType::unknown &&
-                  *type == enumName(current[i]->drawableType());
+                  *type == enumNameView(current[i]->drawableType());
     }
     if (matches) {
         for (std::size_t i = 0; i < current.size(); ++i) {
             try {
-                current[i]->restore(JsonMap(list.node().child(records[i])));
+                current[i]->readJson(records[i].record());
             } catch (const std::exception&) {
                 // A damaged record: the child becomes an error node that keeps it.
-                auto replacement = make<ErrorDrawable>(records[i], true);
+                auto replacement = make<ErrorDrawable>(records[i].toValue(), true);
                 current[i]->setParent(nullptr);
                 children_.set(i, replacement);
                 replacement->setParent(this);
@@ -119,39 +138,53 @@ void Drawable::restoreChildren(const JsonMap& map)
         removeChild(child);
     DrawableList added;
     added.reserve(records.size());
-    for (const JsonValue& record : records)
-        added.push_back(fromJsonValue(record));
+    for (const JsonElement& record : records)
+        added.push_back(fromJsonElement(record));
     children_.addAll(added);
     for (const DrawablePtr& child : added)
         child->setParent(this);
 }
 
-DrawablePtr Drawable::fromJson(const JsonMap& map)
+DrawablePtr Drawable::fromJson(const JsonRecord& map)
 {
     const auto type = byNameOr<DrawableType>(map.getString("type", ""));
     DrawablePtr node;
     if (type && *type != DrawableType::unknown)
         node = DrawableKinds::all().create(*type);
     if (!node)
-        return make<ErrorDrawable>(map.raw());
-    node->restore(map);
+        return make<ErrorDrawable>(map.toValue());
+    node->readJson(map);
     return node;
+}
+
+DrawablePtr Drawable::fromJson(const JsonMap& map)
+{
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+DrawablePtr Drawable::fromJsonElement(const JsonElement& element)
+{
+    try {
+        if (auto node = readAsMapOr(element, [](const JsonRecord& record) { return fromJson(record); }))
+            return *node;
+    } catch (const std::exception&) {
+        // Kept below as it came.
+    }
+    return make<ErrorDrawable>(element.toValue(), true);
 }
 
 DrawablePtr Drawable::fromJsonValue(const JsonValue& value)
 {
-    try {
-        if (auto map = Json::borrow(value).asMapOr())
-            return fromJson(*map);
-    } catch (const std::exception&) {
-        // Kept below as it came.
-    }
-    return make<ErrorDrawable>(value, true);
+    const JsonDocument document = JsonDocument::ofTree(value);
+    return fromJsonElement(document.root());
 }
 
 DrawablePtr Drawable::clone() const
 {
-    return fromJsonValue(toJson());
+    JsonWriter out;
+    writeJson(out);
+    const JsonDocument document(out.text());
+    return fromJsonElement(document.root());
 }
 
 // --- ErrorDrawable -------------------------------------------------------------------------------
@@ -162,13 +195,19 @@ ErrorDrawable::ErrorDrawable(ConstructKey key, JsonValue record, bool exact)
 {
 }
 
-JsonValue ErrorDrawable::toJson() const
+void ErrorDrawable::writeJson(JsonWriter& out) const
 {
-    if (exact_)
-        return record_;
-    JsonValue out = commonJson();
-    mergeJsonEntries(out, record_, true);
-    return out;
+    if (exact_) {
+        out.value(record_);
+        return;
+    }
+    JsonValue merged = jsonValueOf([this](JsonWriter& common) {
+        common.beginObject();
+        writeCommonFields(common);
+        common.endObject();
+    });
+    mergeJsonEntries(merged, record_, true);
+    out.value(merged);
 }
 
 } // namespace vandrel

@@ -19,9 +19,9 @@ public:
     // The error node's own common keys with every entry of the record over them (a key in both
     // keeps its place and takes the record's value; the record's other keys follow in its order).
     // A record kept exact is written back as it is.
-    JsonValue toJson() const override;
+    void writeJson(JsonWriter& out) const override;
     // Keeps the new record.
-    void restore(const JsonMap& map) override { record_ = map.raw(); }
+    void readJson(const JsonRecord& record) override { record_ = record.toValue(); }
 
 private:
     JsonValue record_;

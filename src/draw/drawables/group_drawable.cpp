@@ -117,25 +117,26 @@ void GroupDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint&
         canvas.drawRect(rect.toQRectF(), paint);
 }
 
-JsonValue GroupDrawable::toJson() const
+void GroupDrawable::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["background"] = background_->toJson();
-    out["decoration"] = decoration_->toJson();
-    out["margin"] = marginToJson(margin_.peek());
-    mergeJsonEntries(out, Drawable::toJson());
-    return out;
+    out.key("background");
+    background_->writeJson(out);
+    out.key("decoration");
+    decoration_->writeJson(out);
+    out.key("margin");
+    writeMargin(out, margin_.peek());
+    Drawable::writeFields(out);
 }
 
-void GroupDrawable::restore(const JsonMap& map)
+void GroupDrawable::readJson(const JsonRecord& map)
 {
-    margin_.setValue(marginFromJson(map.getMap("margin", JsonValue::object())));
+    margin_.setValue(marginFromJson(map.getMapOrEmpty("margin")));
     restoreCommon(map);
     auto background = make<RectangleShapeDrawable>();
-    background->restore(map.getMap("background", JsonValue::object()));
+    background->readJson(map.getMapOrEmpty("background"));
     setBackground(std::move(background));
     auto decoration = make<RectangleShapeDrawable>();
-    decoration->restore(map.getMap("decoration", JsonValue::object()));
+    decoration->readJson(map.getMapOrEmpty("decoration"));
     setDecoration(std::move(decoration));
 }
 

@@ -51,9 +51,11 @@ public:
     // Also what the background's effects and the decoration paint.
     QRectF paintExtent(const Matrix2D& globalMatrix) const override;
 
+    void readJson(const JsonRecord& record) override;
+
+protected:
     // "background", "decoration", "margin", then the node keys.
-    JsonValue toJson() const override;
-    void restore(const JsonMap& map) override;
+    void writeFields(JsonWriter& out) const override;
 
 private:
     void onMarginChanged() { recalculateBounds(); }

@@ -71,20 +71,18 @@ Recto PolygonShapeDrawable::paintBounds() const
     return Recto::fromRect(bounds().toQRectF().united(paths.adjusted(-edge, -edge, edge, edge)));
 }
 
-JsonValue PolygonShapeDrawable::toJson() const
+void PolygonShapeDrawable::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["pointCount"] = pointCount_.peek();
-    putReal(out, "pointAngle", pointAngle_.peek());
-    mergeJsonEntries(out, ShapeDrawable::toJson());
-    return out;
+    out.integer("pointCount", pointCount_.peek());
+    out.real("pointAngle", pointAngle_.peek());
+    ShapeDrawable::writeFields(out);
 }
 
-void PolygonShapeDrawable::restore(const JsonMap& map)
+void PolygonShapeDrawable::readJson(const JsonRecord& record)
 {
-    pointCount_.setValue(std::clamp<std::int64_t>(map.getInt("pointCount", 6), -1, kMaxPointCount));
-    pointAngle_.setValue(map.getDouble("pointAngle", 1.0));
-    restoreShape(map);
+    pointCount_.setValue(std::clamp<std::int64_t>(record.getInt("pointCount", 6), -1, kMaxPointCount));
+    pointAngle_.setValue(record.getDouble("pointAngle", 1.0));
+    restoreShape(record);
 }
 
 } // namespace vandrel

@@ -39,11 +39,11 @@ public:
     void drawShadow(DrawCanvas& canvas, const ShadowEffect& shadow) override;
     // Both paths (a star's points may pass the bounds), grown by the stroke's half width or miter.
     Recto paintBounds() const override;
-    // "pointCount", "pointAngle", "strokePaint", then the node keys.
-    JsonValue toJson() const override;
-    void restore(const JsonMap& map) override;
+    void readJson(const JsonRecord& record) override;
 
 protected:
+    // "pointCount", "pointAngle", "strokePaint", then the node keys.
+    void writeFields(JsonWriter& out) const override;
     void onRepaint() override;
     // The fill path for a fill, the stroke path for a stroke; both carry their own offset.
     void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) override;

@@ -59,18 +59,16 @@ void RectangleShapeDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& 
     drawShape(canvas, shadow.shadowPaint(), 0.0);
 }
 
-JsonValue RectangleShapeDrawable::toJson() const
+void RectangleShapeDrawable::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "borderRadius", borderRadius_.peek());
-    mergeJsonEntries(out, ShapeDrawable::toJson());
-    return out;
+    out.real("borderRadius", borderRadius_.peek());
+    ShapeDrawable::writeFields(out);
 }
 
-void RectangleShapeDrawable::restore(const JsonMap& map)
+void RectangleShapeDrawable::readJson(const JsonRecord& record)
 {
-    borderRadius_.setValue(map.getDouble("borderRadius", 0.0));
-    restoreShape(map);
+    borderRadius_.setValue(record.getDouble("borderRadius", 0.0));
+    restoreShape(record);
 }
 
 } // namespace vandrel

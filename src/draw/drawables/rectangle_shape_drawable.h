@@ -23,11 +23,11 @@ public:
 
     void drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint) override;
     void drawShadow(DrawCanvas& canvas, const ShadowEffect& shadow) override;
-    // "borderRadius", "strokePaint", then the node keys.
-    JsonValue toJson() const override;
-    void restore(const JsonMap& map) override;
+    void readJson(const JsonRecord& record) override;
 
 protected:
+    // "borderRadius", "strokePaint", then the node keys.
+    void writeFields(JsonWriter& out) const override;
     void onRepaint() override;
     void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) override;
 

@@ -47,21 +47,20 @@ Recto ShapeDrawable::paintBounds() const
     return bounds().inflate(strokeReach());
 }
 
-JsonValue ShapeDrawable::toJson() const
+void ShapeDrawable::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["strokePaint"] = strokePainter_.peek()->toJson();
-    mergeJsonEntries(out, Drawable::toJson());
-    return out;
+    out.key("strokePaint");
+    strokePainter_.peek()->writeJson(out);
+    Drawable::writeFields(out);
 }
 
-void ShapeDrawable::restoreShape(const JsonMap& map)
+void ShapeDrawable::restoreShape(const JsonRecord& map)
 {
-    setStrokePainter(StrokePainter::fromJson(map.getMap("strokePaint", JsonValue::object())));
-    Drawable::restore(map);
+    setStrokePainter(StrokePainter::fromJson(map.getMapOrEmpty("strokePaint")));
+    Drawable::readJson(map);
 }
 
-void ShapeDrawable::restore(const JsonMap& map)
+void ShapeDrawable::readJson(const JsonRecord& map)
 {
     restoreShape(map);
 }

@@ -21,15 +21,15 @@ public:
     Recto paintBounds() const override;
     // How far the stroke reaches past the outline: its outer edge, or the tip of a miter join.
     double strokeReach() const;
-    // "strokePaint", then the node keys.
-    JsonValue toJson() const override;
-    void restore(const JsonMap& map) override;
+    void readJson(const JsonRecord& record) override;
 
 protected:
+    // "strokePaint", then the node keys.
+    void writeFields(JsonWriter& out) const override;
     // The shape grown by `inflation` on every side, painted with the paint (a fill or a stroke).
     virtual void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) = 0;
     // The stroke painter's map (missing: its defaults), then the node keys.
-    void restoreShape(const JsonMap& map);
+    void restoreShape(const JsonRecord& record);
 
 private:
     Observable<std::shared_ptr<StrokePainter>> strokePainter_;

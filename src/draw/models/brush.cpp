@@ -32,14 +32,29 @@ void Brush::onRepaint()
         lastRect_.reset();
 }
 
+void Brush::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    writeFields(out);
+    out.endObject();
+}
+
 JsonValue Brush::toJson() const
 {
-    JsonValue out = JsonValue::object();
-    out["type"] = enumName(painterType());
-    return out;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Brush::writeFields(JsonWriter& out) const
+{
+    out.string("type", enumNameView(painterType()));
 }
 
 std::shared_ptr<Brush> Brush::buildFromJson(const JsonMap& map)
+{
+    return readJsonMap(map, [](const JsonRecord& record) { return buildFromJson(record); });
+}
+
+std::shared_ptr<Brush> Brush::buildFromJson(const JsonRecord& map)
 {
     const auto type = byNameOr<BrushType>(map.getString("type", ""));
     if (!type)
@@ -82,16 +97,21 @@ bool ColorBrush::configurePaint(Paint& paint, const QRectF&)
     return true;
 }
 
-JsonValue ColorBrush::toJson() const
+void ColorBrush::writeFields(JsonWriter& out) const
 {
-    JsonValue out = Brush::toJson();
-    out["color"] = color_.peek().toJson();
-    return out;
+    Brush::writeFields(out);
+    out.key("color");
+    color_.peek().writeJson(out);
+}
+
+std::shared_ptr<ColorBrush> ColorBrush::fromJson(const JsonRecord& record)
+{
+    return std::make_shared<ColorBrush>(Color::fromJson(record.getMapOrEmpty("color")));
 }
 
 std::shared_ptr<ColorBrush> ColorBrush::fromJson(const JsonMap& map)
 {
-    return std::make_shared<ColorBrush>(Color::fromJson(map.getMap("color", JsonValue::object())));
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
 } // namespace vandrel

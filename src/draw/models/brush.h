@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 #include "core/observable.h"
 #include "draw/common/paint.h"
 #include "draw/models/draw_enums.h"
@@ -30,8 +32,11 @@ public:
     // failed one, so a paint over released resources is never handed out.
     const std::optional<QRectF>& lastRect() const { return lastRect_; }
 
-    // {"type": name}; each kind appends its own keys.
-    virtual JsonValue toJson() const;
+    // {"type": name, then the kind's keys}.
+    void writeJson(JsonWriter& out) const;
+    JsonValue toJson() const;
+    // Writes "type"; a kind calls it first, then writes its own keys.
+    virtual void writeFields(JsonWriter& out) const;
     // A new brush of the same kind with the same settings.
     virtual std::shared_ptr<Brush> clone() const = 0;
 
@@ -39,6 +44,7 @@ public:
     void repaint() { notifyListeners(); }
 
     // The brush of the kind named by "type"; an unknown or missing type gives a none brush.
+    static std::shared_ptr<Brush> buildFromJson(const JsonRecord& record);
     static std::shared_ptr<Brush> buildFromJson(const JsonMap& map);
 
 protected:

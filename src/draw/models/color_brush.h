@@ -15,9 +15,10 @@ public:
     void setColor(const Color& color) { color_.setValue(color); }
     Observable<Color>& colorObs() { return color_; }
 
-    JsonValue toJson() const override;
+    void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override { return std::make_shared<ColorBrush>(color_.peek()); }
     // "color" (a missing map reads as an empty one: opaque black).
+    static std::shared_ptr<ColorBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<ColorBrush> fromJson(const JsonMap& map);
 
 protected:

@@ -8,11 +8,16 @@ namespace vandrel {
 
 CropRect CropRect::fromJson(const JsonMap& map)
 {
-    const double left = map.getDouble("left", 0.0);
-    const double top = map.getDouble("top", 0.0);
-    const double width = map.getDouble("width", 0.0);
-    const double height = map.getDouble("height", 0.0);
-    const double rotation = map.getDouble("rotation", 0.0);
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+CropRect CropRect::fromJson(const JsonRecord& record)
+{
+    const double left = record.getDouble("left", 0.0);
+    const double top = record.getDouble("top", 0.0);
+    const double width = record.getDouble("width", 0.0);
+    const double height = record.getDouble("height", 0.0);
+    const double rotation = record.getDouble("rotation", 0.0);
     return fromLTWH(left, top, width, height, rotation);
 }
 
@@ -25,13 +30,18 @@ bool CropRect::isEmpty() const
 
 JsonValue CropRect::toJson() const
 {
-    JsonValue json = JsonValue::object();
-    putReal(json, "left", left());
-    putReal(json, "top", top());
-    putReal(json, "width", width());
-    putReal(json, "height", height());
-    putReal(json, "rotation", rotation_);
-    return json;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void CropRect::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    out.real("left", left());
+    out.real("top", top());
+    out.real("width", width());
+    out.real("height", height());
+    out.real("rotation", rotation_);
+    out.endObject();
 }
 
 std::string CropRect::toString() const

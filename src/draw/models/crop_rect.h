@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 #include "draw/common/plain_rect.h"
 
 #include <QPointF>
@@ -28,6 +30,7 @@ public:
     }
     // Missing or non-real values read as 0 (reported by the strict reader).
     static CropRect fromJson(const JsonMap& map);
+    static CropRect fromJson(const JsonRecord& record);
     // All four edges 0: the image mode's starting crop.
     static CropRect zero() { return fromLTRB(0.0, 0.0, 0.0, 0.0); }
     // (0, 0, 1, 1): the whole image.
@@ -62,6 +65,7 @@ public:
 
     // {"left", "top", "width", "height", "rotation"}, all reals.
     JsonValue toJson() const;
+    void writeJson(JsonWriter& out) const;
     // "CropRect(rect: Rect.fromLTRB(..), rotation: ..)"
     std::string toString() const;
 

@@ -4,7 +4,12 @@ namespace vandrel {
 
 CubicBezierSegment CubicBezierSegment::fromJson(const JsonMap& map)
 {
-    const auto point = [&map](const char* key) { return Pt::fromJson(map.getMap(key, JsonValue::object())); };
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+CubicBezierSegment CubicBezierSegment::fromJson(const JsonRecord& record)
+{
+    const auto point = [&record](const char* key) { return Pt::fromJson(record.getMapOrEmpty(key)); };
     const Pt pp = point("pp");
     const Pt pc = point("pc");
     const Pt nc = point("nc");
@@ -14,12 +19,17 @@ CubicBezierSegment CubicBezierSegment::fromJson(const JsonMap& map)
 
 JsonValue CubicBezierSegment::toJson() const
 {
-    JsonValue json = JsonValue::object();
-    json["pp"] = pp_.toJson();
-    json["pc"] = pc_.toJson();
-    json["nc"] = nc_.toJson();
-    json["np"] = np_.toJson();
-    return json;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void CubicBezierSegment::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    for (const auto& [key, point] : {std::pair{"pp", &pp_}, {"pc", &pc_}, {"nc", &nc_}, {"np", &np_}}) {
+        out.key(key);
+        point->writeJson(out);
+    }
+    out.endObject();
 }
 
 std::string CubicBezierSegment::toString() const

@@ -18,6 +18,7 @@ public:
 
     // "pp", "pc", "nc", "np"; a missing or unreadable point reads as (0, 0, 0), reported.
     static CubicBezierSegment fromJson(const JsonMap& map);
+    static CubicBezierSegment fromJson(const JsonRecord& record);
 
     const Pt& pp() const { return pp_; }
     const Pt& pc() const { return pc_; }
@@ -28,6 +29,7 @@ public:
     CubicCurve curve() const { return CubicCurve(pp_, pc_, nc_, np_); }
 
     JsonValue toJson() const;
+    void writeJson(JsonWriter& out) const;
     // Note the order: the next (end) control first, then the previous (start) control.
     CubicBezierSegment copyWith(const Pt& nextControl, const Pt& previousControl,
                                 const std::optional<Pt>& prevPoint = std::nullopt,

@@ -12,30 +12,30 @@ namespace vandrel {
 namespace {
 
 // A member that is missing or null takes the fallback; one of another kind throws.
-double strictDouble(const JsonMap& map, const std::string& key, double fallback)
+double strictDouble(const JsonRecord& record, std::string_view key, double fallback)
 {
-    const Json field = map.get(key);
-    return field.isNull() ? fallback : map.getDouble(key);
+    const auto field = record.get(key);
+    return !field || field->isNull() ? fallback : record.getDouble(key);
 }
 
-QPointF strictOffset(const JsonMap& map)
+QPointF strictOffset(const JsonRecord& record)
 {
-    const Json field = map.get("offset");
-    if (field.isNull())
+    const auto field = record.get("offset");
+    if (!field || field->isNull())
         return {};
-    const JsonMap offset = map.getMap("offset");
+    const JsonRecord offset = record.getMap("offset");
     return {strictDouble(offset, "dx", 0.0), strictDouble(offset, "dy", 0.0)};
 }
 
-Color strictColor(const JsonMap& map)
+Color strictColor(const JsonRecord& record)
 {
-    const Json field = map.get("color");
-    return field.isNull() ? Color::black() : Color::fromJson(map.getMap("color"));
+    const auto field = record.get("color");
+    return !field || field->isNull() ? Color::black() : Color::fromJson(record.getMap("color"));
 }
 
-void appendType(JsonValue& out, DrawEffectType type)
+void writeType(JsonWriter& out, DrawEffectType type)
 {
-    out["type"] = enumName(type);
+    out.string("type", enumNameView(type));
 }
 
 } // namespace
@@ -43,16 +43,27 @@ void appendType(JsonValue& out, DrawEffectType type)
 void DrawEffect::paintBefore(DrawCanvas&, Drawable&) {}
 void DrawEffect::paintAfter(DrawCanvas&) {}
 
-JsonValue DrawEffect::toJson() const
+void DrawEffect::writeJson(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    appendType(out, effectType());
-    return out;
+    out.beginObject();
+    writeFields(out);
+    out.endObject();
 }
 
-std::shared_ptr<DrawEffect> DrawEffect::fromJson(const JsonMap& map)
+JsonValue DrawEffect::toJson() const
 {
-    const auto type = byNameOr<DrawEffectType>(map.getStringOr("type"));
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void DrawEffect::writeFields(JsonWriter& out) const
+{
+    writeType(out, effectType());
+}
+
+std::shared_ptr<DrawEffect> DrawEffect::fromJson(const JsonRecord& map)
+{
+    const auto name = map.getStringOr("type");
+    const auto type = name ? byNameOr<DrawEffectType>(*name) : std::nullopt;
     switch (type.value_or(DrawEffectType::unknown)) {
     case DrawEffectType::innerShadow:
         return std::make_shared<InnerShadowEffect>(strictOffset(map), strictColor(map), strictDouble(map, "blur", 16.0));
@@ -66,18 +77,29 @@ std::shared_ptr<DrawEffect> DrawEffect::fromJson(const JsonMap& map)
     case DrawEffectType::unknown:
         break;
     }
-    return std::make_shared<UnknownEffect>(map.raw());
+    return std::make_shared<UnknownEffect>(map.toValue());
+}
+
+std::shared_ptr<DrawEffect> DrawEffect::fromJson(const JsonMap& map)
+{
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+std::shared_ptr<DrawEffect> DrawEffect::fromJsonElement(const JsonElement& element)
+{
+    try {
+        if (auto effect = readAsMapOr(element, [](const JsonRecord& record) { return fromJson(record); }))
+            return *effect;
+    } catch (const JsonException&) {
+        // Kept below as it came.
+    }
+    return std::make_shared<UnknownEffect>(element.toValue());
 }
 
 std::shared_ptr<DrawEffect> DrawEffect::fromJsonValue(const JsonValue& value)
 {
-    try {
-        if (auto map = Json::borrow(value).asMapOr())
-            return fromJson(*map);
-    } catch (const JsonException&) {
-        // Kept below as it came.
-    }
-    return std::make_shared<UnknownEffect>(value);
+    const JsonDocument document = JsonDocument::ofTree(value);
+    return fromJsonElement(document.root());
 }
 
 // --- ShadowEffect --------------------------------------------------------------------------------
@@ -108,15 +130,15 @@ double ShadowEffect::localReach() const
     return 3.0 * std::abs(blur_) + std::max(0.0, spread_);
 }
 
-JsonValue ShadowEffect::toJson() const
+void ShadowEffect::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["offset"] = offsetToJson(offset_);
-    out["color"] = color_.toJson();
-    putReal(out, "blur", blur_);
-    putReal(out, "spread", spread_);
-    appendType(out, effectType());
-    return out;
+    out.key("offset");
+    writeOffset(out, offset_);
+    out.key("color");
+    color_.writeJson(out);
+    out.real("blur", blur_);
+    out.real("spread", spread_);
+    writeType(out, effectType());
 }
 
 // --- BlurEffect ----------------------------------------------------------------------------------
@@ -136,41 +158,42 @@ double BlurEffect::localReach() const
     return 3.0 * std::abs(blur_);
 }
 
-JsonValue BlurEffect::toJson() const
+void BlurEffect::writeFields(JsonWriter& out) const
 {
-    JsonValue out = DrawEffect::toJson();
-    putReal(out, "blur", blur_);
-    return out;
+    DrawEffect::writeFields(out);
+    out.real("blur", blur_);
 }
 
 // --- InnerShadowEffect, FrostEffect, UnknownEffect -----------------------------------------------
 
-JsonValue InnerShadowEffect::toJson() const
+void InnerShadowEffect::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    out["offset"] = offsetToJson(offset_);
-    out["color"] = color_.toJson();
-    putReal(out, "blur", blur_);
-    appendType(out, effectType());
-    return out;
+    out.key("offset");
+    writeOffset(out, offset_);
+    out.key("color");
+    color_.writeJson(out);
+    out.real("blur", blur_);
+    writeType(out, effectType());
 }
 
-JsonValue FrostEffect::toJson() const
+void FrostEffect::writeFields(JsonWriter& out) const
 {
-    JsonValue out = JsonValue::object();
-    putReal(out, "blur", blur_);
-    out["tileMode"] = enumToJson(tileMode_);
-    appendType(out, effectType());
-    return out;
+    out.real("blur", blur_);
+    out.key("tileMode");
+    writeEnum(out, tileMode_);
+    writeType(out, effectType());
 }
 
-JsonValue UnknownEffect::toJson() const
+void UnknownEffect::writeJson(JsonWriter& out) const
 {
-    if (!record_.is_object())
-        return record_;
-    JsonValue out = DrawEffect::toJson();
-    mergeJsonEntries(out, record_, true);
-    return out;
+    if (!record_.is_object()) {
+        out.value(record_);
+        return;
+    }
+    JsonValue merged = JsonValue::object();
+    merged["type"] = enumName(effectType());
+    mergeJsonEntries(merged, record_, true);
+    out.value(merged);
 }
 
 } // namespace vandrel

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "core/json.h"
+#include "core/json_record.h"
+#include "core/json_writer.h"
 #include "core/observable.h"
 #include "draw/common/paint.h"
 #include "draw/models/draw_enums.h"
@@ -25,20 +27,27 @@ public:
     // Called before the drawable paints itself (in its own frame) and after it.
     virtual void paintBefore(DrawCanvas& canvas, Drawable& drawable);
     virtual void paintAfter(DrawCanvas& canvas);
-    // {"type": name}; the kinds add their keys.
-    virtual JsonValue toJson() const;
     // How far, in the drawable's own units, what the effect paints reaches past the drawable's own
     // drawing (a blur's spread).
     virtual double localReach() const { return 0.0; }
     // The page-direction shift of what the effect paints (a shadow's offset).
     virtual QPointF pageOffset() const { return {}; }
+    // The effect's map: its keys in the kind's order.
+    virtual void writeJson(JsonWriter& out) const;
+    JsonValue toJson() const;
 
     // The effect of the kind named by "type"; a missing or unknown type keeps the map as an unknown
     // effect. A member of the wrong kind throws the strict reader's error.
+    static std::shared_ptr<DrawEffect> fromJson(const JsonRecord& record);
     static std::shared_ptr<DrawEffect> fromJson(const JsonMap& map);
     // Any entry of an "effects" list: one that is not a map, or that fails to read, is kept as an
     // unknown effect that writes it back unchanged.
+    static std::shared_ptr<DrawEffect> fromJsonElement(const JsonElement& element);
     static std::shared_ptr<DrawEffect> fromJsonValue(const JsonValue& value);
+
+protected:
+    // {"type": name}; the kinds write their keys and the type where their record has it.
+    virtual void writeFields(JsonWriter& out) const;
 };
 
 // A blurred silhouette of the drawable, offset in page directions, painted before it.
@@ -55,9 +64,11 @@ public:
     const Paint& shadowPaint() const { return shadowPaint_; }
 
     void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
-    JsonValue toJson() const override;
     double localReach() const override;
     QPointF pageOffset() const override { return offset_; }
+
+protected:
+    void writeFields(JsonWriter& out) const override;
 
 private:
     QPointF offset_;
@@ -77,8 +88,10 @@ public:
 
     void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
     void paintAfter(DrawCanvas& canvas) override;
-    JsonValue toJson() const override;
     double localReach() const override;
+
+protected:
+    void writeFields(JsonWriter& out) const override;
 
 private:
     double blur_;
@@ -95,7 +108,9 @@ public:
     const QPointF& offset() const { return offset_; }
     const Color& color() const { return color_; }
     double blur() const { return blur_; }
-    JsonValue toJson() const override;
+
+protected:
+    void writeFields(JsonWriter& out) const override;
 
 private:
     QPointF offset_;
@@ -111,7 +126,9 @@ public:
     DrawEffectType effectType() const override { return DrawEffectType::frost; }
     double blur() const { return blur_; }
     TileMode tileMode() const { return tileMode_; }
-    JsonValue toJson() const override;
+
+protected:
+    void writeFields(JsonWriter& out) const override;
 
 private:
     double blur_;
@@ -127,7 +144,7 @@ public:
     const JsonValue& record() const { return record_; }
     // "type" first (the record's own type name when it has one), then the record's other members
     // in their order; a record that is not a map comes back as it is.
-    JsonValue toJson() const override;
+    void writeJson(JsonWriter& out) const override;
 
 private:
     JsonValue record_;

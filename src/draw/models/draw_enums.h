@@ -77,6 +77,15 @@ std::string enumName(E value)
     return index < names.size() ? std::string(names[index]) : std::string();
 }
 
+// The same name without a copy.
+template <class E>
+std::string_view enumNameView(E value)
+{
+    const auto index = static_cast<std::size_t>(value);
+    const auto& names = EnumTable<E>::names;
+    return index < names.size() ? names[index] : std::string_view();
+}
+
 // "DrawableType.rectangleShape"
 template <class E>
 std::string enumText(E value)

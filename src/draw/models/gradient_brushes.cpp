@@ -81,26 +81,27 @@ bool GradientBrush::solidFallback(Paint& paint, const ColorList& colors)
     return true;
 }
 
-ColorList GradientBrush::colorsFromJson(const JsonMap& map)
+ColorList GradientBrush::colorsFromJson(const JsonRecord& record)
 {
-    return map.getJsonList("colors", JsonValue::array())
-        .convertJsonMap([](const JsonMap& m) { return Color::fromJson(m); })
-        .toList();
+    ColorList colors;
+    for (const JsonElement entry : record.getListOrEmpty("colors"))
+        colors.push_back(readAsMap(entry, [](const JsonRecord& color) { return Color::fromJson(color); }));
+    return colors;
 }
 
-JsonValue GradientBrush::colorsToJson(const ColorList& colors)
+void GradientBrush::writeColors(JsonWriter& out, const ColorList& colors)
 {
-    JsonValue out = JsonValue::array();
+    out.beginArray();
     for (const Color& c : colors)
-        out.push_back(c.toJson());
-    return out;
+        c.writeJson(out);
+    out.endArray();
 }
 
-JsonValue GradientBrush::typeAndColors(const ColorList& colors) const
+void GradientBrush::writeTypeAndColors(JsonWriter& out, const ColorList& colors) const
 {
-    JsonValue out = Brush::toJson();
-    out["colors"] = colorsToJson(colors);
-    return out;
+    Brush::writeFields(out);
+    out.key("colors");
+    writeColors(out, colors);
 }
 
 // --- LinearGradientBrush -------------------------------------------------------------------------
@@ -132,17 +133,19 @@ bool LinearGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     return true;
 }
 
-JsonValue LinearGradientBrush::toJson() const
+void LinearGradientBrush::writeFields(JsonWriter& out) const
 {
-    JsonValue out = typeAndColors(colors_.peek());
-    JsonValue stops = JsonValue::array();
+    writeTypeAndColors(out, colors_.peek());
+    out.beginArray("stops");
     for (double s : stops_.peek())
-        stops.push_back(jsonReal(s));
-    out["stops"] = std::move(stops);
-    out["begin"] = alignmentToJson(begin_.peek());
-    out["end"] = alignmentToJson(end_.peek());
-    out["tileMode"] = enumToJson(tileMode_.peek());
-    return out;
+        out.real(s);
+    out.endArray();
+    out.key("begin");
+    writeAlignment(out, begin_.peek());
+    out.key("end");
+    writeAlignment(out, end_.peek());
+    out.key("tileMode");
+    writeEnum(out, tileMode_.peek());
 }
 
 std::shared_ptr<Brush> LinearGradientBrush::clone() const
@@ -153,12 +156,17 @@ std::shared_ptr<Brush> LinearGradientBrush::clone() const
 
 std::shared_ptr<LinearGradientBrush> LinearGradientBrush::fromJson(const JsonMap& map)
 {
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+std::shared_ptr<LinearGradientBrush> LinearGradientBrush::fromJson(const JsonRecord& map)
+{
     ColorList colors = colorsFromJson(map);
     std::vector<double> stops;
-    for (const JsonValue& entry : map.getList("stops", {}))
-        stops.push_back(entry.is_number_float() ? entry.get<double>() : 0.0);
-    const Alignment begin = alignmentFromJson(map.getMap("begin", JsonValue::object()));
-    const Alignment end = alignmentFromJson(map.getMap("end", JsonValue::object()));
+    for (const JsonElement entry : map.getListOrEmpty("stops"))
+        stops.push_back(entry.isReal() ? entry.real() : 0.0);
+    const Alignment begin = alignmentFromJson(map.getMapOrEmpty("begin"));
+    const Alignment end = alignmentFromJson(map.getMapOrEmpty("end"));
     const TileMode tileMode = enumField(map, "tileMode", TileMode::clamp);
     return std::make_shared<LinearGradientBrush>(begin, std::move(colors), end, std::move(stops), tileMode);
 }
@@ -170,9 +178,9 @@ ColorsGradientBrush::ColorsGradientBrush(ColorList colors) : colors_(std::move(c
     attachSetting(colors_);
 }
 
-JsonValue ColorsGradientBrush::toJson() const
+void ColorsGradientBrush::writeFields(JsonWriter& out) const
 {
-    return typeAndColors(colors_.peek());
+    writeTypeAndColors(out, colors_.peek());
 }
 
 // --- RadialGradientBrush -------------------------------------------------------------------------
@@ -189,9 +197,14 @@ bool RadialGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     return true;
 }
 
+std::shared_ptr<RadialGradientBrush> RadialGradientBrush::fromJson(const JsonRecord& record)
+{
+    return std::make_shared<RadialGradientBrush>(colorsFromJson(record));
+}
+
 std::shared_ptr<RadialGradientBrush> RadialGradientBrush::fromJson(const JsonMap& map)
 {
-    return std::make_shared<RadialGradientBrush>(colorsFromJson(map));
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
 // --- SweepGradientBrush --------------------------------------------------------------------------
@@ -212,9 +225,14 @@ bool SweepGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     return true;
 }
 
+std::shared_ptr<SweepGradientBrush> SweepGradientBrush::fromJson(const JsonRecord& record)
+{
+    return std::make_shared<SweepGradientBrush>(colorsFromJson(record));
+}
+
 std::shared_ptr<SweepGradientBrush> SweepGradientBrush::fromJson(const JsonMap& map)
 {
-    return std::make_shared<SweepGradientBrush>(colorsFromJson(map));
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
 } // namespace vandrel

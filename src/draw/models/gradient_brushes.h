@@ -27,10 +27,10 @@ public:
 
 protected:
     // "colors": each entry a colour map; a missing list reads as empty.
-    static ColorList colorsFromJson(const JsonMap& map);
-    static JsonValue colorsToJson(const ColorList& colors);
-    // {"type", "colors"}: the whole record of the kinds that keep only their colours.
-    JsonValue typeAndColors(const ColorList& colors) const;
+    static ColorList colorsFromJson(const JsonRecord& record);
+    static void writeColors(JsonWriter& out, const ColorList& colors);
+    // "type", "colors": the whole record of the kinds that keep only their colours.
+    void writeTypeAndColors(JsonWriter& out, const ColorList& colors) const;
 };
 
 // A linear gradient between two alignments of the rectangle.
@@ -51,9 +51,10 @@ public:
     void setEnd(Alignment a) { end_.setValue(a); }
     void setTileMode(TileMode mode) { tileMode_.setValue(mode); }
 
-    JsonValue toJson() const override;
+    void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override;
     // A "stops" entry that is not a real (an integer included) reads as 0.0.
+    static std::shared_ptr<LinearGradientBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<LinearGradientBrush> fromJson(const JsonMap& map);
 
 protected:
@@ -73,8 +74,8 @@ public:
     const ColorList& colors() const { return colors_.peek(); }
     void setColors(ColorList colors) { colors_.setValue(std::move(colors)); }
 
-    // {"type", "colors"}.
-    JsonValue toJson() const override;
+    // "type", "colors".
+    void writeFields(JsonWriter& out) const override;
 
 protected:
     explicit ColorsGradientBrush(ColorList colors);
@@ -89,6 +90,7 @@ public:
 
     BrushType painterType() const override { return BrushType::radialGradient; }
     std::shared_ptr<Brush> clone() const override { return std::make_shared<RadialGradientBrush>(colors_.peek()); }
+    static std::shared_ptr<RadialGradientBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<RadialGradientBrush> fromJson(const JsonMap& map);
 
 protected:
@@ -103,6 +105,7 @@ public:
 
     BrushType painterType() const override { return BrushType::sweepGradient; }
     std::shared_ptr<Brush> clone() const override { return std::make_shared<SweepGradientBrush>(colors_.peek()); }
+    static std::shared_ptr<SweepGradientBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<SweepGradientBrush> fromJson(const JsonMap& map);
 
 protected:

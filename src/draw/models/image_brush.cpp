@@ -224,18 +224,27 @@ const std::vector<std::shared_ptr<DriverBase>>& ImageBrush::drivers()
     return *drivers_;
 }
 
-JsonValue ImageBrush::toJson() const
+void ImageBrush::writeFields(JsonWriter& out) const
 {
-    JsonValue out = Brush::toJson();
+    Brush::writeFields(out);
     const auto& path = imagePath_.peek();
-    out["image"] = path ? JsonValue(path->toStdString()) : JsonValue(nullptr);
-    out["imageFit"] = enumToJson(imageFit_.peek());
-    out["imageFilterQuality"] = enumToJson(imageFilterQuality_.peek());
-    out["alignment"] = alignmentToJson(alignment_.peek());
-    out["tileMode"] = enumToJson(tileMode_.peek());
-    out["cropRect"] = cropRect_.peek().toJson();
-    out["imageFitMode"] = enumToJson(imageFitMode_.peek());
-    return out;
+    out.key("image");
+    if (path)
+        out.string(*path);
+    else
+        out.null();
+    out.key("imageFit");
+    writeEnum(out, imageFit_.peek());
+    out.key("imageFilterQuality");
+    writeEnum(out, imageFilterQuality_.peek());
+    out.key("alignment");
+    writeAlignment(out, alignment_.peek());
+    out.key("tileMode");
+    writeEnum(out, tileMode_.peek());
+    out.key("cropRect");
+    cropRect_.peek().writeJson(out);
+    out.key("imageFitMode");
+    writeEnum(out, imageFitMode_.peek());
 }
 
 std::shared_ptr<Brush> ImageBrush::clone() const
@@ -247,13 +256,18 @@ std::shared_ptr<Brush> ImageBrush::clone() const
 
 std::shared_ptr<ImageBrush> ImageBrush::fromJson(const JsonMap& map)
 {
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+std::shared_ptr<ImageBrush> ImageBrush::fromJson(const JsonRecord& map)
+{
     std::optional<QString> path;
     if (auto text = map.getStringOr("image"))
-        path = QString::fromStdString(*text);
+        path = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
     ImageBrushOptions options;
     options.imageFit = enumField(map, "imageFit", BoxFit::fill);
     options.imageFilterQuality = enumField(map, "imageFilterQuality", FilterQuality::low);
-    options.alignment = alignmentFromJson(map.getMap("alignment", JsonValue::object()));
+    options.alignment = alignmentFromJson(map.getMapOrEmpty("alignment"));
     options.tileMode = enumField(map, "tileMode", TileMode::clamp);
     if (auto crop = map.getMapOr("cropRect"))
         options.cropRect = CropRect::fromJson(*crop);

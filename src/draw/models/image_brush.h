@@ -63,9 +63,10 @@ public:
     // One driver of the fit mode, reading and writing it through its setter; made on first use.
     const std::vector<std::shared_ptr<DriverBase>>& drivers();
 
-    JsonValue toJson() const override;
+    void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override;
     // A missing "cropRect" reads as the whole image.
+    static std::shared_ptr<ImageBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<ImageBrush> fromJson(const JsonMap& map);
 
 protected:

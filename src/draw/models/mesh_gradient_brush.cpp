@@ -44,14 +44,19 @@ bool MeshGradientBrush::configurePaint(Paint& paint, const QRectF& rect)
     return true;
 }
 
-JsonValue MeshGradientBrush::toJson() const
+void MeshGradientBrush::writeFields(JsonWriter& out) const
 {
-    return typeAndColors(colors_);
+    writeTypeAndColors(out, colors_);
+}
+
+std::shared_ptr<MeshGradientBrush> MeshGradientBrush::fromJson(const JsonRecord& record)
+{
+    return std::make_shared<MeshGradientBrush>(colorsFromJson(record));
 }
 
 std::shared_ptr<MeshGradientBrush> MeshGradientBrush::fromJson(const JsonMap& map)
 {
-    return std::make_shared<MeshGradientBrush>(colorsFromJson(map));
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
 } // namespace vandrel

@@ -23,8 +23,9 @@ public:
     BrushType painterType() const override { return BrushType::meshGradient; }
     const ColorList& colors() const { return colors_; }
 
-    JsonValue toJson() const override;
+    void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override { return std::make_shared<MeshGradientBrush>(colors_); }
+    static std::shared_ptr<MeshGradientBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<MeshGradientBrush> fromJson(const JsonMap& map);
 
 protected:

@@ -21,12 +21,23 @@ void Painter::setBrush(std::shared_ptr<Brush> brush)
     attachObservable(*brush_.peek());
 }
 
+void Painter::writeJson(JsonWriter& out) const
+{
+    out.beginObject();
+    writeFields(out);
+    out.endObject();
+}
+
 JsonValue Painter::toJson() const
 {
-    JsonValue out = JsonValue::object();
-    out["type"] = enumName(styleType());
-    out["brush"] = brush_.peek()->toJson();
-    return out;
+    return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+void Painter::writeFields(JsonWriter& out) const
+{
+    out.string("type", enumNameView(styleType()));
+    out.key("brush");
+    brush_.peek()->writeJson(out);
 }
 
 // --- FillPainter ---------------------------------------------------------------------------------
@@ -48,9 +59,14 @@ std::shared_ptr<FillPainter> FillPainter::clone() const
     return std::make_shared<FillPainter>(brush()->clone());
 }
 
+std::shared_ptr<FillPainter> FillPainter::fromJson(const JsonRecord& record)
+{
+    return std::make_shared<FillPainter>(Brush::buildFromJson(record.getMapOrEmpty("brush")));
+}
+
 std::shared_ptr<FillPainter> FillPainter::fromJson(const JsonMap& map)
 {
-    return std::make_shared<FillPainter>(Brush::buildFromJson(map.getMap("brush", JsonValue::object())));
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
 // --- StrokePainter -------------------------------------------------------------------------------
@@ -104,14 +120,16 @@ void StrokePainter::configurePaint(Paint& paint) const
     paint.strokeJoin = strokeJoin_.peek();
 }
 
-JsonValue StrokePainter::toJson() const
+void StrokePainter::writeFields(JsonWriter& out) const
 {
-    JsonValue out = Painter::toJson();
-    out["stroke_position"] = enumToJson(strokePosition_.peek());
-    putReal(out, "stroke_width", strokeWidth());
-    out["stroke_cap"] = enumToJson(strokeCap_.peek());
-    out["stroke_join"] = enumToJson(strokeJoin_.peek());
-    return out;
+    Painter::writeFields(out);
+    out.key("stroke_position");
+    writeEnum(out, strokePosition_.peek());
+    out.real("stroke_width", strokeWidth());
+    out.key("stroke_cap");
+    writeEnum(out, strokeCap_.peek());
+    out.key("stroke_join");
+    writeEnum(out, strokeJoin_.peek());
 }
 
 std::shared_ptr<StrokePainter> StrokePainter::clone() const
@@ -122,12 +140,17 @@ std::shared_ptr<StrokePainter> StrokePainter::clone() const
 
 std::shared_ptr<StrokePainter> StrokePainter::fromJson(const JsonMap& map)
 {
+    return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
+}
+
+std::shared_ptr<StrokePainter> StrokePainter::fromJson(const JsonRecord& map)
+{
     StrokeSettings settings;
     settings.strokePosition = enumField(map, "stroke_position", StrokePosition::inside);
     settings.strokeWidth = map.getDouble("stroke_width", 1.0);
     settings.strokeCap = enumField(map, "stroke_cap", StrokeCap::round);
     settings.strokeJoin = enumField(map, "stroke_join", StrokeJoin::round);
-    return std::make_shared<StrokePainter>(Brush::buildFromJson(map.getMap("brush", JsonValue::object())), settings);
+    return std::make_shared<StrokePainter>(Brush::buildFromJson(map.getMapOrEmpty("brush")), settings);
 }
 
 } // namespace vandrel

@@ -26,8 +26,11 @@ public:
     void setBrush(std::shared_ptr<Brush> brush);
     Observable<std::shared_ptr<Brush>>& brushObs() { return brush_; }
 
-    // {"type": "fill" or "stroke", "brush": the brush's map}.
-    virtual JsonValue toJson() const;
+    // {"type": "fill" or "stroke", "brush": the brush's map, then the kind's keys}.
+    void writeJson(JsonWriter& out) const;
+    JsonValue toJson() const;
+    // "type" and "brush"; a kind calls it first, then writes its own keys.
+    virtual void writeFields(JsonWriter& out) const;
 
 protected:
     void attachSetting(ObservableCore& setting) { attachObservable(setting); }
@@ -49,6 +52,7 @@ public:
 
     std::shared_ptr<FillPainter> clone() const;
     // The brush under "brush" (missing: a none brush).
+    static std::shared_ptr<FillPainter> fromJson(const JsonRecord& record);
     static std::shared_ptr<FillPainter> fromJson(const JsonMap& map);
 };
 
@@ -90,9 +94,10 @@ public:
     // Stroke style with this painter's width, cap and join.
     void configurePaint(Paint& paint) const;
 
-    JsonValue toJson() const override;
+    void writeFields(JsonWriter& out) const override;
     std::shared_ptr<StrokePainter> clone() const;
     // A missing "stroke_position" reads as inside (the constructor's default is center).
+    static std::shared_ptr<StrokePainter> fromJson(const JsonRecord& record);
     static std::shared_ptr<StrokePainter> fromJson(const JsonMap& map);
 
 private:

@@ -9,87 +9,173 @@ namespace vandrel {
 namespace {
 
 // A map of reals in the given order.
-JsonValue realMap(std::initializer_list<std::pair<const char*, double>> entries)
+void writeReals(JsonWriter& out, std::initializer_list<std::pair<const char*, double>> entries)
 {
-    JsonValue out = JsonValue::object();
+    out.beginObject();
     for (const auto& [key, value] : entries)
-        putReal(out, key, value);
-    return out;
+        out.real(key, value);
+    out.endObject();
+}
+
+// The tree form of a writer.
+template <class T, class W>
+JsonValue treeOf(const T& value, W write)
+{
+    return jsonValueOf([&](JsonWriter& out) { write(out, value); });
+}
+
+// A reader of records applied to a map.
+template <class R>
+auto fromMap(const JsonMap& map, R read)
+{
+    return readJsonMap(map, [&](const JsonRecord& record) { return read(record); });
 }
 
 } // namespace
 
+void writeOffset(JsonWriter& out, const QPointF& offset)
+{
+    writeReals(out, {{"dx", offset.x()}, {"dy", offset.y()}});
+}
+
+QPointF offsetFromJson(const JsonRecord& record)
+{
+    const double dx = record.getDouble("dx", 0.0);
+    const double dy = record.getDouble("dy", 0.0);
+    return {dx, dy};
+}
+
 JsonValue offsetToJson(const QPointF& offset)
 {
-    return realMap({{"dx", offset.x()}, {"dy", offset.y()}});
+    return treeOf(offset, writeOffset);
 }
 
 QPointF offsetFromJson(const JsonMap& map)
 {
-    return {map.getDouble("dx", 0.0), map.getDouble("dy", 0.0)};
+    return fromMap(map, [](const JsonRecord& r) { return offsetFromJson(r); });
+}
+
+void writeAlignment(JsonWriter& out, const Alignment& alignment)
+{
+    writeReals(out, {{"x", alignment.x()}, {"y", alignment.y()}});
+}
+
+Alignment alignmentFromJson(const JsonRecord& record)
+{
+    const double x = record.getDouble("x", 0.0);
+    const double y = record.getDouble("y", 0.0);
+    return {x, y};
 }
 
 JsonValue alignmentToJson(const Alignment& alignment)
 {
-    return realMap({{"x", alignment.x()}, {"y", alignment.y()}});
+    return treeOf(alignment, writeAlignment);
 }
 
 Alignment alignmentFromJson(const JsonMap& map)
 {
-    const double x = map.getDouble("x", 0.0);
-    const double y = map.getDouble("y", 0.0);
-    return {x, y};
+    return fromMap(map, [](const JsonRecord& r) { return alignmentFromJson(r); });
+}
+
+void writeMargin(JsonWriter& out, const QMarginsF& margin)
+{
+    writeReals(out, {{"left", margin.left()}, {"top", margin.top()}, {"right", margin.right()}, {"bottom", margin.bottom()}});
+}
+
+QMarginsF marginFromJson(const JsonRecord& record)
+{
+    const double left = record.getDouble("left", 0.0);
+    const double top = record.getDouble("top", 0.0);
+    const double right = record.getDouble("right", 0.0);
+    const double bottom = record.getDouble("bottom", 0.0);
+    return {left, top, right, bottom};
 }
 
 JsonValue marginToJson(const QMarginsF& margin)
 {
-    return realMap({{"left", margin.left()}, {"top", margin.top()}, {"right", margin.right()}, {"bottom", margin.bottom()}});
+    return treeOf(margin, writeMargin);
 }
 
 QMarginsF marginFromJson(const JsonMap& map)
 {
-    const double left = map.getDouble("left", 0.0);
-    const double top = map.getDouble("top", 0.0);
-    const double right = map.getDouble("right", 0.0);
-    const double bottom = map.getDouble("bottom", 0.0);
-    return {left, top, right, bottom};
+    return fromMap(map, [](const JsonRecord& r) { return marginFromJson(r); });
+}
+
+void writeSize(JsonWriter& out, const QSizeF& size)
+{
+    writeReals(out, {{"width", size.width()}, {"height", size.height()}});
+}
+
+QSizeF sizeFromJson(const JsonRecord& record)
+{
+    const double width = record.getDouble("width", 100.0);
+    const double height = record.getDouble("height", 100.0);
+    return {width, height};
 }
 
 JsonValue sizeToJson(const QSizeF& size)
 {
-    return realMap({{"width", size.width()}, {"height", size.height()}});
+    return treeOf(size, writeSize);
 }
 
 QSizeF sizeFromJson(const JsonMap& map)
 {
-    const double width = map.getDouble("width", 100.0);
-    const double height = map.getDouble("height", 100.0);
-    return {width, height};
+    return fromMap(map, [](const JsonRecord& r) { return sizeFromJson(r); });
+}
+
+void writeTextAlignVertical(JsonWriter& out, const TextAlignVertical& align)
+{
+    writeReals(out, {{"y", align.y()}});
+}
+
+TextAlignVertical textAlignVerticalFromJson(const JsonRecord& record)
+{
+    return TextAlignVertical(record.getDouble("y", 0.0));
 }
 
 JsonValue textAlignVerticalToJson(const TextAlignVertical& align)
 {
-    return realMap({{"y", align.y()}});
+    return treeOf(align, writeTextAlignVertical);
 }
 
 TextAlignVertical textAlignVerticalFromJson(const JsonMap& map)
 {
-    return TextAlignVertical(map.getDouble("y", 0.0));
+    return fromMap(map, [](const JsonRecord& r) { return textAlignVerticalFromJson(r); });
+}
+
+void writeFontWeight(JsonWriter& out, int weight)
+{
+    out.beginObject();
+    out.integer("value", weight);
+    out.endObject();
+}
+
+int fontWeightFromJson(const JsonRecord& record)
+{
+    const auto weight = record.getIntOr("value");
+    if (!weight || *weight < 100 || *weight > 900 || *weight % 100 != 0)
+        return 400;
+    return static_cast<int>(*weight);
 }
 
 JsonValue fontWeightToJson(int weight)
 {
-    JsonValue out = JsonValue::object();
-    out["value"] = weight;
-    return out;
+    return treeOf(weight, writeFontWeight);
 }
 
 int fontWeightFromJson(const JsonMap& map)
 {
-    const auto weight = map.getIntOr("value");
-    if (!weight || *weight < 100 || *weight > 900 || *weight % 100 != 0)
-        return 400;
-    return static_cast<int>(*weight);
+    return fromMap(map, [](const JsonRecord& r) { return fontWeightFromJson(r); });
+}
+
+void writeFontStyle(JsonWriter& out, DrawFontStyle style)
+{
+    writeEnum(out, style);
+}
+
+DrawFontStyle fontStyleFromJson(const JsonRecord& record)
+{
+    return enumFromJson(record, DrawFontStyle::normal);
 }
 
 JsonValue fontStyleToJson(DrawFontStyle style)
@@ -102,30 +188,51 @@ DrawFontStyle fontStyleFromJson(const JsonMap& map)
     return enumFromJson(map, DrawFontStyle::normal);
 }
 
-JsonValue textDecorationToJson(const std::vector<HtmlTextDecoration>& decoration)
+void writeTextDecoration(JsonWriter& out, const std::vector<HtmlTextDecoration>& decoration)
 {
-    JsonValue names = JsonValue::array();
+    out.beginObject();
+    out.beginArray("value");
     for (HtmlTextDecoration d : decoration)
-        names.push_back(enumName(d));
-    JsonValue out = JsonValue::object();
-    out["value"] = std::move(names);
-    return out;
+        out.string(enumNameView(d));
+    out.endArray();
+    out.endObject();
 }
 
-std::vector<HtmlTextDecoration> textDecorationFromJson(const std::optional<JsonList>& names)
+JsonValue textDecorationToJson(const std::vector<HtmlTextDecoration>& decoration)
+{
+    return treeOf(decoration, writeTextDecoration);
+}
+
+namespace {
+
+std::vector<HtmlTextDecoration> decorationOf(const std::optional<JsonEntries>& names)
 {
     std::vector<HtmlTextDecoration> out;
     if (!names)
         return out;
-    for (std::size_t i = 0; i < names->size(); ++i) {
-        const JsonValue& entry = names->raw()[i];
-        if (!entry.is_string())
+    for (const JsonElement entry : *names) {
+        if (!entry.isString())
             continue;
-        const auto value = byNameOr<HtmlTextDecoration>(entry.get<std::string>());
+        const auto value = byNameOr<HtmlTextDecoration>(entry.string());
         if (value && std::find(out.begin(), out.end(), *value) == out.end())
             out.push_back(*value);
     }
     return out;
+}
+
+} // namespace
+
+std::vector<HtmlTextDecoration> textDecorationFromJson(const JsonRecord& record)
+{
+    return decorationOf(record.getListOr("value"));
+}
+
+std::vector<HtmlTextDecoration> textDecorationFromJson(const std::optional<JsonList>& names)
+{
+    if (!names)
+        return {};
+    const JsonDocument document = JsonDocument::ofTree(names->raw());
+    return decorationOf(document.root().entries());
 }
 
 void mergeJsonEntries(JsonValue& into, JsonValue from, bool overwrite)
