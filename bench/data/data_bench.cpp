@@ -6,13 +6,20 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <png.h>
+#include <zlib.h>
+
+#include <csetjmp>
+#include <sched.h>
 #include <stdexcept>
+#include <thread>
 
 namespace vandrel {
 namespace {
@@ -79,6 +86,80 @@ const QImage& capture4K()
     static const QImage image = bench::syntheticScreen(3840, 2160);
     return image;
 }
+
+// The references for the encoder: libpng on one thread with the same settings (level 6, Paeth on
+// every row, RGB), into memory.
+void writeToBuffer(png_structp png, png_bytep data, png_size_t size)
+{
+    static_cast<QByteArray*>(png_get_io_ptr(png))->append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
+}
+
+QByteArray libpngEncode(const QImage& image)
+{
+    QByteArray out;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        throw std::runtime_error("libpng failed");
+    }
+    png_set_write_fn(png, &out, writeToBuffer, nullptr);
+    png_set_compression_level(png, 6);
+    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width()), static_cast<png_uint_32>(image.height()), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+    png_write_info(png, info);
+    png_set_bgr(png);
+    png_set_filler(png, 0, PNG_FILLER_AFTER);
+    for (int y = 0; y < image.height(); ++y)
+        png_write_row(png, image.constScanLine(y));
+    png_write_end(png, info);
+    png_destroy_write_struct(&png, &info);
+    return out;
+}
+
+// Encoding a 4K capture into memory: our writer, libpng on one thread, Qt's default; "size" is the
+// file against Qt's.
+void BM_EncodePng4K(benchmark::State& state)
+{
+    QByteArray png;
+    for (auto _ : state)
+        png = PngWriter::encode(capture4K());
+    QByteArray qt;
+    QBuffer buffer(&qt);
+    buffer.open(QIODevice::WriteOnly);
+    capture4K().save(&buffer, "PNG");
+    state.counters["MB"] = static_cast<double>(png.size()) / 1e6;
+    state.counters["size"] = static_cast<double>(png.size()) / static_cast<double>(qt.size());
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof(cores), &cores);
+    state.counters["cores"] = static_cast<double>(CPU_COUNT(&cores));
+}
+BENCHMARK(BM_EncodePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_LibpngEncodePng4K(benchmark::State& state)
+{
+    QByteArray png;
+    for (auto _ : state)
+        png = libpngEncode(capture4K());
+    state.counters["MB"] = static_cast<double>(png.size()) / 1e6;
+}
+BENCHMARK(BM_LibpngEncodePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_QImageEncodePng4K(benchmark::State& state)
+{
+    QByteArray png;
+    for (auto _ : state) {
+        png.clear();
+        QBuffer buffer(&png);
+        buffer.open(QIODevice::WriteOnly);
+        capture4K().save(&buffer, "PNG");
+    }
+    state.counters["MB"] = static_cast<double>(png.size()) / 1e6;
+}
+BENCHMARK(BM_QImageEncodePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // Saving a 4K capture as our PNG (level 6, Paeth rows, synced atomic file)...
 void BM_SavePng4K(benchmark::State& state)

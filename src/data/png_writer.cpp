@@ -2,62 +2,32 @@
 
 #include "data/atomic_file_writer.h"
 
-#include <png.h>
 #include <zlib.h>
 
-#include <csetjmp>
+#include <sched.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
-#include <functional>
+#include <exception>
+#include <mutex>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vandrel {
 
 namespace {
 
-// Where encoded bytes go; a sink that fails keeps its reason and answers false.
-class PngSink {
-public:
-    virtual ~PngSink() = default;
-    virtual bool put(const unsigned char* data, std::size_t size) = 0;
-    std::string failure;
-};
-
-class MemorySink : public PngSink {
-public:
-    QByteArray bytes;
-    bool put(const unsigned char* data, std::size_t size) override
-    {
-        bytes.append(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
-        return true;
-    }
-};
-
-class FileSink : public PngSink {
-public:
-    explicit FileSink(AtomicFileWriter& writer) : writer_(writer) {}
-    bool put(const unsigned char* data, std::size_t size) override
-    {
-        try {
-            writer_.write(data, size);
-            return true;
-        } catch (const std::exception& error) {
-            failure = error.what();
-            return false;
-        }
-    }
-
-private:
-    AtomicFileWriter& writer_;
-};
-
-// The rows as libpng reads them, with the transforms that turn Qt's 32-bit pixels into them.
-struct PngRows {
-    QImage image; // keeps the pixels alive
-    int colorType = PNG_COLOR_TYPE_RGB;
-    bool swapToRgb = false;   // BGR(A) in memory
-    bool stripFiller = false; // a fourth byte to drop
+// The picture as PNG rows: 8-bit RGB, or RGBA when some pixel is not opaque.
+struct Source {
+    QImage image; // 0xAARRGGBB words: ARGB32 (straight alpha) or RGB32
+    bool alpha = false;
+    int bytesPerPixel = 3;
+    std::size_t rowBytes = 0; // without the filter byte
 };
 
 bool allOpaque(const QImage& image)
@@ -71,116 +41,261 @@ bool allOpaque(const QImage& image)
     return true;
 }
 
-PngRows prepare(const QImage& source)
+Source prepare(const QImage& image)
 {
-    PngRows rows;
-    QImage image = source;
-    bool alpha = false;
-    if (source.hasAlphaChannel()) {
+    Source source;
+    if (image.hasAlphaChannel()) {
+        source.image = image.format() == QImage::Format_ARGB32 ? image : image.convertToFormat(QImage::Format_ARGB32);
         // An opaque picture in a format with alpha is written as RGB: smaller and the same pixels.
-        if (image.format() != QImage::Format_ARGB32 && image.format() != QImage::Format_ARGB32_Premultiplied)
-            image = image.convertToFormat(QImage::Format_ARGB32);
-        alpha = !allOpaque(image);
+        source.alpha = !allOpaque(source.image);
+    } else {
+        source.image = image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     }
-    rows.colorType = alpha ? PNG_COLOR_TYPE_RGB_ALPHA : PNG_COLOR_TYPE_RGB;
-#if Q_BYTE_ORDER == Q_LITTLE_ENDIAN
-    // 0xAARRGGBB words are B, G, R, A bytes: libpng swaps them and drops the fourth byte of an
-    // opaque picture, so a capture is encoded without a copy.
-    if (alpha && image.format() != QImage::Format_ARGB32)
-        image = image.convertToFormat(QImage::Format_ARGB32);
-    else if (!alpha && image.format() != QImage::Format_RGB32 && image.format() != QImage::Format_ARGB32 &&
-             image.format() != QImage::Format_ARGB32_Premultiplied)
-        image = image.convertToFormat(QImage::Format_RGB32);
-    rows.swapToRgb = true;
-    rows.stripFiller = !alpha;
-#else
-    image = image.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
-#endif
-    rows.image = image;
-    return rows;
+    source.bytesPerPixel = source.alpha ? 4 : 3;
+    source.rowBytes = static_cast<std::size_t>(source.image.width()) * static_cast<std::size_t>(source.bytesPerPixel);
+    return source;
 }
 
-void writeData(png_structp png, png_bytep data, png_size_t size)
+// One row of 0xAARRGGBB words as R, G, B (, A) bytes.
+void rowBytes(const Source& source, int y, std::uint8_t* out)
 {
-    auto* sink = static_cast<PngSink*>(png_get_io_ptr(png));
-    if (!sink->put(data, size))
-        png_error(png, "write failed");
-}
-
-void flushData(png_structp) {}
-
-void onError(png_structp png, png_const_charp message)
-{
-    auto* text = static_cast<char*>(png_get_error_ptr(png));
-    std::strncpy(text, message, 255);
-    text[255] = '\0';
-    png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-// Only plain values live in this frame, so a jump back from libpng skips no destructor.
-bool encodeRows(const PngRows& rows, PngSink& sink, char* error)
-{
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onError, onWarning);
-    if (!png) {
-        std::strcpy(error, "cannot start the encoder");
-        return false;
+    const auto* line = reinterpret_cast<const QRgb*>(source.image.constScanLine(y));
+    const int width = source.image.width();
+    if (source.alpha) {
+        for (int x = 0; x < width; ++x, out += 4) {
+            out[0] = static_cast<std::uint8_t>(qRed(line[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(line[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(line[x]));
+            out[3] = static_cast<std::uint8_t>(qAlpha(line[x]));
+        }
+    } else {
+        for (int x = 0; x < width; ++x, out += 3) {
+            out[0] = static_cast<std::uint8_t>(qRed(line[x]));
+            out[1] = static_cast<std::uint8_t>(qGreen(line[x]));
+            out[2] = static_cast<std::uint8_t>(qBlue(line[x]));
+        }
     }
-    png_infop info = png_create_info_struct(png);
-    const png_uint_32 width = static_cast<png_uint_32>(rows.image.width());
-    const png_uint_32 height = static_cast<png_uint_32>(rows.image.height());
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    if (!info)
-        png_error(png, "cannot start the encoder");
-    png_set_write_fn(png, &sink, writeData, flushData);
-    png_set_compression_level(png, PngWriter::compressionLevel);
-    // libpng picks a filtered strategy when filters are set; the default one packs screen content tighter.
-    png_set_compression_strategy(png, Z_DEFAULT_STRATEGY);
-    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_PAETH);
-    png_set_IHDR(png, info, width, height, 8, rows.colorType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE,
-                 PNG_FILTER_TYPE_BASE);
-    png_write_info(png, info);
-    if (rows.swapToRgb)
-        png_set_bgr(png);
-    if (rows.stripFiller)
-        png_set_filler(png, 0, PNG_FILLER_AFTER);
-    for (png_uint_32 y = 0; y < height; ++y)
-        png_write_row(png, rows.image.constScanLine(static_cast<int>(y)));
-    png_write_end(png, info);
-    png_destroy_write_struct(&png, &info);
-    return true;
 }
 
-void encodeInto(const QImage& image, PngSink& sink)
+// The Paeth filter of one row against the row above (zeros above the first row). Every predictor
+// reads unfiltered bytes, so the loop has no carried dependency and vectorises; the AVX2 clone is
+// picked at run time where the processor has it.
+__attribute__((target_clones("avx2", "default"))) void paethRow(const std::uint8_t* row, const std::uint8_t* above,
+                                                                std::size_t size, int bpp, std::uint8_t* out)
+{
+    for (std::size_t i = 0; i < static_cast<std::size_t>(bpp) && i < size; ++i)
+        out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
+    for (std::size_t i = static_cast<std::size_t>(bpp); i < size; ++i) {
+        const int a = row[i - bpp], b = above[i], c = above[i - bpp];
+        const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
+        const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
+        out[i] = static_cast<std::uint8_t>(row[i] - predictor);
+    }
+}
+
+// One band of rows, filtered and deflated on its own: a raw deflate piece that ends on a byte
+// boundary (Z_SYNC_FLUSH), so the pieces follow each other as one stream.
+struct Strip {
+    int firstRow = 0;
+    int endRow = 0;
+    std::vector<std::uint8_t> compressed;
+    std::size_t filteredSize = 0;
+    uLong adler = 1;
+    // Of the band's IDAT chunk: "IDAT", the zlib header for the first band, the piece.
+    uLong crc = 0;
+    std::string failure;
+};
+
+const char kZlibHeader[2] = {0x78, char(0x9c)};
+
+void encodeStrip(const Source& source, Strip& strip, bool last)
+{
+    const std::size_t stride = 1 + source.rowBytes;
+    const int rows = strip.endRow - strip.firstRow;
+    std::vector<std::uint8_t> filtered(stride * static_cast<std::size_t>(rows));
+    std::vector<std::uint8_t> above(source.rowBytes, 0), current(source.rowBytes);
+    if (strip.firstRow > 0)
+        rowBytes(source, strip.firstRow - 1, above.data());
+    // A one-row or one-column picture is written unfiltered: Paeth there only repeats Sub or Up.
+    const bool filter = source.image.width() > 1 && source.image.height() > 1;
+    for (int r = 0; r < rows; ++r) {
+        std::uint8_t* out = filtered.data() + stride * static_cast<std::size_t>(r);
+        rowBytes(source, strip.firstRow + r, current.data());
+        if (filter) {
+            out[0] = 4;
+            paethRow(current.data(), above.data(), source.rowBytes, source.bytesPerPixel, out + 1);
+        } else {
+            out[0] = 0;
+            std::memcpy(out + 1, current.data(), source.rowBytes);
+        }
+        above.swap(current);
+    }
+    strip.filteredSize = filtered.size();
+    strip.adler = adler32(adler32(0L, Z_NULL, 0), filtered.data(), static_cast<uInt>(filtered.size()));
+
+    z_stream z{};
+    if (deflateInit2(&z, PngWriter::compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("PNG encoding failed: cannot start deflate");
+    strip.compressed.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
+    z.next_in = filtered.data();
+    z.avail_in = static_cast<uInt>(filtered.size());
+    z.next_out = strip.compressed.data();
+    z.avail_out = static_cast<uInt>(strip.compressed.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
+    strip.compressed.resize(strip.compressed.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done)
+        throw std::runtime_error("PNG encoding failed: deflate stopped early");
+
+    strip.crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
+    if (strip.firstRow == 0)
+        strip.crc = crc32(strip.crc, reinterpret_cast<const Bytef*>(kZlibHeader), 2);
+    strip.crc = crc32(strip.crc, strip.compressed.data(), static_cast<uInt>(strip.compressed.size()));
+}
+
+// How many bands and threads: about two bands a thread, none under 512 KiB of filtered rows; one
+// band (one plain stream, the smallest file) for small pictures and single cores.
+struct Plan {
+    int strips = 1;
+    int threads = 1;
+};
+
+// The cores this process may run on (a taskset or container limit counts): more threads than
+// cores only add switching.
+int usableCores()
+{
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    if (sched_getaffinity(0, sizeof(set), &set) == 0)
+        return CPU_COUNT(&set);
+    return static_cast<int>(std::thread::hardware_concurrency());
+}
+
+Plan plan(const Source& source)
+{
+    const std::size_t filtered = (1 + source.rowBytes) * static_cast<std::size_t>(source.image.height());
+    const int cores = std::clamp(usableCores(), 1, 8);
+    Plan p;
+    if (cores == 1)
+        return p;
+    const auto bySize = static_cast<int>(filtered / (512 * 1024));
+    p.strips = std::clamp(bySize, 1, std::min(16, source.image.height()));
+    p.threads = std::min(cores, p.strips);
+    return p;
+}
+
+void put32(QByteArray& out, std::uint32_t value)
+{
+    const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+    out.append(bytes, 4);
+}
+
+void putChunk(QByteArray& out, const char* type, const QByteArray& data)
+{
+    put32(out, static_cast<std::uint32_t>(data.size()));
+    out.append(type, 4);
+    out.append(data);
+    uLong crc = crc32(0L, reinterpret_cast<const Bytef*>(type), 4);
+    crc = crc32(crc, reinterpret_cast<const Bytef*>(data.constData()), static_cast<uInt>(data.size()));
+    put32(out, static_cast<std::uint32_t>(crc));
+}
+
+QByteArray encodeSource(const Source& source)
+{
+    const int height = source.image.height();
+    const Plan p = plan(source);
+    std::vector<Strip> strips(static_cast<std::size_t>(p.strips));
+    for (int k = 0; k < p.strips; ++k) {
+        strips[static_cast<std::size_t>(k)].firstRow = static_cast<int>(static_cast<long long>(height) * k / p.strips);
+        strips[static_cast<std::size_t>(k)].endRow = static_cast<int>(static_cast<long long>(height) * (k + 1) / p.strips);
+    }
+
+    // Bands are taken from a shared counter: the work per row varies with the content.
+    std::atomic<int> next{0};
+    const auto work = [&] {
+        for (int k = next++; k < p.strips; k = next++) {
+            Strip& strip = strips[static_cast<std::size_t>(k)];
+            try {
+                encodeStrip(source, strip, k == p.strips - 1);
+            } catch (const std::exception& error) {
+                strip.failure = error.what();
+            }
+        }
+    };
+    {
+        std::vector<std::jthread> helpers;
+        helpers.reserve(static_cast<std::size_t>(p.threads - 1));
+        for (int t = 1; t < p.threads; ++t)
+            helpers.emplace_back(work);
+        work();
+    }
+    for (const Strip& strip : strips)
+        if (!strip.failure.empty())
+            throw std::runtime_error(strip.failure);
+
+    // One zlib stream over all bands: header, the pieces, the Adler-32 of the whole filtered data.
+    uLong adler = strips.front().adler;
+    for (std::size_t k = 1; k < strips.size(); ++k)
+        adler = adler32_combine(adler, strips[k].adler, static_cast<z_off_t>(strips[k].filteredSize));
+
+    std::size_t total = 8 + 25 + 12;
+    for (const Strip& strip : strips)
+        total += strip.compressed.size() + 12;
+    QByteArray out;
+    out.reserve(static_cast<qsizetype>(total + 8));
+    out.append("\x89PNG\r\n\x1a\n", 8);
+    QByteArray header;
+    put32(header, static_cast<std::uint32_t>(source.image.width()));
+    put32(header, static_cast<std::uint32_t>(height));
+    const char fields[5] = {8, char(source.alpha ? 6 : 2), 0, 0, 0};
+    header.append(fields, 5);
+    putChunk(out, "IHDR", header);
+    // One IDAT a band: the first starts with the zlib header (deflate, 32K window, level class of 6),
+    // the last ends with the checksum, whose CRC joins the one its band computed.
+    for (std::size_t k = 0; k < strips.size(); ++k) {
+        const Strip& strip = strips[k];
+        const bool first = k == 0, last = k + 1 == strips.size();
+        put32(out, static_cast<std::uint32_t>(strip.compressed.size() + (first ? 2 : 0) + (last ? 4 : 0)));
+        out.append("IDAT", 4);
+        if (first)
+            out.append(kZlibHeader, 2);
+        out.append(reinterpret_cast<const char*>(strip.compressed.data()), static_cast<qsizetype>(strip.compressed.size()));
+        uLong crc = strip.crc;
+        if (last) {
+            const unsigned char trailer[4] = {static_cast<unsigned char>(adler >> 24), static_cast<unsigned char>(adler >> 16),
+                                              static_cast<unsigned char>(adler >> 8), static_cast<unsigned char>(adler)};
+            out.append(reinterpret_cast<const char*>(trailer), 4);
+            crc = crc32_combine(crc, crc32(0L, trailer, 4), 4);
+        }
+        put32(out, static_cast<std::uint32_t>(crc));
+    }
+    putChunk(out, "IEND", QByteArray());
+    return out;
+}
+
+QByteArray encodeImage(const QImage& image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         throw std::runtime_error("Cannot encode an image without pixels as PNG");
-    const PngRows rows = prepare(image);
-    if (rows.image.isNull())
+    const Source source = prepare(image);
+    if (source.image.isNull())
         throw std::runtime_error("Cannot convert the image for PNG encoding");
-    char error[256] = {};
-    if (!encodeRows(rows, sink, error))
-        throw std::runtime_error(sink.failure.empty() ? std::string("PNG encoding failed: ") + error : sink.failure);
+    return encodeSource(source);
 }
 
 } // namespace
 
 QByteArray PngWriter::encode(const QImage& image)
 {
-    MemorySink sink;
-    encodeInto(image, sink);
-    return sink.bytes;
+    return encodeImage(image);
 }
 
 void PngWriter::writeFile(const QImage& image, const QString& path)
 {
+    const QByteArray png = encodeImage(image);
     AtomicFileWriter writer(path);
-    FileSink sink(writer);
-    encodeInto(image, sink);
+    writer.write(png.constData(), static_cast<std::size_t>(png.size()));
     writer.commit();
 }
 

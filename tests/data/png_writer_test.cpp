@@ -116,7 +116,10 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"OpaqueArgb", 64, 48, QImage::Format_ARGB32, false, 2},
                     EncodeCase{"Rgb888", 65, 33, QImage::Format_RGB888, false, 2},
                     EncodeCase{"Translucent", 129, 65, QImage::Format_ARGB32, true, 6},
-                    EncodeCase{"Premultiplied", 77, 31, QImage::Format_ARGB32_Premultiplied, true, 6}),
+                    EncodeCase{"Premultiplied", 77, 31, QImage::Format_ARGB32_Premultiplied, true, 6},
+                    // Large enough to be cut into bands that are deflated apart and joined.
+                    EncodeCase{"Banded", 1501, 700, QImage::Format_RGB32, false, 2},
+                    EncodeCase{"BandedTranslucent", 1100, 301, QImage::Format_ARGB32, true, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
