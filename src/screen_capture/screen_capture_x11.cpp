@@ -107,6 +107,11 @@ void ScreenCaptureX11::warmUp()
     grabber_->warmUp();
 }
 
+void ScreenCaptureX11::warmUpInBackground()
+{
+    grabber_->startWarmUp();
+}
+
 MousePosition ScreenCaptureX11::getMousePosition()
 {
     const QPoint p = queryX11Pointer(*connection_);

@@ -52,6 +52,9 @@ public:
     // Prepares the grab's shared memory ahead of the first capture. One instance can serve every
     // window of the process, which keeps its memory warm from one capture window to the next.
     void warmUp();
+    // The same off the calling thread: what start-up calls, so the first hot-key capture costs what
+    // a warm one does while the UI thread goes on.
+    void warmUpInBackground();
 
 private:
     std::shared_ptr<X11Connection> connection_;

@@ -5,6 +5,10 @@
 
 #include <QImage>
 
+#include <xcb/xcb.h>
+
+#include <cstdlib>
+
 #include <map>
 #include <memory>
 #include <utility>
@@ -62,6 +66,35 @@ void grab(benchmark::State& state, X11ScreenGrabber::Method method, bool firstGr
     state.SetBytesProcessed(state.iterations() * static_cast<int64_t>(width) * height * 4);
 }
 
+// The first grab of a grabber whose warm-up ran on a worker at start-up (the worker's own time is
+// not counted: the user is not waiting for it). Within 2x of a warm grab is the aim.
+void BM_GrabSharedMemoryFirstAfterBackgroundWarmUp(benchmark::State& state)
+{
+    const int width = static_cast<int>(state.range(0));
+    const int height = static_cast<int>(state.range(1));
+    Screen& screen = screenOf(width, height);
+    if (!screen.connection) {
+        state.SkipWithError("Xvfb did not start");
+        return;
+    }
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto grabber = std::make_unique<X11ScreenGrabber>(screen.connection, X11ScreenGrabber::Method::sharedMemory);
+        grabber->startWarmUp();
+        grabber->waitForWarmUp();
+        state.ResumeTiming();
+        QImage image = grabber->grab(QRect(0, 0, width, height));
+        benchmark::DoNotOptimize(image.constBits());
+        state.PauseTiming();
+        image = QImage();
+        grabber.reset();
+        // The server lets the old segment go now, not in the next round's timed grab.
+        std::free(xcb_get_input_focus_reply(screen.connection->connection(),
+                                            xcb_get_input_focus(screen.connection->connection()), nullptr));
+        state.ResumeTiming();
+    }
+}
+
 void BM_GrabSharedMemoryWarm(benchmark::State& state)
 {
     grab(state, X11ScreenGrabber::Method::sharedMemory, false);
@@ -78,6 +111,7 @@ void BM_GrabGetImageWarm(benchmark::State& state)
 #define SCREEN_SIZES Args({1920, 1080})->Args({3840, 2160})->Args({7680, 2160})->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_GrabSharedMemoryWarm)->SCREEN_SIZES;
 BENCHMARK(BM_GrabSharedMemoryFirst)->SCREEN_SIZES;
+BENCHMARK(BM_GrabSharedMemoryFirstAfterBackgroundWarmUp)->SCREEN_SIZES;
 BENCHMARK(BM_GrabGetImageWarm)->SCREEN_SIZES;
 
 } // namespace

@@ -6,7 +6,9 @@
 #include <QRect>
 #include <QSize>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace vandrel {
 
@@ -32,8 +34,15 @@ public:
 
     bool usesSharedMemory() const;
     // Grabs the root once and lets the image go, so the next grab finds its segment made and paged
-    // in on both sides (the first grab of a 4K screen costs 100-350 ms, a warm one 2-5 ms).
+    // in on both sides (the first grab of a 4K screen costs 100-600 ms, a warm one 2-5 ms).
     void warmUp();
+    // The same on a worker thread, for start-up: the caller goes on at once. Grabs may run
+    // meanwhile (one that comes before the segment is ready makes its own). Destroying the grabber
+    // waits for the worker.
+    void startWarmUp();
+    // Waits for the worker of startWarmUp (at once when none runs); false when its grab failed,
+    // which leaves the next grab to make its own segment.
+    bool waitForWarmUp();
 
 private:
     struct Pool;
@@ -47,7 +56,10 @@ private:
     QImage::Format format_ = QImage::Format_Invalid;
     int bytesPerPixel_ = 0;
     bool swapBytes_ = false; // the server's byte order is not ours
-    bool sharedMemory_ = false;
+    // Read and cleared by grabs on any thread (the warm-up's worker included).
+    std::atomic<bool> sharedMemory_ = false;
+    std::thread warmUpWorker_;
+    std::atomic<bool> warmUpFailed_ = false;
 };
 
 } // namespace vandrel

@@ -71,6 +71,22 @@ INSTANTIATE_TEST_SUITE_P(Sizes, X11CaptureTest,
                                     (info.param.method == X11ScreenGrabber::Method::getImage ? "_GetImage" : "_Shm");
                          });
 
+TEST(X11ScreenGrabber, AWarmUpOnAWorkerLeavesGrabsExactWhileItRunsAndAfter)
+{
+    test::XvfbServer server(test::screenOptions(1280, 720));
+    ASSERT_TRUE(server.isRunning());
+    auto x = connect(server);
+    const QImage pattern = test::knownPattern(1280, 720);
+    test::paintRootPattern(*x, pattern);
+    X11ScreenGrabber grabber(x, X11ScreenGrabber::Method::sharedMemory);
+    grabber.startWarmUp();
+    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0) << "a grab beside the worker";
+    EXPECT_TRUE(grabber.waitForWarmUp());
+    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
+    EXPECT_TRUE(grabber.usesSharedMemory());
+    grabber.startWarmUp(); // still running when the grabber goes: its destructor waits
+}
+
 TEST(X11ScreenGrabber, HeldImageKeepsItsPixelsWhileTheNextGrabRuns)
 {
     test::XvfbServer server(test::screenOptions(640, 480));
