@@ -16,7 +16,7 @@ inline QString assetPath(AppImageAsset asset)
 {
     switch (asset) {
     case AppImageAsset::logoTrayICO:
-        return QStringLiteral("packages/resources/assets/images/logo/logo_48.ico");
+        return QStringLiteral("packages/resources/assets/images/logo/logo_48.png");
     }
     return {};
 }

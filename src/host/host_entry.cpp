@@ -52,7 +52,8 @@ QString applicationLibraryPath(const QString& programFolder)
 EngineProject buildEngineProject(const QString& programFolder, std::vector<std::string> arguments)
 {
     EngineProject project;
-    project.assetFolder = QDir(programFolder).filePath("data");
+    // The application library carries its assets as Qt resources.
+    project.assetFolder = QStringLiteral(":/");
     project.libraryPath = applicationLibraryPath(programFolder);
     project.arguments = std::move(arguments);
     return project;

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "host/engine_host_window.h"
-#include "host/system_color_scheme.h"
+#include "platform/system_color_scheme.h"
 #include "platform/engine.h"
 #include "platform/engine_runtime.h"
 

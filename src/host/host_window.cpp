@@ -1,6 +1,6 @@
 #include "host/host_window.h"
 
-#include "host/system_color_scheme.h"
+#include "platform/system_color_scheme.h"
 #include "platform/x11_window.h"
 
 #include <QCloseEvent>

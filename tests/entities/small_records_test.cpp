@@ -88,7 +88,7 @@ TEST(SmallRecords, TextsAndValues)
     EXPECT_EQ(info.toString(), "UpdateInfo{version: 120, shortVersionString: 1.2.0, pubDate: "
                                "2026-01-02T03:04:00.000Z, downloadUrl: https://h/x.exe, operatingSystem: windows}");
     EXPECT_EQ((PackageInfo{"1.2.3", "7"}), (PackageInfo{"1.2.3", "7"}));
-    EXPECT_EQ(assetPath(AppImageAsset::logoTrayICO), "packages/resources/assets/images/logo/logo_48.ico");
+    EXPECT_EQ(assetPath(AppImageAsset::logoTrayICO), "packages/resources/assets/images/logo/logo_48.png");
     EXPECT_EQ(toString(AppImageAsset::logoTrayICO), "AppImageAsset.logoTrayICO");
 
     int picked = 0;

@@ -44,7 +44,7 @@ TEST(TrayService, ListensToTheIconAndResolvesTheAsset)
     TrayFixture f;
     EXPECT_EQ(f.icon->listener, &f.service);
     test::awaitTask(f.service.setIcon(AppImageAsset::logoTrayICO));
-    EXPECT_EQ(f.icon->iconPath, "/opt/vandrel/assets/packages/resources/assets/images/logo/logo_48.ico");
+    EXPECT_EQ(f.icon->iconPath, "/opt/vandrel/assets/packages/resources/assets/images/logo/logo_48.png");
 }
 
 TEST(TrayService, ClicksRunTheCallbackOrOpenTheMenu)

@@ -110,7 +110,7 @@ TEST(DesktopX11, TrayIconAnswersClicks)
     QDir().mkpath(QFileInfo(iconPath).absolutePath());
     QImage logo(48, 48, QImage::Format_ARGB32);
     logo.fill(qRgb(62, 99, 221));
-    ASSERT_TRUE(logo.save(iconPath, "ICO"));
+    ASSERT_TRUE(logo.save(iconPath, "PNG"));
 
     auto* icon = new QtTrayIcon;
     TrayService tray(std::unique_ptr<ITrayIcon>(icon), assets);

@@ -1,4 +1,4 @@
-#include "host/system_color_scheme.h"
+#include "platform/system_color_scheme.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
