@@ -38,6 +38,9 @@ public:
 
     // Resolves the locale (none resolves to English), makes its translation current and returns it.
     const Translation& setLocale(const std::optional<Locale>& locale);
+    // The translation a locale resolves to, without making it current: the language drop-down names
+    // each language in its own words ("Русский", "English") whatever the current one is.
+    const Translation& translationOf(const std::optional<Locale>& locale) { return *load(locale).second; }
     // The current translation; before any setLocale, the English one.
     const Translation& translation();
     // The language code of the current translation ("en" before any setLocale).

@@ -222,6 +222,10 @@ TEST(Locales, SetLocalePicksTheTranslation)
     EXPECT_EQ(localization.setLocale(locale("de_DE")).common.language, "English");
     const Translation* english = &localization.translation();
     EXPECT_EQ(localization.setLocale(std::nullopt).common.language, "English");
+    // Each language names itself, whatever the current one is.
+    EXPECT_EQ(localization.translationOf(locale("ru")).common.language, QString::fromUtf8("Русский"));
+    EXPECT_EQ(localization.translationOf(locale("en_US")).common.language, "English");
+    EXPECT_EQ(localization.languageCode(), "en");
     // Cached: switching back gives the same records.
     localization.setLocale(locale("ru"));
     EXPECT_EQ(&localization.setLocale(locale("en")), english);
