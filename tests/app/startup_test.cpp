@@ -5,6 +5,7 @@
 #include "host/host_entry.h"
 #include "platform/multi_window_registry.h"
 #include "platform/multi_window_plugin.h"
+#include "resources/asset_bundle.h"
 #include "support/task_runner.h"
 
 #include <gtest/gtest.h>
@@ -12,7 +13,6 @@
 #include <SQLiteCpp/Database.h>
 
 #include <QDir>
-#include <QImage>
 #include <QStandardPaths>
 
 namespace vandrel::test {
@@ -70,12 +70,8 @@ class StartupTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        // The tray icon asset the set-up installs.
-        const QString logo = QDir(programFolder).filePath("data/packages/resources/assets/images/logo");
-        ASSERT_TRUE(QDir().mkpath(logo));
-        QImage icon(48, 48, QImage::Format_ARGB32);
-        icon.fill(Qt::darkBlue);
-        ASSERT_TRUE(icon.save(QDir(logo).filePath("logo_48.ico"), "PNG"));
+        // The assets the set-up installs (the tray icon) are the application's compiled-in resources.
+        ASSERT_TRUE(loadAppAssets());
 
         context = std::make_unique<HostContext>(programFolder, false);
         EngineRuntime& runtime = context->runtime;
