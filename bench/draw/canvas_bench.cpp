@@ -188,8 +188,9 @@ void BM_FullRepaintCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// One frame of a drag of a mid-sized node in the middle of the painting order: the node moves a
-// few pixels, the changes are delivered, and the canvas paints what changed.
+// One frame of a drag of a node in the middle of the painting order, round a circle of 300 pixels
+// so that it keeps coming over new ground: the node moves, the changes are delivered, and the canvas
+// paints what changed. Reports the slowest frame and how many took longer than a frame at 60 Hz.
 void BM_DragFrame(benchmark::State& state)
 {
     CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
@@ -198,26 +199,29 @@ void BM_DragFrame(benchmark::State& state)
     for (std::size_t i = nodes.size() / 2; i < nodes.size() && !dragged; ++i)
         if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
             dragged = nodes[i];
-    // Warm up: the first moves start the drag.
-    Pt step(3, 2);
-    for (int i = 0; i < 3; ++i) {
-        dragged->setPosition(dragged->position() + step);
+    const Pt centre = dragged->position();
+    double angle = 0.0;
+    auto move = [&] {
+        angle += 2.0 / 300.0; // two pixels a frame
+        dragged->setPosition(centre + Pt(300.0 * std::cos(angle), 300.0 * std::sin(angle)));
         flushMicrotasks();
         rig.paint(rig.renderer.takeDirtyRegion().boundingRect());
-    }
+    };
+    // The first moves start the drag.
+    for (int i = 0; i < 3; ++i)
+        move();
     double worst = 0.0;
-    int frame = 0;
+    int over = 0;
     for (auto _ : state) {
-        if (++frame % 60 == 0)
-            step = -step;
         QElapsedTimer timer;
         timer.start();
-        dragged->setPosition(dragged->position() + step);
-        flushMicrotasks();
-        rig.paint(rig.renderer.takeDirtyRegion().boundingRect());
-        worst = std::max(worst, elapsedMs(timer));
+        move();
+        const double ms = elapsedMs(timer);
+        worst = std::max(worst, ms);
+        over += ms > 16.0 ? 1 : 0;
     }
     state.counters["worst_ms"] = worst;
+    state.counters["frames_over_16ms"] = over;
 }
 BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -72,19 +72,21 @@ struct PaintingFixture : ::testing::Test {
     const std::shared_ptr<FrameDrawable>& root() { return controller.drawableController().root(); }
 
     // What the renderer shows now, everything rendered first.
-    QImage shown()
+    QImage shown(double ratio = 1.0)
     {
-        QImage image(640, 480, QImage::Format_RGB32);
+        QImage image(QSize(640, 480) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         QPainter painter(&image);
         renderer->paint(painter, QRect(0, 0, 640, 480), std::numeric_limits<double>::infinity());
         return image;
     }
 
     // The same view painted from scratch without any cache.
-    QImage reference()
+    QImage reference(double ratio = 1.0)
     {
         const CanvasViewerController& viewer = controller.viewer();
-        QImage image(640, 480, QImage::Format_RGB32);
+        QImage image(QSize(640, 480) * ratio, QImage::Format_RGB32);
+        image.setDevicePixelRatio(ratio);
         image.fill(renderer->theme().canvasBackground);
         QPainter painter(&image);
         const Pt p = viewer.position();
@@ -92,8 +94,12 @@ struct PaintingFixture : ::testing::Test {
         const QTransform view(z, 0, 0, z, p.x() + 320, p.y() + 240);
         const QRectF page = view.mapRect(root()->bounds().toQRectF());
         TransparencyShader board;
-        board.update(8.0, view.map(QPointF(0, 0)));
-        painter.fillRect(page, board.brush());
+        board.update(8.0 * ratio, view.map(QPointF(0, 0)) * ratio);
+        painter.save();
+        painter.resetTransform();
+        painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
+        painter.fillRect(QRectF(page.topLeft() * ratio, page.size() * ratio), board.brush());
+        painter.restore();
         painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
         painter.setTransform(view);
         {
@@ -111,10 +117,10 @@ struct PaintingFixture : ::testing::Test {
         return image;
     }
 
-    void expectLikeReference(const char* what)
+    void expectLikeReference(const char* what, double ratio = 1.0)
     {
-        const ImageDiff diff = compare(shown(), reference());
-        EXPECT_LE(diff.pixels, 40) << what << ": largest difference " << diff.largest;
+        const ImageDiff diff = compare(shown(ratio), reference(ratio));
+        EXPECT_LE(diff.pixels, 40 * ratio * ratio) << what << ": largest difference " << diff.largest;
     }
 
     ManualClock clock;
@@ -137,6 +143,16 @@ TEST_F(PaintingFixture, TheCacheShowsWhatAFullPaintShows)
     controller.viewer().setZoom(2.5);
     frames.runUntilIdle();
     expectLikeReference("zoomed in");
+}
+
+TEST_F(PaintingFixture, HighDensityScreensGetDevicePixels)
+{
+    renderer->setDevicePixelRatio(2.0);
+    expectLikeReference("at twice the density", 2.0);
+    controller.viewer().setZoom(0.8);
+    controller.viewer().setPosition(Pt(-180.3, -97.7));
+    frames.runUntilIdle();
+    expectLikeReference("zoomed at twice the density", 2.0);
 }
 
 TEST_F(PaintingFixture, TheBackdropCheckerboardAndShadow)
@@ -232,6 +248,15 @@ TEST_F(PaintingFixture, DraggedNodesPaintBetweenLayersOfTheOthers)
         shown();
     EXPECT_FALSE(renderer->hasInteractionLayers()) << "settled after a few still frames";
     expectLikeReference("settled");
+
+    // A node with a shadow, dragged under the others.
+    controller.moveDrawable({c}, root(), 0);
+    flushMicrotasks();
+    for (int i = 1; i <= 4; ++i) {
+        c->setPosition(c->position() + Pt(-20, -9));
+        flushMicrotasks();
+        expectLikeReference("dragging the shadowed node");
+    }
 }
 
 TEST_F(PaintingFixture, ANewPageShowsWhole)

@@ -1,5 +1,7 @@
 #include "canvas_test_support.h"
 #include "draw/actions/undo_driver_action.h"
+#include "draw/controller/draw_theme.h"
+#include "draw/controller/hover_overlay.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
@@ -7,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QPainter>
 
 namespace vandrel {
 namespace {
@@ -124,6 +127,37 @@ TEST_F(FacadeFixture, TheRubberBandFollowsTheViewUnderAStillPointer)
     EXPECT_NEAR(band->rect.right(), pointer.x(), 1e-9);
     EXPECT_NEAR(band->rect.bottom(), pointer.y(), 1e-9);
     EXPECT_TRUE(test::ptNear(band->start, Pt(0, 0)));
+}
+
+TEST_F(FacadeFixture, HoverOutlinesAreHairlinesAtAnyZoom)
+{
+    HoverOverlay overlay(controller);
+    int repaints = 0;
+    overlay.repaintObs().addListener(VoidCallback([&] { ++repaints; }));
+    auto node = rectangle(50, 30, Pt(100, 100), Color::rgb(1, 0, 0));
+    controller.addDrawable(node);
+    controller.unselectAll();
+    flushMicrotasks();
+    repaints = 0;
+    node->setHovered(true);
+    flushMicrotasks();
+    EXPECT_GE(repaints, 1);
+
+    controller.viewer().setZoom(4.0);
+    controller.viewer().setPosition(Pt(-500, -500)); // scene (100, 100) shows at (300, 200)
+    QImage image(800, 600, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    {
+        QPainter painter(&image);
+        const DrawTheme theme;
+        const CanvasPaintContext context{controller.viewer(), theme, QTransform(4, 0, 0, 4, -100, -200), QRectF(0, 0, 800, 600)};
+        overlay.paint(painter, context);
+    }
+    // The top edge runs along y = 200 from x = 300 to 500: one pixel wide.
+    EXPECT_GT(qAlpha(image.pixel(400, 200)) + qAlpha(image.pixel(400, 199)), 200);
+    EXPECT_EQ(qAlpha(image.pixel(400, 202)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(400, 197)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(400, 260)), 0) << "inside stays clear";
 }
 
 TEST_F(FacadeFixture, CaptureIsOnePixelPerUnitWhateverTheView)

@@ -3,6 +3,7 @@
 #include "draw/common/draw_canvas.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/draw_page.h"
+#include "draw/drawables/group_drawable.h"
 #include "draw/shaders/transparency_shader.h"
 
 #include <QPainter>
@@ -32,6 +33,11 @@ constexpr double kPhaseTolerance = 1.0 / 64.0;
 constexpr int kMinBand = 32;
 // Frames without a change after which the moving nodes are painted back into the surface.
 constexpr int kIdleFramesToSettle = 3;
+// How far around the moving nodes the layers are built ahead of need, the pieces built at once, and
+// how much of a frame may go to it.
+constexpr int kAhead = 160;
+constexpr int kAheadPiece = 96;
+constexpr double kAheadBudgetMs = 5.0;
 
 bool overlaps(const QRectF& a, const QRectF& b)
 {
@@ -48,6 +54,33 @@ QRect grown(const QRectF& r, int margin)
 qint64 areaOf(const QRect& r)
 {
     return static_cast<qint64>(r.width()) * r.height();
+}
+
+// Whether the page rectangle meets the node's own painting, its paint bounds placed by its global
+// matrix (a turned node's box is far smaller than its page-axis extent). Separating axes: the
+// rectangle's two and the turned box's two.
+bool meetsTurnedBox(const QRectF& rect, const Recto& bounds, const Matrix2D& global)
+{
+    const QTransform t = global.toQTransform();
+    const QPointF corners[4] = {t.map(QPointF(bounds.left(), bounds.top())), t.map(QPointF(bounds.right(), bounds.top())),
+                                t.map(QPointF(bounds.right(), bounds.bottom())), t.map(QPointF(bounds.left(), bounds.bottom()))};
+    const QPointF rectCorners[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    const QPointF axes[2] = {corners[1] - corners[0], corners[3] - corners[0]};
+    for (const QPointF& axis : axes) {
+        if (axis.isNull())
+            continue;
+        auto project = [&axis](const QPointF& p) { return p.x() * axis.x() + p.y() * axis.y(); };
+        double boxMin = project(corners[0]), boxMax = boxMin, rectMin = project(rectCorners[0]), rectMax = rectMin;
+        for (int i = 1; i < 4; ++i) {
+            boxMin = std::min(boxMin, project(corners[i]));
+            boxMax = std::max(boxMax, project(corners[i]));
+            rectMin = std::min(rectMin, project(rectCorners[i]));
+            rectMax = std::max(rectMax, project(rectCorners[i]));
+        }
+        if (boxMax < rectMin || rectMax < boxMin)
+            return false;
+    }
+    return true;
 }
 
 qint64 areaOf(const QRegion& region)
@@ -105,6 +138,10 @@ public:
                 return Own::skip;
         }
         if (!overlaps(scene_.ownExtent(node), cull_))
+            return Own::skip;
+        // Without effects the node paints within its paint bounds; a tighter test than the extent.
+        if (node.effects().peek().empty() && !dynamic_cast<GroupDrawable*>(&node) &&
+            !meetsTurnedBox(cull_, node.paintBounds().inflate(1.0), scene_.globalMatrix(node)))
             return Own::skip;
         if (layers_ && !node.effects().peek().empty() && renderer_.paintNodeLayer(canvas, node, *layers_, origin_))
             return Own::done;
@@ -260,38 +297,70 @@ void CanvasRenderer::renderInto(Surface& surface, const QRegion& region)
         return;
     QElapsedTimer timer;
     timer.start();
-    // One pixel more is painted than becomes valid: a scaled draw samples past the valid edge.
-    const QRegion painted = region.united(region.translated(-1, 0)).united(region.translated(1, 0))
-                                .united(region.translated(0, -1)).united(region.translated(0, 1)) &
-                            QRegion(surface.rect);
-    const QRect box = painted.boundingRect();
-    const QRegion local = painted.translated(-surface.rect.topLeft());
-    QPainter painter(&surface.image);
-    painter.setClipRegion(local);
-    painter.fillRect(box.translated(-surface.rect.topLeft()), theme_.canvasBackground);
+    // A pixel more than asked: a scaled draw of the surface samples past the valid edge.
+    QRegion painted;
+    for (const QRect& r : region)
+        painted += r.adjusted(-1, -1, 1, 1);
+    painted &= QRegion(surface.rect);
     const QTransform sceneToImage = surface.sceneToImage();
-    const QRectF pageRect = sceneToImage.mapRect(page_->content()->bounds().toQRectF());
-    paintCheckerboard(painter, pageRect, sceneToImage.map(QPointF(0, 0)));
-    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-
-    const QRectF cull = sceneToImage.inverted().mapRect(QRectF(local.boundingRect()).adjusted(-1, -1, 1, 1));
-    {
-        painter.save();
-        painter.setTransform(sceneToImage);
-        DrawCanvas canvas(painter);
-        Filter filter(*this, cull, -1, -1, &surface, surface.rect.topLeft());
-        paintDrawable(canvas, *page_->content(), &filter);
-        painter.restore();
-    }
-    paintFrameShadow(painter, pageRect, QRectF(box.translated(-surface.rect.topLeft())));
-    painter.end();
-    surface.valid += region;
+    for (const QRect& rect : coalesced(painted))
+        paintPass(surface.image, sceneToImage, rect.translated(-surface.rect.topLeft()), Pass::whole, surface,
+                  surface.rect.topLeft());
+    surface.valid += painted;
 
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
     renderedPixels_ += areaOf(region);
     const double megapixels = static_cast<double>(areaOf(region)) / 1e6;
     if (megapixels > 0.01)
         msPerMegapixel_ = 0.7 * msPerMegapixel_ + 0.3 * (ms / megapixels);
+}
+
+std::vector<QRect> CanvasRenderer::coalesced(const QRegion& region)
+{
+    // One pass per rectangle costs the overhead of every node it meets again; a bounding box not
+    // much larger than the region is painted whole instead.
+    const QRect box = region.boundingRect();
+    if (region.rectCount() <= 1 || static_cast<double>(areaOf(box)) <= 1.5 * static_cast<double>(areaOf(region)))
+        return {box};
+    return {region.begin(), region.end()};
+}
+
+void CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass,
+                               const Surface& layers, QPoint origin)
+{
+    QPainter painter(&image);
+    // A rectangular clip: the rasteriser then works only inside it.
+    painter.setClipRect(rect);
+    const QRectF pageRect = sceneToImage.mapRect(page_->content()->bounds().toQRectF());
+    if (pass == Pass::above) {
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.fillRect(rect, Qt::transparent);
+        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    } else {
+        painter.fillRect(rect, theme_.canvasBackground);
+        paintCheckerboard(painter, pageRect, sceneToImage.map(QPointF(0, 0)));
+    }
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    int lo = -1;
+    int hi = -1;
+    if (pass == Pass::below) {
+        lo = 0;
+        hi = interaction_->lo;
+    } else if (pass == Pass::above) {
+        lo = interaction_->hi;
+        hi = std::numeric_limits<int>::max();
+    }
+    const QRectF cull = sceneToImage.inverted().mapRect(QRectF(rect).adjusted(-1, -1, 1, 1));
+    painter.save();
+    painter.setTransform(sceneToImage);
+    {
+        DrawCanvas canvas(painter);
+        Filter filter(*this, cull, lo, hi, &layers, origin);
+        paintDrawable(canvas, *page_->content(), &filter);
+    }
+    painter.restore();
+    if (pass != Pass::below)
+        paintFrameShadow(painter, pageRect, QRectF(rect));
 }
 
 void CanvasRenderer::paintCheckerboard(QPainter& painter, const QRectF& pageRect, const QPointF& origin) const
@@ -446,10 +515,14 @@ void CanvasRenderer::composite(QPainter& painter, const QRect& deviceArea)
 
 bool CanvasRenderer::paint(QPainter& painter, const QRect& area, double budgetMs)
 {
+    QElapsedTimer frameTimer;
+    frameTimer.start();
     nextFrame();
     renderPending(budgetMs);
     const QRect deviceArea = QRectF(QPointF(area.topLeft()) * ratio_, QSizeF(area.size()) * ratio_).toAlignedRect();
     composite(painter, deviceArea);
+    if (interaction_ && target_ && sameGrid(*target_, shownKey()))
+        buildAhead(frameTimer);
     return hasPendingWork();
 }
 
@@ -578,8 +651,15 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
         }
     }
     if (moving) {
-        interaction_->affected += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
-        interaction_->changed = true;
+        Interaction& in = *interaction_;
+        in.affected += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+        in.changed = true;
+        QRectF extent;
+        for (const auto& node : in.nodes)
+            extent = extent.united(target_->sceneToGrid().mapRect(scene_.subtreeExtent(*node)));
+        if (!in.extent.isNull())
+            in.motion = extent.center() - in.extent.center();
+        in.extent = extent;
     } else {
         for (Surface* surface : {target_.get()}) {
             if (surface)
@@ -634,43 +714,42 @@ void CanvasRenderer::buildInteractionLayers(const QRegion& gridRegion)
     const QRegion missing = (gridRegion & QRegion(in.rect)) - in.built;
     if (missing.isEmpty() || !page_)
         return;
-    const QRegion local = missing.translated(-in.rect.topLeft());
-    const QRect box = local.boundingRect();
     const QTransform sceneToImage(in.zoom, 0, 0, in.zoom, in.phase.x() - in.rect.x(), in.phase.y() - in.rect.y());
-    const QRectF cull = sceneToImage.inverted().mapRect(QRectF(box).adjusted(-1, -1, 1, 1));
-    const Drawable& root = *page_->content();
-    const QRectF pageRect = sceneToImage.mapRect(root.bounds().toQRectF());
-    const Surface& layers = *target_;
-    {
-        QPainter painter(&in.below);
-        painter.setClipRegion(local);
-        painter.fillRect(box, theme_.canvasBackground);
-        paintCheckerboard(painter, pageRect, sceneToImage.map(QPointF(0, 0)));
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.setTransform(sceneToImage);
-        DrawCanvas canvas(painter);
-        Filter filter(*this, cull, 0, in.lo, &layers, in.rect.topLeft());
-        paintDrawable(canvas, *page_->content(), &filter);
+    for (const QRect& rect : coalesced(missing)) {
+        const QRect local = rect.translated(-in.rect.topLeft());
+        paintPass(in.below, sceneToImage, local, Pass::below, *target_, in.rect.topLeft());
+        paintPass(in.above, sceneToImage, local, Pass::above, *target_, in.rect.topLeft());
+        in.built += rect;
+        renderedPixels_ += areaOf(rect);
     }
-    {
-        QPainter painter(&in.above);
-        painter.setClipRegion(local);
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.fillRect(box, Qt::transparent);
-        painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.save();
-        painter.setTransform(sceneToImage);
-        {
-            DrawCanvas canvas(painter);
-            Filter filter(*this, cull, in.hi, std::numeric_limits<int>::max(), &layers, in.rect.topLeft());
-            paintDrawable(canvas, *page_->content(), &filter);
-        }
-        painter.restore();
-        paintFrameShadow(painter, pageRect, QRectF(box));
+}
+
+void CanvasRenderer::buildAhead(const QElapsedTimer& frameTimer)
+{
+    Interaction& in = *interaction_;
+    if (in.extent.isNull())
+        return;
+    const QRect around = in.extent.toAlignedRect().adjusted(-kAhead, -kAhead, kAhead, kAhead) & in.rect;
+    QRegion missing = QRegion(around) - in.built;
+    if (missing.isEmpty())
+        return;
+    // Pieces small enough to fit a frame, those the nodes are heading for first.
+    std::vector<QRect> pieces;
+    for (const QRect& r : missing)
+        for (int y = r.top(); y <= r.bottom(); y += kAheadPiece)
+            for (int x = r.left(); x <= r.right(); x += kAheadPiece)
+                pieces.emplace_back(QRect(x, y, kAheadPiece, kAheadPiece) & r);
+    const QPointF heading = in.extent.center() + in.motion * 20.0;
+    std::sort(pieces.begin(), pieces.end(), [&heading](const QRect& a, const QRect& b) {
+        const QPointF da = QPointF(a.center()) - heading;
+        const QPointF db = QPointF(b.center()) - heading;
+        return da.x() * da.x() + da.y() * da.y() < db.x() * db.x() + db.y() * db.y();
+    });
+    for (const QRect& piece : pieces) {
+        if (static_cast<double>(frameTimer.nsecsElapsed()) / 1e6 >= kAheadBudgetMs)
+            return;
+        buildInteractionLayers(QRegion(piece));
     }
-    in.built += missing;
-    renderedPixels_ += areaOf(missing);
 }
 
 void CanvasRenderer::paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown)

@@ -101,6 +101,9 @@ private:
         QRegion affected;
         int idleFrames = 0;
         bool changed = false;
+        // Where the moving nodes are (grid), and where they were a frame before.
+        QRectF extent;
+        QPointF motion;
     };
 
     // --- the view ---
@@ -118,7 +121,17 @@ private:
     void ensureTarget();
     static bool sameGrid(const Surface& surface, const ViewKey& key);
     void recentre(Surface& surface, const QRect& rect);
+    enum class Pass {
+        whole, // everything
+        below, // what is painted before the moving nodes
+        above, // what is painted after them
+    };
     void renderInto(Surface& surface, const QRegion& region);
+    // Paints one pass of the document layer over `rect` (image pixels) of an image whose grid
+    // origin is `origin`.
+    void paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass, const Surface& layers,
+                   QPoint origin);
+    static std::vector<QRect> coalesced(const QRegion& region);
     void renderPending(double budgetMs);
     void composite(QPainter& painter, const QRect& deviceArea);
     void drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea);
@@ -139,6 +152,8 @@ private:
     void startInteraction(const Drawable& node);
     void addToInteraction(const Drawable& node);
     void buildInteractionLayers(const QRegion& region);
+    // Builds the layers ahead of the moving nodes while the frame has time left.
+    void buildAhead(const QElapsedTimer& frameTimer);
     void paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown);
     void nextFrame();
     void endInteraction();

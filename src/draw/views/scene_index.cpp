@@ -217,6 +217,13 @@ QRectF SceneIndex::subtreeExtent(const Drawable& node)
     return entry->subtree;
 }
 
+const Matrix2D& SceneIndex::globalMatrix(const Drawable& node) const
+{
+    static const Matrix2D identity;
+    const Entry* entry = find(node);
+    return entry ? entry->global : identity;
+}
+
 std::uint64_t SceneIndex::revision(const Drawable& node) const
 {
     const Entry* entry = find(node);

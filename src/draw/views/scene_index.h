@@ -36,6 +36,8 @@ public:
     // whole subtree; empty for a node the index does not follow.
     QRectF ownExtent(const Drawable& node) const;
     QRectF subtreeExtent(const Drawable& node);
+    // The node's global matrix as last seen (identity when it is not followed).
+    const Matrix2D& globalMatrix(const Drawable& node) const;
     // Counts the changes of the node's look or place.
     std::uint64_t revision(const Drawable& node) const;
     // The position of the node in painting order (its subtree follows it), and the end of its
