@@ -3,6 +3,7 @@
 #include <QLoggingCategory>
 #include <QMetaObject>
 
+#include <exception>
 #include <memory>
 
 namespace vandrel {
@@ -127,7 +128,17 @@ void ChannelHub::deliverCall(ChannelSide target, int engineId, const std::string
     }
     // A copy: the handler may replace itself while it runs.
     MethodHandler handler = it->second;
-    handler(std::move(call), std::move(answer));
+    // Nothing a handler throws may reach the event loop: the caller gets an error reply instead
+    // (ignored when the handler had answered already).
+    try {
+        handler(std::move(call), answer);
+    } catch (const std::exception& e) {
+        qCWarning(lcChannel, "handler of %s on channel %s failed: %s", method.c_str(), channel.c_str(), e.what());
+        answer(ChannelReply::failure(kHandlerFailed, method + " failed: " + e.what()));
+    } catch (...) {
+        qCWarning(lcChannel, "handler of %s on channel %s failed", method.c_str(), channel.c_str());
+        answer(ChannelReply::failure(kHandlerFailed, method + " failed"));
+    }
 }
 
 void ChannelHub::deliverReply(ChannelSide target, int engineId, const std::string& channel, const std::string& method,
@@ -139,7 +150,13 @@ void ChannelHub::deliverReply(ChannelSide target, int engineId, const std::strin
     trace(record);
     if (!callerAlive(callerEngineId, callerIncarnation) || !callback)
         return;
-    callback(std::move(reply));
+    try {
+        callback(std::move(reply));
+    } catch (const std::exception& e) {
+        qCWarning(lcChannel, "reply to %s on channel %s failed: %s", method.c_str(), channel.c_str(), e.what());
+    } catch (...) {
+        qCWarning(lcChannel, "reply to %s on channel %s failed", method.c_str(), channel.c_str());
+    }
 }
 
 void ChannelHub::trace(const ChannelTraceRecord& record) const

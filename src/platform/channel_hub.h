@@ -73,7 +73,7 @@ struct ChannelTraceRecord {
 // with one handler per side. Calls and replies are delivered as queued tasks, first in first out,
 // so a call never re-enters its caller synchronously and a reply always comes after the call that
 // caused it. A call for which no handler is installed is answered with an error; a reply to an
-// engine that has gone away is dropped.
+// engine that has gone away is dropped. Nothing a handler or a reply callback throws leaves the hub.
 class ChannelHub {
 public:
     ChannelHub();
@@ -101,6 +101,8 @@ public:
 
     // Error codes the hub answers with itself.
     static constexpr const char* kMissingHandler = "missingHandler";
+    // The handler threw instead of answering.
+    static constexpr const char* kHandlerFailed = "handlerFailed";
 
 private:
     using Key = std::tuple<ChannelSide, int, std::string>;

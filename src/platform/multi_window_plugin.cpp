@@ -55,6 +55,24 @@ double number(const ChannelValue& arguments, const char* key)
     return result;
 }
 
+// A flag the caller may leave out (or send as null); any other type is an error.
+bool optionalFlag(const ChannelValue& arguments, const char* key, bool fallback)
+{
+    if (!arguments.is_object() || !arguments.contains(key) || arguments.at(key).is_null())
+        return fallback;
+    return flag(arguments, key);
+}
+
+// A length or position in device pixels, turned into window pixels. Anything a window cannot hold
+// is refused, so the conversion to int never overflows.
+int windowPixels(double devicePixels, double devicePixelRatio, const char* key)
+{
+    const double pixels = std::round(devicePixels / devicePixelRatio);
+    if (!(std::abs(pixels) <= QWIDGETSIZE_MAX))
+        throw InvalidArguments(std::string("argument ") + key + " is out of range");
+    return static_cast<int>(pixels);
+}
+
 std::optional<double> optionalNumber(const ChannelValue& arguments, const char* key)
 {
     if (!arguments.is_object() || !arguments.contains(key) || arguments.at(key).is_null())
@@ -205,6 +223,9 @@ void MultiWindowPlugin::handleWindowChannel(MethodCall call, ReplyCallback reply
         target->perform(call, reply);
     } catch (const InvalidArguments& e) {
         reply(ChannelReply::failure("invalidArguments", call.method + ": " + e.what()));
+    } catch (const ChannelValue::exception& e) {
+        // An argument read that does not go through the checked readers above.
+        reply(ChannelReply::failure("invalidArguments", call.method + ": " + e.what()));
     }
 }
 
@@ -216,7 +237,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
     auto done = [&reply](ChannelValue value = nullptr) { reply(ChannelReply::success(std::move(value))); };
 
     if (m == "show") {
-        const bool inactive = args.is_object() && args.value("inactive", false);
+        const bool inactive = optionalFlag(args, "inactive", false);
         setVisibleByRequest(true);
         if (w->isVisible()) {
             w->raise();
@@ -245,7 +266,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         setStateFlag(Qt::WindowMinimized, false);
         done();
     } else if (m == "maximize") {
-        if (args.is_object() && args.value("vertically", false)) {
+        if (optionalFlag(args, "vertically", false)) {
             // The full height of the display's work area; width and horizontal position stay.
             const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
             const QRect area = screen ? screen->availableGeometry() : w->geometry();
@@ -277,9 +298,9 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         const auto width = optionalNumber(args, "width"), height = optionalNumber(args, "height");
         QRect g = w->geometry();
         if (x && y)
-            g.moveTo(qRound(*x / dpr), qRound(*y / dpr));
+            g.moveTo(windowPixels(*x, dpr, "x"), windowPixels(*y, dpr, "y"));
         if (width && height)
-            g.setSize(QSize(qRound(*width / dpr), qRound(*height / dpr)));
+            g.setSize(QSize(windowPixels(*width, dpr, "width"), windowPixels(*height, dpr, "height")));
         w->setGeometry(g);
         done();
     } else if (m == "getBounds") {
@@ -288,7 +309,8 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         done(ChannelValue{{"x", g.x() * dpr}, {"y", g.y() * dpr}, {"width", g.width() * dpr}, {"height", g.height() * dpr}});
     } else if (m == "setMinimumSize") {
         const double dpr = devicePixelRatio();
-        w->setMinimumSize(qRound(number(args, "width") / dpr), qRound(number(args, "height") / dpr));
+        w->setMinimumSize(windowPixels(number(args, "width"), dpr, "width"),
+                          windowPixels(number(args, "height"), dpr, "height"));
         done();
     } else if (m == "setTitle") {
         const ChannelValue& title = member(args, "title");

@@ -251,6 +251,56 @@ TEST_F(ChannelTest, WindowIdsOutsideTheIntRangeNameNoWindow)
     EXPECT_EQ(hide.error().code, "unknownWindow");
 }
 
+// Arguments of the wrong type or past what a window can hold are answered with an error; none of
+// them may throw out of the handler or convert an out-of-range real to int.
+TEST_F(ChannelTest, WrongArgumentsAreAnsweredWithAnError)
+{
+    window()->setGeometry(10, 20, 300, 200);
+    window()->setMinimumSize(0, 0);
+    const auto call = [&](const char* method, JsonValue arguments) {
+        auto incoming = std::make_shared<Incoming>();
+        context->runtime.hub().invoke(ChannelSide::platform, 0, windowManagerWindowChannel(0), method,
+                                      std::move(arguments),
+                                      [incoming](ChannelReply r) { incoming->answered = true; incoming->reply = r; }, 0);
+        EXPECT_TRUE(waitFor([&] { return incoming->answered; }));
+        return incoming->reply;
+    };
+    struct Case {
+        const char* method;
+        JsonValue arguments;
+    };
+    const std::vector<Case> wrong = {
+        {"show", {{"inactive", 1}}},
+        {"show", {{"inactive", "yes"}}},
+        {"maximize", {{"vertically", "x"}}},
+        {"maximize", {{"vertically", {1, 2}}}},
+        {"setFullScreen", {{"isFullScreen", nullptr}}},
+        {"setBounds", {{"devicePixelRatio", 1.0}, {"x", 1e300}, {"y", 0.0}}},
+        {"setBounds", {{"devicePixelRatio", 1.0}, {"width", 3e9}, {"height", 10.0}}},
+        {"setBounds", {{"devicePixelRatio", 1.0}, {"width", 10.0}, {"height", -3e9}}},
+        {"setBounds", {{"devicePixelRatio", 1.0}, {"x", "1"}, {"y", 0.0}}},
+        {"setMinimumSize", {{"devicePixelRatio", 1.0}, {"width", 1e300}, {"height", 10.0}}},
+        {"setMinimumSize", {{"devicePixelRatio", 1.0}, {"width", 10.0}, {"height", -3e9}}},
+        {"setTitle", {{"title", 5}}},
+        {"setOpacity", {{"opacity", true}}},
+        {"startResizing", {{"top", 1}}},
+    };
+    for (const Case& c : wrong) {
+        SCOPED_TRACE(std::string(c.method) + " " + c.arguments.dump());
+        const ChannelReply reply = call(c.method, c.arguments);
+        ASSERT_TRUE(reply.isError());
+        EXPECT_EQ(reply.error().code, "invalidArguments");
+    }
+    EXPECT_EQ(window()->geometry(), QRect(10, 20, 300, 200)) << "a refused call changes nothing";
+    EXPECT_EQ(window()->minimumSize(), QSize(0, 0));
+
+    // Left out or null, the optional flags take their defaults.
+    EXPECT_FALSE(call("show", JsonValue::object()).isError());
+    EXPECT_FALSE(call("show", {{"inactive", nullptr}}).isError());
+    EXPECT_FALSE(call("setBounds", {{"devicePixelRatio", 1.0}, {"width", 320.0}, {"height", 240.0}}).isError());
+    EXPECT_EQ(window()->size(), QSize(320, 240));
+}
+
 TEST_F(ChannelTest, CallForAnUnknownWindowIsAnError)
 {
     auto hidden = runTask(client().fromWindowId(42)->hide());

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -52,6 +53,30 @@ TEST(ChannelHub, MissingHandlerIsAnErrorAndDeadCallersHearNothing)
     settle();
     EXPECT_FALSE(late);
     EXPECT_FALSE(hub.hasHandler(ChannelSide::platform, 1, "c")) << "an engine's handlers go with it";
+}
+
+// A handler or reply callback that throws must not take the event loop (and the program) with it.
+TEST(ChannelHub, ThrowingHandlersAndCallbacksStayInsideTheHub)
+{
+    ChannelHub hub;
+    hub.addEngine(0);
+    hub.setHandler(ChannelSide::platform, 0, "c", [](MethodCall call, ReplyCallback reply) {
+        if (call.method == "answerThenThrow")
+            reply(ChannelReply::success("first"));
+        (void)call.arguments.at("missing").get<bool>(); // throws a JSON error
+    });
+    std::vector<ChannelReply> replies;
+    for (const char* method : {"throw", "answerThenThrow"})
+        hub.invoke(ChannelSide::platform, 0, "c", method, ChannelValue::object(),
+                   [&](ChannelReply reply) { replies.push_back(reply); }, 0);
+    hub.invoke(ChannelSide::platform, 0, "c", "throw", ChannelValue::object(),
+               [](ChannelReply) { throw std::runtime_error("callback failed"); }, 0);
+    settle();
+    ASSERT_EQ(replies.size(), 2u);
+    ASSERT_TRUE(replies[0].isError());
+    EXPECT_EQ(replies[0].error().code, ChannelHub::kHandlerFailed);
+    ASSERT_FALSE(replies[1].isError()) << "an answer given before the throw stands";
+    EXPECT_EQ(replies[1].value(), "first");
 }
 
 } // namespace
