@@ -4,10 +4,17 @@
 
 #include <cmath>
 #include <cstdio>
+#include <stdexcept>
 
 namespace vandrel {
 
 namespace {
+
+// A text that is valid JSON, maybe, but nested too deep to be read safely.
+class JsonNestingError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
 
 const char* const kMapKind = "Map<String, dynamic>";
 const char* const kListKind = "List<dynamic>";
@@ -29,6 +36,37 @@ const JsonValue& nullValue()
 {
     static const JsonValue value;
     return value;
+}
+
+// Arrays and objects nested deeper than this are refused before they are parsed: everything that
+// walks a value afterwards (copies, dumps, the drawables' readers) recurses once per level, and a
+// stored text is outside data.
+constexpr int kMaxJsonDepth = 256;
+
+// Parses `text`, refusing anything nested past kMaxJsonDepth. The scan runs before the parser, on
+// the text alone, so no reader downstream ever sees such a value.
+JsonValue parseLimited(const std::string& text)
+{
+    int depth = 0;
+    bool inString = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (inString) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                inString = false;
+        } else if (c == '"') {
+            inString = true;
+        } else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                throw JsonNestingError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
+                                       std::to_string(i));
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return JsonValue::parse(text);
 }
 
 } // namespace
@@ -126,8 +164,10 @@ Json::Json(const JsonList& list) : node_(list.node()), wrapped_(Wrapped::list) {
 Json Json::decode(const std::string& text)
 {
     try {
-        return Json(JsonValue::parse(text));
+        return Json(parseLimited(text));
     } catch (const nlohmann::json::exception& e) {
+        throw JsonDecodeException(Json(JsonValue(text)), e.what());
+    } catch (const JsonNestingError& e) {
         throw JsonDecodeException(Json(JsonValue(text)), e.what());
     }
 }
@@ -157,8 +197,10 @@ std::optional<JsonMap> Json::asMapOr(const std::optional<JsonValue>& fallback) c
     if (wrapped_ == Wrapped::none && value().is_string()) {
         std::optional<JsonValue> decoded;
         try {
-            decoded = JsonValue::parse(value().get_ref<const std::string&>());
+            decoded = parseLimited(value().get_ref<const std::string&>());
         } catch (const nlohmann::json::exception& e) {
+            reportError(JsonDecodeException(*this, e.what()));
+        } catch (const JsonNestingError& e) {
             reportError(JsonDecodeException(*this, e.what()));
         }
         if (decoded)
@@ -187,8 +229,10 @@ std::optional<JsonList> Json::asListOr() const
     if (wrapped_ == Wrapped::none && value().is_string()) {
         std::optional<JsonValue> decoded;
         try {
-            decoded = JsonValue::parse(value().get_ref<const std::string&>());
+            decoded = parseLimited(value().get_ref<const std::string&>());
         } catch (const nlohmann::json::exception& e) {
+            reportError(JsonDecodeException(*this, e.what()));
+        } catch (const JsonNestingError& e) {
             reportError(JsonDecodeException(*this, e.what()));
         }
         if (decoded)

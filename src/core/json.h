@@ -156,7 +156,8 @@ public:
     explicit Json(const JsonMap& map);
     explicit Json(const JsonList& list);
     static Json borrow(const JsonValue& value) { return Json(JsonNode::borrow(value)); }
-    // Decodes a text into an owned value; throws JsonDecodeException when it is not JSON.
+    // Decodes a text into an owned value; throws JsonDecodeException when it is not JSON or is nested
+    // deeper than a reader may safely walk (256 arrays or objects).
     static Json decode(const std::string& text);
 
     const JsonValue& value() const { return node_.get(); }

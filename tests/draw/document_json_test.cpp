@@ -203,6 +203,34 @@ TEST_F(DocumentJson, BadEntriesInChildrenAndEffectsAreKeptAsTheyCame)
     EXPECT_EQ(written["effects"].dump(), source["effects"].dump());
 }
 
+// A damaged row may hold a document nested thousands of levels deep; loading it is an error, not a
+// stack overflow, while real documents with deep groups still load.
+TEST_F(DocumentJson, DocumentsNestedTooDeepFailTheLoad)
+{
+    const std::string deep = std::string(12000, '[') + std::string(12000, ']');
+    for (const std::string& node : {R"({"type":"group","children":[)" + deep + "]}",
+                                    R"({"type":"unknown","extra":)" + deep + "}"}) {
+        const std::string text = R"({"pages":[{"name":"P","content":{"type":"frame","children":[)" + node + "]}}]}";
+        try {
+            documentFromJson(text);
+            FAIL() << "a deep document loaded";
+        } catch (const JsonDecodeException& e) {
+            EXPECT_NE(e.message().find("nested deeper"), std::string::npos) << e.message();
+        }
+    }
+
+    // Forty groups inside each other are far from the limit.
+    auto root = test::frame(500, 500);
+    DrawablePtr inner = root;
+    for (int i = 0; i < 40; ++i) {
+        auto g = test::group(100, 100);
+        inner->addChildren({g});
+        inner = g;
+    }
+    const std::string text = documentToJson({std::make_shared<DrawPage>(root)});
+    EXPECT_EQ(documentToJson(documentFromJson(text)), text);
+}
+
 TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
 {
     auto root = test::frame(500, 500);
