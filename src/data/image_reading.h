@@ -2,8 +2,6 @@
 
 #include <QString>
 
-class QImageReader;
-
 namespace vandrel {
 
 // How the library reads images: by content, never by file name, and with room for our own largest
@@ -13,8 +11,8 @@ public:
     // Files larger than this are not taken into the library.
     static constexpr qint64 maxImportBytes = qint64(512) << 20;
 
-    static void configure(QImageReader& reader);
-    // A file within the size cap whose content is an image of a known format with a positive size.
+    // A file within the size cap whose content is an image of a format we read, with a positive
+    // size within the pixel cap (read from its header).
     static bool isImportable(const QString& path);
 };
 

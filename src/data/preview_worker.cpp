@@ -2,6 +2,7 @@
 
 #include "data/atomic_file_writer.h"
 #include "data/image_reading.h"
+#include "entities/image_extensions.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -27,27 +28,45 @@ QByteArray readSource(const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
+    // No image we read is larger than an import may be; reading more would only exhaust memory.
+    if (file.size() > ImageReading::maxImportBytes)
+        throw PreviewFailure("Failed to read file: larger than " +
+                             std::to_string(ImageReading::maxImportBytes >> 20) + " MiB");
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
         throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
     return bytes;
 }
 
-QImage decode(const QByteArray& bytes)
+struct Decoded {
+    QSize sourceSize;
+    QImage image; // already the preview's size where the format can decode at that size
+};
+
+Decoded decode(const QByteArray& bytes)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    ImageReading::configure(reader);
+    configureImageReader(reader);
     if (reader.format().isEmpty())
         throw PreviewFailure("Failed to decode image size");
+    std::string problem;
+    const QSize size = acceptedImageSize(reader, problem);
+    if (!size.isValid())
+        throw PreviewFailure("Failed to decode image: " + problem);
+    // Decoding at the preview's size keeps a large source from being held whole in memory.
+    const QSize target = PreviewWorker::previewSize(size);
+    if (target.width() < size.width() && target.height() < size.height() &&
+        reader.supportsOption(QImageIOHandler::ScaledSize))
+        reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
         throw PreviewFailure("Failed to decode image: " + reader.errorString().toStdString());
     if (image.width() <= 0 || image.height() <= 0)
         throw PreviewFailure("Failed to decode image size");
-    return image;
+    return {size, std::move(image)};
 }
 
 QByteArray encodeJpeg(const QImage& image)
@@ -128,13 +147,17 @@ std::string PreviewWorker::makePreview(const std::string& requestText)
         const QString folder = QFileInfo(request.previewPath).absolutePath();
         if (!QDir().mkpath(folder))
             throw std::runtime_error("Cannot create the preview folder " + folder.toStdString());
-        const QImage image = decode(readSource(request.sourcePath));
-        const QImage preview =
-            image.scaled(previewSize(image.size()), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+        const Decoded decoded = decode(readSource(request.sourcePath));
+        const QSize target = previewSize(decoded.sourceSize);
+        const QImage preview = decoded.image.size() == target
+                                   ? decoded.image
+                                   : decoded.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (preview.isNull())
             throw std::runtime_error("Cannot scale the image");
         AtomicFileWriter::writeFile(request.previewPath, encodeJpeg(preview));
-        return PreviewResponseSuccess{request.sourcePath, request.previewPath, image.width(), image.height()}.toJson();
+        return PreviewResponseSuccess{request.sourcePath, request.previewPath, decoded.sourceSize.width(),
+                                      decoded.sourceSize.height()}
+            .toJson();
     } catch (const std::exception& error) {
         return PreviewResponseFailed{sourcePath, QString::fromStdString(error.what())}.toJson();
     } catch (...) {

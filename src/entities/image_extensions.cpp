@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
@@ -22,7 +23,10 @@ const char* const kDecodeCode = "ImageDecodeExcept";
 
 QImage readWithLimit(QImageReader& reader, const QString& what)
 {
-    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    configureImageReader(reader);
+    std::string problem;
+    if (!acceptedImageSize(reader, problem).isValid())
+        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + problem);
     QImage image = reader.read();
     if (image.isNull())
         throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + reader.errorString().toStdString());
@@ -35,6 +39,48 @@ int roundHalfAway(double value)
 }
 
 } // namespace
+
+void configureImageReader(QImageReader& reader)
+{
+    reader.setDecideFormatFromContent(true);
+    QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+}
+
+QSize acceptedImageSize(QImageReader& reader, std::string& problem)
+{
+    static const QByteArray kFormats[] = {"png", "jpeg", "jpg", "webp", "bmp", "gif"};
+    const QByteArray format = reader.format();
+    if (format.isEmpty()) {
+        problem = "not an image of a known format";
+        return {};
+    }
+    if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats)) {
+        problem = "images of format " + format.toStdString() + " are not read";
+        return {};
+    }
+    QSize size = reader.size();
+    if (format == "gif") {
+        // Qt reports the first frame's size, but paints every frame into the logical screen the
+        // header declares: that is what decoding allocates.
+        const QByteArray head = reader.device() ? reader.device()->peek(10) : QByteArray();
+        if (head.size() < 10) {
+            problem = "the image declares no size";
+            return {};
+        }
+        const auto word = [&head](int at) { return quint8(head[at]) | (quint8(head[at + 1]) << 8); };
+        size = size.expandedTo(QSize(word(6), word(8)));
+    }
+    if (size.width() <= 0 || size.height() <= 0) {
+        problem = "the image declares no size";
+        return {};
+    }
+    if (qint64(size.width()) * size.height() > kMaxImagePixels) {
+        problem = "the image declares " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                  " pixels, more than any capture";
+        return {};
+    }
+    return size;
+}
 
 QImage decodeImage(const QByteArray& bytes)
 {

@@ -9,6 +9,9 @@
 
 #include <functional>
 #include <optional>
+#include <string>
+
+class QImageReader;
 
 namespace vandrel {
 
@@ -16,10 +19,23 @@ namespace vandrel {
 // large displays; this still refuses absurd sizes from hostile files.
 inline constexpr int kImageAllocationLimitMb = 1024;
 
-// Decodes an image (PNG, JPEG, BMP, …) within the allocation limit; throws AppExcept
-// ("ImageDecodeExcept") when the data cannot be decoded.
+// The most pixels we decode from anything: the capture of the largest real set of displays
+// (16384 × 8192). The allocation limit holds per allocation only, and a header of a few bytes can
+// declare billions of pixels.
+inline constexpr qint64 kMaxImagePixels = qint64(16384) * 8192;
+
+// Sets a reader up the one way we read outside images: the format from the content, never from the
+// name, and the allocation limit.
+void configureImageReader(QImageReader& reader);
+// The size a configured reader's header declares, when its format is one we mean to read (PNG,
+// JPEG, WebP, BMP, GIF: never SVG, XPM or the other plug-ins') and the size is positive and within
+// kMaxImagePixels. Otherwise an invalid size, with the reason in `problem`.
+QSize acceptedImageSize(QImageReader& reader, std::string& problem);
+
+// Decodes an image (PNG, JPEG, WebP, BMP, GIF) within the limits above; throws AppExcept
+// ("ImageDecodeExcept") when the data is refused or cannot be decoded.
 QImage decodeImage(const QByteArray& bytes);
-// Reads an image file within the allocation limit; throws AppExcept ("ImageDecodeExcept").
+// Reads an image file within the limits above; throws AppExcept ("ImageDecodeExcept").
 QImage readImageFile(const QString& path);
 
 // A resized copy by averaging. With both sizes the result has exactly that size; with one, the

@@ -1,8 +1,10 @@
 #include "core/json.h"
 #include "data/png_writer.h"
+#include "data/image_reading.h"
 #include "data/preview_worker.h"
 
 #include "data_test_support.h"
+#include "support/hostile_images.h"
 
 #include <QDir>
 #include <QFile>
@@ -102,6 +104,60 @@ TEST(PreviewWorker, FailuresNameTheirCause)
         EXPECT_TRUE(failed.error.startsWith(QString::fromStdString(start))) << failed.error.toStdString();
     }
     EXPECT_FALSE(QFile::exists(folder + "/previews/x.jpg"));
+}
+
+// Tiny files can declare billions of pixels, and the folder may hold any format a Qt plug-in
+// reads; neither is decoded, and neither is taken into the library.
+TEST(PreviewWorker, HostileImagesAreRefusedBeforeDecoding)
+{
+    const QString folder = test::tempFolder();
+    struct Case {
+        const char* name;
+        QByteArray bytes;
+        const char* error;
+    };
+    const std::vector<Case> cases = {
+        {"screen.gif", test::gifDeclaring({64242, 3995}), "more than any capture"},
+        {"huge.png", test::pngDeclaring({16000, 16000}), "more than any capture"},
+        {"wide.png", test::pngDeclaring({16385, 8192}), "more than any capture"},
+        {"drawing.png", test::svgImage(), "format svg"},
+        {"icon.png", test::xpmImage(), "format xpm"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = folder + "/" + c.name;
+        test::writeFile(source, c.bytes);
+        EXPECT_FALSE(ImageReading::isImportable(source));
+        const auto reply = makePreview(source, folder + "/previews/" + c.name);
+        ASSERT_TRUE(std::holds_alternative<PreviewResponseFailed>(reply));
+        const QString error = std::get<PreviewResponseFailed>(reply).error;
+        EXPECT_TRUE(error.startsWith("Failed to decode image: ")) << error.toStdString();
+        EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
+    }
+
+    // What we do read still imports, up to the largest capture.
+    test::writeFile(folder + "/one.gif", test::gifDeclaring({1, 1}));
+    EXPECT_TRUE(ImageReading::isImportable(folder + "/one.gif"));
+    test::writeFile(folder + "/largest.png", test::pngDeclaring({16384, 8192}));
+    EXPECT_TRUE(ImageReading::isImportable(folder + "/largest.png"));
+    EXPECT_TRUE(ImageReading::isImportable(writePng(folder + "/shot.png", 300, 200)));
+}
+
+// A large source is decoded at the preview's size where its format allows; the reply still gives
+// the source's own size.
+TEST(PreviewWorker, LargeJpegIsDecodedAtThePreviewSize)
+{
+    const QString folder = test::tempFolder();
+    QImage image(4000, 3000, QImage::Format_RGB32);
+    image.fill(qRgb(200, 30, 40));
+    ASSERT_TRUE(image.save(folder + "/photo.jpg", "JPEG", 80));
+    const auto reply = makePreview(folder + "/photo.jpg", folder + "/p.jpg");
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply));
+    EXPECT_EQ(std::get<PreviewResponseSuccess>(reply).width, 4000);
+    EXPECT_EQ(std::get<PreviewResponseSuccess>(reply).height, 3000);
+    const QImage preview(folder + "/p.jpg");
+    EXPECT_EQ(preview.size(), QSize(128, 96));
+    EXPECT_NEAR(preview.pixelColor(64, 48).red(), 200, 6);
 }
 
 TEST(PreviewWorker, ServesTheNewestRequestFirst)

@@ -3,6 +3,7 @@
 #include "entities/screenshot.h"
 #include "entities/screenshot_item.h"
 #include "platform/microtask_queue.h"
+#include "support/hostile_images.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -176,23 +177,6 @@ QByteArray png(const QImage& image, int quality = -1)
     return bytes;
 }
 
-std::uint32_t crc32(const char* data, std::size_t size)
-{
-    std::uint32_t crc = 0xFFFFFFFFu;
-    for (std::size_t i = 0; i < size; ++i) {
-        crc ^= static_cast<unsigned char>(data[i]);
-        for (int k = 0; k < 8; ++k)
-            crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
-    }
-    return ~crc;
-}
-
-void putBigEndian(QByteArray& bytes, int at, std::uint32_t value)
-{
-    for (int i = 0; i < 4; ++i)
-        bytes[at + i] = static_cast<char>((value >> (24 - 8 * i)) & 0xFF);
-}
-
 TEST(DecodeImage, LargeCapturesPassTheLimitAndAbsurdSizesAreRefused)
 {
     // 6000 x 6000 at 4 bytes a pixel is above Qt's default limit of 128 MB.
@@ -203,15 +187,11 @@ TEST(DecodeImage, LargeCapturesPassTheLimitAndAbsurdSizesAreRefused)
     EXPECT_EQ(decoded.pixel(5999, 5999), qRgb(9, 8, 7));
     EXPECT_EQ(QImageReader::allocationLimit(), kImageAllocationLimitMb);
 
-    // A file that claims 100000 x 100000 pixels.
-    QImage small(2, 2, QImage::Format_RGB32);
-    small.fill(Qt::red);
-    QByteArray hostile = png(small);
-    ASSERT_EQ(hostile.mid(12, 4), QByteArray("IHDR"));
-    putBigEndian(hostile, 16, 100000);
-    putBigEndian(hostile, 20, 100000);
-    putBigEndian(hostile, 29, crc32(hostile.constData() + 12, 17));
-    EXPECT_THROW(decodeImage(hostile), AppExcept);
+    // Files that claim more pixels than any capture has, and formats we never read from outside.
+    for (const QByteArray& hostile : {test::pngDeclaring({100000, 100000}), test::pngDeclaring({16000, 16000}),
+                                      test::gifDeclaring({64242, 3995}), test::svgImage(), test::xpmImage()})
+        EXPECT_THROW(decodeImage(hostile), AppExcept);
+    EXPECT_EQ(decodeImage(test::gifDeclaring({1, 1})).size(), QSize(1, 1)) << "a real GIF still reads";
     EXPECT_THROW(decodeImage(QByteArray("not an image")), AppExcept);
     EXPECT_THROW(readImageFile(test::tempFolder() + "/missing.png"), AppExcept);
 }
