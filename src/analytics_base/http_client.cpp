@@ -24,13 +24,28 @@ QNetworkRequest withTimeout(QNetworkRequest request)
 } // namespace
 
 QCoro::Task<HttpResponse> sendHttpRequest(QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb,
-                                          QByteArray body)
+                                          QByteArray body, qint64 maxBodyBytes)
 {
     std::unique_ptr<QNetworkReply, LaterDeleter> reply(
         network.sendCustomRequest(withTimeout(std::move(request)), verb, body));
+    auto tooLarge = std::make_shared<bool>(false);
+    if (maxBodyBytes >= 0) {
+        QNetworkReply* raw = reply.get();
+        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge, maxBodyBytes](qint64 received, qint64 total) {
+            if (!*tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
+                *tooLarge = true;
+                raw->abort();
+            }
+        });
+    }
     if (!reply->isFinished())
         co_await qCoro(reply.get(), &QNetworkReply::finished);
     HttpResponse response;
+    if (*tooLarge) {
+        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+        response.tooLarge = true;
+        co_return response;
+    }
     response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     response.contentType = reply->rawHeader("Content-Type");
     response.body = reply->readAll();

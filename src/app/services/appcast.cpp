@@ -14,11 +14,17 @@ namespace vandrel {
 
 namespace {
 
+// Feeds are a few levels deep; anything much deeper is not a feed we can use.
+constexpr int kMaxFeedDepth = 64;
+
 // The parts of the feed that items are read from.
 struct Element {
     QString name; // qualified, as written ("sparkle:version")
     std::vector<std::pair<QString, QString>> attributes;
-    QString text; // all text inside, children included
+    // The text inside, children included, is the run of the document's text pieces between these
+    // two indices: each piece is kept once, not copied into every open element.
+    std::size_t firstText = 0;
+    std::size_t endText = 0;
     std::vector<std::unique_ptr<Element>> children;
 
     const Element* child(const QString& childName) const
@@ -39,38 +45,56 @@ struct Element {
     }
 };
 
+struct Document {
+    std::unique_ptr<Element> root = std::make_unique<Element>();
+    std::vector<QString> texts;
+    std::vector<const Element*> items;
+
+    QString text(const Element& element) const
+    {
+        QString joined;
+        for (std::size_t i = element.firstText; i < element.endText; ++i)
+            joined += texts[i];
+        return joined;
+    }
+};
+
 // Reads the whole document first, so a broken document fails as a whole.
-std::unique_ptr<Element> parseDocument(const QString& xml, std::vector<const Element*>& items)
+Document parseDocument(const QString& xml)
 {
     QXmlStreamReader reader(xml);
     reader.setNamespaceProcessing(false);
-    auto root = std::make_unique<Element>();
-    std::vector<Element*> open{root.get()};
+    Document document;
+    std::vector<Element*> open{document.root.get()};
     while (!reader.atEnd()) {
         reader.readNext();
         if (reader.isStartElement()) {
+            if (open.size() > kMaxFeedDepth)
+                throw UpdateCheckExcept("Malformed appcast: elements nested deeper than " +
+                                        std::to_string(kMaxFeedDepth) + " levels");
             auto element = std::make_unique<Element>();
             element->name = reader.qualifiedName().toString();
             for (const QXmlStreamAttribute& a : reader.attributes())
                 element->attributes.emplace_back(a.qualifiedName().toString(), a.value().toString());
+            element->firstText = document.texts.size();
             Element* raw = element.get();
             open.back()->children.push_back(std::move(element));
             open.push_back(raw);
             if (raw->name == QLatin1String("item"))
-                items.push_back(raw);
+                document.items.push_back(raw);
         } else if (reader.isEndElement()) {
+            open.back()->endText = document.texts.size();
             open.pop_back();
         } else if (reader.isCharacters()) {
-            for (Element* e : open)
-                e->text += reader.text();
+            document.texts.push_back(reader.text().toString());
         }
     }
     if (reader.hasError())
         throw UpdateCheckExcept("Malformed appcast: " + reader.errorString().toStdString());
-    return root;
+    return document;
 }
 
-std::optional<UpdateInfo> readItem(const Element& item)
+std::optional<UpdateInfo> readItem(const Document& document, const Element& item)
 {
     const Element* version = item.child("sparkle:version");
     const Element* shortVersion = item.child("sparkle:shortVersionString");
@@ -82,10 +106,10 @@ std::optional<UpdateInfo> readItem(const Element& item)
     const auto os = enclosure->attribute("sparkle:os");
     if (!url || !os)
         return std::nullopt;
-    const QDateTime date = QDateTime::fromString(pubDate->text, Qt::ISODateWithMs);
+    const QDateTime date = QDateTime::fromString(document.text(*pubDate), Qt::ISODateWithMs);
     if (!date.isValid())
         return std::nullopt;
-    return UpdateInfo{version->text, shortVersion->text, date, *url, *os};
+    return UpdateInfo{document.text(*version), document.text(*shortVersion), date, *url, *os};
 }
 
 } // namespace
@@ -120,11 +144,10 @@ bool isAllowedDownloadUrl(const QString& url)
 
 std::optional<UpdateInfo> newestAppcastItem(const QString& xml, const QString& platform)
 {
-    std::vector<const Element*> items;
-    const auto document = parseDocument(xml, items);
+    const Document document = parseDocument(xml);
     std::optional<UpdateInfo> newest;
-    for (const Element* element : items) {
-        const auto item = readItem(*element);
+    for (const Element* element : document.items) {
+        const auto item = readItem(document, *element);
         if (!item || item->operatingSystem.toLower() != platform)
             continue;
         if (!isAllowedDownloadUrl(item->downloadUrl)) {

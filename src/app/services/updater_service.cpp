@@ -3,6 +3,7 @@
 #include "analytics_base/http_client.h"
 #include "app/services/appcast.h"
 
+#include <QHostAddress>
 #include <QSettings>
 #include <QStringDecoder>
 
@@ -25,6 +26,21 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
         }
     }
     return QString::fromLatin1(body);
+}
+
+// A feed is a few kilobytes; a larger body is not read.
+constexpr qint64 kMaxFeedBytes = qint64(1) << 20;
+
+// The feed decides what the user is told to download, so it comes over https only; plain http is
+// allowed to this machine alone (a local mirror, the tests' server).
+bool isAllowedFeedUrl(const QUrl& url)
+{
+    if (isAllowedDownloadUrl(url.toString()))
+        return true;
+    if (url.scheme() != QLatin1String("http"))
+        return false;
+    const QString host = url.host();
+    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
 }
 
 } // namespace
@@ -62,10 +78,15 @@ bool UpdaterService::itsTimeToCheckForUpdate()
 
 QCoro::Task<std::optional<UpdateInfo>> UpdaterService::fetchNewest()
 {
+    if (!isAllowedFeedUrl(feedUrl_))
+        throw UpdateCheckExcept("Failed to fetch appcast: the feed address is not https");
     QNetworkRequest request(feedUrl_);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArray("Vandrel/") + packageInfo_.version.toUtf8());
-    const HttpResponse response = co_await sendHttpRequest(network_, request, "GET");
+    const HttpResponse response = co_await sendHttpRequest(network_, request, "GET", {}, kMaxFeedBytes);
+    if (response.tooLarge)
+        throw UpdateCheckExcept("Failed to fetch appcast: the feed is larger than " +
+                                std::to_string(kMaxFeedBytes >> 20) + " MiB");
     if (response.status == 0)
         throw UpdateCheckExcept("Failed to fetch appcast: " + response.errorText.toStdString());
     if (response.status != 200)

@@ -86,6 +86,33 @@ TEST(Appcast, PicksTheNewestItemOfOurPlatform)
               "1.0");
 }
 
+// Text inside an element counts for it and for its ancestors without being copied into each of
+// them, and a feed nested deeper than any real one is refused at once.
+TEST(Appcast, NestedTextAndDepth)
+{
+    const QByteArray split = "<item><sparkle:version>1<b>0</b>0</sparkle:version>"
+                             "<sparkle:shortVersionString>2.<x>1</x></sparkle:shortVersionString>"
+                             "<pubDate>2025-03-01T12:00:00Z</pubDate>"
+                             "<enclosure url=\"https://downloads.example.org/vandrel-setup.tar.gz\" sparkle:os=\"linux\"/></item>";
+    const auto newest = newestAppcastItem(QString::fromUtf8(feed(split)));
+    ASSERT_TRUE(newest);
+    EXPECT_EQ(newest->version, "100");
+    EXPECT_EQ(newest->shortVersionString, "2.1");
+
+    // 20,000 nested elements with text at every level once took gigabytes and minutes.
+    QByteArray deep;
+    for (int i = 0; i < 20000; ++i)
+        deep += "<a>t";
+    for (int i = 0; i < 20000; ++i)
+        deep += "</a>";
+    try {
+        newestAppcastItem(QString::fromUtf8(feed(deep)));
+        FAIL() << "a deep feed was read";
+    } catch (const UpdateCheckExcept& e) {
+        EXPECT_NE(std::string(e.what()).find("nested deeper than 64"), std::string::npos) << e.what();
+    }
+}
+
 TEST(Appcast, DownloadLinkPolicy)
 {
     EXPECT_TRUE(isAllowedDownloadUrl("https://downloads.example.org/v.tar.gz"));
@@ -179,6 +206,38 @@ TEST_F(UpdaterServiceTest, DueOnlyAfterMoreThanTheInterval)
         now = checked.addSecs(seconds);
         EXPECT_EQ(service->itsTimeToCheckForUpdate(), due) << seconds;
     }
+}
+
+TEST_F(UpdaterServiceTest, OversizedFeedIsNotRead)
+{
+    QByteArray padding(2 << 20, ' ');
+    server.respond("/big.xml", {200, "text/xml", feed(item("9.0.0", "2025-03-01T00:00:00Z", "linux") + padding)});
+    auto service = makeService("/big.xml");
+    bool called = false;
+    service->setUpdateAvailableCallback([&called](const UpdateInfo&) { called = true; });
+    try {
+        test::awaitTask(service->checkForUpdates(false));
+        FAIL() << "a 2 MiB feed was read";
+    } catch (const UpdateCheckExcept& e) {
+        EXPECT_EQ(*e.message(), "Failed to fetch appcast: the feed is larger than 1 MiB");
+    }
+    EXPECT_FALSE(called);
+}
+
+// The feed names what the user is sent to download: plain http is refused, except to this machine.
+TEST_F(UpdaterServiceTest, FeedAddressMustBeHttps)
+{
+    for (const char* address : {"http://updates.example.org/vandrel/appcast.xml", "ftp://updates.example.org/a.xml",
+                                "file:///tmp/appcast.xml"}) {
+        UpdaterService service(86400, PackageInfo{"1.0", "1"}, QUrl(address), [this] { return now; });
+        try {
+            test::awaitTask(service.checkForUpdates(false));
+            FAIL() << address;
+        } catch (const UpdateCheckExcept& e) {
+            EXPECT_EQ(*e.message(), "Failed to fetch appcast: the feed address is not https") << address;
+        }
+    }
+    EXPECT_TRUE(server.requests().empty());
 }
 
 TEST(UpdaterServiceSettings, FeedFollowsTheFlavourUnlessSet)
