@@ -40,6 +40,12 @@ ThreadReply<void> Database::ready()
     return run<void>([](SQLite::Database&) {});
 }
 
+ThreadReply<std::optional<DatabaseRecoveryNotice>> Database::takeRecoveryNotice()
+{
+    return run<std::optional<DatabaseRecoveryNotice>>(
+        [path = filePath()](SQLite::Database&) { return DatabaseRepair::takeNotice(path); });
+}
+
 void Database::throwNotOpen(const std::exception_ptr& openError)
 {
     throw DatabaseExcept("The database is not open: " + describeException(openError));

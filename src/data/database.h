@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database_repair.h"
 #include "data/database_schema.h"
 #include "data/database_server.h"
 #include "data/thread_reply.h"
@@ -9,6 +10,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace SQLite {
 class Database;
@@ -64,6 +66,9 @@ public:
 
     // Completes once the file is open and migrated; fails with the reason it did not open.
     ThreadReply<void> ready();
+    // Once the file is open: what was done about a damaged file, for the user to hear of once (the
+    // first caller in the process gets it, later callers none).
+    ThreadReply<std::optional<DatabaseRecoveryNotice>> takeRecoveryNotice();
 
     const QString& filePath() const { return server_->filePath(); }
     const std::shared_ptr<DatabaseServer>& server() const { return server_; }

@@ -1,9 +1,11 @@
 #include "data/database_schema.h"
 
 #include "core/logger.h"
+#include "data/database_repair.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
+#include <SQLiteCpp/Exception.h>
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
@@ -14,11 +16,6 @@
 namespace vandrel {
 
 namespace {
-
-std::string quoted(const std::string& name)
-{
-    return "\"" + name + "\"";
-}
 
 int userVersion(SQLite::Database& database)
 {
@@ -48,16 +45,42 @@ void backUp(SQLite::Database& database, const QString& filePath, int fromVersion
                              target.toStdString() + " before its screenshot table is rebuilt");
 }
 
+// A file whose check failed although SQLite could open it.
+class DamagedFile : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+std::unique_ptr<SQLite::Database> openChecked(const QString& filePath)
+{
+    auto database = std::make_unique<SQLite::Database>(filePath.toStdString(),
+                                                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // Another process on the same file (a second program instance) waits instead of failing.
+    database->setBusyTimeout(5000);
+    // Checked before anything is written to it, so a damaged file is moved aside as it was found.
+    if (const std::string problem = DatabaseRepair::quickCheck(*database); !problem.empty())
+        throw DamagedFile(problem);
+    database->exec("PRAGMA journal_mode = WAL");
+    database->exec("PRAGMA synchronous = FULL");
+    DatabaseSchema::migrate(*database, filePath);
+    return database;
+}
+
 } // namespace
+
+std::string DatabaseSchema::quoted(const std::string& name)
+{
+    return "\"" + name + "\"";
+}
 
 std::string TableDescription::createStatement() const
 {
-    std::string sql = "CREATE TABLE IF NOT EXISTS " + quoted(name) + " (";
+    std::string sql = "CREATE TABLE IF NOT EXISTS " + DatabaseSchema::quoted(name) + " (";
     for (std::size_t i = 0; i < columns.size(); ++i) {
         const ColumnDescription& c = columns[i];
         if (i > 0)
             sql += ", ";
-        sql += quoted(c.name) + " " + c.type + (c.nullable ? " NULL" : " NOT NULL");
+        sql += DatabaseSchema::quoted(c.name) + " " + c.type + (c.nullable ? " NULL" : " NOT NULL");
         if (!c.constraint.empty())
             sql += " " + c.constraint;
     }
@@ -103,22 +126,43 @@ std::unique_ptr<SQLite::Database> DatabaseSchema::open(const QString& filePath)
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QDir().mkpath(folder))
         throw std::runtime_error("Cannot create the database folder " + folder.toStdString());
-    auto database = std::make_unique<SQLite::Database>(filePath.toStdString(),
-                                                       SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
-    // Another process on the same file (a second program instance) waits instead of failing.
-    database->setBusyTimeout(5000);
-    database->exec("PRAGMA journal_mode = WAL");
-    database->exec("PRAGMA synchronous = FULL");
-    migrate(*database, filePath);
+    std::string problem;
+    try {
+        return openChecked(filePath);
+    } catch (const SQLite::Exception& error) {
+        if (!DatabaseRepair::isDamage(error))
+            throw;
+        problem = error.what();
+    } catch (const DamagedFile& error) {
+        problem = error.what();
+    }
+    // Left as it is, a damaged file fails every read and write for as long as the program runs.
+    const QString damaged = DatabaseRepair::moveAside(filePath);
+    Logger::global().error("Database " + filePath.toStdString() + " is damaged (" + problem + "); moved to " +
+                           damaged.toStdString() + " and replaced by a new one");
+    auto database = openChecked(filePath);
+    DatabaseRecoveryNotice notice = DatabaseRepair::recover(damaged, *database);
+    notice.problem = problem;
+    Logger::global().warning("Recovered " + std::to_string(notice.settingsRecovered) + " settings and " +
+                             std::to_string(notice.screenshotsRecovered) + " screenshot rows from " +
+                             damaged.toStdString());
+    DatabaseRepair::keepNotice(filePath, std::move(notice));
     return database;
 }
 
 void DatabaseSchema::migrate(SQLite::Database& database, const QString& filePath)
 {
     const int stored = userVersion(database);
-    if (stored >= version)
+    if (stored > version) {
+        // Written by a newer program: our statements may still work; changing its layout would not.
+        Logger::global().warning("Database at version " + std::to_string(stored) + " is newer than this program's " +
+                                 std::to_string(version) + "; opened as it is, without migration");
         return;
-    if (stored > 0 && tableExists(database, screenshotTable().name))
+    }
+    if (stored == version)
+        return;
+    const bool hadLibrary = stored > 0 && tableExists(database, screenshotTable().name);
+    if (hadLibrary)
         backUp(database, filePath, stored);
 
     SQLite::Transaction transaction(database);
@@ -128,10 +172,19 @@ void DatabaseSchema::migrate(SQLite::Database& database, const QString& filePath
     } else {
         if (stored < 2)
             create(database, analyticsTable());
-        if (stored < 3)
-            create(database, screenshotTable());
-        database.exec("DROP TABLE IF EXISTS " + quoted(screenshotTable().name));
+        // The screenshot table is rebuilt in the current layout; its rows come along.
+        const std::string table = DatabaseSchema::quoted(screenshotTable().name);
+        const std::string previous = "screenshot_table_v" + std::to_string(stored);
+        if (hadLibrary)
+            database.exec("ALTER TABLE " + table + " RENAME TO " + DatabaseSchema::quoted(previous));
         create(database, screenshotTable());
+        if (hadLibrary) {
+            const CarriedRows carried = DatabaseRepair::carryScreenshotRows(database, previous, database);
+            database.exec("DROP TABLE " + DatabaseSchema::quoted(previous));
+            Logger::global().warning("Screenshot table of version " + std::to_string(stored) + " rebuilt: " +
+                                     std::to_string(carried.copied) + " rows carried over, " +
+                                     std::to_string(carried.skipped) + " without a file path left out");
+        }
     }
     database.exec("PRAGMA user_version = " + std::to_string(version));
     transaction.commit();

@@ -41,12 +41,18 @@ public:
     static std::vector<const TableDescription*> tables();
 
     // Opens (creating when missing) the file and its folder, with write-ahead logging and full
-    // synchronisation, and migrates it to `version`.
+    // synchronisation, checks it and migrates it to `version`. A damaged file is moved aside (kept),
+    // a fresh one takes its place with what the damaged one still gives, and the program is left a
+    // notice to show (DatabaseRepair::takeNotice).
     static std::unique_ptr<SQLite::Database> open(const QString& filePath);
 
-    // Brings the file's schema to `version`. A step that drops the screenshot table first copies
-    // the whole file to a backup beside it; the steps run in one transaction.
+    // Brings the file's schema to `version`. A step that rebuilds the screenshot table first copies
+    // the whole file to a backup beside it and carries the rows over; the steps run in one
+    // transaction. A file of a newer version is left as it is.
     static void migrate(SQLite::Database& database, const QString& filePath);
+
+    // A table or column name as it appears in our statements.
+    static std::string quoted(const std::string& name);
 
     // The backup of a file at the given version: "<file>.v<version>.bak", numbered when taken.
     static QString backupPath(const QString& filePath, int fromVersion);

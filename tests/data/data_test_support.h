@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QString>
 
@@ -56,10 +57,12 @@ inline QByteArray readFile(const QString& path)
     return file.readAll();
 }
 
-// Puts a file that is no database where the folder's database would be.
+// Puts a folder where the folder's database would be: it cannot be opened, and it is no damaged
+// file to move aside either.
 inline void blockDatabase(const QString& folder)
 {
-    writeFile(folder + "/app.sqlite", QByteArray(4096, 'x'));
+    if (!QDir().mkpath(folder + "/app.sqlite"))
+        throw std::runtime_error("cannot block " + folder.toStdString());
 }
 
 inline int countRows(SQLite::Database& db, const std::string& table)

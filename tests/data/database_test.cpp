@@ -5,6 +5,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -77,7 +78,7 @@ void PrintTo(const MigrationCase& c, std::ostream* os)
 
 class DatabaseMigration : public testing::TestWithParam<MigrationCase> {};
 
-TEST_P(DatabaseMigration, KeepsSettingsAndBacksUpBeforeDroppingTheLibrary)
+TEST_P(DatabaseMigration, CarriesTheLibraryAndKeepsSettingsAndABackup)
 {
     const MigrationCase c = GetParam();
     const QString folder = test::tempFolder();
@@ -91,6 +92,10 @@ TEST_P(DatabaseMigration, KeepsSettingsAndBacksUpBeforeDroppingTheLibrary)
     EXPECT_EQ(db.execAndGet("SELECT value FROM settings_table WHERE key = 'theme'").getString(), "dark");
     EXPECT_TRUE(db.tableExists("analytics_table"));
     EXPECT_EQ(test::countRows(db, "screenshot_table"), c.screenshotRowsAfter);
+    if (c.screenshotRowsAfter == 2) {
+        EXPECT_EQ(db.execAndGet("SELECT file_path FROM screenshot_table WHERE id = 2").getString(), "/old/b.png");
+        EXPECT_EQ(db.execAndGet("SELECT created_at FROM screenshot_table WHERE id = 2").getInt(), 2);
+    }
 
     const QString backup = folder + "/app.sqlite.v" + QString::number(c.version) + ".bak";
     EXPECT_EQ(QFileInfo::exists(backup), c.backupExpected);
@@ -103,8 +108,8 @@ TEST_P(DatabaseMigration, KeepsSettingsAndBacksUpBeforeDroppingTheLibrary)
 
 INSTANTIATE_TEST_SUITE_P(Versions, DatabaseMigration,
                          testing::Values(MigrationCase{1, false, 0, 7}, MigrationCase{2, false, 0, 7},
-                                         MigrationCase{3, true, 0, 7}, MigrationCase{5, true, 0, 7},
-                                         MigrationCase{6, true, 0, 7}, MigrationCase{7, false, 2, 7},
+                                         MigrationCase{3, true, 2, 7}, MigrationCase{5, true, 2, 7},
+                                         MigrationCase{6, true, 2, 7}, MigrationCase{7, false, 2, 7},
                                          MigrationCase{8, false, 2, 8}),
                          [](const auto& info) { return "FromVersion" + std::to_string(info.param.version); });
 
@@ -117,6 +122,64 @@ TEST(DatabaseMigration, AMigratedScreenshotTableHasTheCurrentColumns)
     auto db = test::inspect(folder);
     EXPECT_EQ(db.execAndGet("SELECT sql FROM sqlite_master WHERE name = 'screenshot_table'").getString(),
               kScreenshotTableSql);
+}
+
+// Older layouts had fewer columns and looser values: the columns that exist map across, the others
+// take their defaults, and only a row without a file path is left out.
+TEST(DatabaseMigration, RowsOfAnOlderLayoutComeAcrossColumnByColumn)
+{
+    const QString folder = test::tempFolder();
+    {
+        SQLite::Database db((folder + "/app.sqlite").toStdString(), SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+        db.exec(R"(CREATE TABLE settings_table (key TEXT NOT NULL UNIQUE, value TEXT NOT NULL))");
+        db.exec(R"(CREATE TABLE analytics_table (id INTEGER NOT NULL PRIMARY KEY AUTOINCREMENT, value TEXT NOT NULL))");
+        db.exec(R"(CREATE TABLE screenshot_table (id INTEGER PRIMARY KEY AUTOINCREMENT, created_at, file_path, thumbnail, width, legacy TEXT))");
+        db.exec(R"(INSERT INTO screenshot_table VALUES (4, 100, '/s/a.png', '/t/a.jpg', 640, 'x'))");
+        db.exec(R"(INSERT INTO screenshot_table VALUES (9, 'yesterday', '/s/b.png', 17, 'wide', NULL))");
+        db.exec(R"(INSERT INTO screenshot_table VALUES (12, 300, NULL, NULL, NULL, NULL))");
+        db.exec(R"(INSERT INTO screenshot_table VALUES (15, 400.6, '/s/c.png', NULL, 800, NULL))");
+        db.exec("PRAGMA user_version = 4");
+    }
+    const qint64 before = QDateTime::currentSecsSinceEpoch();
+    {
+        auto database = Database::build(folder);
+        await(database->ready());
+    }
+    auto db = test::inspect(folder);
+    SQLite::Statement rows(db, "SELECT id, created_at, file_path, data, thumbnail, width, height FROM screenshot_table ORDER BY id");
+    std::vector<std::string> seen;
+    while (rows.executeStep()) {
+        std::string line;
+        for (int i = 0; i < 7; ++i)
+            line += (i ? "|" : "") + (rows.getColumn(i).isNull() ? std::string("null") : rows.getColumn(i).getString());
+        seen.push_back(line);
+    }
+    ASSERT_EQ(seen.size(), 3u);
+    EXPECT_EQ(seen[0], "4|100|/s/a.png|null|/t/a.jpg|640|null");
+    // A creation time that is no number becomes the time of the migration.
+    EXPECT_GE(db.execAndGet("SELECT created_at FROM screenshot_table WHERE id = 9").getInt64(), before);
+    EXPECT_EQ(seen[1].substr(seen[1].find("|/s/")), "|/s/b.png|null|null|null|null");
+    EXPECT_EQ(seen[2], "15|401|/s/c.png|null|null|800|null");
+    EXPECT_FALSE(db.tableExists("screenshot_table_v4"));
+    EXPECT_TRUE(QFileInfo::exists(folder + "/app.sqlite.v4.bak"));
+
+    // New rows continue after the carried ids.
+    db.exec("INSERT INTO screenshot_table (created_at, file_path) VALUES (1, '/s/new.png')");
+    EXPECT_EQ(db.execAndGet("SELECT max(id) FROM screenshot_table").getInt(), 16);
+}
+
+TEST(DatabaseMigration, AFileOfANewerVersionIsLeftAsItIsAndSaysSo)
+{
+    const QString folder = test::tempFolder();
+    writeOldFile(folder, 9);
+    const std::string log = test::loggedBy([&] {
+        auto database = Database::build(folder);
+        await(database->ready());
+    });
+    EXPECT_NE(log.find("version 9 is newer than this program's 7"), std::string::npos) << log;
+    auto db = test::inspect(folder);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 9);
+    EXPECT_EQ(test::countRows(db, "screenshot_table"), 2);
 }
 
 TEST(DatabaseMigration, ASecondBackupOfTheSameVersionDoesNotOverwriteTheFirst)
