@@ -1,5 +1,7 @@
 #include "data/atomic_file_writer.h"
 
+#include <QDateTime>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,7 +42,7 @@ void syncFolder(const QString& folder)
 AtomicFileWriter::AtomicFileWriter(QString path) : path_(std::move(path))
 {
     const QFileInfo info(path_);
-    tempPath_ = QFile::encodeName(info.absolutePath() + "/." + info.fileName() + ".XXXXXX");
+    tempPath_ = QFile::encodeName(info.absolutePath() + "/" + temporaryPrefix + info.fileName() + ".XXXXXX");
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0)
         fail("Cannot create a file beside");
@@ -124,6 +126,26 @@ void AtomicFileWriter::copyFile(const QString& source, const QString& target)
         writer.write(chunk.data(), static_cast<std::size_t>(read));
     }
     writer.commit();
+}
+
+int AtomicFileWriter::removeStaleTemporaries(const QString& folder, std::chrono::seconds age)
+{
+    const QDir dir(folder);
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
+    int removed = 0;
+    const QFileInfoList found = dir.entryInfoList({QString(temporaryPrefix) + "*"},
+                                                  QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
+    for (const QFileInfo& info : found) {
+        struct stat status {};
+        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
+        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        if (info.lastModified().toUTC() >= before)
+            continue;
+        if (::unlink(path.constData()) == 0)
+            ++removed;
+    }
+    return removed;
 }
 
 void AtomicFileWriter::writeFile(const QString& path, const QByteArray& bytes)

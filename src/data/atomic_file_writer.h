@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <chrono>
 #include <cstddef>
 #include <vector>
 
@@ -29,6 +30,13 @@ public:
     static void writeFile(const QString& path, const QByteArray& bytes);
     // A copy of the source file, written the same way.
     static void copyFile(const QString& source, const QString& target);
+
+    // Temporary files are hidden and start with this, then the target's name.
+    static constexpr const char* temporaryPrefix = ".vandrel-tmp-";
+    // Removes the temporaries a killed write left in the folder: ours by name and owner, regular
+    // files, untouched for longer than `age` (so no write still running loses its file). Answers
+    // how many went.
+    static int removeStaleTemporaries(const QString& folder, std::chrono::seconds age = std::chrono::minutes(1));
 
 private:
     void flushBuffer();

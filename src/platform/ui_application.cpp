@@ -2,9 +2,16 @@
 
 #include "platform/microtask_queue.h"
 
+#include <csignal>
+
 namespace vandrel {
 
-UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+UiApplication::UiApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    // Past the file-size limit a write then fails with EFBIG, which the save reports, instead of
+    // the signal ending the program without a word.
+    std::signal(SIGXFSZ, SIG_IGN);
+}
 
 bool UiApplication::notify(QObject* receiver, QEvent* event)
 {

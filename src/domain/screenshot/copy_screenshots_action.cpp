@@ -36,11 +36,14 @@ QCoro::Task<Result<Unit>> CopyScreenshotsAction::execute(CopyScreenshotsActionPa
         const QString source = item->filePath();
         if (!QFileInfo::exists(source))
             continue;
-        const QString target =
-            ScreenshotFiles::join(repository_->directoryObs.peek(), ScreenshotFiles::newFileName());
+        const QString folder = repository_->directoryObs.peek();
+        const QString target = ScreenshotFiles::join(folder, ScreenshotFiles::newFileName());
         const std::optional<QString> thumbnail = item->thumbnail();
+        const bool first = rows.empty();
         ThreadReply<std::optional<QString>> copied =
-            runInBackground<std::optional<QString>>(replies_, [source, target, thumbnail] {
+            runInBackground<std::optional<QString>>(replies_, [source, target, thumbnail, folder, first] {
+                if (first)
+                    AtomicFileWriter::removeStaleTemporaries(folder);
                 AtomicFileWriter::copyFile(source, target);
                 return copyPreview(thumbnail, target);
             });

@@ -1,5 +1,6 @@
 #include "domain/screenshot/save_screenshots_action.h"
 
+#include "data/atomic_file_writer.h"
 #include "data/png_writer.h"
 #include "domain/screenshot/screenshot_files.h"
 
@@ -10,15 +11,36 @@ namespace vandrel {
 QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionParams params)
 {
     std::vector<ScreenshotTableCompanion> rows;
-    for (const QImage& image : params.images) {
+    // "Image <n> of <count>: <reason>" for each image that was not written.
+    std::vector<std::string> failures;
+    bool onlyFolderFailures = true;
+    const std::size_t count = params.images.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        const QImage image = params.images[i];
+        const std::string which = "Image " + std::to_string(i + 1) + " of " + std::to_string(count) + ": ";
         const QString name = ScreenshotFiles::newFileName();
         const QString folder = repository_->directoryObs.peek();
-        if (!QDir().mkpath(folder))
-            co_return Result<Unit>::error(DirectoryNotCreatedExcept());
+        if (!QDir().mkpath(folder)) {
+            failures.push_back(which + "the folder " + folder.toStdString() + " cannot be created");
+            continue;
+        }
         const QString path = ScreenshotFiles::join(folder, name);
+        const bool first = rows.empty() && failures.empty();
         // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-        ThreadReply<void> written = runInBackground<void>(replies_, [image, path] { PngWriter::writeFile(image, path); });
-        co_await written;
+        ThreadReply<void> written = runInBackground<void>(replies_, [image, path, folder, first] {
+            // What a killed write left behind goes when the folder is next written.
+            if (first)
+                AtomicFileWriter::removeStaleTemporaries(folder);
+            PngWriter::writeFile(image, path);
+        });
+        try {
+            co_await written;
+        } catch (const std::exception& error) {
+            // The other images are still written, and every one written gets its row.
+            failures.push_back(which + error.what());
+            onlyFolderFailures = false;
+            continue;
+        }
 
         ScreenshotTableCompanion row;
         row.createdAt = QDateTime::currentDateTime();
@@ -27,8 +49,16 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         row.height = std::optional<std::int64_t>(image.isNull() ? 0 : image.height());
         rows.push_back(std::move(row));
     }
-    co_await repository_->addScreenshots(std::move(rows));
-    co_return Result<Unit>::successEmpty();
+    if (!rows.empty())
+        co_await repository_->addScreenshots(std::move(rows));
+    if (failures.empty())
+        co_return Result<Unit>::successEmpty();
+    if (onlyFolderFailures && failures.size() == count)
+        co_return Result<Unit>::error(DirectoryNotCreatedExcept());
+    std::string message;
+    for (const std::string& failure : failures)
+        message += (message.empty() ? "" : "; ") + failure;
+    co_return Result<Unit>::error(AppExcept("ScreenshotsNotSavedExcept", message));
 }
 
 } // namespace vandrel

@@ -4,6 +4,8 @@
 #include "domain/screenshot/screenshot_files.h"
 #include "domain/screenshot/set_screenshot_directory_action.h"
 
+#include <QDateTime>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 
@@ -65,14 +67,52 @@ TEST_F(ScreenshotActionsTest, AFolderThatCannotBeMadeGivesDirectoryNotCreatedAnd
     EXPECT_TRUE(await(screenshotDao->getScreenshots()).empty());
 }
 
-TEST_F(ScreenshotActionsTest, AnImageThatCannotBeEncodedStoresNoRowButKeepsEarlierFiles)
+// One image that cannot be written costs the others nothing: each written file gets its row, and
+// the error names the image that failed.
+TEST_F(ScreenshotActionsTest, AnImageThatCannotBeWrittenLeavesTheOthersTheirRows)
 {
-    const auto result =
-        resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8), QImage()}}));
+    const auto result = resultOf(
+        actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8), QImage(), pattern(9, 9)}}));
     ASSERT_TRUE(result.isError());
-    EXPECT_EQ(libraryFiles().size(), 1);
-    EXPECT_TRUE(repository->screenshotList.isEmpty());
-    EXPECT_TRUE(await(screenshotDao->getScreenshots()).empty());
+    EXPECT_EQ(result.except().code(), std::string("ScreenshotsNotSavedExcept"));
+    const std::string message = result.except().message().value_or("");
+    EXPECT_EQ(message.rfind("Image 2 of 3: ", 0), 0u) << message;
+    EXPECT_EQ(message.find("Image 1"), std::string::npos) << message;
+
+    EXPECT_EQ(libraryFiles().size(), 2);
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    EXPECT_EQ(repository->screenshotList[0]->width(), 8);
+    EXPECT_EQ(repository->screenshotList[1]->width(), 9);
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
+}
+
+// A write killed half-way leaves its hidden temporary beside the target; the next write into the
+// folder removes ours once they are a minute old, and nothing else.
+TEST_F(ScreenshotActionsTest, StaleTemporariesGoWhenTheFolderIsNextWritten)
+{
+    QDir().mkpath(library);
+    const auto age = [](const QString& path, int seconds) {
+        const QDateTime then = QDateTime::currentDateTime().addSecs(-seconds);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
+    };
+    const QString stale = library + "/" + AtomicFileWriter::temporaryPrefix + "a.png.Ab12Cd";
+    const QString fresh = library + "/" + AtomicFileWriter::temporaryPrefix + "b.png.Xy34Zw";
+    const QString foreign = library + "/.other-program.png.tmp";
+    const QString staleFolder = library + "/" + AtomicFileWriter::temporaryPrefix + "folder";
+    for (const QString& path : {stale, fresh, foreign})
+        writeText(path, "half a file");
+    QDir().mkpath(staleFolder);
+    age(stale, 120);
+    age(foreign, 120);
+
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8)}})).isSuccess());
+    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_TRUE(QFileInfo::exists(fresh)) << "a write that may still be running keeps its file";
+    EXPECT_TRUE(QFileInfo::exists(foreign)) << "another program's file is not ours to remove";
+    EXPECT_TRUE(QFileInfo(staleFolder).isDir());
+    EXPECT_EQ(repository->screenshotList.size(), 1u);
 }
 
 TEST_F(ScreenshotActionsTest, DuplicatesGetTheirOwnFileAndPreview)

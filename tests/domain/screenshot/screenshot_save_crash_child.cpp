@@ -1,8 +1,6 @@
 // Saves batches of screenshots into the library until it is killed. After each batch that was
 // stored it prints "saved <batch>" on its own line.
-#include "data/app_repository.h"
-#include "data/screenshot_repository.h"
-#include "domain/screenshot/screenshot_actions.h"
+#include "child_library.h"
 #include "platform/ui_application.h"
 
 #include <QTimer>
@@ -52,13 +50,8 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     UiApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
-    auto database = Database::build(folder + "/db");
-    auto repository = std::make_shared<ScreenshotRepository>(std::make_shared<ScreenshotDAO>(database));
-    repository->directoryObs.setValue(folder + "/shots");
-    auto appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
-    ScreenshotActions actions([repository] { return repository; }, [] { return std::shared_ptr<IScreenCaptureService>(); },
-                              [] { return std::shared_ptr<IWindowService>(); }, [appRepository] { return appRepository; },
-                              [] { return std::shared_ptr<ScreenCapture>(); });
+    test::ChildLibrary library(folder);
+    ScreenshotActions& actions = library.actions;
     QTimer::singleShot(0, [&actions] { saveForever(actions); });
     return app.exec();
 }

@@ -1,3 +1,4 @@
+#include "data/atomic_file_writer.h"
 #include "data/database.h"
 #include "data/screenshot_dao.h"
 
@@ -5,6 +6,7 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
@@ -43,12 +45,30 @@ int runAndKill(const QString& folder, int batches)
     return reported;
 }
 
+// The temporaries a kill left in the folder, made older than a minute as if time had passed.
+QStringList ageLeftTemporaries(const QString& folder)
+{
+    const QStringList names =
+        QDir(folder).entryList({QString(AtomicFileWriter::temporaryPrefix) + "*"}, QDir::Files | QDir::Hidden);
+    for (const QString& name : names) {
+        QFile file(folder + "/" + name);
+        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
+    }
+    return names;
+}
+
 TEST(ScreenshotSaveCrash, AKilledSaveLeavesAnOpenableDatabaseWhoseRowsAllHaveTheirFiles)
 {
     const QString folder = test::tempFolder();
     int total = 0;
+    QStringList leftBefore;
     for (int round = 0; round < 3; ++round) {
         total += runAndKill(folder, 2);
+        // The saves of this round came after the earlier kill's temporaries had aged: they are gone.
+        for (const QString& name : leftBefore)
+            EXPECT_FALSE(QFileInfo::exists(folder + "/shots/" + name)) << name.toStdString();
+        leftBefore = ageLeftTemporaries(folder + "/shots");
 
         auto database = Database::build(folder + "/db");
         ASSERT_NO_THROW(await(database->ready()));
