@@ -4,6 +4,9 @@
 #include <QObject>
 #include <QString>
 
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <memory>
 
 namespace vandrel {
@@ -12,31 +15,46 @@ namespace vandrel {
 // abstract namespace (no file is left behind after a crash, and binding is atomic, so two programs
 // starting together cannot both win); a later start finds it, asks it to activate its main window
 // and ends.
+//
+// The abstract namespace has no permissions: both ends check the other's user (SO_PEERCRED). A
+// name held by another user is not our instance; we then claim a socket in our own runtime folder
+// (XDG_RUNTIME_DIR, private to the user) instead. A request is one short line; a peer that sends
+// more without a newline is cut off.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
     enum class Claim { primary, secondary, unguarded };
 
-    explicit SingleInstance(QString name);
+    // `owner` is the user whose instances count (this process's own user; tests pick another to
+    // play a foreign peer).
+    explicit SingleInstance(QString name, uid_t owner = ::getuid());
     ~SingleInstance() override;
 
     // "vandrel-<user id>-<display>".
     static QString defaultName();
+    // The longest request line a peer may send.
+    static constexpr qint64 maxRequestBytes = 64;
 
     // primary: this process runs the program and will hear activation requests; secondary: another
-    // process runs it and was asked to activate; unguarded: neither was possible (logged).
+    // process of our user runs it and was asked to activate; unguarded: neither was possible
+    // (logged).
     Claim claim();
     // Stops listening; the name is free again.
     void release();
+    // Where the claim was made: the abstract name, or the socket file in the runtime folder.
+    QString listeningAt() const;
 
 signals:
     void activateRequested();
 
 private:
-    bool sendActivate();
+    enum class Attempt { primary, secondary, foreign, retry, failed };
+    Attempt tryClaim(const QString& address, bool abstract);
+    Attempt sendActivate(const QString& address, bool abstract);
     void readRequests();
 
     QString name_;
+    uid_t owner_;
     std::unique_ptr<QLocalServer> server_;
 };
 
