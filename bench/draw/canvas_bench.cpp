@@ -4,6 +4,7 @@
 #include "draw/mixed_page.h"
 #include "draw/models/image_brush.h"
 #include "draw/views/canvas_renderer.h"
+#include "draw/views/draw_canvas_widget.h"
 #include "platform/frame_scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -130,6 +131,15 @@ struct BenchFrames {
     ManualFrameScheduler frames;
 };
 
+DrawTheme theme()
+{
+    DrawTheme theme;
+    theme.backgroundColor = Color::rgb(0.9, 0.9, 0.9);
+    theme.pageShadowFillColor = Color::rgb(0, 0, 0, 0.3);
+    theme.pageShadowOutlineColor = Color::rgb(0.5, 0.5, 0.5);
+    return theme;
+}
+
 // A draw controller showing a page in a 1920 x 1080 canvas at rest, its cache filled.
 struct CanvasRig {
     explicit CanvasRig(std::shared_ptr<FrameDrawable> page, QSize viewport = {1920, 1080})
@@ -164,10 +174,10 @@ struct CanvasRig {
         renderer.paint(painter, area.value_or(QRect(QPoint(0, 0), image.size())), budgetMs);
     }
 
-    static constexpr double kBudgetMs = 6.0;
+    static constexpr double kBudgetMs = DrawCanvasWidget::kMovingBudgetMs;
     DrawController controller;
     BenchFrames frames;
-    CanvasRenderer renderer{controller};
+    CanvasRenderer renderer{controller, theme()};
     QImage image;
 };
 
@@ -344,6 +354,7 @@ void BM_ScreenshotZoomEase(benchmark::State& state)
     double worst = 0.0;
     double total = 0.0;
     int frames = 0;
+    int over = 0;
     bool in = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -364,12 +375,14 @@ void BM_ScreenshotZoomEase(benchmark::State& state)
             rig.paint();
             const double ms = elapsedMs(timer);
             worst = std::max(worst, ms);
+            over += ms > 16.0 ? 1 : 0;
             total += ms;
             ++frames;
         }
     }
     state.counters["worst_frame_ms"] = worst;
     state.counters["mean_frame_ms"] = total / std::max(1, frames);
+    state.counters["frames_over_16ms"] = over;
 }
 BENCHMARK(BM_ScreenshotZoomEase)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -66,7 +66,7 @@ struct PaintingFixture : ::testing::Test {
         controller.viewer().setViewportSize(QSizeF(640, 480));
         controller.zoomTo(root());
         frames.runUntilIdle();
-        renderer = std::make_unique<CanvasRenderer>(controller);
+        renderer = std::make_unique<CanvasRenderer>(controller, test::canvasTheme());
     }
 
     const std::shared_ptr<FrameDrawable>& root() { return controller.drawableController().root(); }
@@ -87,7 +87,7 @@ struct PaintingFixture : ::testing::Test {
         const CanvasViewerController& viewer = controller.viewer();
         QImage image(QSize(640, 480) * ratio, QImage::Format_RGB32);
         image.setDevicePixelRatio(ratio);
-        image.fill(renderer->theme().canvasBackground);
+        image.fill(renderer->theme().backgroundColor.toQColor());
         QPainter painter(&image);
         const Pt p = viewer.position();
         const double z = viewer.zoom();
@@ -111,8 +111,8 @@ struct PaintingFixture : ::testing::Test {
         outside.addRect(QRectF(-1, -1, 642, 482));
         QPainterPath inside;
         inside.addRect(page);
-        painter.fillPath(outside.subtracted(inside), renderer->theme().frameShadowColor);
-        painter.setPen(QPen(renderer->theme().frameBorderColor, 0));
+        painter.fillPath(outside.subtracted(inside), renderer->theme().pageShadowFillColor.toQColor());
+        painter.setPen(QPen(renderer->theme().pageShadowOutlineColor.toQColor(), 0));
         painter.drawRect(page);
         return image;
     }
@@ -168,10 +168,10 @@ TEST_F(PaintingFixture, TheBackdropCheckerboardAndShadow)
     const DrawTheme& theme = renderer->theme();
     // Outside: the background dimmed by the shadow colour.
     QImage expected(1, 1, QImage::Format_RGB32);
-    expected.fill(theme.canvasBackground);
+    expected.fill(theme.backgroundColor.toQColor());
     {
         QPainter p(&expected);
-        p.fillRect(0, 0, 1, 1, theme.frameShadowColor);
+        p.fillRect(0, 0, 1, 1, theme.pageShadowFillColor.toQColor());
     }
     EXPECT_EQ(image.pixel(5, 5), expected.pixel(0, 0));
     // Inside: light and dark cells of 8 pixels from the page's corner.
@@ -282,7 +282,7 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
     controller.drawableController().root()->setSize(QSizeF(300, 200));
     auto mode = std::make_shared<test::RecordingMode>(controller);
     controller.setMode(mode);
-    DrawCanvasWidget widget(controller);
+    DrawCanvasWidget widget(controller, test::canvasTheme());
     widget.resize(400, 300);
     widget.show();
     controller.zoomTo(controller.drawableController().root());
@@ -292,7 +292,7 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
     // The page sits in the middle, its checkerboard showing; outside it the shadow dims the canvas.
     const QRgb middle = image.pixel(200, 150) | 0xFF000000;
     EXPECT_TRUE(middle == TransparencyShader::kLight || middle == TransparencyShader::kDark) << std::hex << middle;
-    EXPECT_LT(qGray(image.pixel(2, 2)), qGray(DrawTheme().canvasBackground.rgb()) + 20);
+    EXPECT_LT(qGray(image.pixel(2, 2)), qGray(test::canvasTheme().backgroundColor.toQColor().rgb()) + 20);
     EXPECT_NE(image.pixel(2, 2) | 0xFF000000, TransparencyShader::kLight);
 
     // A middle drag that adds and drops the primary button.

@@ -3,6 +3,7 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/controller/draw_mode_base.h"
 #include "draw/controller/gesture_clock.h"
+#include "draw/models/draw_theme.h"
 #include "platform/frame_scheduler.h"
 #include "platform/microtask_queue.h"
 
@@ -44,6 +45,17 @@ public:
 private:
     ManualFrameScheduler frames_;
 };
+
+// A canvas theme with the light interface's colours.
+inline DrawTheme canvasTheme()
+{
+    DrawTheme theme;
+    theme.backgroundColor = Color::fromArgb32(0xFFEEEEEE);
+    theme.pageShadowFillColor = Color::white().withAlpha(0.4);
+    theme.pageShadowOutlineColor = Color::fromArgb32(0xFF999999);
+    theme.gridColor = Color::fromArgb32(0xFFCCCCCC);
+    return theme;
+}
 
 // A clock moved by hand; timers fire as it passes them.
 class ManualClock final : public IGestureClock {

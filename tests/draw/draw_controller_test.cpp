@@ -1,6 +1,5 @@
 #include "canvas_test_support.h"
 #include "draw/actions/undo_driver_action.h"
-#include "draw/controller/draw_theme.h"
 #include "draw/controller/hover_overlay.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw_test_support.h"
@@ -149,7 +148,7 @@ TEST_F(FacadeFixture, HoverOutlinesAreHairlinesAtAnyZoom)
     image.fill(Qt::transparent);
     {
         QPainter painter(&image);
-        const DrawTheme theme;
+        const DrawTheme theme = test::canvasTheme();
         const CanvasPaintContext context{controller.viewer(), theme, QTransform(4, 0, 0, 4, -100, -200), QRectF(0, 0, 800, 600)};
         overlay.paint(painter, context);
     }

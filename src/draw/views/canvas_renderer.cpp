@@ -160,9 +160,10 @@ private:
 
 // --- construction ------------------------------------------------------------------------------------
 
-CanvasRenderer::CanvasRenderer(DrawController& controller)
+CanvasRenderer::CanvasRenderer(DrawController& controller, const DrawTheme& theme)
     : controller_(controller), scene_([this](const Drawable* cause, const QRectF& area) { onDirty(cause, area); })
 {
+    setTheme(theme);
     controller_.drawableController().currentPage().addListener(VoidCallback::bind<&CanvasRenderer::onPageChanged>(this));
     controller_.viewer().addListener(VoidCallback::bind<&CanvasRenderer::onViewChanged>(this));
     onPageChanged();
@@ -176,9 +177,12 @@ CanvasRenderer::~CanvasRenderer()
 
 void CanvasRenderer::setTheme(const DrawTheme& theme)
 {
-    if (theme == theme_)
+    if (theme == theme_ && background_.isValid())
         return;
     theme_ = theme;
+    background_ = theme.backgroundColor.toQColor();
+    shadow_ = theme.pageShadowFillColor.toQColor();
+    outline_ = theme.pageShadowOutlineColor.toQColor();
     invalidateAll();
 }
 
@@ -312,7 +316,7 @@ void CanvasRenderer::renderInto(Surface& surface, const QRegion& region)
     renderedPixels_ += areaOf(region);
     const double megapixels = static_cast<double>(areaOf(region)) / 1e6;
     if (megapixels > 0.01)
-        msPerMegapixel_ = 0.7 * msPerMegapixel_ + 0.3 * (ms / megapixels);
+        msPerMegapixel_ = 0.5 * msPerMegapixel_ + 0.5 * (ms / megapixels);
 }
 
 std::vector<QRect> CanvasRenderer::coalesced(const QRegion& region)
@@ -337,7 +341,7 @@ void CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, co
         painter.fillRect(rect, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
     } else {
-        painter.fillRect(rect, theme_.canvasBackground);
+        painter.fillRect(rect, background_);
         paintCheckerboard(painter, pageRect, sceneToImage.map(QPointF(0, 0)));
     }
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
@@ -383,9 +387,9 @@ void CanvasRenderer::paintFrameShadow(QPainter& painter, const QRectF& pageRect,
         outside.addRect(area.adjusted(-1, -1, 1, 1));
         QPainterPath page;
         page.addRect(pageRect);
-        painter.fillPath(outside.subtracted(page), theme_.frameShadowColor);
+        painter.fillPath(outside.subtracted(page), shadow_);
     }
-    painter.setPen(QPen(theme_.frameBorderColor, 0));
+    painter.setPen(QPen(outline_, 0));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(pageRect);
 }
@@ -448,25 +452,46 @@ void CanvasRenderer::renderAll()
     renderPending(std::numeric_limits<double>::infinity());
 }
 
+QTransform CanvasRenderer::imageToDevice(const Surface& surface, const ViewKey& shown)
+{
+    // Image pixel i shows at device d = (i + rect.topLeft - phase) * k + offset; on the same grid
+    // that is a move by whole pixels.
+    if (sameGrid(surface, shown)) {
+        const QPoint at = surface.rect.topLeft() + shown.whole();
+        return QTransform::fromTranslate(at.x(), at.y());
+    }
+    const double k = shown.zoom / surface.zoom;
+    return QTransform(k, 0, 0, k, (surface.rect.x() - surface.phase.x()) * k + shown.offset.x(),
+                      (surface.rect.y() - surface.phase.y()) * k + shown.offset.y());
+}
+
+QRegion CanvasRenderer::coverage(const Surface& surface, const ViewKey& shown)
+{
+    // Device pixels the surface's valid part covers whole (a scaled edge pixel is left out).
+    const QTransform toDevice = imageToDevice(surface, shown);
+    const bool exact = sameGrid(surface, shown);
+    QRegion covered;
+    for (const QRect& r : surface.valid.translated(-surface.rect.topLeft())) {
+        const QRectF mapped = toDevice.mapRect(QRectF(r));
+        covered += exact ? mapped.toRect()
+                         : QRect(QPoint(static_cast<int>(std::ceil(mapped.left())), static_cast<int>(std::ceil(mapped.top()))),
+                                 QPoint(static_cast<int>(std::floor(mapped.right())) - 1,
+                                        static_cast<int>(std::floor(mapped.bottom())) - 1));
+    }
+    return covered;
+}
+
 void CanvasRenderer::drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea)
 {
-    // Image pixel i shows at device d = (i + rect.topLeft - phase) * k + offset.
-    const double k = shown.zoom / surface.zoom;
+    const QTransform toDevice = imageToDevice(surface, shown);
     const bool exact = sameGrid(surface, shown);
-    QTransform imageToDevice;
-    if (exact) {
-        const QPoint at = surface.rect.topLeft() + shown.whole();
-        imageToDevice = QTransform::fromTranslate(at.x(), at.y());
-    } else {
-        imageToDevice = QTransform(k, 0, 0, k, (surface.rect.x() - surface.phase.x()) * k + shown.offset.x(),
-                                   (surface.rect.y() - surface.phase.y()) * k + shown.offset.y());
-    }
-    const QRegion wanted = QRegion(imageToDevice.inverted().mapRect(QRectF(deviceArea)).toAlignedRect().adjusted(-1, -1, 1, 1));
+    const QRegion wanted(toDevice.inverted().mapRect(QRectF(deviceArea)).toAlignedRect().adjusted(-1, -1, 1, 1));
     const QRegion parts = surface.valid.translated(-surface.rect.topLeft()) & wanted;
     if (parts.isEmpty())
         return;
     painter.save();
-    painter.setTransform(imageToDevice * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
+    painter.setClipRect(QRectF(QPointF(deviceArea.topLeft()) / ratio_, QSizeF(deviceArea.size()) / ratio_), Qt::IntersectClip);
+    painter.setTransform(toDevice * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const QRect& r : parts)
@@ -480,12 +505,14 @@ void CanvasRenderer::composite(QPainter& painter, const QRect& deviceArea)
     const QRectF logicalArea(QRectF(deviceArea).topLeft() / ratio_, QSizeF(deviceArea.size()) / ratio_);
     painter.save();
     painter.setClipRect(logicalArea);
-    const bool covered = target_ && sameGrid(*target_, shown) &&
-                         (QRegion(deviceArea) - target_->valid.translated(shown.whole())).isEmpty();
-    if (!covered)
-        painter.fillRect(logicalArea, theme_.canvasBackground);
-    for (auto it = older_.rbegin(); it != older_.rend(); ++it)
-        drawSurface(painter, **it, shown, deviceArea);
+    // The current surface first; only what it does not cover yet comes from older ones (scaled,
+    // while the view moves) or, failing those, the background.
+    const QRegion uncovered = QRegion(deviceArea) - (target_ ? coverage(*target_, shown) : QRegion());
+    for (const QRect& part : uncovered) {
+        painter.fillRect(QRectF(QPointF(part.topLeft()) / ratio_, QSizeF(part.size()) / ratio_), background_);
+        for (auto it = older_.rbegin(); it != older_.rend(); ++it)
+            drawSurface(painter, **it, shown, part);
+    }
     if (target_)
         drawSurface(painter, *target_, shown, deviceArea);
 

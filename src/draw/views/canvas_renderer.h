@@ -1,10 +1,11 @@
 #pragma once
 
-#include "draw/controller/draw_theme.h"
+#include "draw/models/draw_theme.h"
 #include "draw/drawables/drawable_painter.h"
 #include "draw/views/scene_index.h"
 
 #include <QElapsedTimer>
+#include <QColor>
 #include <QImage>
 #include <QRegion>
 #include <QTransform>
@@ -42,7 +43,7 @@ public:
     // Called whenever part of the canvas must be painted again.
     using UpdateCallback = std::function<void()>;
 
-    explicit CanvasRenderer(DrawController& controller);
+    CanvasRenderer(DrawController& controller, const DrawTheme& theme);
     ~CanvasRenderer();
     CanvasRenderer(const CanvasRenderer&) = delete;
     CanvasRenderer& operator=(const CanvasRenderer&) = delete;
@@ -135,6 +136,8 @@ private:
     void renderPending(double budgetMs);
     void composite(QPainter& painter, const QRect& deviceArea);
     void drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea);
+    static QTransform imageToDevice(const Surface& surface, const ViewKey& shown);
+    static QRegion coverage(const Surface& surface, const ViewKey& shown);
     void paintCheckerboard(QPainter& painter, const QRectF& pageRect, const QPointF& origin) const;
     void paintFrameShadow(QPainter& painter, const QRectF& pageRect, const QRectF& area) const;
     // The node's own painting from its layer (painted first when stale); false to paint it as usual.
@@ -160,6 +163,10 @@ private:
 
     DrawController& controller_;
     DrawTheme theme_;
+    // The theme's colours as painted.
+    QColor background_;
+    QColor shadow_;
+    QColor outline_;
     double ratio_ = 1.0;
     SceneIndex scene_;
     std::unique_ptr<Surface> target_;
@@ -168,7 +175,7 @@ private:
     std::optional<Interaction> interaction_;
     QRegion dirtyView_;
     UpdateCallback onUpdate_;
-    double msPerMegapixel_ = 25.0;
+    double msPerMegapixel_ = 60.0;
     std::shared_ptr<DrawPage> page_;
     std::unordered_set<const Drawable*> changedThisFrame_;
     std::unordered_set<const Drawable*> changedLastFrame_;

@@ -38,7 +38,7 @@ constexpr int kTrackpadPointer = 1;
 
 DrawCanvasWidget::DrawCanvasWidget(DrawController& controller, const DrawTheme& theme, QWidget* parent)
     : QWidget(parent), controller_(controller), theme_(theme), frames_(std::make_unique<FrameScheduler>(this)),
-      renderer_(std::make_unique<CanvasRenderer>(controller))
+      renderer_(std::make_unique<CanvasRenderer>(controller, theme))
 {
     setMouseTracking(true);
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -46,7 +46,6 @@ DrawCanvasWidget::DrawCanvasWidget(DrawController& controller, const DrawTheme& 
     setFocusPolicy(Qt::ClickFocus);
 
     controller_.viewer().setFrameScheduler(frames_.get());
-    renderer_->setTheme(theme_);
     renderer_->setDevicePixelRatio(devicePixelRatioF());
     renderer_->setUpdateCallback([this] { onRendererChanged(); });
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/observable_core.h"
-#include "draw/controller/draw_theme.h"
+#include "draw/models/draw_theme.h"
 
 #include <QPointF>
 #include <QRectF>
@@ -41,10 +41,10 @@ class DrawCanvasWidget : public QWidget {
 public:
     // Per paint, at most this long goes to rendering what the cache lacks while the view moves, and
     // this long at rest; the rest follows in later frames.
-    static constexpr double kMovingBudgetMs = 6.0;
+    static constexpr double kMovingBudgetMs = 5.0;
     static constexpr double kRestingBudgetMs = 30.0;
 
-    explicit DrawCanvasWidget(DrawController& controller, const DrawTheme& theme = {}, QWidget* parent = nullptr);
+    DrawCanvasWidget(DrawController& controller, const DrawTheme& theme, QWidget* parent = nullptr);
     ~DrawCanvasWidget() override;
 
     DrawController& controller() { return controller_; }
