@@ -13,6 +13,8 @@ find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-shm xcb-randr)
 if(VANDREL_TESTS)
   find_package(GTest REQUIRED)
+  # Widget tests drive controls with real mouse and key events.
+  find_package(Qt6 REQUIRED COMPONENTS Test)
 endif()
 if(VANDREL_BENCH)
   find_package(benchmark REQUIRED)

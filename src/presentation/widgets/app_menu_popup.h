@@ -1,0 +1,92 @@
+#pragma once
+
+#include "draw/models/text_style.h"
+#include "entities/color.h"
+
+#include <QMarginsF>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+#include <vector>
+
+namespace vandrel {
+
+// How a menu looks.
+struct AppMenuStyle {
+    // 0: as wide as the widest row needs.
+    double width = 0.0;
+    double rowHeight = 32.0;
+    QMarginsF rowPadding{8.0, 6.0, 8.0, 6.0};
+    TextStyle textStyle;
+    Color background;
+    std::optional<Color> hoverColor;
+    // The fill of the marked row (the drop-down's current value).
+    std::optional<Color> markedColor;
+    std::optional<Color> borderColor;
+    double borderWidth = 1.0;
+    // Corner radii: the top corners and the bottom corners.
+    double topRadius = 0.0;
+    double bottomRadius = 0.0;
+};
+
+// The one menu of the UI kit (context menus, drop-downs, the copy menu): a list of text rows
+// painted in the target window, above everything there, kept inside the window. The pointer
+// hovering a row, leaving the rows, choosing one (click, or Enter on the keyboard row) and closing
+// are told to the callbacks. It closes on a choice, on Escape and on a press anywhere outside it;
+// then it tells onClosed (with the chosen row or none) once and deletes itself.
+class AppMenuPopup : public QWidget {
+public:
+    struct Callbacks {
+        // The row under the pointer, or none when the pointer left the rows.
+        std::function<void(std::optional<int> row)> onHover;
+        std::function<void(std::optional<int> chosen)> onClosed;
+    };
+
+    // Opens at `position` in the window's coordinates, shifted back inside the window where it
+    // would stick out. With `alignRight` the position is the menu's top-right corner.
+    static AppMenuPopup* open(QWidget* context, QPoint position, std::vector<QString> rows,
+                              std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks,
+                              bool alignRight = false);
+
+    ~AppMenuPopup() override;
+
+    const std::vector<QString>& rows() const { return rows_; }
+    std::optional<int> hovered() const { return hovered_; }
+    // The rectangle of a row, in the menu's coordinates.
+    QRect rowRect(int row) const;
+    // Chooses a row (as a click does), or closes without a choice.
+    void choose(int row);
+    void dismiss();
+    bool isClosed() const { return closed_; }
+
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppMenuPopup(QWidget* window, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
+                 Callbacks callbacks);
+    void setHovered(std::optional<int> row);
+    void close(std::optional<int> chosen);
+    std::optional<int> rowAt(QPoint position) const;
+
+    std::vector<QString> rows_;
+    std::optional<int> marked_;
+    AppMenuStyle style_;
+    Callbacks callbacks_;
+    std::optional<int> hovered_;
+    QPointer<QWidget> previousFocus_;
+    bool closed_ = false;
+};
+
+} // namespace vandrel

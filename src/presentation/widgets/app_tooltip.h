@@ -1,0 +1,68 @@
+#pragma once
+
+#include "presentation/common/theme_records.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+
+#include <optional>
+
+namespace vandrel {
+
+// The bubble of a tool tip: the message in the tooltip theme's text style on its background, with
+// its border and corner radius. It lives in the target's window, above everything else there.
+class TooltipBubble : public QWidget {
+public:
+    TooltipBubble(const AppTooltipTheme& theme, QString message, QWidget* window);
+
+    const QString& message() const { return message_; }
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    AppTooltipTheme theme_;
+    QString message_;
+};
+
+// A tool tip on a widget: after the pointer has rested 2 s over it, the message shows below it
+// (above when there is no room below in the window); 200 ms after the pointer leaves it hides. A
+// press on the widget hides it at once. Without a message nothing is attached: the widget stays as
+// it is.
+class AppTooltip : public QObject {
+public:
+    static constexpr int kWaitMs = 2000;
+    static constexpr int kExitMs = 200;
+
+    // Attaches a tool tip to the target (replacing one attached before); none without a message.
+    static AppTooltip* attach(QWidget* target, const std::optional<QString>& message);
+    // The tool tip attached to the widget, if any.
+    static AppTooltip* of(const QWidget* target);
+
+    const QString& message() const { return message_; }
+    void setMessage(QString message);
+    bool isShown() const { return bubble_ != nullptr; }
+    TooltipBubble* bubble() const { return bubble_; }
+
+    // Shows or hides at once (the timers call these).
+    void show();
+    void hide();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    AppTooltip(QWidget* target, QString message);
+
+    QPointer<QWidget> target_;
+    QString message_;
+    QPointer<TooltipBubble> bubble_;
+    QTimer wait_;
+    QTimer exit_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,92 @@
+#pragma once
+
+#include "core/views/inherited_value.h"
+#include "platform/microtask_queue.h"
+#include "presentation/common/app_theme.h"
+#include "resources/asset_bundle.h"
+#include "support/test_support.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QTest>
+#include <QWidget>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vandrel::test {
+
+// A top-level window that provides a theme to everything in it, shown and exposed, for widget tests.
+class ThemedWindow : public InheritedValue<const AppTheme> {
+public:
+    explicit ThemedWindow(QSize size = QSize(400, 300),
+                          std::shared_ptr<const AppTheme> theme = AppTheme::light())
+        : InheritedValue<const AppTheme>(std::move(theme))
+    {
+        static const bool assets = loadAppAssets();
+        (void)assets;
+        resize(size);
+        setAttribute(Qt::WA_DontShowOnScreen, false);
+    }
+
+    // Shows the window and waits until it can take input.
+    void showExposed()
+    {
+        show();
+        activateWindow();
+        (void)QTest::qWaitForWindowExposed(this);
+        settle();
+    }
+};
+
+// A clock the test moves.
+struct FakeClock {
+    qint64 now = 1'000'000;
+    std::function<qint64()> fn()
+    {
+        return [this] { return now; };
+    }
+};
+
+inline bool near(QRgb a, QRgb b, int tolerance = 3)
+{
+    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
+           std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+inline QImage grabImage(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// A mouse event sent straight to a widget (position in its coordinates).
+inline void sendMouse(QWidget* widget, QEvent::Type type, QPointF local, Qt::MouseButton button = Qt::LeftButton,
+                      Qt::MouseButtons held = Qt::NoButton)
+{
+    if (type == QEvent::MouseButtonPress || type == QEvent::MouseButtonDblClick)
+        held |= button;
+    QMouseEvent event(type, local, widget->mapToGlobal(local), button, held, Qt::NoModifier);
+    QApplication::sendEvent(widget, &event);
+}
+
+// Mouse input through the window system with timestamps of its own, so that two quick clicks
+// arrive as Qt makes them from a real mouse: press, release, double click, release.
+class RealMouse {
+public:
+    // A click at the widget's point, `gapMs` after the previous event.
+    void click(QWidget* widget, QPoint local, int gapMs = 1000);
+    void press(QWidget* widget, QPoint local, int gapMs = 1);
+    void release(QWidget* widget, QPoint local, int gapMs = 1);
+    void move(QWidget* widget, QPoint local, int gapMs = 1);
+
+private:
+    void send(QWidget* widget, QPoint local, QEvent::Type type, Qt::MouseButtons state, Qt::MouseButton button,
+              int gapMs);
+    int timestamp_ = 100'000;
+};
+
+// Saves a picture when VANDREL_WIDGET_SAMPLES names a folder (to look at it once by eye).
+void keepSample(const QImage& image, const QString& name);
+
+} // namespace vandrel::test
