@@ -184,8 +184,10 @@ bool AppMenuPopup::eventFilter(QObject* watched, QEvent* event)
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         auto* widget = qobject_cast<QWidget*>(watched);
         if (widget && widget != this && !isAncestorOf(widget)) {
-            // A press outside closes the menu; the press itself goes on to where it was aimed.
+            // A press outside only closes the menu, as a modal barrier would: it reaches nothing
+            // beneath.
             dismiss();
+            return true;
         }
     }
     return false;
@@ -210,7 +212,7 @@ void AppMenuPopup::close(std::optional<int> chosen)
     closed_ = true;
     qApp->removeEventFilter(this);
     hide();
-    if (previousFocus_)
+    if (previousFocus_ && previousFocus_->isVisible())
         previousFocus_->setFocus(Qt::PopupFocusReason);
     deleteLater();
     if (callbacks_.onClosed)

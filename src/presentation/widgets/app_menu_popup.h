@@ -35,8 +35,9 @@ struct AppMenuStyle {
 // The one menu of the UI kit (context menus, drop-downs, the copy menu): a list of text rows
 // painted in the target window, above everything there, kept inside the window. The pointer
 // hovering a row, leaving the rows, choosing one (click, or Enter on the keyboard row) and closing
-// are told to the callbacks. It closes on a choice, on Escape and on a press anywhere outside it;
-// then it tells onClosed (with the chosen row or none) once and deletes itself.
+// are told to the callbacks. It closes on a choice, on Escape and on a press anywhere outside it
+// (that press reaches nothing else); then it tells onClosed (with the chosen row or none) once and
+// deletes itself.
 class AppMenuPopup : public QWidget {
 public:
     struct Callbacks {
@@ -61,6 +62,8 @@ public:
     void choose(int row);
     void dismiss();
     bool isClosed() const { return closed_; }
+    // Its owner is going away: nothing is told to it any more.
+    void clearCallbacks() { callbacks_ = {}; }
 
     QSize sizeHint() const override;
 

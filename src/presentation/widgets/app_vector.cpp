@@ -1,5 +1,7 @@
 #include "presentation/widgets/app_vector.h"
 
+#include "presentation/widgets/control_support.h"
+
 #include <QImage>
 #include <QSvgRenderer>
 #include <QVBoxLayout>
@@ -126,7 +128,7 @@ void AppVectorInheritedTheme::setColor(std::optional<Color> color)
 
 void repaintIconsBelow(QWidget* widget)
 {
-    for (AppVector* icon : widget->findChildren<AppVector*>())
+    for (AppVector* icon : descendants<AppVector>(widget))
         icon->update();
 }
 

@@ -1,6 +1,7 @@
 #include "presentation/widgets/control_support.h"
 
 #include "core/views/inherited_value.h"
+#include "presentation/common/app_localization.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -16,6 +17,15 @@ const AppTheme& themeOf(QWidget* widget)
     if (widget && InheritedValue<const AppTheme>::of(widget))
         return AppTheme::of(widget);
     return *AppTheme::light();
+}
+
+const Translation& textsOf(QWidget* widget)
+{
+    if (widget && InheritedValue<AppLocalization>::of(widget))
+        return tr(widget);
+    // An immutable table, loaded once.
+    static AppLocalization english;
+    return english.translation();
 }
 
 qint64 steadyMillis()

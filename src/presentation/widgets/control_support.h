@@ -2,15 +2,19 @@
 
 #include "entities/color.h"
 #include "presentation/common/app_theme.h"
+#include "presentation/common/translation.h"
 
 #include <QColor>
 #include <QEasingCurve>
+#include <QWidget>
 #include <QtGlobal>
 
 #include <functional>
 #include <optional>
+#include <vector>
 
 class QPainter;
+class QString;
 class QRectF;
 class QWidget;
 
@@ -22,6 +26,13 @@ namespace vandrel {
 // with the light theme rather than failing: painting must never throw into the event loop. With a
 // provider, the nearest rebuildable view around the widget rebuilds when the theme is replaced.
 const AppTheme& themeOf(QWidget* widget);
+
+// The texts of the window's language (English for a widget under no provider, so that building a
+// panel never throws into the event loop).
+const Translation& textsOf(QWidget* widget);
+
+// The accent colour of the interface; it marks the current row of a drop-down menu.
+inline constexpr Color kAccentColor = Color::fromArgb32(0xFF3E63DD);
 
 // Milliseconds of a steady clock. Controls that time gestures (double taps) take one of these so
 // that tests can set the time.
@@ -43,6 +54,18 @@ std::optional<T> either(const std::optional<T>& own, const std::optional<T>& fal
 // Colours mixed channel by channel (t = 0 gives `from`).
 Color lerpColor(const Color& from, const Color& to, double t);
 double lerp(double from, double to, double t);
+
+// The widgets of a type below the widget (dynamic_cast: the controls carry no meta-object of their
+// own, so findChildren cannot tell them apart).
+template <class T>
+std::vector<T*> descendants(const QWidget* widget)
+{
+    std::vector<T*> found;
+    for (QWidget* child : widget->findChildren<QWidget*>())
+        if (T* typed = dynamic_cast<T*>(child))
+            found.push_back(typed);
+    return found;
+}
 
 // A rounded rectangle: filled, then a border line of the width drawn on the outside of the shape
 // (as a stroke of the rectangle grown by half the width).

@@ -39,17 +39,19 @@ void RealMouse::click(QWidget* widget, QPoint local, int gapMs)
 
 void RealMouse::press(QWidget* widget, QPoint local, int gapMs)
 {
-    send(widget, local, QEvent::MouseButtonPress, Qt::LeftButton, Qt::LeftButton, gapMs);
+    held_ = Qt::LeftButton;
+    send(widget, local, QEvent::MouseButtonPress, held_, Qt::LeftButton, gapMs);
 }
 
 void RealMouse::release(QWidget* widget, QPoint local, int gapMs)
 {
-    send(widget, local, QEvent::MouseButtonRelease, Qt::NoButton, Qt::LeftButton, gapMs);
+    held_ = Qt::NoButton;
+    send(widget, local, QEvent::MouseButtonRelease, held_, Qt::LeftButton, gapMs);
 }
 
 void RealMouse::move(QWidget* widget, QPoint local, int gapMs)
 {
-    send(widget, local, QEvent::MouseMove, Qt::NoButton, Qt::NoButton, gapMs);
+    send(widget, local, QEvent::MouseMove, held_, Qt::NoButton, gapMs);
 }
 
 } // namespace vandrel::test

@@ -2,6 +2,7 @@
 
 #include "core/views/inherited_value.h"
 #include "platform/microtask_queue.h"
+#include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
 #include "resources/asset_bundle.h"
 #include "support/test_support.h"
@@ -17,7 +18,8 @@
 
 namespace vandrel::test {
 
-// A top-level window that provides a theme to everything in it, shown and exposed, for widget tests.
+// A top-level window that provides a theme (light unless given) and the English texts to
+// everything in it, for widget tests. Controls under test go into it directly.
 class ThemedWindow : public InheritedValue<const AppTheme> {
 public:
     explicit ThemedWindow(QSize size = QSize(400, 300),
@@ -27,7 +29,6 @@ public:
         static const bool assets = loadAppAssets();
         (void)assets;
         resize(size);
-        setAttribute(Qt::WA_DontShowOnScreen, false);
     }
 
     // Shows the window and waits until it can take input.
@@ -78,12 +79,14 @@ public:
     void click(QWidget* widget, QPoint local, int gapMs = 1000);
     void press(QWidget* widget, QPoint local, int gapMs = 1);
     void release(QWidget* widget, QPoint local, int gapMs = 1);
+    // A move, with the button held when it was pressed and not released.
     void move(QWidget* widget, QPoint local, int gapMs = 1);
 
 private:
     void send(QWidget* widget, QPoint local, QEvent::Type type, Qt::MouseButtons state, Qt::MouseButton button,
               int gapMs);
     int timestamp_ = 100'000;
+    Qt::MouseButtons held_ = Qt::NoButton;
 };
 
 // Saves a picture when VANDREL_WIDGET_SAMPLES names a folder (to look at it once by eye).

@@ -1,0 +1,135 @@
+#include "presentation/widgets/app_drop_down_field.h"
+
+#include "presentation/widgets/app_vector.h"
+#include "presentation/widgets/control_support.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QSvgRenderer>
+
+namespace vandrel {
+
+namespace {
+constexpr double kIconSize = 24.0;
+constexpr double kSpacing = 8.0;
+constexpr double kButtonRadius = 4.0;
+} // namespace
+
+DropDownFieldBase::DropDownFieldBase(QWidget* parent)
+    : BaseField(parent), arrowRenderer_(vectorRenderer(AppVectorAsset::arrowDown))
+{
+    setCursor(Qt::PointingHandCursor);
+}
+
+DropDownFieldBase::~DropDownFieldBase()
+{
+    if (menu_) {
+        menu_->clearCallbacks();
+        menu_->dismiss();
+    }
+}
+
+void DropDownFieldBase::setDropDownTheme(std::optional<AppDropDownTheme> theme)
+{
+    own_ = std::move(theme);
+    // The drop-down theme's border sets the frame's.
+    BaseFieldTheme frame = themeOf(this).baseFieldTheme;
+    const AppDropDownTheme resolved = dropDownTheme();
+    frame.borderColor = AppWidgetStateProperty<Color>::all(resolved.borderColor);
+    frame.radius = resolved.radius;
+    setBaseTheme(frame);
+}
+
+AppDropDownTheme DropDownFieldBase::dropDownTheme() const
+{
+    return own_ ? *own_ : themeOf(const_cast<DropDownFieldBase*>(this)).dropDownTheme;
+}
+
+void DropDownFieldBase::setLeadingIcon(std::optional<AppVectorAsset> icon)
+{
+    icon_ = icon;
+    iconRenderer_ = icon ? vectorRenderer(*icon) : nullptr;
+    update();
+}
+
+void DropDownFieldBase::setButtonBuilder(const std::function<QWidget*(std::function<void()> open)>& builder)
+{
+    if (button_)
+        button_->deleteLater();
+    button_ = builder ? builder([this] { openMenu(); }) : nullptr;
+    if (button_)
+        contentLayout()->addWidget(button_);
+    update();
+}
+
+void DropDownFieldBase::openMenu()
+{
+    if (!isEnabled() || menu_)
+        return;
+    const AppDropDownTheme theme = dropDownTheme();
+    AppMenuStyle style;
+    style.width = menuWidth_ > 0 ? menuWidth_ : width();
+    style.rowHeight = kDefaultRowHeight;
+    style.textStyle = theme.textStyle;
+    style.background = theme.listColor;
+    style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
+    style.markedColor = kAccentColor;
+    style.bottomRadius = 4.0;
+    QWidget* window = this->window();
+    const QPoint corner = mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));
+    const QPoint at = corner + menuOffset_.toPoint();
+    hoveredRow_.reset();
+    menu_ = AppMenuPopup::open(this, at, rowTexts(), currentRow(), style,
+                               {.onHover =
+                                    [this](std::optional<int> row) {
+                                        if (hoveredRow_)
+                                            rowLeft(*hoveredRow_);
+                                        hoveredRow_ = row;
+                                        if (row)
+                                            rowEntered(*row);
+                                    },
+                                .onClosed =
+                                    [self = QPointer<DropDownFieldBase>(this)](std::optional<int> chosen) {
+                                        if (!self)
+                                            return;
+                                        self->hoveredRow_.reset();
+                                        self->menuClosed(chosen);
+                                        self->update();
+                                    }},
+                               opensLeft_);
+}
+
+void DropDownFieldBase::paintEvent(QPaintEvent* event)
+{
+    BaseField::paintEvent(event);
+    if (button_)
+        return;
+    const AppDropDownTheme theme = dropDownTheme();
+    QPainter painter(this);
+    QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -4, 0);
+    if (iconRenderer_) {
+        const QRectF icon(area.left(), (height() - kIconSize) / 2, kIconSize, kIconSize);
+        paintVector(painter, *iconRenderer_, icon, theme.iconColor);
+        area.setLeft(icon.right() + 4);
+    }
+    const QRectF arrow(area.right() - kIconSize, (height() - kIconSize) / 2, kIconSize, kIconSize);
+    paintVector(painter, *arrowRenderer_, arrow, theme.arrowColor.resolve(states()));
+    area.setRight(arrow.left());
+    painter.setFont(theme.textStyle.qfont());
+    painter.setPen(qcolor(theme.textStyle.color));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(collapsedText(), Qt::ElideRight, static_cast<int>(area.width())));
+}
+
+void DropDownFieldBase::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton && !button_) {
+        openMenu();
+        event->accept();
+        return;
+    }
+    BaseField::mousePressEvent(event);
+}
+
+} // namespace vandrel

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "presentation/widgets/base_field.h"
+
+#include <QLineEdit>
+
+#include <functional>
+#include <optional>
+
+namespace vandrel {
+
+// A one-line text box on the field frame:
+//
+//     auto* name = new AppTextField([this](const QString& text) { rename(text); });
+//     name->setText(layer.name());
+//
+// Enter calls the submit callback with the text; leaving the box submits nothing. The text style
+// follows the field theme for the current states.
+class AppTextField : public BaseField {
+public:
+    static constexpr int kInnerSpacing = 8;
+
+    explicit AppTextField(std::function<void(const QString&)> onSubmit = {}, QWidget* parent = nullptr);
+
+    QLineEdit* lineEdit() const { return edit_; }
+    QString text() const { return edit_->text(); }
+    void setText(const QString& text) { edit_->setText(text); }
+    void setOnSubmit(std::function<void(const QString&)> onSubmit) { onSubmit_ = std::move(onSubmit); }
+    // Per-field overrides of the application's field theme (its text styles).
+    void setTextTheme(std::optional<FieldTheme> theme);
+
+protected:
+    void onStatesChanged() override;
+    void changeEvent(QEvent* event) override;
+
+private:
+    QLineEdit* edit_;
+    std::optional<FieldTheme> textTheme_;
+    std::function<void(const QString&)> onSubmit_;
+};
+
+// A frameless, transparent line edit for the fields' text boxes, in a text style.
+void styleFieldEdit(QLineEdit* edit, const TextStyle& style);
+
+} // namespace vandrel

@@ -1,0 +1,180 @@
+#include "presentation/widgets/floating_panel.h"
+
+#include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/control_support.h"
+#include "presentation/widgets/window_scaffold.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace vandrel {
+
+namespace {
+
+// The header: the title on the header colour with rounded top corners.
+class PanelHeader : public QWidget {
+public:
+    PanelHeader(QString title, QWidget* parent) : QWidget(parent), title_(std::move(title))
+    {
+        setFixedHeight(FloatingPanel::kHeaderHeight);
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        const FloatingPanelTheme& theme = themeOf(this).floatingPanel;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF r(rect());
+        const double radius = 4.0;
+        QPainterPath top;
+        top.moveTo(r.bottomLeft());
+        top.lineTo(r.left(), r.top() + radius);
+        top.quadTo(r.topLeft(), QPointF(r.left() + radius, r.top()));
+        top.lineTo(r.right() - radius, r.top());
+        top.quadTo(r.topRight(), QPointF(r.right(), r.top() + radius));
+        top.lineTo(r.bottomRight());
+        top.closeSubpath();
+        painter.fillPath(top, qcolor(theme.headerColor));
+        painter.fillRect(QRectF(0, height() - 1, width(), 1), qcolor(theme.dividerColor));
+        painter.setFont(theme.titleStyle.qfont());
+        painter.setPen(qcolor(theme.titleStyle.color));
+        painter.drawText(r.adjusted(FloatingPanel::kTitleInset, 0, 0, -1), Qt::AlignLeft | Qt::AlignVCenter, title_);
+    }
+
+private:
+    QString title_;
+};
+
+bool insideMenu(QWidget* widget)
+{
+    for (QWidget* w = widget; w; w = w->parentWidget())
+        if (dynamic_cast<AppMenuPopup*>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+FloatingPanel::FloatingPanel(QWidget* anchor) : anchor_(anchor)
+{
+    layout_ = new QVBoxLayout(this);
+    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    layout_->setContentsMargins(1, 1, 1, 1 + kBottomSpacing);
+    layout_->setSpacing(0);
+    hide();
+}
+
+FloatingPanel::~FloatingPanel()
+{
+    qApp->removeEventFilter(this);
+}
+
+void FloatingPanel::start(WindowScaffold* scaffold)
+{
+    scaffold_ = scaffold;
+    QWidget* layer = scaffold->floatingPanelLayer();
+    setParent(layer);
+    if (anchor_ && anchor_->isVisible()) {
+        const QPoint topLeft = anchor_->mapTo(layer->window(), QPoint(0, 0)) - layer->mapTo(layer->window(), QPoint(0, 0));
+        buttonRect_ = QRectF(topLeft, anchor_->size());
+    } else {
+        buttonRect_ = QRectF(-QPointF(layer->mapTo(layer->window(), QPoint(0, 0))), QSizeF(0, 0));
+    }
+    rebuild();
+    // Qt knows the panel's size before it is first drawn, so the panel is placed once, measured:
+    // below its anchor, moved left or up onto the layer's edges where it would stick out.
+    adjustSize();
+    double left = buttonRect_.left();
+    double top = buttonRect_.bottom();
+    if (buttonRect_.left() + width() > layer->width())
+        left = layer->width() - width();
+    if (top + height() > layer->height())
+        top = layer->height() - height();
+    move(QPointF(left, top).toPoint());
+    show();
+    raise();
+    qApp->installEventFilter(this);
+}
+
+void FloatingPanel::rebuild()
+{
+    if (header_)
+        header_->deleteLater();
+    if (content_)
+        content_->deleteLater();
+    header_ = new PanelHeader(title(), this);
+    auto* padded = new QWidget(this);
+    auto* inner = new QVBoxLayout(padded);
+    inner->setContentsMargins(kContentSpacing, kContentSpacing, kContentSpacing, kContentSpacing);
+    inner->setSpacing(0);
+    content_ = buildContent();
+    if (content_)
+        inner->addWidget(content_);
+    // The old parts leave the layout now and die later.
+    while (layout_->count() > 0)
+        delete layout_->takeAt(0);
+    if (QWidget* oldHolder = findChild<QWidget*>(QStringLiteral("panelContent"), Qt::FindDirectChildrenOnly))
+        oldHolder->deleteLater();
+    padded->setObjectName(QStringLiteral("panelContent"));
+    layout_->addWidget(header_);
+    layout_->addWidget(padded);
+    header_->show();
+    padded->show();
+}
+
+void FloatingPanel::close()
+{
+    if (scaffold_)
+        scaffold_->hideFloatingPanel(this);
+}
+
+void FloatingPanel::paintEvent(QPaintEvent*)
+{
+    const FloatingPanelTheme& theme = themeOf(this).floatingPanel;
+    QPainter painter(this);
+    paintRoundedBox(painter, QRectF(rect()).adjusted(1, 1, -1, -1), 4.0, theme.backgroundColor, theme.borderColor,
+                    1.0);
+}
+
+void FloatingPanel::mousePressEvent(QMouseEvent* event)
+{
+    if (event->button() == Qt::LeftButton)
+        dragFrom_ = event->globalPosition();
+    event->accept();
+}
+
+void FloatingPanel::mouseMoveEvent(QMouseEvent* event)
+{
+    if (!dragFrom_)
+        return;
+    const QPointF delta = event->globalPosition() - *dragFrom_;
+    dragFrom_ = event->globalPosition();
+    move(pos() + delta.toPoint());
+}
+
+void FloatingPanel::mouseReleaseEvent(QMouseEvent*)
+{
+    dragFrom_.reset();
+}
+
+bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
+        return false;
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !isVisible() || widget == this || isAncestorOf(widget) || insideMenu(widget))
+        return false;
+    if (widget->window() != window())
+        return false;
+    // The press goes on to what it hit, after the panel has gone.
+    close();
+    return false;
+}
+
+} // namespace vandrel

@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+#include <optional>
+
+class QVBoxLayout;
+
+namespace vandrel {
+
+class WindowScaffold;
+
+// A small window-like box that a control opens over the window: it is placed below the control
+// that opened it (its anchor), kept inside the window's right and bottom edges when it first shows,
+// can be dragged anywhere by any part that does not take the pointer itself (no clamping then), and
+// closes on a press outside it (that press goes on to what it hit) or when close() is called.
+// The window scaffold hosts panels, at most one of each kind:
+//
+//     showFloatingPanel(this, new SizePresetsFloatingPanel(button, [](QSizeF size) { … }));
+//
+// A kind gives its title and its content.
+class FloatingPanel : public QWidget {
+public:
+    static constexpr int kHeaderHeight = 28;
+    static constexpr int kTitleInset = 8;
+    static constexpr int kContentSpacing = 8;
+    static constexpr int kBottomSpacing = 2;
+
+    explicit FloatingPanel(QWidget* anchor);
+    ~FloatingPanel() override;
+
+    // The anchor's rectangle in the scaffold when the panel started (a zero rectangle at the
+    // window's top-left corner when the anchor was gone).
+    QRectF buttonRect() const { return buttonRect_; }
+    QWidget* anchor() const { return anchor_; }
+    QWidget* content() const { return content_; }
+
+    // Asks the scaffold to remove the panel.
+    void close();
+
+protected:
+    virtual QString title() = 0;
+    virtual QWidget* buildContent() = 0;
+    // Rebuilds the title and the content (the size follows the content).
+    void rebuild();
+
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class WindowScaffold;
+    // Called once by the scaffold when the panel is added to it.
+    void start(WindowScaffold* scaffold);
+
+    QPointer<QWidget> anchor_;
+    QPointer<WindowScaffold> scaffold_;
+    QRectF buttonRect_;
+    QVBoxLayout* layout_ = nullptr;
+    QWidget* header_ = nullptr;
+    QWidget* content_ = nullptr;
+    std::optional<QPointF> dragFrom_;
+};
+
+} // namespace vandrel

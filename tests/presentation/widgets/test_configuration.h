@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/app_configuration.h"
+#include "domain/app/app_fakes.h"
+#include "support/test_support.h"
+
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vandrel::test {
+
+// A window service that records the window operations it is asked for.
+class RecordingWindowService : public FakeWindowService {
+public:
+    RecordingWindowService() : FakeWindowService(true) {}
+    void minimize() override { calls.push_back("minimize"); }
+    void maximize(bool vertically) override { calls.push_back(vertically ? "maximize vertically" : "maximize"); }
+    void unmaximize() override { calls.push_back("unmaximize"); }
+    void dragStart() override { calls.push_back("drag"); }
+    void resizeStart(Edge edge) override { calls.push_back(std::string("resize ") + name(edge)); }
+    QCoro::Task<void> hide() override
+    {
+        calls.push_back("hide");
+        co_return;
+    }
+};
+
+// A window's configuration for widget tests: repositories over a database in a temporary folder
+// and the action groups the controls use (window, tools), over a recording window service.
+class TestConfiguration : public IAppConfiguration {
+public:
+    TestConfiguration()
+        : repositories_(repositoriesIn(tempFolder())), window_(std::make_shared<RecordingWindowService>())
+    {
+        ActionProvider::Dependencies d;
+        d.windowService = [w = window_] { return std::static_pointer_cast<IWindowService>(w); };
+        d.windowRepository = [r = repositories_] { return r->window(); };
+        d.toolsRepository = [r = repositories_] { return r->tools(); };
+        d.appRepository = [r = repositories_] { return r->app(); };
+        d.repositoryProvider = [r = repositories_] { return r; };
+        actions_ = std::make_unique<ActionProvider>(std::move(d));
+    }
+
+    AppFlavor flavor() const override { return AppFlavor::development; }
+    bool isMainWindow() const override { return true; }
+    ServiceProvider& serviceProvider() const override { throw std::logic_error("no services in widget tests"); }
+    RepositoryProvider& repositoryProvider() const override { return *repositories_; }
+    ActionProvider& actionProvider() const override { return *actions_; }
+
+    RecordingWindowService& window() { return *window_; }
+
+private:
+    std::shared_ptr<RepositoryProvider> repositories_;
+    std::shared_ptr<RecordingWindowService> window_;
+    std::unique_ptr<ActionProvider> actions_;
+};
+
+} // namespace vandrel::test
