@@ -12,7 +12,7 @@ namespace vandrel {
 
 namespace {
 constexpr double kIconSize = 24.0;
-constexpr double kSpacing = 8.0;
+constexpr double kSpacing = 6.0;
 constexpr double kButtonRadius = 4.0;
 } // namespace
 
@@ -107,7 +107,7 @@ void DropDownFieldBase::paintEvent(QPaintEvent* event)
         return;
     const AppDropDownTheme theme = dropDownTheme();
     QPainter painter(this);
-    QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -4, 0);
+    QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -1, 0);
     if (iconRenderer_) {
         const QRectF icon(area.left(), (height() - kIconSize) / 2, kIconSize, kIconSize);
         paintVector(painter, *iconRenderer_, icon, theme.iconColor);

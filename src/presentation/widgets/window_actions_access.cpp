@@ -3,9 +3,7 @@
 #include "app/app_configuration.h"
 #include "core/logger.h"
 #include "core/views/inherited_value.h"
-
-#include <QEvent>
-#include <QWidget>
+#include "presentation/widgets/context_follower.h"
 
 #include <exception>
 
@@ -93,35 +91,11 @@ Observable<bool>* WindowActionsAccess::maximized() const
     }
 }
 
-MaximizedWatch::MaximizedWatch(QWidget* owner, std::function<void(bool)> apply)
-    : QObject(owner), owner_(owner), apply_(std::move(apply))
+void followMaximized(QWidget* owner, std::function<void(bool)> apply)
 {
-    owner->installEventFilter(this);
-    follow();
-    if (!followed_)
-        apply_(false);
-}
-
-bool MaximizedWatch::eventFilter(QObject* watched, QEvent* event)
-{
-    // An ancestor may have been placed under the window's configuration since.
-    if (watched == owner_ && (event->type() == QEvent::ParentChange || event->type() == QEvent::Show))
-        if (WindowActionsAccess(owner_).maximized() != followed_)
-            follow();
-    return false;
-}
-
-void MaximizedWatch::follow()
-{
-    subscription_.reset();
-    followed_ = WindowActionsAccess(owner_).maximized();
-    if (!followed_) {
-        apply_(false);
-        return;
-    }
-    apply_(followed_->peek());
-    subscription_ = ScopedSubscription(
-        followed_->addListenerValue(Callback<void(const bool&)>([this](const bool& on) { apply_(on); })));
+    new ContextFollower<bool>(
+        owner, [](QWidget* context) { return WindowActionsAccess(context).maximized(); },
+        [apply = std::move(apply)](const bool& on) { apply(on); }, false);
 }
 
 } // namespace vandrel

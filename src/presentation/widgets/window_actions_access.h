@@ -3,8 +3,6 @@
 #include "core/observable.h"
 #include "entities/edge.h"
 
-#include <QObject>
-
 #include <functional>
 
 class QWidget;
@@ -36,23 +34,7 @@ private:
     QWidget* context_;
 };
 
-// Keeps a widget following the window's maximised state: `apply` runs with the state at once and
-// on every change. When the widget is moved or shown under another configuration it follows that
-// one's state (not maximised without any).
-class MaximizedWatch : public QObject {
-public:
-    MaximizedWatch(QWidget* owner, std::function<void(bool)> apply);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
-
-private:
-    void follow();
-
-    QWidget* owner_;
-    std::function<void(bool)> apply_;
-    Observable<bool>* followed_ = nullptr;
-    ScopedSubscription subscription_;
-};
+// Keeps the widget following the window's maximised state (not maximised without a configuration).
+void followMaximized(QWidget* owner, std::function<void(bool)> apply);
 
 } // namespace vandrel

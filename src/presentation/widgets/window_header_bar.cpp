@@ -78,7 +78,7 @@ WindowHeaderBar::WindowHeaderBar(QWidget* headerContent, QWidget* parent)
             WindowActionsAccess(this).maximize(false);
     });
     close_->setOnPressed([this] { WindowActionsAccess(this).hide(); });
-    new MaximizedWatch(this, [this](bool maximized) { setMaximized(maximized); });
+    followMaximized(this, [this](bool maximized) { setMaximized(maximized); });
 }
 
 WindowHeaderBar::~WindowHeaderBar() = default;

@@ -85,7 +85,7 @@ WindowResizer::WindowResizer(QWidget* child, int edgeSize, QWidget* parent)
     }
     for (std::size_t i = 0; i < kEdges.size(); ++i)
         edges_[i] = new WindowResizeEdge(kEdges[i], this);
-    new MaximizedWatch(this, [this](bool maximized) { setMaximized(maximized); });
+    followMaximized(this, [this](bool maximized) { setMaximized(maximized); });
 }
 
 WindowResizer::~WindowResizer() = default;

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "entities/color_item.h"
+
+#include <QPointer>
+#include <QWidget>
+
+#include <functional>
+#include <memory>
+
+namespace vandrel {
+
+class AppMenuPopup;
+
+// The colour as text in each of the window's copy templates, in a menu under a button of the
+// user's; choosing a row puts its text on the clipboard:
+//
+//     new CopyColorPopupMenu(item, [](std::function<void()> open) {
+//         auto* b = new AppButtonIcon(AppVectorAsset::copyClipboard, 24, 24);
+//         b->setOnPressed(open);
+//         return b;
+//     });
+//
+// The texts are made from the colour when the menu opens.
+class CopyColorPopupMenu : public QWidget {
+public:
+    using ButtonBuilder = std::function<QWidget*(std::function<void()> open)>;
+
+    CopyColorPopupMenu(std::shared_ptr<ColorItem> item, const ButtonBuilder& button, QWidget* parent = nullptr);
+
+    void open();
+    AppMenuPopup* menu() const { return menu_; }
+    QWidget* button() const { return button_; }
+
+private:
+    std::shared_ptr<ColorItem> item_;
+    QWidget* button_ = nullptr;
+    QPointer<AppMenuPopup> menu_;
+};
+
+} // namespace vandrel
