@@ -77,7 +77,8 @@ void DropDownFieldBase::openMenu()
     style.markedColor = kAccentColor;
     style.bottomRadius = 4.0;
     QWidget* window = this->window();
-    const QPoint corner = mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));
+    const QPoint corner =
+        mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));
     const QPoint at = corner + menuOffset_.toPoint();
     hoveredRow_.reset();
     menu_ = AppMenuPopup::open(this, at, rowTexts(), currentRow(), style,

@@ -34,7 +34,8 @@ QRectF AppScrollbarTrack::thumbRect() const
     const double range = model_->maximum() - model_->minimum();
     const double page = model_->pageStep();
     const double thumb =
-        range <= 0 ? length : std::clamp(length * page / (range + page), std::min(theme.minThumbLength, length), length);
+        range <= 0 ? length
+                   : std::clamp(length * page / (range + page), std::min(theme.minThumbLength, length), length);
     const double t = range <= 0 ? 0.0 : (model_->value() - model_->minimum()) / range;
     return QRectF(theme.crossAxisMargin, theme.mainAxisMargin + t * (length - thumb), theme.thickness, thumb);
 }

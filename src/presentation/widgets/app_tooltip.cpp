@@ -63,7 +63,8 @@ AppTooltip* AppTooltip::of(const QWidget* target)
     return target ? dynamic_cast<AppTooltip*>(target->property(kProperty).value<QObject*>()) : nullptr;
 }
 
-AppTooltip::AppTooltip(QWidget* target, QString message) : QObject(target), target_(target), message_(std::move(message))
+AppTooltip::AppTooltip(QWidget* target, QString message)
+    : QObject(target), target_(target), message_(std::move(message))
 {
     target->setProperty(kProperty, QVariant::fromValue(static_cast<QObject*>(this)));
     target->installEventFilter(this);

@@ -10,7 +10,8 @@ namespace vandrel {
 ColorFormatDropDownField::ColorFormatDropDownField(QWidget* parent)
     : AppDropDownField<ColorFormatType>(
           std::vector<ColorFormatType>(kColorFormatTypes.begin(), kColorFormatTypes.end()),
-          ToolsAccess(parent).currentFormat(), [this](const ColorFormatType& type) { ToolsAccess(this).setColorFormat(type); },
+          ToolsAccess(parent).currentFormat(),
+          [this](const ColorFormatType& type) { ToolsAccess(this).setColorFormat(type); },
           [](const ColorFormatType& type, bool collapsed) {
               return QString::fromLatin1(collapsed ? shortLabel(type) : longLabel(type));
           },

@@ -22,7 +22,8 @@ public:
     using Apply = std::function<void(const T& value)>;
 
     ContextFollower(QWidget* owner, Find find, Apply apply, T fallback)
-        : QObject(owner), owner_(owner), find_(std::move(find)), apply_(std::move(apply)), fallback_(std::move(fallback))
+        : QObject(owner), owner_(owner), find_(std::move(find)), apply_(std::move(apply)),
+          fallback_(std::move(fallback))
     {
         owner->installEventFilter(this);
         follow();

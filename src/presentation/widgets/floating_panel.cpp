@@ -81,7 +81,8 @@ void FloatingPanel::start(WindowScaffold* scaffold)
     QWidget* layer = scaffold->floatingPanelLayer();
     setParent(layer);
     if (anchor_ && anchor_->isVisible()) {
-        const QPoint topLeft = anchor_->mapTo(layer->window(), QPoint(0, 0)) - layer->mapTo(layer->window(), QPoint(0, 0));
+        const QPoint topLeft =
+            anchor_->mapTo(layer->window(), QPoint(0, 0)) - layer->mapTo(layer->window(), QPoint(0, 0));
         buttonRect_ = QRectF(topLeft, anchor_->size());
     } else {
         buttonRect_ = QRectF(-QPointF(layer->mapTo(layer->window(), QPoint(0, 0))), QSizeF(0, 0));

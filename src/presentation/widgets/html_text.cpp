@@ -24,7 +24,8 @@ QString HtmlText::styledMarkup(const QString& text, const TextStyle& style, cons
 {
     // Qt's rich text takes the colour of a link from an inline style on the element itself.
     QString body = text;
-    body.replace(QStringLiteral("<a "), QStringLiteral("<a style=\"%1\" ").arg(css(linkStyle) + " text-decoration:none;"));
+    const QString link = css(linkStyle) + QStringLiteral(" text-decoration:none;");
+    body.replace(QStringLiteral("<a "), QStringLiteral("<a style=\"%1\" ").arg(link));
     return QStringLiteral("<span style=\"%1\">%2</span>").arg(css(style), body);
 }
 

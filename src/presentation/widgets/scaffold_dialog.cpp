@@ -75,7 +75,8 @@ QWidget* divider()
 } // namespace
 
 ScaffoldDialog::ScaffoldDialog(QWidget* child, Options options, std::function<void()> onClose, QWidget* parent)
-    : QWidget(parent), options_(std::move(options)), card_(new DialogCard), titleBar_(new DialogTitleBar(options_.title)),
+    : QWidget(parent), options_(std::move(options)), card_(new DialogCard),
+      titleBar_(new DialogTitleBar(options_.title)),
       close_(new AppButton(AppButtonType::primary)), child_(child)
 {
     auto* outer = new QGridLayout(this);

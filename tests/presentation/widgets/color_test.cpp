@@ -208,7 +208,8 @@ TEST_F(ColorTest, FormatDropDownSetsTheWindowFormat)
     mouse.click(dropDown, QPoint(20, 10));
     ASSERT_NE(dropDown->menu(), nullptr);
     EXPECT_EQ(dropDown->menu()->width(), 120);
-    EXPECT_EQ(dropDown->menu()->rows(), (std::vector<QString>{"RGBA (0-255)", "RGBA (0-1)", "RGBA (0-100)", "HEX", "HSL"}));
+    EXPECT_EQ(dropDown->menu()->rows(),
+              (std::vector<QString>{"RGBA (0-255)", "RGBA (0-1)", "RGBA (0-100)", "HEX", "HSL"}));
     mouse.click(dropDown->menu(), dropDown->menu()->rowRect(3).center());
     EXPECT_EQ(format().peek(), ColorFormatType::hex);
     format().setValue(ColorFormatType::hsl);

@@ -166,7 +166,8 @@ TEST(SegmentFieldTest, TapReportsTheSegmentAloneAndIgnoresTheSelectedOne)
     mouse.click(field, field->segmentRect(2).center());
     EXPECT_EQ(reported, std::vector<std::set<int>>{{2}});
 
-    field->setItems({{0, {std::nullopt, QStringLiteral("None"), {}}}, {1, {std::nullopt, QStringLiteral("Colour"), {}}}},
+    field->setItems({{0, {std::nullopt, QStringLiteral("None"), {}}},
+                     {1, {std::nullopt, QStringLiteral("Colour"), {}}}},
                     {});
     mouse.click(field, field->segmentRect(0).center());
     EXPECT_EQ(reported.back(), std::set<int>{0}) << "with nothing selected any segment reports";

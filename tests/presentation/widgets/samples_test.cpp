@@ -148,7 +148,8 @@ TEST(SamplesTest, ScrollableDialogWrapsItsContent)
     ThemedWindow window(QSize(480, 360));
     auto* content = new QLabel(QStringLiteral("Licence text"));
     auto* dialog =
-        new ScaffoldDialog(content, {.title = QStringLiteral("Licenses"), .width = 300, .height = 200, .scrollable = true},
+        new ScaffoldDialog(content,
+                           {.title = QStringLiteral("Licenses"), .width = 300, .height = 200, .scrollable = true},
                            {}, &window);
     window.setChild(std::unique_ptr<QWidget>(dialog));
     window.showExposed();
