@@ -1,5 +1,12 @@
+#include "draw/drawables/arrow_line_drawable.h"
+#include "draw/drawables/bezier_line_drawable.h"
+#include "draw/drawables/bullet_drawable.h"
 #include "draw/drawables/draw_page.h"
 #include "draw/drawables/ellipse_shape_drawable.h"
+#include "draw/drawables/measure_drawable.h"
+#include "draw/drawables/mesh_gradient_drawable.h"
+#include "draw/drawables/pen_line_drawable.h"
+#include "draw/drawables/text_drawable.h"
 #include "draw/drawables/error_drawable.h"
 #include "draw/drawables/polygon_shape_drawable.h"
 #include "draw/models/draw_effect.h"
@@ -9,9 +16,11 @@
 #include "draw/models/value_json.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
+#include "paint_test_support.h"
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 
 namespace vandrel {
@@ -135,6 +144,66 @@ TEST_F(DocumentJson, KindsWriteTheirKeysFirstInOrder)
     EXPECT_TRUE(Drawable::make<PolygonShapeDrawable>()->toJson()["pointCount"].is_number_integer());
 }
 
+// One record of each kind, as the writer writes it: each reads back and writes the same text.
+TEST_F(DocumentJson, EachKindsRecordReadsBackToTheSameText)
+{
+    const std::string red = R"({"type":"color","color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}})";
+    const std::string stroke = R"({"type":"stroke","brush":)" + red +
+                               R"(,"stroke_position":{"stroke_position":"center"},"stroke_width":2.0,)"
+                               R"("stroke_cap":{"stroke_cap":"round"},"stroke_join":{"stroke_join":"round"}})";
+    const std::string style = R"({"fontSize":20.0,"fontWeight":{"value":700},"fontStyle":{"value":"italic"},)"
+                              R"("decoration":{"value":["underline"]},"letterSpacing":0.5,"wordSpacing":null,"height":1.2,)"
+                              R"("fontFamily":"Noto Sans"})";
+    const std::string square = R"({"width":32.0,"height":32.0})";
+    const std::string textNode = "{" + std::string(R"("text":{"text":"12","style":)") + style +
+                                 R"(},"textAlign":{"textAlign":"center"},"textVAlign":{"y":0.0},)" +
+                                 commonKeys("text", "Text", square, "1.0") + "}";
+    const std::string segment = R"({"pp":{"x":0.0,"y":0.0,"z":0.0},"pc":{"x":0.0,"y":0.0,"z":0.0},)"
+                                R"("nc":{"x":40.0,"y":30.0,"z":0.0},"np":{"x":40.0,"y":30.0,"z":0.0}})";
+    const std::string curve = R"({"width":40.0,"height":30.0})";
+    struct Row {
+        DrawableType type;
+        std::string record;
+    };
+    const Row rows[] = {
+        {DrawableType::rectangleShape, R"("borderRadius":4.0,"strokePaint":)" + stroke + "," +
+                                           commonKeys("rectangleShape", "Rectangle", R"({"width":60.0,"height":30.0})", "2.0")},
+        {DrawableType::ellipseShape, R"("strokePaint":)" + stroke + "," + commonKeys("ellipseShape", "Ellipse", square, "1.0")},
+        {DrawableType::polygonShape, R"("pointCount":5,"pointAngle":0.5,"strokePaint":)" + stroke + "," +
+                                         commonKeys("polygonShape", "Polygon", square, "1.0")},
+        {DrawableType::arrowLine, R"("ArrowLineDrawableJsonFields.beginArrowType":1,"ArrowLineDrawableJsonFields.endArrowType":3,)"
+                                  R"("LineDrawableJsonFields.strokePaint":)" + stroke + "," +
+                                      commonKeys("arrowLine", "Line", R"({"width":50.0,"height":0.0})", "1.0")},
+        {DrawableType::measure, R"("text":)" + textNode + R"(,"ArrowLineDrawableJsonFields.beginArrowType":1,)"
+                                R"("ArrowLineDrawableJsonFields.endArrowType":1,"LineDrawableJsonFields.strokePaint":)" +
+                                    stroke + "," + commonKeys("measure", "Measure", R"({"width":50.0,"height":0.0})", "1.0")},
+        {DrawableType::text, R"("text":{"text":"Hello","style":)" + style +
+                                 R"(},"textAlign":{"textAlign":"justify"},"textVAlign":{"y":1.0},)" +
+                                 commonKeys("text", "Text", R"({"width":80.0,"height":20.0})", "4.0")},
+        {DrawableType::bullet, R"("background":{"strokePaint":)" + stroke + "," + commonKeys("ellipseShape", "Ellipse", square, "1.0") +
+                                   R"(},"text":)" + textNode + "," + commonKeys("bullet", "Bullet", square, "1.0")},
+        {DrawableType::bezierLine, R"("segments":[)" + segment + R"(],"LineDrawableJsonFields.strokePaint":)" + stroke + "," +
+                                       commonKeys("bezierLine", "Bezier", curve, "1.3333333333333333")},
+        {DrawableType::penLine, R"("segments":[)" + segment + R"(],"LineDrawableJsonFields.strokePaint":)" + stroke + "," +
+                                    commonKeys("penLine", "Pen", curve, "1.3333333333333333")},
+        {DrawableType::meshGradient,
+         R"("width":2,"height":2,"colors":[{"r":1.0,"g":0.0,"b":0.0,"a":1.0}],"vertices":[{"x":0.0,"y":0.0},)"
+         R"({"x":1.0,"y":0.0,"type":"bezier","north":null,"south":{"x":1.0,"y":0.5},"west":null,"east":null}],)"
+         R"("backgroundColor":{"r":0.0,"g":0.0,"b":0.0,"a":0.5},"fallbackColor":{"r":0.0,"g":0.0,"b":1.0,"a":1.0},)"
+         R"("smoothColors":false,"borderRadius":8.0,"strokePaint":)" + stroke + "," +
+             commonKeys("meshGradient", "Mesh", R"({"width":90.0,"height":60.0})", "1.5")},
+    };
+    for (const Row& row : rows) {
+        const std::string text = "{" + row.record + "}";
+        const DrawablePtr node = Drawable::fromJson(jsonMap(text.c_str()));
+        test::settle();
+        EXPECT_EQ(node->drawableType(), row.type) << text;
+        EXPECT_EQ(node->toJson().dump(), text) << enumName(row.type);
+        EXPECT_EQ(node->clone()->toJson().dump(), text) << enumName(row.type) << ": a copy";
+    }
+    EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
 // A page with one of everything, each with settings away from the defaults.
 DrawPageList richDocument()
 {
@@ -166,6 +235,51 @@ DrawPageList richDocument()
     g->setName("Grouped");
     g->addChildren({polygon});
     root->addChildren({rect, ellipse, g});
+
+    auto redStroke = [] {
+        return std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0)),
+                                               StrokeSettings{.strokePosition = StrokePosition::center, .strokeWidth = 3.0});
+    };
+    auto arrow = Drawable::make<ArrowLineDrawable>(
+        ArrowLineArgs{LineEndType::diamond, LineEndType::triangle, "Arrow", redStroke()});
+    root->addChildren({arrow});
+    arrow->setPosition(Pt(420, 40));
+    arrow->onDragEndPosition(Pt(560, 90));
+    auto measure = Drawable::make<MeasureDrawable>(MeasureArgs{redStroke()});
+    root->addChildren({measure});
+    measure->setPosition(Pt(420, 150));
+    measure->onDragEndPosition(Pt(580, 150));
+    auto text = Drawable::make<TextDrawable>(TextArgs{
+        .fillPainter = std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(0, 0, 1))),
+        .position = Pt(420, 200),
+        .size = QSizeF(150, 60),
+        .text = DrawText("Wrapped text in a box", DrawTextStyle().copyWith({.fontSize = 18.0, .fontWeight = 700})),
+        .textAlign = TextAlign::center});
+    text->setVerticalAlignment(TextAlignVertical::bottom());
+    auto bullet = Drawable::make<BulletDrawable>(BulletArgs{
+        .fillPainter = std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(0, 0.6, 0))),
+        .text = DrawText("3", DrawTextStyle().copyWith({.fontSize = 20.0})),
+        .textPainter = std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::white()))});
+    root->addChildren({text, bullet});
+    bullet->setPosition(Pt(420, 300));
+    auto pen = Drawable::make<PenLineDrawable>(redStroke());
+    pen->bezier().setSegments({CubicBezierSegment(Pt(20, 400), Pt(60, 360), Pt(100, 440), Pt(140, 400))});
+    pen->rebound();
+    auto bezier = Drawable::make<BezierLineDrawable>();
+    bezier->bezier().setSegments({CubicBezierSegment(Pt(200, 400), Pt(240, 460), Pt(280, 340), Pt(320, 400))});
+    root->addChildren({pen, bezier});
+    auto mesh = Drawable::make<MeshGradientDrawable>();
+    MeshGrid grid;
+    grid.colors = {Color::rgb(1, 0, 0), Color::rgb(0, 1, 0), Color::rgb(0, 0, 1), Color::white()};
+    grid.vertices = {MeshVertex(0.0, 0.0), MeshVertex(1.0, 0.0), MeshVertex(0.0, 1.0), MeshVertex(1.0, 1.0)};
+    grid.vertices[3].bezier = true;
+    grid.vertices[3].north = std::make_shared<const MeshVertex>(1.0, 0.7);
+    mesh->setGrid(grid);
+    mesh->setBorderRadius(10.0);
+    mesh->setSize({120, 80});
+    mesh->setPosition(Pt(20, 480));
+    root->addChildren({mesh});
+    test::settle();
     return {std::make_shared<DrawPage>(root, "First"), std::make_shared<DrawPage>(nullptr, "Second")};
 }
 
@@ -179,6 +293,43 @@ TEST_F(DocumentJson, EveryKindRoundTripsThroughTheDocumentText)
     EXPECT_EQ(pages[1]->name(), QString("Second"));
     EXPECT_EQ(documentToJson(pages), text);
     EXPECT_TRUE(reports.empty()) << reports.front();
+}
+
+// The document of every kind, loaded from its text, paints each kind where it stands.
+TEST_F(DocumentJson, ADocumentOfEveryKindLoadsAndPaints)
+{
+    const DrawPageList pages = documentFromJson(documentToJson(richDocument()));
+    auto root = std::dynamic_pointer_cast<FrameDrawable>(pages[0]->content());
+    ASSERT_TRUE(root);
+    std::set<DrawableType> kinds;
+    DrawableList all;
+    test::collect(*root, all);
+    for (const DrawablePtr& node : all)
+        kinds.insert(node->drawableType());
+    EXPECT_EQ(kinds.size(), 11u) << "every kind but the frame";
+    const QImage image = test::paintPage(root, {800, 600});
+    const auto inked = [&](QRect area, auto&& test) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += test(image.pixelColor(x, y)) ? 1 : 0;
+        return count;
+    };
+    const auto reddish = [](const QColor& c) { return c.alpha() > 200 && c.red() > 200 && c.green() < 60 && c.blue() < 60; };
+    EXPECT_GT(inked(QRect(470, 55, 30, 25), reddish), 5) << "the arrow";
+    EXPECT_GT(inked(QRect(545, 80, 25, 20), reddish), 20) << "its triangle";
+    EXPECT_GT(inked(QRect(470, 125, 60, 22), reddish), 15) << "the measure's label above its line";
+    EXPECT_GT(inked(QRect(420, 200, 150, 60), [](const QColor& c) { return c.alpha() > 200 && c.blue() > 200 && c.red() < 60; }),
+              50)
+        << "the text";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(424, 316), QColor(0, 153, 0))) << "the bullet's circle";
+    EXPECT_GT(inked(QRect(20, 370, 120, 60), reddish), 30) << "the pen line";
+    EXPECT_GT(inked(QRect(200, 370, 120, 60), [](const QColor& c) { return c.alpha() > 200 && c.red() < 60 && c.green() < 60 && c.blue() < 60; }),
+              30)
+        << "the bezier line, black";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(24, 484), QColor(255, 0, 0), 12)) << "the mesh's red corner";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(20, 480), test::kClear)) << "cut round";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(136, 484), QColor(0, 255, 0), 12)) << "the mesh's green corner";
 }
 
 TEST_F(DocumentJson, BadEntriesInChildrenAndEffectsAreKeptAsTheyCame)

@@ -54,6 +54,14 @@ inline std::shared_ptr<GroupDrawable> group(double w, double h, Pt position = Pt
     return node;
 }
 
+// Whether a point in the node's parent's frame hits the node (or a node below it).
+inline bool hits(Drawable& node, Pt point)
+{
+    DrawableList results;
+    node.hitTest(point, results);
+    return !results.empty();
+}
+
 // Every node below the root, depth first, parents before their children.
 inline void collect(const Drawable& node, DrawableList& out)
 {

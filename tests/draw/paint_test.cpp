@@ -8,6 +8,7 @@
 #include "draw/shaders/image_filters.h"
 #include "draw/shaders/transparency_shader.h"
 #include "drawable_test_support.h"
+#include "paint_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -23,34 +24,10 @@ namespace {
 
 using test::rectangle;
 
-QImage paintPage(const std::shared_ptr<FrameDrawable>& root, QSize size)
-{
-    test::settle();
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(Qt::transparent);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    DrawCanvas canvas(painter);
-    paintDrawable(canvas, *root);
-    return image;
-}
-
-std::shared_ptr<FillPainter> fillWith(std::shared_ptr<Brush> brush)
-{
-    return std::make_shared<FillPainter>(std::move(brush));
-}
-
-::testing::AssertionResult colorNear(const QColor& actual, const QColor& expected, int tolerance = 3)
-{
-    if (std::abs(actual.red() - expected.red()) <= tolerance && std::abs(actual.green() - expected.green()) <= tolerance &&
-        std::abs(actual.blue() - expected.blue()) <= tolerance && std::abs(actual.alpha() - expected.alpha()) <= tolerance)
-        return ::testing::AssertionSuccess();
-    return ::testing::AssertionFailure() << "rgba(" << actual.red() << ", " << actual.green() << ", " << actual.blue()
-                                         << ", " << actual.alpha() << ") is not rgba(" << expected.red() << ", "
-                                         << expected.green() << ", " << expected.blue() << ", " << expected.alpha() << ")";
-}
-
-const QColor kClear(0, 0, 0, 0);
+using test::colorNear;
+using test::fillWith;
+using test::kClear;
+using test::paintPage;
 
 TEST(Painting, RoundedRectangleFillAndStrokeFollowTheStrokePosition)
 {

@@ -104,6 +104,24 @@ void DrawCanvas::restore()
     closeLayer(std::move(entry.layer));
 }
 
+void DrawCanvas::tintLayer(const QColor& color)
+{
+    if (stack_.empty() || current_ == base_)
+        return;
+    Layer* layer = nullptr;
+    for (auto it = stack_.rbegin(); it != stack_.rend() && !layer; ++it)
+        layer = it->layer.get();
+    if (!layer)
+        return;
+    QPainter& p = *layer->painter;
+    p.save();
+    p.resetTransform();
+    p.setClipping(false);
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(layer->image.rect(), color);
+    p.restore();
+}
+
 void DrawCanvas::closeLayer(std::unique_ptr<Layer> layer)
 {
     layer->painter->end();

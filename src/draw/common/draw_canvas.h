@@ -44,6 +44,9 @@ public:
     // `bounds`, in the current frame, limits the layer to what will be drawn into it.
     void saveLayer(const LayerPaint& paint, std::optional<QRectF> bounds = std::nullopt);
     void restore();
+    // Recolours what the open layer holds so far: every pixel takes `color`, weighted by its own
+    // coverage (a silhouette in one colour). Outside a layer it does nothing.
+    void tintLayer(const QColor& color);
     int saveCount() const { return static_cast<int>(stack_.size()); }
 
     void translate(double dx, double dy);

@@ -88,11 +88,7 @@ void Drawable::setSize(const QSizeF& size)
 
 void Drawable::setFillPainter(std::shared_ptr<FillPainter> painter)
 {
-    if (!painter || painter == fillPainter_.peek())
-        return;
-    repaintObs_.detachObservable(*fillPainter_.peek());
-    fillPainter_.setValue(std::move(painter));
-    repaintObs_.attachObservable(*fillPainter_.peek());
+    replaceAttached(fillPainter_, std::move(painter));
 }
 
 void Drawable::setAnchorPoint(const Alignment& anchor)

@@ -277,6 +277,18 @@ protected:
     // The size observable's value (a kind may report another size).
     QSizeF storedSize() const { return size_.peek(); }
     static double aspectOf(const QSizeF& size);
+    // Puts `next` into `slot`, moving the node's repaint attachment from the held painter to the new
+    // one; none or the one already held changes nothing. Answers whether it changed.
+    template <class P>
+    bool replaceAttached(Observable<std::shared_ptr<P>>& slot, std::shared_ptr<P> next)
+    {
+        if (!next || next == slot.peek())
+            return false;
+        repaintObs_.detachObservable(*slot.peek());
+        slot.setValue(std::move(next));
+        repaintObs_.attachObservable(*slot.peek());
+        return true;
+    }
 
 private:
     void finishConstruction();

@@ -8,6 +8,8 @@ const DrawableKinds& DrawableKinds::all()
         DrawableKinds k;
         registerGroupKinds(k);
         registerShapeKinds(k);
+        registerLineKinds(k);
+        registerTextKinds(k);
         return k;
     }();
     return kinds;

@@ -27,5 +27,7 @@ private:
 // Registrations of the kind families.
 void registerGroupKinds(DrawableKinds& kinds);
 void registerShapeKinds(DrawableKinds& kinds);
+void registerLineKinds(DrawableKinds& kinds);
+void registerTextKinds(DrawableKinds& kinds);
 
 } // namespace vandrel

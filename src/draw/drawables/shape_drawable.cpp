@@ -16,11 +16,7 @@ ShapeDrawable::ShapeDrawable(ConstructKey key, DrawableArgs args, std::shared_pt
 
 void ShapeDrawable::setStrokePainter(std::shared_ptr<StrokePainter> painter)
 {
-    if (!painter || painter == strokePainter_.peek())
-        return;
-    repaintObs().detachObservable(*strokePainter_.peek());
-    strokePainter_.setValue(std::move(painter));
-    repaintObs().attachObservable(*strokePainter_.peek());
+    replaceAttached(strokePainter_, std::move(painter));
 }
 
 void ShapeDrawable::draw(DrawCanvas& canvas)

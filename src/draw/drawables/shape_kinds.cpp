@@ -1,5 +1,6 @@
 #include "draw/drawables/drawable_kinds.h"
 #include "draw/drawables/ellipse_shape_drawable.h"
+#include "draw/drawables/mesh_gradient_drawable.h"
 #include "draw/drawables/polygon_shape_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 
@@ -10,6 +11,7 @@ void registerShapeKinds(DrawableKinds& kinds)
     kinds.add(DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); });
     kinds.add(DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); });
     kinds.add(DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); });
+    kinds.add(DrawableType::meshGradient, [] { return Drawable::make<MeshGradientDrawable>(); });
 }
 
 } // namespace vandrel

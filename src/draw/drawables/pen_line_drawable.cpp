@@ -1,0 +1,44 @@
+#include "draw/drawables/pen_line_drawable.h"
+
+#include <cmath>
+
+namespace vandrel {
+
+PenLineDrawable::PenLineDrawable(ConstructKey key, std::shared_ptr<StrokePainter> strokePainter)
+    : CurveLineDrawable(key, QStringLiteral("Pen"), std::move(strokePainter))
+{
+    bezier().addListener(VoidCallback::bind<&PenLineDrawable::onBezierChanged>(this));
+    onBezierChanged();
+    rebound();
+}
+
+void PenLineDrawable::onBezierChanged()
+{
+    rebuildPath(true);
+    repaint();
+}
+
+void PenLineDrawable::rebound()
+{
+    reanchor(true);
+}
+
+void PenLineDrawable::setSize(const QSizeF& size)
+{
+    const QSizeF old = storedSize();
+    const double fx = size.width() / old.width();
+    const double fy = size.height() / old.height();
+    CurveLineDrawable::setSize(size);
+    if (std::isfinite(fx) && std::isfinite(fy))
+        bezier().scale(Pt(fx, fy, 1.0));
+}
+
+void PenLineDrawable::readJson(const JsonRecord& record)
+{
+    bezier().setSegments(segmentsFromJson(record));
+    restoreLine(record);
+    onBezierChanged();
+    rebound();
+}
+
+} // namespace vandrel

@@ -1,0 +1,254 @@
+#include "draw/shaders/mesh_patch_renderer.h"
+
+#include <QPainter>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vandrel {
+
+namespace {
+
+struct Vec {
+    double x = 0.0;
+    double y = 0.0;
+};
+
+Vec operator+(Vec a, Vec b)
+{
+    return {a.x + b.x, a.y + b.y};
+}
+Vec operator-(Vec a, Vec b)
+{
+    return {a.x - b.x, a.y - b.y};
+}
+Vec operator*(Vec a, double f)
+{
+    return {a.x * f, a.y * f};
+}
+
+// Premultiplied colour channels, 0..1.
+struct Rgba {
+    float r = 0.0f;
+    float g = 0.0f;
+    float b = 0.0f;
+    float a = 0.0f;
+};
+
+Rgba premultiplied(const Color& c)
+{
+    const auto clamp = [](double v) { return static_cast<float>(std::isfinite(v) ? std::clamp(v, 0.0, 1.0) : 0.0); };
+    const float a = clamp(c.a);
+    return {clamp(c.r) * a, clamp(c.g) * a, clamp(c.b) * a, a};
+}
+
+Rgba mix(const Rgba& a, const Rgba& b, const Rgba& c, const Rgba& d, float u, float v)
+{
+    const float w00 = (1 - u) * (1 - v), w10 = u * (1 - v), w01 = (1 - u) * v, w11 = u * v;
+    return {a.r * w00 + b.r * w10 + c.r * w01 + d.r * w11, a.g * w00 + b.g * w10 + c.g * w01 + d.g * w11,
+            a.b * w00 + b.b * w10 + c.b * w01 + d.b * w11, a.a * w00 + b.a * w10 + c.a * w01 + d.a * w11};
+}
+
+QRgb toPixel(const Rgba& c)
+{
+    const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    const int a = byte(c.a);
+    return qRgba(std::min(byte(c.r), a), std::min(byte(c.g), a), std::min(byte(c.b), a), a);
+}
+
+// A cubic edge from p0 to p3 through the controls p1, p2.
+struct Edge {
+    Vec p0, p1, p2, p3;
+    Vec at(double t) const
+    {
+        const double s = 1.0 - t;
+        return p0 * (s * s * s) + p1 * (3.0 * s * s * t) + p2 * (3.0 * s * t * t) + p3 * (t * t * t);
+    }
+};
+
+bool usable(const MeshVertex& v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y);
+}
+
+// Fills pixels whose centres lie in the triangle with the colours blended by barycentric weights.
+// Pixels on an edge shared by two triangles are filled once (the top-left rule).
+class Rasteriser {
+public:
+    explicit Rasteriser(QImage& image) : image_(image), w_(image.width()), h_(image.height()) {}
+
+    void triangle(Vec a, Vec b, Vec c, const Rgba& ca, const Rgba& cb, const Rgba& cc)
+    {
+        double area = edge(a, b, c);
+        if (!(std::abs(area) > 1e-12))
+            return;
+        if (area < 0.0) {
+            std::swap(b, c);
+            area = -area;
+            fill(a, c, b, ca, cc, cb, area);
+        } else {
+            fill(a, b, c, ca, cb, cc, area);
+        }
+    }
+
+private:
+    static double edge(Vec a, Vec b, Vec p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
+    // In a triangle wound this way, a top edge runs right and a left edge runs up.
+    static bool topLeft(Vec a, Vec b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+
+    void fill(Vec a, Vec b, Vec c, const Rgba& ca, const Rgba& cb, const Rgba& cc, double area)
+    {
+        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
+        const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
+        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
+        const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
+        for (int y = y0; y <= y1; ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
+            const Vec p0{0.0, y + 0.5};
+            for (int x = x0; x <= x1; ++x) {
+                const Vec p{x + 0.5, p0.y};
+                const double wa = edge(b, c, p);
+                const double wb = edge(c, a, p);
+                const double wc = edge(a, b, p);
+                if (wa < 0.0 || wb < 0.0 || wc < 0.0)
+                    continue;
+                if ((wa == 0.0 && !tlA) || (wb == 0.0 && !tlB) || (wc == 0.0 && !tlC))
+                    continue;
+                const auto fa = static_cast<float>(wa / area);
+                const auto fb = static_cast<float>(wb / area);
+                const auto fc = static_cast<float>(wc / area);
+                line[x] = toPixel({ca.r * fa + cb.r * fb + cc.r * fc, ca.g * fa + cb.g * fb + cc.g * fc,
+                                   ca.b * fa + cb.b * fb + cc.b * fc, ca.a * fa + cb.a * fb + cc.a * fc});
+            }
+        }
+    }
+
+    QImage& image_;
+    int w_;
+    int h_;
+};
+
+} // namespace
+
+bool MeshVertex::operator==(const MeshVertex& other) const
+{
+    const auto same = [](const std::shared_ptr<const MeshVertex>& a, const std::shared_ptr<const MeshVertex>& b) {
+        return a == b || (a && b && *a == *b);
+    };
+    return x == other.x && y == other.y && bezier == other.bezier && same(north, other.north) &&
+           same(south, other.south) && same(west, other.west) && same(east, other.east);
+}
+
+QImage renderMeshGrid(const MeshGrid& grid, const QSize& size)
+{
+    QImage image(size.expandedTo(QSize(1, 1)), QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    const double sw = image.width();
+    const double sh = image.height();
+    const std::int64_t cols = grid.width;
+    const std::int64_t rows = grid.height;
+
+    if (cols < 2 || rows < 2) {
+        image.fill(grid.backgroundColor.value_or(grid.fallbackColor).toQColor());
+        return image;
+    }
+
+    // The grid's points in pixels, their colours and the controls of the edges leaving them.
+    const auto index = [cols](std::int64_t i, std::int64_t j) { return static_cast<std::size_t>(j * cols + i); };
+    const auto vertexAt = [&](std::int64_t i, std::int64_t j) -> const MeshVertex* {
+        const std::size_t k = index(i, j);
+        return k < grid.vertices.size() && usable(grid.vertices[k]) ? &grid.vertices[k] : nullptr;
+    };
+    const auto pointAt = [&](std::int64_t i, std::int64_t j) -> Vec {
+        if (const MeshVertex* v = vertexAt(i, j))
+            return {v->x * sw, v->y * sh};
+        return {static_cast<double>(i) / (cols - 1) * sw, static_cast<double>(j) / (rows - 1) * sh};
+    };
+    const auto colorAt = [&](std::int64_t i, std::int64_t j) {
+        const std::size_t k = index(i, j);
+        return premultiplied(k < grid.colors.size() ? grid.colors[k] : grid.fallbackColor);
+    };
+    using Control = std::shared_ptr<const MeshVertex> MeshVertex::*;
+    // The edge from the point (i, j) to (k, l): cubic through the first point's `out` control and
+    // the second's `in` control where they are bezier points with such controls, else straight.
+    const auto edgeOf = [&](std::int64_t i, std::int64_t j, Control out, std::int64_t k, std::int64_t l, Control in) {
+        const Vec p0 = pointAt(i, j);
+        const Vec p3 = pointAt(k, l);
+        Edge e{p0, p0 + (p3 - p0) * (1.0 / 3.0), p0 + (p3 - p0) * (2.0 / 3.0), p3};
+        const MeshVertex* a = vertexAt(i, j);
+        if (a && a->bezier && a->*out && usable(*(a->*out)))
+            e.p1 = {(a->*out)->x * sw, (a->*out)->y * sh};
+        const MeshVertex* b = vertexAt(k, l);
+        if (b && b->bezier && b->*in && usable(*(b->*in)))
+            e.p2 = {(b->*in)->x * sw, (b->*in)->y * sh};
+        return e;
+    };
+
+    // Fine enough that a bent edge looks smooth: a step of about 6 pixels across the larger cell.
+    const double cellSide = std::max(sw / static_cast<double>(cols - 1), sh / static_cast<double>(rows - 1));
+    const int steps = std::clamp(static_cast<int>(std::ceil(cellSide / 6.0)), 2, 64);
+    const auto ease = [&](double t) { return grid.smoothColors ? t * t * (3.0 - 2.0 * t) : t; };
+
+    Rasteriser raster(image);
+    std::vector<Vec> points(static_cast<std::size_t>((steps + 1) * (steps + 1)));
+    std::vector<Rgba> colours(points.size());
+    for (std::int64_t j = 0; j + 1 < rows; ++j) {
+        for (std::int64_t i = 0; i + 1 < cols; ++i) {
+            const Edge top = edgeOf(i, j, &MeshVertex::east, i + 1, j, &MeshVertex::west);
+            const Edge bottom = edgeOf(i, j + 1, &MeshVertex::east, i + 1, j + 1, &MeshVertex::west);
+            const Edge left = edgeOf(i, j, &MeshVertex::south, i, j + 1, &MeshVertex::north);
+            const Edge right = edgeOf(i + 1, j, &MeshVertex::south, i + 1, j + 1, &MeshVertex::north);
+            const Vec c00 = top.p0, c10 = top.p3, c01 = bottom.p0, c11 = bottom.p3;
+            const Rgba k00 = colorAt(i, j), k10 = colorAt(i + 1, j), k01 = colorAt(i, j + 1),
+                       k11 = colorAt(i + 1, j + 1);
+            for (int b = 0; b <= steps; ++b) {
+                const double v = static_cast<double>(b) / steps;
+                const Vec l = left.at(v), r = right.at(v);
+                for (int a = 0; a <= steps; ++a) {
+                    const double u = static_cast<double>(a) / steps;
+                    // The Coons surface: both ruled surfaces less the bilinear one of the corners.
+                    const Vec ruledU = top.at(u) * (1.0 - v) + bottom.at(u) * v;
+                    const Vec ruledV = l * (1.0 - u) + r * u;
+                    const Vec corners = c00 * ((1.0 - u) * (1.0 - v)) + c10 * (u * (1.0 - v)) + c01 * ((1.0 - u) * v) +
+                                        c11 * (u * v);
+                    const std::size_t k = static_cast<std::size_t>(b * (steps + 1) + a);
+                    points[k] = ruledU + ruledV - corners;
+                    colours[k] = mix(k00, k10, k01, k11, static_cast<float>(ease(u)), static_cast<float>(ease(v)));
+                }
+            }
+            for (int b = 0; b < steps; ++b) {
+                for (int a = 0; a < steps; ++a) {
+                    const std::size_t p = static_cast<std::size_t>(b * (steps + 1) + a);
+                    const std::size_t q = p + 1, s = p + static_cast<std::size_t>(steps + 1), t = s + 1;
+                    raster.triangle(points[p], points[q], points[t], colours[p], colours[q], colours[t]);
+                    raster.triangle(points[p], points[t], points[s], colours[p], colours[t], colours[s]);
+                }
+            }
+        }
+    }
+
+    if (grid.backgroundColor) {
+        QImage composed(image.size(), QImage::Format_ARGB32_Premultiplied);
+        composed.fill(grid.backgroundColor->toQColor());
+        QPainter painter(&composed);
+        painter.drawImage(0, 0, image);
+        painter.end();
+        return composed;
+    }
+    return image;
+}
+
+const QImage& MeshPatchCache::image(const MeshGrid& grid, std::uint64_t revision, const QSize& size)
+{
+    const QSize bounded(std::clamp(size.width(), 1, kMaxSide), std::clamp(size.height(), 1, kMaxSide));
+    if (image_.isNull() || revision != revision_ || image_.size() != bounded) {
+        image_ = renderMeshGrid(grid, bounded);
+        revision_ = revision;
+        ++renders_;
+    }
+    return image_;
+}
+
+} // namespace vandrel
