@@ -1,4 +1,4 @@
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/gradient_brushes.h"

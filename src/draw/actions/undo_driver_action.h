@@ -1,7 +1,7 @@
 #pragma once
 
 #include "draw/actions/draw_action.h"
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 
 #include <optional>
 

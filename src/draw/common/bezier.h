@@ -2,7 +2,7 @@
 
 #include "core/observable.h"
 #include "core/observable_list.h"
-#include "draw/models/cubic_bezier_segment.h"
+#include "draw/common/cubic_bezier_segment.h"
 
 #include <vector>
 

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "draw/common/pt.h"
-#include "draw/models/cubic_bezier_segment.h"
+#include "draw/common/cubic_bezier_segment.h"
 
 #include <array>
 #include <vector>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/models/draw_enums.h"
+#include "draw/common/draw_enums.h"
 
 #include <QBrush>
 #include <QColor>

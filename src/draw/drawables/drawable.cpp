@@ -2,7 +2,7 @@
 
 #include "draw/common/draw_canvas.h"
 #include "draw/drawables/control.h"
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/painter.h"
 

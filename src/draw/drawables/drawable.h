@@ -11,7 +11,7 @@
 #include "draw/common/paint.h"
 #include "draw/common/pt.h"
 #include "draw/common/recto.h"
-#include "draw/models/draw_enums.h"
+#include "draw/common/draw_enums.h"
 
 #include <QSizeF>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/observable.h"
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 #include "draw/models/draw_effect.h"
 
 #include <memory>

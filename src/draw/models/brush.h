@@ -5,7 +5,7 @@
 #include "core/json_writer.h"
 #include "core/observable.h"
 #include "draw/common/paint.h"
-#include "draw/models/draw_enums.h"
+#include "draw/common/draw_enums.h"
 
 #include <QRectF>
 

@@ -3,7 +3,7 @@
 #include "core/except.h"
 #include "core/logger.h"
 #include "draw/common/recto.h"
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 #include "draw/models/box_fit.h"
 #include "draw/models/value_json.h"
 #include "entities/image_extensions.h"

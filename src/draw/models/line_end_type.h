@@ -1,7 +1,7 @@
 #pragma once
 
 #include "draw/common/paint.h"
-#include "draw/models/draw_enums.h"
+#include "draw/common/draw_enums.h"
 
 #include <QPainterPath>
 

@@ -5,7 +5,7 @@
 #include "core/json_writer.h"
 #include "draw/common/alignment.h"
 #include "draw/extensions/text_align_vertical_extension.h"
-#include "draw/models/draw_enums.h"
+#include "draw/common/draw_enums.h"
 #include "draw/models/draw_text_style.h"
 
 #include <QMarginsF>

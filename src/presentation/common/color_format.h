@@ -1,6 +1,6 @@
 #pragma once
 
-#include "draw/drawables/driver.h"
+#include "draw/models/driver.h"
 #include "entities/color.h"
 #include "entities/color_formatter.h"
 #include "entities/color_item.h"

@@ -1,4 +1,4 @@
-#include "draw/models/cubic_bezier_segment.h"
+#include "draw/common/cubic_bezier_segment.h"
 
 namespace vandrel {
 
