@@ -1,6 +1,7 @@
 #include "draw/actions/selection_actions.h"
 #include "draw/actions/tree_actions.h"
 #include "draw/actions/undo_driver_action.h"
+#include "draw/models/image_brush.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
 
@@ -204,17 +205,127 @@ TEST_F(EditActions, VisibilityAndLockFlags)
     EXPECT_TRUE(b->locked());
 }
 
+std::shared_ptr<Driver<QString>> nameDriver(const DrawablePtr& node)
+{
+    return std::make_shared<Driver<QString>>(
+        node, [](Drawable& n) { return n.name(); }, node->nameObs(), [](Drawable& n, QString v) { n.setName(v); });
+}
+
+std::shared_ptr<UndoDriverAction<QString>> rename(const std::shared_ptr<Driver<QString>>& driver, const char* name,
+                                                  bool commit = true)
+{
+    return std::make_shared<UndoDriverAction<QString>>(driver, QString(name), commit);
+}
+
 TEST_F(EditActions, DriverEditUndoesToTheValueBeforeAndRedoesToTheValueAtUndo)
 {
-    auto driver = std::make_shared<Driver<QString>>([this] { return a->name(); }, a->nameObs(),
-                                                    [this](QString v) { a->setName(v); });
-    ASSERT_TRUE(page.perform(std::make_shared<UndoDriverAction<QString>>(driver)));
-    driver->setValue("Edited");
-    EXPECT_EQ(a->name(), QString("Edited")) << "the first perform leaves the edit to the driver";
+    auto driver = nameDriver(a);
+    EXPECT_FALSE(page.perform(rename(driver, "Rectangle"))) << "no change, no step";
+    ASSERT_TRUE(page.perform(rename(driver, "Edited")));
+    EXPECT_EQ(a->name(), QString("Edited")) << "the action makes the edit";
+    a->setName("Changed outside the history");
     page.undo();
     EXPECT_EQ(a->name(), QString("Rectangle"));
     page.redo();
-    EXPECT_EQ(a->name(), QString("Edited"));
+    EXPECT_EQ(a->name(), QString("Changed outside the history"));
+}
+
+// A gesture (typing into a field, a slider scrub): a hundred edits, the last one ending the
+// gesture, are one step from the first value to the last.
+TEST_F(EditActions, OneGestureOfDriverEditsIsOneUndoStep)
+{
+    auto driver = nameDriver(a);
+    page.perform(std::make_shared<SetLockedAction>(b, true)); // an earlier step stays apart
+    for (int i = 1; i <= 100; ++i)
+        ASSERT_TRUE(page.perform(
+            std::make_shared<UndoDriverAction<QString>>(driver, QString("Name %1").arg(i), i == 100)));
+    EXPECT_EQ(page.undoCount(), 2u);
+    EXPECT_EQ(a->name(), QString("Name 100"));
+    page.undo();
+    EXPECT_EQ(a->name(), QString("Rectangle")) << "one undo restores the value from before the gesture";
+    EXPECT_TRUE(b->locked());
+    page.redo();
+    EXPECT_EQ(a->name(), QString("Name 100"));
+
+    // The next gesture is a step of its own, even on the same driver.
+    ASSERT_TRUE(page.perform(rename(driver, "Second", false)));
+    EXPECT_EQ(page.undoCount(), 3u);
+    // Its last move left the value where it was: the refused edit still ends the gesture.
+    EXPECT_FALSE(page.perform(rename(driver, "Second", true)));
+    ASSERT_TRUE(page.perform(rename(driver, "Third", false)));
+    EXPECT_EQ(page.undoCount(), 4u);
+    page.history().commit(); // a gesture that ends without an edit
+    ASSERT_TRUE(page.perform(rename(driver, "Fourth")));
+    EXPECT_EQ(page.undoCount(), 5u);
+}
+
+TEST_F(EditActions, EditsOfAnotherDriverOrKindStartANewStep)
+{
+    auto nameA = nameDriver(a);
+    auto nameB = nameDriver(b);
+    ASSERT_TRUE(page.perform(rename(nameA, "A1", false)));
+    ASSERT_TRUE(page.perform(rename(nameA, "A2", false)));
+    ASSERT_TRUE(page.perform(rename(nameB, "B1", false)));
+    ASSERT_TRUE(page.perform(rename(nameA, "A3", false)));
+    EXPECT_EQ(page.undoCount(), 3u) << "A1+A2, B1, A3: a step pushed over an open one closes it";
+    page.undo();
+    EXPECT_EQ(a->name(), QString("A2"));
+    page.undo();
+    page.undo();
+    EXPECT_EQ(a->name(), QString("Rectangle"));
+    EXPECT_EQ(b->name(), QString("Rectangle"));
+
+    // Scrubbed back to where it started: the step undoes nothing, so it is dropped.
+    ASSERT_TRUE(page.perform(rename(nameA, "Away", false)));
+    ASSERT_TRUE(page.perform(rename(nameA, "Rectangle", true)));
+    EXPECT_EQ(page.undoCount(), 0u);
+
+    // A drag sends an update per move; the step keeps the state from before the first.
+    const Pt start = c->position();
+    for (int i = 1; i <= 5; ++i) {
+        ASSERT_TRUE(page.perform(std::make_shared<UpdateDrawableAction>(DrawableList{c}, i == 5)));
+        c->setPosition(start + Pt(i, 0));
+    }
+    EXPECT_EQ(page.undoCount(), 1u);
+    page.undo();
+    EXPECT_TRUE(test::ptNear(c->position(), start));
+    page.redo();
+    EXPECT_TRUE(test::ptNear(c->position(), start + Pt(5, 0)));
+}
+
+// The brush a driver edited is replaced, and restoring the node from its record builds yet another
+// one: undoing the edit must not reach the first brush's freed memory (run under ASan).
+TEST_F(EditActions, UndoingADriverEditAfterItsOwnerWasReplacedIsSafe)
+{
+    auto image = std::make_shared<ImageBrush>(std::nullopt);
+    a->setFillPainter(std::make_shared<FillPainter>(image));
+    auto fit = std::dynamic_pointer_cast<Driver<ImageFitMode>>(image->drivers().front());
+    ASSERT_TRUE(fit);
+    std::weak_ptr<Brush> edited = image;
+    image.reset();
+
+    ASSERT_TRUE(page.perform(std::make_shared<UndoDriverAction<ImageFitMode>>(fit, ImageFitMode::tile)));
+    ASSERT_TRUE(page.perform(std::make_shared<UpdateDrawableAction>(DrawableList{a})));
+    a->fillPainter()->setBrush(std::make_shared<ColorBrush>(Color{1, 0, 0, 1}));
+    flushMicrotasks();
+    EXPECT_FALSE(edited.expired()) << "the edit's undo step keeps the brush it edited";
+
+    page.undo(); // the node's record comes back, with a new image brush
+    auto restored = std::dynamic_pointer_cast<ImageBrush>(a->fillPainter()->brush());
+    ASSERT_TRUE(restored);
+    EXPECT_EQ(restored->imageFit(), BoxFit::scaleDown) << "the tiled fit, as recorded";
+    page.undo();
+    flushMicrotasks();
+    EXPECT_EQ(std::static_pointer_cast<ImageBrush>(edited.lock())->imageFitMode(), ImageFitMode::fill);
+    EXPECT_EQ(restored->imageFit(), BoxFit::scaleDown) << "the node's present brush is another object";
+    page.redo();
+    EXPECT_EQ(std::static_pointer_cast<ImageBrush>(edited.lock())->imageFitMode(), ImageFitMode::tile);
+
+    // Once no step keeps it, the brush goes and its driver turns inert.
+    page.history().clear();
+    EXPECT_TRUE(edited.expired());
+    EXPECT_FALSE(page.perform(std::make_shared<UndoDriverAction<ImageFitMode>>(fit, ImageFitMode::fill)));
+    EXPECT_FALSE(fit->isActive());
 }
 
 } // namespace

@@ -116,13 +116,21 @@ TEST_F(Brushes, ImageFitModesSetFitAndTile)
     EXPECT_EQ(brush.imageFit(), BoxFit::contain);
     EXPECT_EQ(brush.tileMode(), TileMode::decal);
 
-    ASSERT_EQ(brush.drivers().size(), 1u);
-    auto driver = std::dynamic_pointer_cast<Driver<ImageFitMode>>(brush.drivers().front());
+    auto shared = std::make_shared<ImageBrush>(std::nullopt);
+    ASSERT_EQ(shared->drivers().size(), 1u);
+    auto driver = std::dynamic_pointer_cast<Driver<ImageFitMode>>(shared->drivers().front());
     ASSERT_TRUE(driver);
-    driver->setValue(ImageFitMode::fill);
-    EXPECT_EQ(brush.imageFit(), BoxFit::fill);
-    EXPECT_EQ(driver->getValue(), ImageFitMode::fill);
-    EXPECT_EQ(&brush.drivers(), &brush.drivers()) << "made once";
+    driver->setValue(ImageFitMode::tile);
+    EXPECT_EQ(shared->imageFit(), BoxFit::scaleDown);
+    EXPECT_EQ(driver->getValue(), ImageFitMode::tile);
+    EXPECT_EQ(&shared->drivers(), &shared->drivers()) << "made once";
+
+    shared.reset();
+    EXPECT_FALSE(driver->isAlive());
+    EXPECT_FALSE(driver->isActive());
+    driver->setValue(ImageFitMode::fill); // inert: nothing to write to
+    EXPECT_EQ(driver->getValue(), ImageFitMode::tile) << "the last value it saw";
+    EXPECT_NO_THROW(driver->listenable().addListener(VoidCallback([] {})));
 }
 
 TEST_F(Brushes, StrokePainterReportsNoWidthUnderANoneBrush)

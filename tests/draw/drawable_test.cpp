@@ -397,7 +397,7 @@ TEST(DriverEffectsGroup, SettingTheListAttachesAndDetachesEffects)
 {
     auto root = frame(200, 200);
     auto node = rectangle(50, 50);
-    DriverEffectsGroup driver(*node);
+    DriverEffectsGroup driver(node);
     EXPECT_FALSE(driver.isActive()) << "no parent yet";
     root->addChildrenAt({node}, 0);
     flushMicrotasks();

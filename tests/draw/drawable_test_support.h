@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/actions/draw_action.h"
+#include "draw/actions/undo_history.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/models/color_brush.h"
@@ -92,40 +93,18 @@ public:
     }
 
     // Runs a new action: false (and no history entry) when init refuses.
-    bool perform(const DrawActionPtr& action)
-    {
-        DrawActionPtr ready = action->init(*this);
-        if (!ready)
-            return false;
-        undo_.push_back(ready->perform(*this));
-        redo_.clear();
-        return true;
-    }
-    void undo()
-    {
-        if (undo_.empty())
-            return;
-        DrawActionPtr last = undo_.back();
-        undo_.pop_back();
-        redo_.push_back(last->undo(*this));
-    }
-    void redo()
-    {
-        if (redo_.empty())
-            return;
-        DrawActionPtr last = redo_.back();
-        redo_.pop_back();
-        undo_.push_back(last->redo(*this));
-    }
-    std::size_t undoCount() const { return undo_.size(); }
-    std::size_t redoCount() const { return redo_.size(); }
+    bool perform(const DrawActionPtr& action) { return history_.perform(action, *this); }
+    void undo() { history_.undo(*this); }
+    void redo() { history_.redo(*this); }
+    std::size_t undoCount() const { return history_.undoCount(); }
+    std::size_t redoCount() const { return history_.redoCount(); }
+    UndoHistory& history() { return history_; }
     const std::shared_ptr<FrameDrawable>& root() const { return root_; }
 
 private:
     std::shared_ptr<FrameDrawable> root_;
     mutable DrawableList flat_;
-    std::vector<DrawActionPtr> undo_;
-    std::vector<DrawActionPtr> redo_;
+    UndoHistory history_;
 };
 
 } // namespace vandrel::test

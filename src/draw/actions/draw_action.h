@@ -16,12 +16,26 @@ public:
     virtual DrawableList selectedDrawables() const = 0;
 };
 
+// The kinds of edits that can merge into the undo step before them (see DrawAction::mergeWith).
+enum class DrawMergeId {
+    none,              // never merges
+    driverEdit,        // UndoDriverAction: the same driver
+    drawablesUpdate,   // UpdateDrawableAction: the same drawables
+};
+
 // One undoable change of a document. init prepares it (none: there is nothing to do, and nothing
 // is recorded); perform applies it and answers the entry for the undo list; undo takes it back and
 // answers the entry for the redo list; redo performs it again with the redoing flag set. Actions
-// are held by shared pointers: the history keeps them, and they keep the drawables they act on.
+// are held by shared pointers: the history keeps them, and they keep what they act on alive.
+//
+// Merging: one drag, scrub or slider gesture is one undo step. An action of a mergeable kind
+// (mergeId() other than none) that comes while the step on top of the history has the same id and
+// is still open is folded into that step by mergeWith, after it has been performed. A step is open
+// until an action with the commit flag closes it (the last edit of a gesture), another step is
+// pushed over it, or it is undone. UndoHistory applies these rules; nothing else should.
 class DrawAction : public std::enable_shared_from_this<DrawAction> {
 public:
+    explicit DrawAction(bool commit = true) : committed_(commit) {}
     virtual ~DrawAction() = default;
 
     virtual std::shared_ptr<DrawAction> init(IDrawableController& controller) = 0;
@@ -36,11 +50,27 @@ public:
     }
     bool isRedoing() const { return redoing_; }
 
+    virtual DrawMergeId mergeId() const { return DrawMergeId::none; }
+    // Folds `next` (same id, already performed) into this step; false when it edits something
+    // else. Called only on an open step.
+    virtual bool mergeWith(const DrawAction& next)
+    {
+        (void)next;
+        return false;
+    }
+    // A merged step that changes nothing (a slider scrubbed back to where it started) is dropped.
+    virtual bool isNoOp() const { return false; }
+
+    // Whether the step is closed to further merges.
+    bool isCommitted() const { return committed_; }
+    void commit() { committed_ = true; }
+
 protected:
     std::shared_ptr<DrawAction> self() { return shared_from_this(); }
 
 private:
     bool redoing_ = false;
+    bool committed_;
 };
 
 using DrawActionPtr = std::shared_ptr<DrawAction>;

@@ -149,6 +149,12 @@ DrawActionPtr UpdateDrawableAction::perform(IDrawableController&)
     return self();
 }
 
+bool UpdateDrawableAction::mergeWith(const DrawAction& next)
+{
+    const auto* update = dynamic_cast<const UpdateDrawableAction*>(&next);
+    return update && update->drawables_ == drawables_;
+}
+
 DrawActionPtr UpdateDrawableAction::undo(IDrawableController&)
 {
     for (const DrawablePtr& node : drawables_) {

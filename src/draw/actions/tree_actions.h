@@ -67,12 +67,19 @@ private:
 
 // Swaps the whole state of drawables with a recorded one. Built before the caller changes them: the
 // first perform only records the state before the edit; undo and redo swap it back and forth.
+// Updates of the same drawables merge (a drag sends one per move, the last with commit true): the
+// step keeps the state from before its first update.
 class UpdateDrawableAction final : public DrawAction {
 public:
-    explicit UpdateDrawableAction(DrawableList drawables) : drawables_(std::move(drawables)) {}
+    explicit UpdateDrawableAction(DrawableList drawables, bool commit = true)
+        : DrawAction(commit), drawables_(std::move(drawables))
+    {
+    }
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
+    DrawMergeId mergeId() const override { return DrawMergeId::drawablesUpdate; }
+    bool mergeWith(const DrawAction& next) override;
 
 private:
     DrawableList drawables_;

@@ -3,27 +3,42 @@
 #include "draw/actions/draw_action.h"
 #include "draw/models/driver.h"
 
+#include <concepts>
+#include <memory>
 #include <optional>
 
 namespace vandrel {
 
-// A property edit made through a driver. It is registered before the driver applies the edit, so
-// its first perform does nothing; undo restores the value from before the edit, redo the value that
-// stood when undo ran.
+// A property edit made through a driver: it sets `value` when performed, and records the value it
+// replaced, so undo writes that back and redo writes the value that stood when undo ran.
+//
+// Edits of one driver merge: a gesture sends one action per change, all but the last with commit
+// false, and the history keeps them as one step from the first value to the last. The action keeps
+// the driver's owner alive, so undoing after the owner left the document (a brush replaced, a
+// node restored from its record) acts on the object edited, never on freed memory.
 template <class V>
 class UndoDriverAction final : public DrawAction {
 public:
-    explicit UndoDriverAction(std::shared_ptr<Driver<V>> driver) : driver_(std::move(driver)) {}
+    UndoDriverAction(std::shared_ptr<Driver<V>> driver, V value, bool commit = true)
+        : DrawAction(commit), driver_(std::move(driver)), newValue_(std::move(value))
+    {
+    }
 
+    // Refused when the driver's owner is gone, or when the value is the one already there.
     DrawActionPtr init(IDrawableController&) override
     {
+        owner_ = driver_->owner();
+        if (!owner_)
+            return nullptr;
         prevValue_ = driver_->getValue();
+        if constexpr (std::equality_comparable<V>)
+            if (*prevValue_ == newValue_)
+                return nullptr;
         return self();
     }
     DrawActionPtr perform(IDrawableController&) override
     {
-        if (isRedoing() && newValue_)
-            driver_->setValue(*newValue_);
+        driver_->setValue(newValue_);
         return self();
     }
     DrawActionPtr undo(IDrawableController&) override
@@ -34,10 +49,29 @@ public:
         return self();
     }
 
+    DrawMergeId mergeId() const override { return DrawMergeId::driverEdit; }
+    bool mergeWith(const DrawAction& next) override
+    {
+        const auto* edit = dynamic_cast<const UndoDriverAction*>(&next);
+        if (!edit || edit->driver_ != driver_)
+            return false;
+        newValue_ = edit->newValue_;
+        return true;
+    }
+    bool isNoOp() const override
+    {
+        if constexpr (std::equality_comparable<V>)
+            return prevValue_ && *prevValue_ == newValue_;
+        return false;
+    }
+
+    const std::shared_ptr<Driver<V>>& driver() const { return driver_; }
+
 private:
     std::shared_ptr<Driver<V>> driver_;
+    std::shared_ptr<void> owner_;
     std::optional<V> prevValue_;
-    std::optional<V> newValue_;
+    V newValue_;
 };
 
 } // namespace vandrel

@@ -4,9 +4,10 @@
 
 namespace vandrel {
 
-DriverEffectsGroup::DriverEffectsGroup(Drawable& node)
-    : Driver<DrawEffectList>([&node] { return node.effects().peek(); }, node.effectsObs(),
-                             [&node](DrawEffectList list) { node.setEffects(list); }, hasParent(node))
+DriverEffectsGroup::DriverEffectsGroup(const std::shared_ptr<Drawable>& node)
+    : Driver<DrawEffectList>(
+          node, [](Drawable& owner) { return owner.effects().peek(); }, node->effectsObs(),
+          [](Drawable& owner, DrawEffectList list) { owner.setEffects(list); }, hasParent(*node))
 {
 }
 

@@ -16,10 +16,11 @@ namespace vandrel {
 
 // The colour source of one fill or one stroke. A brush owns one paint and sets it up for the
 // rectangle a drawable is about to paint; asked again for the same rectangle it hands out the same
-// paint without any set-up. The brush is its own repaint observable: every setting of a kind is
+// paint without any set-up. Brushes are held by shared pointers (their drivers need the owner).
+// The brush is its own repaint observable: every setting of a kind is
 // attached to it, and each delivery reconfigures the paint for the last rectangle before the
 // painter and the drawable that follow it hear of the change.
-class Brush : public ObservableModel<Brush> {
+class Brush : public ObservableModel<Brush>, public std::enable_shared_from_this<Brush> {
 public:
     Brush();
     ~Brush() override;

@@ -4,51 +4,92 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
+#include <type_traits>
 #include <utility>
 
 namespace vandrel {
 
-// The bridge between one property of a drawable and an inspector field: the observable that
-// notifies when the property changes, a getter, a setter and an observable of whether the field is
-// active. The kinds of drivers and the fields that show them come with the canvas.
+// The bridge between one property of a model object (a drawable, a brush) and an inspector field:
+// the observable that notifies when the property changes, a getter, a setter and an observable of
+// whether the field is active.
+//
+// The driver belongs to the object it edits (its owner) and refers to it only weakly: the owner's
+// shared pointer, and the getter and setter take the owner as their argument. Once the owner is
+// gone the driver is inert: it reads as the last value it saw, writes nothing and is never active.
+// An undo step that edits through a driver keeps the owner alive (owner()), so its undo acts on
+// the object it edited, never on freed memory.
 class DriverBase {
 public:
-    explicit DriverBase(std::shared_ptr<Observable<bool>> activeObs = nullptr)
-        : activeObs_(activeObs ? std::move(activeObs) : std::make_shared<Observable<bool>>(true))
+    DriverBase(std::weak_ptr<void> owner, std::shared_ptr<Observable<bool>> activeObs)
+        : owner_(std::move(owner)),
+          activeObs_(activeObs ? std::move(activeObs) : std::make_shared<Observable<bool>>(true))
     {
     }
     virtual ~DriverBase() = default;
+    DriverBase(const DriverBase&) = delete;
+    DriverBase& operator=(const DriverBase&) = delete;
 
-    virtual IObservableBase& listenable() = 0;
+    // The owner while it lives, else null.
+    std::shared_ptr<void> owner() const { return owner_.lock(); }
+    bool isAlive() const { return !owner_.expired(); }
+
+    // Notifies when the property changes; an observable that never notifies once the owner is gone.
+    IObservableBase& listenable() { return isAlive() ? *observable_ : quiet_; }
     Observable<bool>& activeObs() { return *activeObs_; }
-    bool isActive() const { return activeObs_->peek(); }
+    bool isActive() const { return isAlive() && activeObs_->peek(); }
+
+protected:
+    // A part of the owner: valid exactly as long as the owner lives.
+    IObservableBase* observable_ = nullptr;
 
 private:
+    std::weak_ptr<void> owner_;
     std::shared_ptr<Observable<bool>> activeObs_;
+    Observable<bool> quiet_;
 };
 
 template <class V>
 class Driver : public DriverBase {
 public:
-    using Getter = std::function<V()>;
-    using Setter = std::function<void(V)>;
-
-    // `observable` must outlive the driver (it is a property of the drawable that owns the driver).
-    Driver(Getter getter, IObservableBase& observable, Setter setter,
+    // `get(owner)` reads the property, `set(owner, value)` writes it; `observable` is a part of the
+    // owner that notifies when the property changes.
+    template <class Owner, class Get, class Set>
+        requires std::is_invocable_r_v<V, Get&, Owner&> && std::is_invocable_v<Set&, Owner&, V>
+    Driver(const std::shared_ptr<Owner>& owner, Get get, IObservableBase& observable, Set set,
            std::shared_ptr<Observable<bool>> activeObs = nullptr)
-        : DriverBase(std::move(activeObs)), getter_(std::move(getter)), observable_(&observable),
-          setter_(std::move(setter))
+        : DriverBase(owner, std::move(activeObs))
     {
+        observable_ = &observable;
+        // The raw pointer is only used while a lock on the owner is held (see read and write).
+        Owner* target = owner.get();
+        getter_ = [target, get = std::move(get)]() mutable -> V { return get(*target); };
+        setter_ = [target, set = std::move(set)](V value) mutable { set(*target, std::move(value)); };
     }
 
-    IObservableBase& listenable() override { return *observable_; }
-    V getValue() const { return getter_(); }
-    void setValue(V value) { setter_(std::move(value)); }
+    // The owner's value; once the owner is gone, the last value read or written (V() if none).
+    V getValue() const
+    {
+        if (auto alive = owner()) {
+            lastValue_ = getter_();
+            return *lastValue_;
+        }
+        return lastValue_.value_or(V());
+    }
+
+    // Writes through the setter; does nothing once the owner is gone.
+    void setValue(V value)
+    {
+        if (auto alive = owner()) {
+            setter_(value);
+            lastValue_ = std::move(value);
+        }
+    }
 
 private:
-    Getter getter_;
-    IObservableBase* observable_;
-    Setter setter_;
+    std::function<V()> getter_;
+    std::function<void(V)> setter_;
+    mutable std::optional<V> lastValue_;
 };
 
 } // namespace vandrel

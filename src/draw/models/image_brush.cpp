@@ -218,8 +218,10 @@ bool ImageBrush::configurePaint(Paint& paint, const QRectF& rect)
 const std::vector<std::shared_ptr<DriverBase>>& ImageBrush::drivers()
 {
     if (!drivers_) {
+        auto owner = std::static_pointer_cast<ImageBrush>(weak_from_this().lock());
         drivers_ = std::vector<std::shared_ptr<DriverBase>>{std::make_shared<Driver<ImageFitMode>>(
-            [this] { return imageFitMode(); }, imageFitMode_, [this](ImageFitMode mode) { setImageFitMode(mode); })};
+            owner, [](ImageBrush& brush) { return brush.imageFitMode(); }, imageFitMode_,
+            [](ImageBrush& brush, ImageFitMode mode) { brush.setImageFitMode(mode); })};
     }
     return *drivers_;
 }

@@ -60,7 +60,8 @@ public:
     // (and not kept).
     void setOnImageLoaded(std::function<void(const QImage&)> callback);
 
-    // One driver of the fit mode, reading and writing it through its setter; made on first use.
+    // One driver of the fit mode, reading and writing it through its setter; made on first use. On a
+    // brush not held by a shared pointer the driver is inert.
     const std::vector<std::shared_ptr<DriverBase>>& drivers();
 
     void writeFields(JsonWriter& out) const override;

@@ -17,8 +17,8 @@
 
 namespace vandrel {
 
-// One editable channel of a colour display format, bound to a colour item: any change of the item
-// notifies it. T is the value the field shows and takes: std::int64_t, double or (for hexadecimal
+// One editable channel of a colour display format, bound to a colour item, which it keeps alive:
+// any change of the item notifies it. T is the value the field shows and takes: std::int64_t, double or (for hexadecimal
 // channels) QString.
 template <class T>
 class DriverColorFormat : public Driver<T> {
@@ -28,8 +28,9 @@ public:
     using Apply = std::function<std::optional<T>(ColorItem&, const T&)>;
 
     DriverColorFormat(std::shared_ptr<ColorItem> item, Get get, Apply apply)
-        : Driver<T>([item, get] { return get(*item); }, *item,
-                    [item, apply](T value) { apply(*item, value); }),
+        : Driver<T>(
+              item, [get](ColorItem& owner) { return get(owner); }, *item,
+              [apply](ColorItem& owner, T value) { apply(owner, value); }),
           item_(std::move(item)), apply_(std::move(apply))
     {
     }
