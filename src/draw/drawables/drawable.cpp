@@ -276,8 +276,26 @@ void Drawable::draw(DrawCanvas&) {}
 
 void Drawable::drawBefore(DrawCanvas& canvas)
 {
-    for (const auto& effect : effects_.peek())
-        effect->paintBefore(canvas, *this);
+    for (const auto& effect : effects_.peek()) {
+        if (effect->effectType() == DrawEffectType::shadow)
+            paintShadow(canvas, static_cast<const ShadowEffect&>(*effect));
+        else
+            effect->paintBefore(canvas);
+    }
+}
+
+void Drawable::paintShadow(DrawCanvas& canvas, const ShadowEffect& shadow)
+{
+    // The offset is in page directions: map it into this node's frame by the inverse of the linear
+    // part of its global matrix.
+    const Matrix2D inverse = calculateGlobalMatrix().inv();
+    const QPointF& offset = shadow.offset();
+    const double dx = inverse.entry(0, 0) * offset.x() + inverse.entry(0, 1) * offset.y();
+    const double dy = inverse.entry(1, 0) * offset.x() + inverse.entry(1, 1) * offset.y();
+    canvas.save();
+    canvas.translate(dx, dy);
+    drawShadow(canvas, shadow);
+    canvas.restore();
 }
 
 void Drawable::drawAfter(DrawCanvas& canvas)

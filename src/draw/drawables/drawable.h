@@ -298,6 +298,8 @@ private:
     void onRepaintHover();
     void onHierarchyChanged();
     void onAnchorPointChanged() { matrix_.notifyListeners(); }
+    // A shadow effect: the silhouette, moved by the effect's page offset, before the node itself.
+    void paintShadow(DrawCanvas& canvas, const ShadowEffect& shadow);
     void restoreChildren(const JsonRecord& record);
 
     Observable<Drawable*> parent_;

@@ -1,7 +1,6 @@
 #include "draw/models/draw_effect.h"
 
 #include "draw/common/draw_canvas.h"
-#include "draw/drawables/drawable.h"
 #include "draw/models/value_json.h"
 
 #include <algorithm>
@@ -40,7 +39,7 @@ void writeType(JsonWriter& out, DrawEffectType type)
 
 } // namespace
 
-void DrawEffect::paintBefore(DrawCanvas&, Drawable&) {}
+void DrawEffect::paintBefore(DrawCanvas&) {}
 void DrawEffect::paintAfter(DrawCanvas&) {}
 
 void DrawEffect::writeJson(JsonWriter& out) const
@@ -112,19 +111,6 @@ ShadowEffect::ShadowEffect(QPointF offset, Color color, double blur, double spre
     shadowPaint_.blurSigma = blur_;
 }
 
-void ShadowEffect::paintBefore(DrawCanvas& canvas, Drawable& drawable)
-{
-    // The offset is in page directions: map it into the drawable's frame by the inverse of the
-    // linear part of its global matrix.
-    const Matrix2D inverse = drawable.calculateGlobalMatrix().inv();
-    const double dx = inverse.entry(0, 0) * offset_.x() + inverse.entry(0, 1) * offset_.y();
-    const double dy = inverse.entry(1, 0) * offset_.x() + inverse.entry(1, 1) * offset_.y();
-    canvas.save();
-    canvas.translate(dx, dy);
-    drawable.drawShadow(canvas, *this);
-    canvas.restore();
-}
-
 double ShadowEffect::localReach() const
 {
     return 3.0 * std::abs(blur_) + std::max(0.0, spread_);
@@ -143,7 +129,7 @@ void ShadowEffect::writeFields(JsonWriter& out) const
 
 // --- BlurEffect ----------------------------------------------------------------------------------
 
-void BlurEffect::paintBefore(DrawCanvas& canvas, Drawable&)
+void BlurEffect::paintBefore(DrawCanvas& canvas)
 {
     canvas.saveLayer({1.0, QPainter::CompositionMode_SourceOver, blur_});
 }

@@ -16,7 +16,6 @@
 namespace vandrel {
 
 class DrawCanvas;
-class Drawable;
 
 // Something that changes how one drawable is painted. Effects are values: built once from JSON and
 // never changed (another value is another effect). An effect is an observable so that a drawable
@@ -24,8 +23,9 @@ class Drawable;
 class DrawEffect : public ObservableModel<DrawEffect> {
 public:
     virtual DrawEffectType effectType() const = 0;
-    // Called before the drawable paints itself (in its own frame) and after it.
-    virtual void paintBefore(DrawCanvas& canvas, Drawable& drawable);
+    // Called before the drawable paints itself (in its own frame) and after it. A shadow paints
+    // nothing here: the drawable paints its own silhouette for it.
+    virtual void paintBefore(DrawCanvas& canvas);
     virtual void paintAfter(DrawCanvas& canvas);
     // How far, in the drawable's own units, what the effect paints reaches past the drawable's own
     // drawing (a blur's spread).
@@ -50,7 +50,8 @@ protected:
     virtual void writeFields(JsonWriter& out) const;
 };
 
-// A blurred silhouette of the drawable, offset in page directions, painted before it.
+// A blurred silhouette of the drawable, offset in page directions, painted before it by the
+// drawable itself (Drawable::drawBefore).
 class ShadowEffect final : public DrawEffect {
 public:
     ShadowEffect(QPointF offset, Color color, double blur = 4.0, double spread = 0.0);
@@ -63,7 +64,6 @@ public:
     // Fill in the shadow colour, blurred by `blur` (its standard deviation).
     const Paint& shadowPaint() const { return shadowPaint_; }
 
-    void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
     double localReach() const override;
     QPointF pageOffset() const override { return offset_; }
 
@@ -86,7 +86,7 @@ public:
     DrawEffectType effectType() const override { return DrawEffectType::blur; }
     double blur() const { return blur_; }
 
-    void paintBefore(DrawCanvas& canvas, Drawable& drawable) override;
+    void paintBefore(DrawCanvas& canvas) override;
     void paintAfter(DrawCanvas& canvas) override;
     double localReach() const override;
 
