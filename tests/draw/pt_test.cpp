@@ -4,7 +4,7 @@
 #include "draw/common/pt.h"
 #include "draw/common/real_text.h"
 #include "draw/common/recto.h"
-#include "draw/extensions/offset_extension.h"
+#include "draw/common/offset_extension.h"
 #include "draw/extensions/rect_extension.h"
 #include "draw/extensions/size_extension.h"
 #include "draw/draw_test_support.h"

@@ -2,7 +2,7 @@
 
 #include "draw/common/matrix2d.h"
 #include "draw/common/real_text.h"
-#include "draw/extensions/offset_extension.h"
+#include "draw/common/offset_extension.h"
 
 #include <algorithm>
 #include <cmath>

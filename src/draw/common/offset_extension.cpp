@@ -1,4 +1,4 @@
-#include "draw/extensions/offset_extension.h"
+#include "draw/common/offset_extension.h"
 
 #include <cmath>
 
