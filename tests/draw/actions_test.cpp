@@ -323,6 +323,7 @@ TEST_F(EditActions, UndoingADriverEditAfterItsOwnerWasReplacedIsSafe)
 
     // Once no step keeps it, the brush goes and its driver turns inert.
     page.history().clear();
+    flushMicrotasks(); // the lists' change deliveries hold the removed steps until then
     EXPECT_TRUE(edited.expired());
     EXPECT_FALSE(page.perform(std::make_shared<UndoDriverAction<ImageFitMode>>(fit, ImageFitMode::fill)));
     EXPECT_FALSE(fit->isActive());

@@ -82,9 +82,13 @@ TEST_F(FacadeFixture, DocumentOperations)
     EXPECT_TRUE(root()->children().peek().empty());
 
     const std::size_t before = undoCount();
-    auto driver = std::make_shared<Driver<double>>([] { return 1.0; }, a->sizeObs(), [](double) {});
-    EXPECT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<double>>(driver)));
-    EXPECT_EQ(undoCount(), before + 1);
+    auto width = std::make_shared<Driver<double>>(
+        a, [](Drawable& n) { return n.size().width(); }, a->sizeObs(),
+        [](Drawable& n, double w) { n.setSize({w, n.size().height()}); });
+    EXPECT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<double>>(width, 25.0, false)));
+    EXPECT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<double>>(width, 30.0, true)));
+    EXPECT_EQ(undoCount(), before + 1) << "one gesture, one step";
+    EXPECT_EQ(a->size().width(), 30.0);
 }
 
 TEST_F(FacadeFixture, MovesLeaveOutNodesWithoutAParent)

@@ -2,8 +2,21 @@
 
 namespace vandrel {
 
+namespace {
+
+bool hasEntries(const std::vector<DrawActionPtr>& list)
+{
+    return !list.empty();
+}
+
+} // namespace
+
+UndoHistory::UndoHistory() : canUndo_(undoList_.transform(&hasEntries)), canRedo_(redoList_.transform(&hasEntries)) {}
+
 bool UndoHistory::perform(const DrawActionPtr& action, IDrawableController& controller)
 {
+    if (!action)
+        return false;
     DrawActionPtr ready = action->init(controller);
     if (!ready) {
         if (action->isCommitted())
@@ -11,56 +24,54 @@ bool UndoHistory::perform(const DrawActionPtr& action, IDrawableController& cont
         return false;
     }
     DrawActionPtr entry = ready->perform(controller);
-    redo_.clear();
-    if (!undo_.empty()) {
-        DrawAction& top = *undo_.back();
+    if (!redoList_.peek().empty())
+        redoList_.clear();
+    if (!undoList_.peek().empty()) {
+        DrawAction& top = *undoList_.peek().back();
         if (!top.isCommitted() && entry->mergeId() != DrawMergeId::none && top.mergeId() == entry->mergeId() &&
             top.mergeWith(*entry)) {
             if (entry->isCommitted())
                 top.commit();
             if (top.isNoOp())
-                undo_.pop_back();
+                undoList_.removeLast();
             return true;
         }
         top.commit();
     }
-    undo_.push_back(std::move(entry));
+    undoList_.add(std::move(entry));
     return true;
 }
 
 void UndoHistory::commit()
 {
-    if (!undo_.empty())
-        undo_.back()->commit();
+    if (!undoList_.peek().empty())
+        undoList_.peek().back()->commit();
 }
 
 bool UndoHistory::undo(IDrawableController& controller)
 {
-    if (undo_.empty())
+    if (undoList_.peek().empty())
         return false;
-    DrawActionPtr last = std::move(undo_.back());
-    undo_.pop_back();
+    DrawActionPtr last = undoList_.removeLast();
     last->commit();
-    redo_.push_back(last->undo(controller));
+    redoList_.add(last->undo(controller));
     return true;
 }
 
 bool UndoHistory::redo(IDrawableController& controller)
 {
-    if (redo_.empty())
+    if (redoList_.peek().empty())
         return false;
-    DrawActionPtr last = std::move(redo_.back());
-    redo_.pop_back();
-    if (!undo_.empty())
-        undo_.back()->commit();
-    undo_.push_back(last->redo(controller));
+    DrawActionPtr last = redoList_.removeLast();
+    commit();
+    undoList_.add(last->redo(controller));
     return true;
 }
 
 void UndoHistory::clear()
 {
-    undo_.clear();
-    redo_.clear();
+    undoList_.clear();
+    redoList_.clear();
 }
 
 } // namespace vandrel

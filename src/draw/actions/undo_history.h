@@ -1,16 +1,23 @@
 #pragma once
 
+#include "core/observable.h"
+#include "core/observable_list.h"
 #include "draw/actions/draw_action.h"
 
 #include <cstddef>
-#include <vector>
+#include <memory>
 
 namespace vandrel {
 
 // The undo and redo lists of one document, and the one place where edit actions merge into steps
-// (see DrawAction). Unlimited; cleared when a document is loaded or cleared.
+// (see DrawAction). Unlimited; cleared when a document is loaded or cleared. The lists are
+// observable (an edit menu follows canUndo and canRedo).
 class UndoHistory {
 public:
+    UndoHistory();
+    UndoHistory(const UndoHistory&) = delete;
+    UndoHistory& operator=(const UndoHistory&) = delete;
+
     // Runs a new action: init, perform, then either folds it into the open step on top (same merge
     // id, mergeWith agrees) or pushes it as a new step, closing the one below. False when init
     // refuses: nothing changes, except that a refused action with the commit flag still closes the
@@ -25,14 +32,20 @@ public:
     bool redo(IDrawableController& controller);
     void clear();
 
-    bool canUndo() const { return !undo_.empty(); }
-    bool canRedo() const { return !redo_.empty(); }
-    std::size_t undoCount() const { return undo_.size(); }
-    std::size_t redoCount() const { return redo_.size(); }
+    ObservableList<DrawActionPtr>& undoList() { return undoList_; }
+    ObservableList<DrawActionPtr>& redoList() { return redoList_; }
+    Observable<bool>& canUndoObs() { return *canUndo_; }
+    Observable<bool>& canRedoObs() { return *canRedo_; }
+    bool canUndo() const { return !undoList_.peek().empty(); }
+    bool canRedo() const { return !redoList_.peek().empty(); }
+    std::size_t undoCount() const { return undoList_.peek().size(); }
+    std::size_t redoCount() const { return redoList_.peek().size(); }
 
 private:
-    std::vector<DrawActionPtr> undo_;
-    std::vector<DrawActionPtr> redo_;
+    ObservableList<DrawActionPtr> undoList_;
+    ObservableList<DrawActionPtr> redoList_;
+    std::unique_ptr<Observable<bool>> canUndo_;
+    std::unique_ptr<Observable<bool>> canRedo_;
 };
 
 } // namespace vandrel

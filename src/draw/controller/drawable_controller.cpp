@@ -20,11 +20,6 @@ std::shared_ptr<DrawPage> placeholderPage()
     return page;
 }
 
-bool hasEntries(const std::vector<DrawActionPtr>& list)
-{
-    return !list.empty();
-}
-
 // Every descendant of the node, each before its own children and the children last first.
 template <class Visit>
 void visitTopmostFirst(Drawable& node, Visit&& visit)
@@ -39,7 +34,7 @@ void visitTopmostFirst(Drawable& node, Visit&& visit)
 } // namespace
 
 DrawableController::DrawableController()
-    : currentPage_(defaultPage()), canUndo_(undoList_.transform(&hasEntries)), canRedo_(redoList_.transform(&hasEntries))
+    : currentPage_(defaultPage())
 {
     currentPage_.addListener(VoidCallback::bind<&DrawableController::onPageChanged>(this));
     setCurrentPage(placeholderPage());
@@ -49,37 +44,6 @@ DrawableController::~DrawableController()
 {
     for (const auto& [key, node] : registered_)
         unsubscribe(*node);
-}
-
-// --- history ---------------------------------------------------------------------------------------
-
-bool DrawableController::perform(const DrawActionPtr& action)
-{
-    if (!action)
-        return false;
-    DrawActionPtr ready = action->init(*this);
-    if (!ready)
-        return false;
-    undoList_.add(ready->perform(*this));
-    if (!redoList_.peek().empty())
-        redoList_.clear();
-    return true;
-}
-
-void DrawableController::undo()
-{
-    if (undoList_.peek().empty())
-        return;
-    DrawActionPtr entry = undoList_.removeLast();
-    redoList_.add(entry->undo(*this));
-}
-
-void DrawableController::redo()
-{
-    if (redoList_.peek().empty())
-        return;
-    DrawActionPtr entry = redoList_.removeLast();
-    undoList_.add(entry->redo(*this));
 }
 
 // --- the document ----------------------------------------------------------------------------------
@@ -99,8 +63,7 @@ Result<Unit> DrawableController::loadFromJson(const std::string& text)
     } catch (...) {
         return Result<Unit>::error(std::current_exception());
     }
-    undoList_.clear();
-    redoList_.clear();
+    history_.clear();
     pages_.clear();
     pages_.addAll(pages);
     hasDocument_ = true;
@@ -110,8 +73,7 @@ Result<Unit> DrawableController::loadFromJson(const std::string& text)
 
 void DrawableController::clearAll()
 {
-    undoList_.clear();
-    redoList_.clear();
+    history_.clear();
     pages_.clear();
     pages_.add(defaultPage());
     hasDocument_ = true;

@@ -4,6 +4,7 @@
 #include "core/observable_list.h"
 #include "core/result.h"
 #include "draw/actions/draw_action.h"
+#include "draw/actions/undo_history.h"
 #include "draw/controller/pointer_events.h"
 #include "draw/drawables/draw_page.h"
 
@@ -34,10 +35,10 @@ public:
     Observable<std::shared_ptr<DrawPage>>& currentPage() { return currentPage_; }
     // The current page's root.
     const std::shared_ptr<FrameDrawable>& root() const { return currentPage_.peek()->content(); }
-    ObservableList<DrawActionPtr>& undoList() { return undoList_; }
-    ObservableList<DrawActionPtr>& redoList() { return redoList_; }
-    Observable<bool>& canUndoObs() { return *canUndo_; }
-    Observable<bool>& canRedoObs() { return *canRedo_; }
+    ObservableList<DrawActionPtr>& undoList() { return history_.undoList(); }
+    ObservableList<DrawActionPtr>& redoList() { return history_.redoList(); }
+    Observable<bool>& canUndoObs() { return history_.canUndoObs(); }
+    Observable<bool>& canRedoObs() { return history_.canRedoObs(); }
     DrawableListObservable& hoveredDrawablesObs() { return hovered_; }
     DrawableListObservable& selectedDrawablesObs() { return selected_; }
 
@@ -46,12 +47,14 @@ public:
     // A copy of the selected nodes.
     DrawableList selectedDrawables() const override { return selected_.peek(); }
 
-    // --- history ---
+    // --- history (UndoHistory: edits of one gesture merge into one step) ---
     // Runs a new action and records it: false (nothing recorded, the redo history kept) when its
     // init finds nothing to do. A recorded action empties the redo history.
-    bool perform(const DrawActionPtr& action);
-    void undo();
-    void redo();
+    bool perform(const DrawActionPtr& action) { return history_.perform(action, *this); }
+    // Closes the open step: the gesture that sent its edits has ended.
+    void commitStep() { history_.commit(); }
+    void undo() { history_.undo(*this); }
+    void redo() { history_.redo(*this); }
 
     // --- the document ---
     // {"pages": [...]}; none while the placeholder page is shown.
@@ -83,10 +86,7 @@ private:
 
     ObservableList<std::shared_ptr<DrawPage>> pages_;
     Observable<std::shared_ptr<DrawPage>> currentPage_;
-    ObservableList<DrawActionPtr> undoList_;
-    ObservableList<DrawActionPtr> redoList_;
-    std::unique_ptr<Observable<bool>> canUndo_;
-    std::unique_ptr<Observable<bool>> canRedo_;
+    UndoHistory history_;
     DrawableList pageDrawables_;
     // The nodes whose signals the controller follows (the page's root included).
     std::unordered_map<const Drawable*, DrawablePtr> registered_;
