@@ -3,7 +3,7 @@
 #include "data/database_repair.h"
 #include "data/database_schema.h"
 #include "data/database_server.h"
-#include "data/thread_reply.h"
+#include "core/async/thread_reply.h"
 
 #include <QObject>
 #include <QString>

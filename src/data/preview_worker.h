@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/preview_messages.h"
-#include "data/thread_reply.h"
+#include "core/async/thread_reply.h"
 
 #include <QImage>
 #include <QSize>

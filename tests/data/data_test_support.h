@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/thread_reply.h"
+#include "core/async/thread_reply.h"
 #include "support/await_task.h"
 #include "support/test_support.h"
 

@@ -2,7 +2,7 @@
 
 #include "core/action.h"
 #include "data/screenshot_repository.h"
-#include "data/thread_reply.h"
+#include "core/async/thread_reply.h"
 
 #include <memory>
 

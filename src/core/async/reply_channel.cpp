@@ -1,4 +1,4 @@
-#include "data/thread_reply.h"
+#include "core/async/thread_reply.h"
 
 #include <QMetaObject>
 #include <QRunnable>
