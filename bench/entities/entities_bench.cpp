@@ -75,13 +75,14 @@ void BM_ToEngineImageOfAWideCapture(benchmark::State& state)
 {
     QImage capture(3 * 3840, 2160, QImage::Format_RGB888);
     capture.fill(qRgb(30, 60, 90));
+    ReplyChannelOwner owner;
     for (auto _ : state) {
-        auto future = toEngineImage(capture);
-        while (!future.isCompleted()) {
+        ThreadReply<QImage> reply = toEngineImage(owner.channel(), capture);
+        while (!reply.isDone()) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             flushMicrotasks();
         }
-        benchmark::DoNotOptimize(future.result());
+        benchmark::DoNotOptimize(reply.value());
     }
 }
 BENCHMARK(BM_ToEngineImageOfAWideCapture)->Unit(benchmark::kMillisecond)->UseRealTime();

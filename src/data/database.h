@@ -3,7 +3,7 @@
 #include "data/database_repair.h"
 #include "data/database_schema.h"
 #include "data/database_server.h"
-#include "core/async/thread_reply.h"
+#include "core/async/run_in_pool.h"
 
 #include <QObject>
 #include <QString>
@@ -25,8 +25,8 @@ public:
 };
 
 // One window's handle on the shared database of the process. Statements run on the database
-// thread; their values come back to this window's thread as queued tasks, and a reply that arrives
-// after the window's database has gone is dropped.
+// thread; their values come back to this window's thread as queued tasks. Once the window's
+// database has gone, its replies are dropped: waiters resume with ReplyDroppedExcept.
 class Database {
 public:
     static constexpr int schemaVersion = DatabaseSchema::version;
@@ -44,11 +44,9 @@ public:
     template <class T>
     ThreadReply<T> run(std::function<T(SQLite::Database&)> work)
     {
-        ThreadReply<T> reply;
-        std::shared_ptr<ReplyChannel> channel = replies_.channel();
-        server_->post([channel, reply, work = std::move(work)](SQLite::Database* database,
-                                                               const std::exception_ptr& openError) {
-            deliverWork<T>(channel, reply, [&]() -> T {
+        ReplySender<T> sender(replies_.channel());
+        server_->post([sender, work = std::move(work)](SQLite::Database* database, const std::exception_ptr& openError) {
+            sender.deliver([&]() -> T {
                 if (!database)
                     throwNotOpen(openError);
                 try {
@@ -61,7 +59,7 @@ public:
                 }
             });
         });
-        return reply;
+        return sender.reply();
     }
 
     // Completes once the file is open and migrated; fails with the reason it did not open.

@@ -6,6 +6,7 @@
 #include <SQLiteCpp/Database.h>
 
 #include <map>
+#include <mutex>
 #include <vector>
 
 namespace vandrel {
@@ -58,68 +59,35 @@ void DatabaseServer::drainAll()
         server->drain();
 }
 
-DatabaseServer::DatabaseServer(QString filePath, Opener opener) : filePath_(std::move(filePath))
+DatabaseServer::DatabaseServer(QString filePath, const Opener& opener)
+    : filePath_(std::move(filePath)), worker_("Database")
 {
-    thread_ = std::thread([this, opener = std::move(opener)] { serve(opener); });
+    // The first job opens the file; statements posted meanwhile wait behind it.
+    worker_.post([this, opener] {
+        try {
+            database_ = opener(filePath_);
+        } catch (...) {
+            openError_ = std::current_exception();
+            Logger::e("Database " + filePath_.toStdString() + " did not open: " + describeException(openError_));
+        }
+    });
 }
 
 DatabaseServer::~DatabaseServer()
 {
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-    }
-    wake_.notify_all();
-    thread_.join();
+    // The last job closes the file on the thread that used it; the worker runs what is still queued
+    // before it ends.
+    worker_.post([this] { database_.reset(); });
 }
 
 void DatabaseServer::post(Job job)
 {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(job));
-    }
-    wake_.notify_one();
+    worker_.post([this, job = std::move(job)] { job(database_.get(), openError_); });
 }
 
 void DatabaseServer::drain()
 {
-    std::unique_lock lock(mutex_);
-    idle_.wait(lock, [this] { return queue_.empty() && !busy_; });
-}
-
-void DatabaseServer::serve(Opener opener)
-{
-    std::unique_ptr<SQLite::Database> database;
-    std::exception_ptr openError;
-    try {
-        database = opener(filePath_);
-    } catch (...) {
-        openError = std::current_exception();
-        Logger::e("Database " + filePath_.toStdString() + " did not open: " + describeException(openError));
-    }
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (queue_.empty()) // stopping, and everything queued has run
-            break;
-        Job job = std::move(queue_.front());
-        queue_.pop_front();
-        busy_ = true;
-        lock.unlock();
-        try {
-            job(database.get(), openError);
-        } catch (...) {
-            Logger::e("A database job failed: " + describeException(std::current_exception()));
-        }
-        job = nullptr; // its captures end on this thread, before the server counts as idle
-        lock.lock();
-        busy_ = false;
-        if (queue_.empty())
-            idle_.notify_all();
-    }
-    lock.unlock();
-    database.reset(); // closes the file on the thread that used it
+    worker_.drain();
 }
 
 } // namespace vandrel

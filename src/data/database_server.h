@@ -1,13 +1,12 @@
 #pragma once
 
+#include "core/async/worker_thread.h"
+
 #include <QString>
 
-#include <condition_variable>
-#include <deque>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <thread>
 
 namespace SQLite {
@@ -42,20 +41,17 @@ public:
     void drain();
 
     const QString& filePath() const { return filePath_; }
-    std::thread::id threadId() const { return thread_.get_id(); }
+    std::thread::id threadId() const { return worker_.threadId(); }
 
 private:
-    DatabaseServer(QString filePath, Opener opener);
-    void serve(Opener opener);
+    DatabaseServer(QString filePath, const Opener& opener);
 
     QString filePath_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::condition_variable idle_;
-    std::deque<Job> queue_;
-    bool busy_ = false;
-    bool stopping_ = false;
-    std::thread thread_;
+    // Used on the worker thread only.
+    std::unique_ptr<SQLite::Database> database_;
+    std::exception_ptr openError_;
+    // Last: it ends (running what is queued) before the database and the path go.
+    WorkerThread worker_;
 };
 
 } // namespace vandrel

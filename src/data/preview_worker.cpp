@@ -86,44 +86,16 @@ QByteArray encodeJpeg(const QImage& image)
 PreviewWorker::PreviewWorker(std::shared_ptr<ReplyChannel> owner, ReplyHandler onReply, Handler handler)
     : owner_(std::move(owner)), onReply_(std::move(onReply)), handler_(std::move(handler))
 {
-    thread_ = std::thread([this] { serve(); });
 }
 
-PreviewWorker::~PreviewWorker()
-{
-    {
-        std::lock_guard lock(mutex_);
-        stopping_ = true;
-        queue_.clear();
-    }
-    wake_.notify_all();
-    thread_.join();
-}
+PreviewWorker::~PreviewWorker() = default;
 
 void PreviewWorker::send(std::string request)
 {
-    {
-        std::lock_guard lock(mutex_);
-        queue_.push_back(std::move(request));
-    }
-    wake_.notify_one();
-}
-
-void PreviewWorker::serve()
-{
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        wake_.wait(lock, [this] { return stopping_ || !queue_.empty(); });
-        if (stopping_)
-            return;
-        std::string request = std::move(queue_.back()); // the newest first
-        queue_.pop_back();
-        lock.unlock();
+    worker_.post([this, request = std::move(request)] {
         std::string reply = handler_(request);
-        ReplyHandler onReply = onReply_;
-        owner_->post([onReply, reply = std::move(reply)] { onReply(reply); });
-        lock.lock();
-    }
+        owner_->post([onReply = onReply_, reply = std::move(reply)] { onReply(reply); });
+    });
 }
 
 QSize PreviewWorker::previewSize(QSize source)

@@ -1,18 +1,16 @@
 #pragma once
 
 #include "data/preview_messages.h"
-#include "core/async/thread_reply.h"
+#include "core/async/run_in_pool.h"
+
+#include "core/async/worker_thread.h"
 
 #include <QImage>
 #include <QSize>
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
-#include <thread>
 
 namespace vandrel {
 
@@ -44,16 +42,11 @@ public:
     static QSize previewSize(QSize source);
 
 private:
-    void serve();
-
     std::shared_ptr<ReplyChannel> owner_;
     ReplyHandler onReply_;
     Handler handler_;
-    std::mutex mutex_;
-    std::condition_variable wake_;
-    std::deque<std::string> queue_;
-    bool stopping_ = false;
-    std::thread thread_;
+    // Last: it ends before the handlers it calls.
+    WorkerThread worker_{"Previews", WorkerThread::Order::newestFirst, WorkerThread::AtEnd::dropQueued};
 };
 
 } // namespace vandrel

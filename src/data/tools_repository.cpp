@@ -54,6 +54,12 @@ ToolsRepository::ToolsRepository(std::shared_ptr<SettingsDAO> dao)
         if (!alive.expired())
             applyStored(done.isFailed() ? std::nullopt : done.value(), done.error());
     });
+    read.onDropped([colorsRead = colorsRead_]() mutable { colorsRead.drop(); });
+}
+
+ToolsRepository::~ToolsRepository()
+{
+    colorsRead_.drop();
 }
 
 void ToolsRepository::applyStored(const std::optional<QString>& text, const std::exception_ptr& error)
@@ -71,6 +77,7 @@ ThreadReply<void> ToolsRepository::addColors(std::vector<Color> colors)
     // Runs at once after the read; before it, queued behind the earlier additions. The read
     // completes only while this repository lives.
     colorsRead_.onDone([this, colors = std::move(colors), done](const ThreadReply<void>&) { apply(colors, done); });
+    colorsRead_.onDropped([done]() mutable { done.drop(); });
     return done;
 }
 

@@ -21,6 +21,10 @@ public:
 
     // Starts reading the stored history; nothing waits for it but addColors.
     explicit ToolsRepository(std::shared_ptr<SettingsDAO> dao);
+    // Additions still waiting for the read are dropped (their waiters fail).
+    ~ToolsRepository() override;
+    ToolsRepository(const ToolsRepository&) = delete;
+    ToolsRepository& operator=(const ToolsRepository&) = delete;
 
     ObservableList<std::shared_ptr<ColorItem>> colorsObs;
     const std::shared_ptr<ColorItem> selectedColorItem = ColorItem::fromRGB(Color::black());
@@ -29,7 +33,8 @@ public:
 
     // Puts the colours, in their order, at the front of the history, trims it to 50 and stores it;
     // the reply is the write. Applied only after the stored history has been read, so neither
-    // loses the other; additions made before keep their order.
+    // loses the other; additions made before keep their order. Dropped when the read is (the
+    // database has gone) or when this repository ends first.
     ThreadReply<void> addColors(std::vector<Color> colors);
 
     // Done once the stored history has been applied (also when it could not be read).
@@ -40,7 +45,8 @@ private:
     void apply(const std::vector<Color>& colors, ThreadReply<void> done);
 
     std::shared_ptr<SettingsDAO> dao_;
-    // Its callbacks are the additions waiting for the read, in the order they were made.
+    // Its callbacks are the additions waiting for the read, in the order they were made; a drop of
+    // it reaches their replies.
     ThreadReply<void> colorsRead_;
 };
 

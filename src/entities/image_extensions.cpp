@@ -3,11 +3,7 @@
 #include "core/except.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
 #include <QImageReader>
-#include <QMetaObject>
-#include <QObject>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -126,43 +122,18 @@ bool isEngineFormat(const QImage& image)
     }
 }
 
-void toEngineImage(const QImage& image, std::function<void(Result<QImage>)> done)
+ThreadReply<QImage> toEngineImage(const std::shared_ptr<ReplyChannel>& owner, const QImage& image)
 {
-    if (image.isNull()) {
-        done(Result<QImage>::error(AppExcept(kDecodeCode, "The image has no pixel data")));
-        return;
-    }
-    if (isEngineFormat(image)) {
-        done(Result<QImage>::success(image));
-        return;
-    }
-    // Lives on the calling thread and carries the result back there.
-    auto* receiver = new QObject();
-    QThreadPool::globalInstance()->start([image, done = std::move(done), receiver]() mutable {
-        std::optional<Result<QImage>> result;
-        try {
-            QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-            // Without memory for a copy the original still paints, only more slowly.
-            result = Result<QImage>::success(converted.isNull() ? image : std::move(converted));
-        } catch (...) {
-            result = Result<QImage>::error(std::current_exception());
-        }
-        QMetaObject::invokeMethod(
-            receiver,
-            [receiver, done = std::move(done), result = std::move(*result)] {
-                receiver->deleteLater();
-                done(result);
-            },
-            Qt::QueuedConnection);
+    if (image.isNull())
+        return ThreadReply<QImage>::failed(
+            std::make_exception_ptr(AppExcept(kDecodeCode, "The image has no pixel data")));
+    if (isEngineFormat(image))
+        return ThreadReply<QImage>::completed(image);
+    return runInPool<QImage>(owner, [image] {
+        QImage converted = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        // Without memory for a copy the original still paints, only more slowly.
+        return converted.isNull() ? image : converted;
     });
-}
-
-ResultFuture<QImage> toEngineImage(const QImage& image)
-{
-    auto completer = std::make_shared<ResultCompleter<QImage>>();
-    ResultFuture<QImage> future(completer);
-    toEngineImage(image, [completer](Result<QImage> result) { completer->complete(std::move(result)); });
-    return future;
 }
 
 } // namespace vandrel

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/result_future.h"
+#include "core/async/run_in_pool.h"
 #include "entities/color.h"
 
 #include <QByteArray>
@@ -48,12 +48,11 @@ QImage copyResize(const QImage& image, std::optional<int> width, std::optional<i
 bool isEngineFormat(const QImage& image);
 
 // The image ready for painting: an image in any other form (16-bit, packed three channels, grey,
-// palette) is converted to premultiplied ARGB off the calling thread, and the result is completed back
-// on the calling thread, which needs a running event loop. An image without pixel data completes
-// with an AppExcept ("ImageDecodeExcept").
-ResultFuture<QImage> toEngineImage(const QImage& image);
-// The same, handing the result to `done` on the calling thread (at once when nothing is to convert).
-void toEngineImage(const QImage& image, std::function<void(Result<QImage>)> done);
+// palette) is converted to premultiplied ARGB off the owner's thread, and the reply comes back on
+// it (a running event loop is needed), unless the owner has closed its channel first. An image in
+// the painting form completes at once; one without pixel data fails at once with an AppExcept
+// ("ImageDecodeExcept").
+ThreadReply<QImage> toEngineImage(const std::shared_ptr<ReplyChannel>& owner, const QImage& image);
 
 // The colour of one pixel: each 8-bit channel divided by 255.
 inline Color toColor(QRgb pixel)

@@ -6,15 +6,18 @@
 
 namespace vandrel {
 
-ResultFuture<Screenshot> Screenshot::from(std::vector<DisplayInfo> displays, QImage image)
+ResultFuture<Screenshot> Screenshot::from(const std::shared_ptr<ReplyChannel>& owner, std::vector<DisplayInfo> displays,
+                                          QImage image)
 {
     auto completer = std::make_shared<ResultCompleter<Screenshot>>();
     ResultFuture<Screenshot> future(completer);
-    toEngineImage(image, [completer, displays = std::move(displays), image](const Result<QImage>& engine) {
-        if (engine.isSuccess() && engine.value())
-            completer->complete(Result<Screenshot>::success(Screenshot(displays, image, *engine.value())));
+    ThreadReply<QImage> engine = toEngineImage(owner, image);
+    engine.onDropped([completer] { completer->complete(Result<Screenshot>::error(ReplyDroppedExcept())); });
+    engine.onDone([completer, displays = std::move(displays), image](const ThreadReply<QImage>& done) {
+        if (done.isFailed())
+            completer->complete(Result<Screenshot>::error(done.error()));
         else
-            completer->complete(engine.cast<Screenshot>());
+            completer->complete(Result<Screenshot>::success(Screenshot(displays, image, done.value())));
     });
     return future;
 }

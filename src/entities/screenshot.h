@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
 #include "core/result_future.h"
 #include "entities/color.h"
 #include "entities/display_info.h"
@@ -22,8 +23,9 @@ public:
     }
 
     // Prepares the engine image off the UI thread and completes with the record (or with the
-    // conversion's failure).
-    static ResultFuture<Screenshot> from(std::vector<DisplayInfo> displays, QImage image);
+    // conversion's failure, or ReplyDroppedExcept once the owner has closed its channel).
+    static ResultFuture<Screenshot> from(const std::shared_ptr<ReplyChannel>& owner, std::vector<DisplayInfo> displays,
+                                         QImage image);
 
     // In the order the capture service listed them.
     const std::vector<DisplayInfo>& displays() const { return displays_; }

@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 #include "app/services/tray_service.h"
 #include "app/services/updater_service.h"
+#include "core/async/run_unawaited.h"
 #include "data/database_server.h"
 #include "host/host_entry.h"
 #include "platform/multi_window_registry.h"

@@ -246,7 +246,19 @@ TEST(DatabaseServer, JobsRunFirstInFirstOut)
         EXPECT_EQ(order[static_cast<std::size_t>(i)], i);
 }
 
-TEST(DatabaseServer, AReplyForAClosedWindowIsDropped)
+QCoro::Task<std::string> outcomeOf(ThreadReply<int> reply)
+{
+    try {
+        co_await reply;
+        co_return "value";
+    } catch (const ReplyDroppedExcept&) {
+        co_return "dropped";
+    }
+}
+
+// The window's database ends while a statement runs: its callback never runs, and a coroutine
+// waiting for it resumes with a failure instead of staying suspended.
+TEST(DatabaseServer, AReplyForAClosedWindowIsDroppedAndItsWaiterFails)
 {
     const QString folder = test::tempFolder();
     auto keeper = Database::build(folder);
@@ -259,7 +271,9 @@ TEST(DatabaseServer, AReplyForAClosedWindowIsDropped)
         return 1;
     });
     reply.onDone([&delivered](const auto&) { delivered = true; });
+    QCoro::Task<std::string> waiting = outcomeOf(reply);
     closing.reset();
+    EXPECT_EQ(test::awaitTask(std::move(waiting)), "dropped");
     gate.set_value();
     await(keeper->ready()); // runs after the job above: its reply, if any, was posted before
     test::settle();

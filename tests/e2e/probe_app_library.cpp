@@ -2,6 +2,7 @@
 // one. Each window runs the probe application and follows the scenario named in
 // VANDREL_E2E_SCENARIO, writing what it sees, one line per event, to the file VANDREL_E2E_LOG.
 #include "app/services/method_channel.h"
+#include "core/async/run_unawaited.h"
 #include "platform/engine.h"
 #include "support/probe_application.h"
 

@@ -11,6 +11,7 @@
 #include <QBuffer>
 #include <QImageReader>
 #include <QThread>
+#include <QThreadPool>
 
 #include <array>
 #include <stdexcept>
@@ -76,6 +77,12 @@ Result<T> await(const ResultFuture<T>& future)
     return *future.result();
 }
 
+// The conversion as a window asks for it, answering through the window's channel.
+ResultFuture<QImage> engineImage(const ReplyChannelOwner& owner, const QImage& image)
+{
+    return asResultFuture(toEngineImage(owner.channel(), image));
+}
+
 struct PixelCase {
     QImage::Format format;
     const char* name;
@@ -101,7 +108,8 @@ TEST_P(EngineImage, ConvertsOffThreadAndKeepsEveryPixel)
 
     const QThread* uiThread = QThread::currentThread();
     const QThread* completedOn = nullptr;
-    auto future = toEngineImage(source);
+    ReplyChannelOwner owner;
+    auto future = engineImage(owner, source);
     future.then([&](const Result<QImage>&) { completedOn = QThread::currentThread(); });
     const Result<QImage> result = await(future);
     ASSERT_TRUE(result.isSuccess());
@@ -138,7 +146,8 @@ TEST(EngineImage, EightBitFourChannelImageIsTakenWithoutConversion)
                                   QImage::Format_RGB32}) {
         QImage source(5, 5, format);
         source.fill(QColor(1, 2, 3, 4));
-        const Result<QImage> result = await(toEngineImage(source));
+        ReplyChannelOwner owner;
+        const Result<QImage> result = await(engineImage(owner, source));
         ASSERT_TRUE(result.isSuccess());
         EXPECT_EQ(result.value()->cacheKey(), source.cacheKey()) << format;
     }
@@ -146,18 +155,35 @@ TEST(EngineImage, EightBitFourChannelImageIsTakenWithoutConversion)
 
 TEST(EngineImage, ImageWithoutPixelsFails)
 {
-    const Result<QImage> result = await(toEngineImage(QImage()));
+    ReplyChannelOwner owner;
+    const Result<QImage> result = await(engineImage(owner, QImage()));
     ASSERT_TRUE(result.isError());
     EXPECT_EQ(result.except().code(), "ImageDecodeExcept");
-    const Result<Screenshot> shot = await(Screenshot::from({}, QImage()));
+    const Result<Screenshot> shot = await(Screenshot::from(owner.channel(), {}, QImage()));
     ASSERT_TRUE(shot.isError());
+}
+
+// The window that took the screenshot closed while its image was converted: the waiter hears of it
+// instead of waiting for ever.
+TEST(EngineImage, AConversionWhoseOwnerClosedFailsItsWaiter)
+{
+    QImage image(64, 64, QImage::Format_RGB888);
+    image.fill(qRgb(1, 2, 3));
+    auto owner = std::make_unique<ReplyChannelOwner>();
+    ResultFuture<Screenshot> shot = Screenshot::from(owner->channel(), {}, image);
+    owner.reset();
+    const Result<Screenshot> result = await(shot);
+    ASSERT_TRUE(result.isError());
+    EXPECT_EQ(result.except().code(), "ReplyDroppedExcept");
+    QThreadPool::globalInstance()->waitForDone();
 }
 
 TEST(Screenshot, FromBundlesDisplaysImageAndEngineImage)
 {
     QImage image(8, 4, QImage::Format_RGB888);
     image.fill(qRgb(200, 100, 50));
-    const Result<Screenshot> result = await(Screenshot::from({display(0, 0, 8, 4, 9)}, image));
+    ReplyChannelOwner owner;
+    const Result<Screenshot> result = await(Screenshot::from(owner.channel(), {display(0, 0, 8, 4, 9)}, image));
     ASSERT_TRUE(result.isSuccess());
     const Screenshot& shot = *result.value();
     EXPECT_EQ(shot.displays().size(), 1u);

@@ -8,13 +8,8 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QFuture>
-#include <QPromise>
 #include <QSet>
 #include <QStandardPaths>
-#include <QThreadPool>
-
-#include <qcoro/qcorofuture.h>
 
 #include <algorithm>
 #include <array>
@@ -51,23 +46,6 @@ std::optional<QString> nameOf(const SfntInfo& info, int id)
     if (it == info.names.end())
         return std::nullopt;
     return it->second;
-}
-
-template <class T>
-QFuture<T> runInWorker(std::function<T()> work)
-{
-    auto promise = std::make_shared<QPromise<T>>();
-    QFuture<T> future = promise->future();
-    promise->start();
-    QThreadPool::globalInstance()->start([promise, work = std::move(work)] {
-        try {
-            promise->addResult(work());
-        } catch (...) {
-            promise->setException(std::current_exception());
-        }
-        promise->finish();
-    });
-    return future;
 }
 
 } // namespace
@@ -190,11 +168,11 @@ FontFamilies FontService::scanFolders(const QStringList& folders)
 QCoro::Task<FontFamilies> FontService::loadAllFonts()
 {
     const std::weak_ptr<const void> alive = lifeToken();
-    // Made apart from the co_await: g++ 12 mishandles temporaries inside an awaited expression.
-    QFuture<FontFamilies> scan = runInWorker<FontFamilies>([folders = folders_] { return scanFolders(folders); });
-    FontFamilies scanned = co_await scan;
+    ThreadReply<FontFamilies> scan =
+        runInPool<FontFamilies>(replies_.channel(), [folders = folders_] { return scanFolders(folders); });
+    FontFamilies scanned = co_await scan; // throws ReplyDroppedExcept once this service has gone
     if (alive.expired())
-        co_return scanned; // the window closed during the scan: nothing to register for
+        co_return scanned;
     for (const FontInfo& family : scanned) {
         auto known = std::find_if(families_.begin(), families_.end(),
                                   [&](const FontInfo& f) { return f.name() == family.name(); });

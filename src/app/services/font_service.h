@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/services/i_font_service.h"
+#include "core/async/run_in_pool.h"
 #include "core/callback.h"
 
 #include <QString>
@@ -14,7 +15,8 @@ namespace vandrel {
 
 // Finds the installed TrueType and OpenType files, reads the few tables that name and describe
 // them, groups them into families and registers each family with Qt's font database. Scanning and
-// parsing run on a worker thread; registration runs on the UI thread.
+// parsing run on a worker thread; registration runs on the UI thread. A scan still running when the
+// service ends fails its waiter with ReplyDroppedExcept.
 class FontService : public IFontService, public LifeTracked {
 public:
     // The desktop's font folders: the system's, the local administrator's and the user's two.
@@ -45,6 +47,7 @@ private:
     FontFamilies families_;
     std::map<std::tuple<QString, int, int>, QString> qtFamilies_;
     int registeredFiles_ = 0;
+    ReplyChannelOwner replies_;
 };
 
 } // namespace vandrel

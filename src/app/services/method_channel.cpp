@@ -1,6 +1,5 @@
 #include "app/services/method_channel.h"
 
-#include "core/logger.h"
 #include "core/result_future.h"
 
 namespace vandrel {
@@ -29,15 +28,6 @@ QCoro::Task<JsonValue> awaitReply(std::shared_ptr<ResultCompleter<JsonValue>> co
     co_return result.value().value_or(JsonValue());
 }
 
-QCoro::Task<void> logFailure(QCoro::Task<void> task, std::string what)
-{
-    try {
-        co_await task;
-    } catch (...) {
-        Logger("MethodChannel").warning(what + " failed: " + describeException(std::current_exception()));
-    }
-}
-
 // Fails a call whose reply will never come: the hub drops replies for a window that has closed, and
 // the call's waiter must not wait forever.
 struct ReplyGuard {
@@ -53,11 +43,6 @@ struct ReplyGuard {
 };
 
 } // namespace
-
-void runUnawaited(QCoro::Task<void> task, std::string what)
-{
-    logFailure(std::move(task), std::move(what));
-}
 
 ChannelExcept::ChannelExcept(std::string channelCode, std::string message)
     : AppExcept("ChannelExcept", std::move(message)), channelCode_(std::move(channelCode))

@@ -51,7 +51,4 @@ private:
     bool handlerSet_ = false;
 };
 
-// Runs an operation that nobody waits for; a failure is logged rather than lost.
-void runUnawaited(QCoro::Task<void> task, std::string what);
-
 } // namespace vandrel

@@ -1,5 +1,6 @@
 #include "app/services/window_manager_plus.h"
 
+#include "core/async/run_unawaited.h"
 #include "core/logger.h"
 #include "platform/window_channel_names.h"
 

@@ -1,5 +1,6 @@
 #include "app/services/window_service.h"
 
+#include "core/async/run_unawaited.h"
 #include "core/result_future.h"
 
 #include <algorithm>

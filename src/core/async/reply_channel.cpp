@@ -1,8 +1,10 @@
-#include "core/async/thread_reply.h"
+#include "core/async/reply_channel.h"
 
 #include <QMetaObject>
-#include <QRunnable>
-#include <QThreadPool>
+#include <QObject>
+
+#include <utility>
+#include <vector>
 
 namespace vandrel {
 
@@ -31,13 +33,17 @@ bool ReplyChannel::post(std::function<void()> task)
 void ReplyChannel::close()
 {
     QObject* target = nullptr;
+    std::map<std::uint64_t, std::function<void()>> dropped;
     {
         std::lock_guard lock(mutex_);
         target = target_;
         target_ = nullptr;
+        dropped.swap(watched_);
     }
     // Deleting the target also removes the replies already queued for it.
     delete target;
+    for (auto& [ticket, onDropped] : dropped)
+        onDropped();
 }
 
 bool ReplyChannel::isOpen() const
@@ -46,9 +52,28 @@ bool ReplyChannel::isOpen() const
     return target_ != nullptr;
 }
 
-void startInPool(std::function<void()> job)
+std::uint64_t ReplyChannel::watch(std::function<void()> onDropped)
 {
-    QThreadPool::globalInstance()->start(std::move(job));
+    {
+        std::lock_guard lock(mutex_);
+        if (target_) {
+            const std::uint64_t ticket = nextTicket_++;
+            watched_.emplace(ticket, std::move(onDropped));
+            return ticket;
+        }
+    }
+    onDropped();
+    return 0;
+}
+
+void ReplyChannel::unwatch(std::uint64_t ticket)
+{
+    std::function<void()> gone;
+    std::lock_guard lock(mutex_);
+    if (auto it = watched_.find(ticket); it != watched_.end()) {
+        gone = std::move(it->second);
+        watched_.erase(it);
+    }
 }
 
 } // namespace vandrel

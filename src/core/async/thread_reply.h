@@ -1,14 +1,14 @@
 #pragma once
 
+#include "core/except.h"
 #include "core/result.h"
-
-#include <QObject>
+#include "core/result_future.h"
+#include "platform/microtask_queue.h"
 
 #include <coroutine>
 #include <exception>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <type_traits>
 #include <utility>
@@ -16,47 +16,20 @@
 
 namespace vandrel {
 
-// The way back to one owner (a window's object) on the owner's thread. Work done on another thread
-// posts its reply here as a queued task; once the owner has closed the channel, replies are dropped.
-class ReplyChannel {
+// What a waiter receives when the owner of its reply went away first (a window closed, the object
+// that would have answered ended): the reply will never come.
+class ReplyDroppedExcept : public AppExcept {
 public:
-    // Made on the owner's thread; replies run there.
-    static std::shared_ptr<ReplyChannel> create();
-    ~ReplyChannel();
-
-    ReplyChannel(const ReplyChannel&) = delete;
-    ReplyChannel& operator=(const ReplyChannel&) = delete;
-
-    // Any thread. False when the owner has closed the channel (the task is dropped).
-    bool post(std::function<void()> task);
-    // Owner's thread: drops the replies still queued and every later one.
-    void close();
-    bool isOpen() const;
-
-private:
-    ReplyChannel();
-
-    mutable std::mutex mutex_;
-    QObject* target_;
+    ReplyDroppedExcept() : AppExcept(Expected{}, "ReplyDroppedExcept", "The owner of the reply has gone") {}
 };
 
-// Closes its channel when it ends, so replies for an owner that is gone are never run.
-class ReplyChannelOwner {
-public:
-    ReplyChannelOwner() : channel_(ReplyChannel::create()) {}
-    ~ReplyChannelOwner() { channel_->close(); }
-    ReplyChannelOwner(const ReplyChannelOwner&) = delete;
-    ReplyChannelOwner& operator=(const ReplyChannelOwner&) = delete;
-
-    const std::shared_ptr<ReplyChannel>& channel() const { return channel_; }
-
-private:
-    std::shared_ptr<ReplyChannel> channel_;
-};
-
-// The pending value of work done on another thread, completed on the owner's thread. It can be
-// awaited by any number of coroutines and has callbacks; copies share one state. Awaiting a failed
-// reply rethrows its error.
+// The pending value of work done on another thread, completed on the owner's thread. Any number of
+// coroutines can await it and it has callbacks; copies share one state; it is used on the owner's
+// thread only. Awaiting a failed reply rethrows its error.
+//
+// A dropped reply (its owner has gone) resumes every waiting coroutine with ReplyDroppedExcept, so
+// no coroutine stays suspended holding its frame; callbacks given to onDone are not called (they
+// belong to the owner), and replies forwarded from it are dropped as well.
 template <class T>
 class ThreadReply {
     using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
@@ -64,8 +37,10 @@ class ThreadReply {
     struct State {
         std::optional<Stored> value;
         std::exception_ptr error;
+        bool dropped = false;
         std::vector<std::coroutine_handle<>> waiters;
         std::vector<std::function<void(const ThreadReply&)>> callbacks;
+        std::vector<std::function<void()>> onDrop;
         bool done() const { return value.has_value() || error != nullptr; }
     };
 
@@ -87,6 +62,7 @@ public:
 
     bool isDone() const { return state_->done(); }
     bool isFailed() const { return state_->error != nullptr; }
+    bool isDropped() const { return state_->dropped; }
     const std::exception_ptr& error() const { return state_->error; }
     // The value of a reply that completed well.
     const Stored& value() const { return *state_->value; }
@@ -96,30 +72,65 @@ public:
         if (state_->done())
             return;
         state_->value.emplace(std::move(value));
-        wake();
+        settle();
     }
     void fail(std::exception_ptr error)
     {
         if (state_->done())
             return;
         state_->error = std::move(error);
-        wake();
+        settle();
+    }
+    // The owner has gone: callbacks are discarded at once; waiters resume with ReplyDroppedExcept
+    // (and drops travel down chains) as an immediate task, never inside the owner's destructor
+    // that dropped the reply.
+    void drop()
+    {
+        if (state_->done())
+            return;
+        state_->dropped = true;
+        state_->error = std::make_exception_ptr(ReplyDroppedExcept());
+        state_->callbacks.clear();
+        auto onDrop = std::move(state_->onDrop);
+        auto waiters = std::move(state_->waiters);
+        if (onDrop.empty() && waiters.empty())
+            return;
+        // The task's copy keeps the state alive while resumed coroutines drop theirs.
+        scheduleMicrotask([self = *this, onDrop = std::move(onDrop), waiters = std::move(waiters)] {
+            for (auto& forward : onDrop)
+                forward();
+            for (auto handle : waiters)
+                handle.resume();
+        });
     }
 
-    // Runs once the reply is done (at once when it already is), given the done reply. A reply that
-    // is dropped never calls it; the callback then simply ends with the reply.
+    // Runs once the reply is done (at once when it already is), given the done reply; never for a
+    // dropped reply.
     void onDone(std::function<void(const ThreadReply& done)> callback) const
     {
+        if (state_->dropped)
+            return;
         if (state_->done())
             callback(*this);
         else
             state_->callbacks.push_back(std::move(callback));
     }
 
-    // Completes `target` the way this reply completes (replies without a value).
-    void forwardTo(ThreadReply target) const
+    // Runs if the reply is dropped (at once when it already was). For handing the drop on to what
+    // waits further down a chain (a forwarded reply, a future); never a callback of the owner.
+    void onDropped(std::function<void()> forward) const
+    {
+        if (state_->dropped)
+            forward();
+        else if (!state_->done())
+            state_->onDrop.push_back(std::move(forward));
+    }
+
+    // Completes, fails or drops `target` the way this reply ends (replies without a value).
+    void forwardTo(ThreadReply<void> target) const
         requires std::is_void_v<T>
     {
+        onDropped([target]() mutable { target.drop(); });
         onDone([target](const ThreadReply& done) mutable {
             if (done.isFailed())
                 target.fail(done.error());
@@ -139,10 +150,11 @@ public:
     }
 
 private:
-    void wake()
+    void settle()
     {
         // A copy keeps the state alive while resumed coroutines drop theirs.
         const ThreadReply self = *this;
+        state_->onDrop.clear();
         auto waiters = std::move(state_->waiters);
         auto callbacks = std::move(state_->callbacks);
         for (auto& callback : callbacks)
@@ -154,42 +166,18 @@ private:
     std::shared_ptr<State> state_;
 };
 
-// Runs `work` on the calling (worker) thread and hands its value or its error to `reply` on the
-// channel's thread. False when the channel has closed: the outcome is dropped.
-template <class T, class F>
-bool deliverWork(const std::shared_ptr<ReplyChannel>& channel, ThreadReply<T> reply, F&& work)
+// The reply as the waiter of an action: its value, its error, or ReplyDroppedExcept once dropped.
+template <class T>
+    requires(!std::is_void_v<T>)
+ResultFuture<T> asResultFuture(const ThreadReply<T>& reply)
 {
-    using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
-    auto value = std::make_shared<std::optional<Stored>>();
-    std::exception_ptr error;
-    try {
-        if constexpr (std::is_void_v<T>) {
-            work();
-            value->emplace();
-        } else {
-            value->emplace(work());
-        }
-    } catch (...) {
-        error = std::current_exception();
-    }
-    return channel->post([reply, value, error]() mutable {
-        if (error)
-            reply.fail(error);
-        else
-            reply.complete(std::move(**value));
+    auto completer = std::make_shared<ResultCompleter<T>>();
+    ResultFuture<T> future(completer);
+    reply.onDropped([completer] { completer->complete(Result<T>::error(ReplyDroppedExcept())); });
+    reply.onDone([completer](const ThreadReply<T>& done) {
+        completer->complete(done.isFailed() ? Result<T>::error(done.error()) : Result<T>::success(done.value()));
     });
-}
-
-// Runs `work` on a thread of the shared pool and completes the reply on the channel's thread. File
-// writes and image coding go here, never onto the UI thread.
-void startInPool(std::function<void()> job);
-
-template <class T, class F>
-ThreadReply<T> runInBackground(const std::shared_ptr<ReplyChannel>& channel, F work)
-{
-    ThreadReply<T> reply;
-    startInPool([channel, reply, work = std::move(work)]() mutable { deliverWork<T>(channel, reply, work); });
-    return reply;
+    return future;
 }
 
 } // namespace vandrel

@@ -1,5 +1,6 @@
 #include "domain/app/setup_action.h"
 
+#include "core/async/run_unawaited.h"
 #include "core/logger.h"
 #include "data/app_identity.h"
 #include "domain/app/application_actions.h"
@@ -41,10 +42,16 @@ WinOptions mainBranchOptions(const AppEnvironment& environment)
     return options;
 }
 
-// Fonts are registered after the first frame: nobody waits for them at start.
-QCoro::Task<void> loadFonts(std::shared_ptr<IFontService> fonts, std::shared_ptr<AppRepository> repository)
+// Fonts are registered after the first frame: nobody waits for them at start. The window owns the
+// font service: a scan still running when the window closes ends with the service (its waiter here
+// fails) instead of keeping it alive.
+QCoro::Task<void> loadFonts(std::weak_ptr<IFontService> weakFonts, std::shared_ptr<AppRepository> repository)
 {
+    std::shared_ptr<IFontService> fonts = weakFonts.lock();
+    if (!fonts)
+        co_return;
     QCoro::Task<FontFamilies> loading = fonts->loadAllFonts();
+    fonts.reset();
     const FontFamilies families = co_await loading;
     AppRepository::Fonts byName;
     for (const FontInfo& family : families)

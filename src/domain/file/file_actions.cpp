@@ -20,7 +20,7 @@ QCoro::Task<QString> saveTempFile(std::shared_ptr<IPathService> paths, std::shar
     const QString appDataPath = co_await appData;
     const QString folder = QDir(appDataPath).filePath("temp");
     const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
-    ThreadReply<void> written = runInBackground<void>(replies, [folder, path, chunks] {
+    ThreadReply<void> written = runInPool<void>(replies, [folder, path, chunks] {
         if (!QDir(folder).exists() && !QDir().mkdir(folder))
             throw DirectoryNotCreatedExcept();
         AtomicFileWriter writer(path);
@@ -58,7 +58,7 @@ QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::sha
     // Case-sensitive, as the name is kept: "shot.PNG" becomes "shot.PNG.png".
     if (!path->endsWith(".png"))
         *path += ".png";
-    ThreadReply<void> written = runInBackground<void>(
+    ThreadReply<void> written = runInPool<void>(
         replies, [target = *path, bytes = std::move(params.bytes)] { AtomicFileWriter::writeFile(target, bytes); });
     co_await written;
     co_return true;

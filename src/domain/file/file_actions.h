@@ -4,7 +4,7 @@
 #include "app/services/i_path_service.h"
 #include "core/action.h"
 #include "core/di/di_provider_builder.h"
-#include "core/async/thread_reply.h"
+#include "core/async/run_in_pool.h"
 
 #include <QByteArray>
 #include <QString>

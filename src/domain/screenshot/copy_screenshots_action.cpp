@@ -41,7 +41,7 @@ QCoro::Task<Result<Unit>> CopyScreenshotsAction::execute(CopyScreenshotsActionPa
         const std::optional<QString> thumbnail = item->thumbnail();
         const bool first = rows.empty();
         ThreadReply<std::optional<QString>> copied =
-            runInBackground<std::optional<QString>>(replies_, [source, target, thumbnail, folder, first] {
+            runInPool<std::optional<QString>>(replies_, [source, target, thumbnail, folder, first] {
                 if (first)
                     AtomicFileWriter::removeStaleTemporaries(folder);
                 AtomicFileWriter::copyFile(source, target);

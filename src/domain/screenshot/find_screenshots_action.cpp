@@ -56,7 +56,7 @@ QCoro::Task<Result<Unit>> FindScreenshotsAction::execute(FindScreenshotsActionPa
         libraryPaths.push_back(item->filePath());
 
     ThreadReply<std::vector<FoundFile>> scanned =
-        runInBackground<std::vector<FoundFile>>(replies_, [folder, libraryPaths] { return scan(folder, libraryPaths); });
+        runInPool<std::vector<FoundFile>>(replies_, [folder, libraryPaths] { return scan(folder, libraryPaths); });
     const std::vector<FoundFile> found = co_await scanned;
     if (found.empty())
         co_return Result<Unit>::successEmpty();

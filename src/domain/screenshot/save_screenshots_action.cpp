@@ -27,7 +27,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         const QString path = ScreenshotFiles::join(folder, name);
         const bool first = rows.empty() && failures.empty();
         // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-        ThreadReply<void> written = runInBackground<void>(replies_, [image, path, folder, first] {
+        ThreadReply<void> written = runInPool<void>(replies_, [image, path, folder, first] {
             // What a killed write left behind goes when the folder is next written.
             if (first)
                 AtomicFileWriter::removeStaleTemporaries(folder);
@@ -35,6 +35,8 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         });
         try {
             co_await written;
+        } catch (const ReplyDroppedExcept&) {
+            throw; // the window has gone: nothing more to write for it
         } catch (const std::exception& error) {
             // The other images are still written, and every one written gets its row.
             failures.push_back(which + error.what());

@@ -12,10 +12,14 @@
 
 namespace vandrel {
 
-// Captures every display at once; the result is ready once the image is prepared for painting.
+// Captures every display at once; the result is ready once the image is prepared for painting (off
+// the UI thread, answering through the owner's channel).
 class TakeScreenshotAction : public ActionSyncNoParams<ResultFuture<Screenshot>> {
 public:
-    explicit TakeScreenshotAction(DiBuilderFunction<ScreenCapture> capture) : capture_(std::move(capture)) {}
+    TakeScreenshotAction(DiBuilderFunction<ScreenCapture> capture, std::shared_ptr<ReplyChannel> replies)
+        : capture_(std::move(capture)), replies_(std::move(replies))
+    {
+    }
 
 protected:
     ResultFuture<Screenshot> execute() override
@@ -25,11 +29,12 @@ protected:
         QImage image = capture->captureScreen(displays);
         if (image.isNull())
             throw std::runtime_error("The screen capture gave no image");
-        return Screenshot::from(std::move(displays), std::move(image));
+        return Screenshot::from(replies_, std::move(displays), std::move(image));
     }
 
 private:
     DiBuilderFunction<ScreenCapture> capture_;
+    std::shared_ptr<ReplyChannel> replies_;
 };
 
 class GetMousePositionAction : public ActionSyncNoParams<PointInt> {

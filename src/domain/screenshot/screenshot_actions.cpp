@@ -17,7 +17,7 @@ ScreenshotActions::ScreenshotActions(DiBuilderFunction<ScreenshotRepository> scr
 
 std::shared_ptr<TakeScreenshotAction> ScreenshotActions::takeScreenshot() const
 {
-    return std::make_shared<TakeScreenshotAction>(screenCapture_);
+    return std::make_shared<TakeScreenshotAction>(screenCapture_, replies_.channel());
 }
 
 std::shared_ptr<GetMousePositionAction> ScreenshotActions::getMousePosition() const

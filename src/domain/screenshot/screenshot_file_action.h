@@ -2,7 +2,7 @@
 
 #include "core/action.h"
 #include "data/screenshot_repository.h"
-#include "core/async/thread_reply.h"
+#include "core/async/run_in_pool.h"
 
 #include <memory>
 

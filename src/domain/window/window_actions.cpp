@@ -1,5 +1,7 @@
 #include "domain/window/window_actions.h"
 
+#include "core/async/run_unawaited.h"
+
 namespace vandrel {
 
 void WindowFocusAction::execute()

@@ -8,10 +8,8 @@
 #include "draw/models/value_json.h"
 #include "entities/image_extensions.h"
 
-#include <QCoreApplication>
 #include <QFileInfo>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <cmath>
 
@@ -22,33 +20,24 @@ namespace {
 // Far beyond any image QImage can hold, and small enough that a crop's edges stay within int.
 constexpr double kMaxCropPixels = 1 << 24;
 
-// Decodes the file on a worker thread; the result is handed to `done` on the thread of the
-// application object, unless the brush has died meanwhile.
-void decodeInBackground(const QString& path, std::weak_ptr<const void> alive,
-                        std::function<void(ImagePtr, std::string)> done)
+// What a worker thread made of an image file: the image, or why there is none.
+struct DecodedImageFile {
+    ImagePtr image;
+    std::string failure;
+};
+
+DecodedImageFile decodeImageFile(const QString& path)
 {
-    QThreadPool::globalInstance()->start([path, alive, done = std::move(done)] {
-        ImagePtr image;
-        std::string failure;
-        try {
-            if (!QFileInfo(path).isFile())
-                failure = "Not an image file: " + path.toStdString();
-            else
-                image = std::make_shared<const QImage>(readImageFile(path));
-        } catch (const std::exception& e) {
-            failure = e.what();
-        }
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app)
-            return;
-        QMetaObject::invokeMethod(
-            app,
-            [alive, done, image = std::move(image), failure = std::move(failure)] {
-                if (!alive.expired())
-                    done(image, failure);
-            },
-            Qt::QueuedConnection);
-    });
+    DecodedImageFile out;
+    try {
+        if (!QFileInfo(path).isFile())
+            out.failure = "Not an image file: " + path.toStdString();
+        else
+            out.image = std::make_shared<const QImage>(readImageFile(path));
+    } catch (const std::exception& e) {
+        out.failure = e.what();
+    }
+    return out;
 }
 
 // The image repeated mirrored: one tile of it, twice as wide and high, repeats as a mirror does.
@@ -122,10 +111,15 @@ void ImageBrush::loadImage()
         imageLoaded(generation, nullptr);
         return;
     }
-    decodeInBackground(*path, lifeToken(), [this, generation](ImagePtr image, const std::string& failure) {
-        if (!failure.empty())
-            Logger::global().info("Image brush: " + failure);
-        imageLoaded(generation, std::move(image));
+    // The file is decoded off the UI thread; the reply runs only while this brush lives.
+    ThreadReply<DecodedImageFile> decoded =
+        runInPool<DecodedImageFile>(replies_.channel(), [file = *path] { return decodeImageFile(file); });
+    decoded.onDone([this, generation](const ThreadReply<DecodedImageFile>& done) {
+        if (done.isFailed())
+            return;
+        if (!done.value().failure.empty())
+            Logger::global().info("Image brush: " + done.value().failure);
+        imageLoaded(generation, done.value().image);
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/run_in_pool.h"
 #include "draw/common/alignment.h"
 #include "draw/models/brush.h"
 #include "draw/models/crop_rect.h"
@@ -93,6 +94,8 @@ private:
     std::uint64_t generation_ = 0;
     std::optional<std::vector<std::shared_ptr<DriverBase>>> drivers_;
     QImage mirroredTile_;
+    // Loads report back through it; they stop when the brush ends.
+    ReplyChannelOwner replies_;
 };
 
 } // namespace vandrel

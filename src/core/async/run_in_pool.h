@@ -1,0 +1,84 @@
+#pragma once
+
+#include "core/async/reply_channel.h"
+#include "core/async/thread_reply.h"
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+namespace vandrel {
+
+// The owner's side of one piece of work done on another thread. Made on the owner's thread, it
+// watches the owner's channel, so the reply is dropped if the channel closes first; deliver, on the
+// other thread, runs the work and hands its value or its error back through the channel. Copies
+// share one reply.
+template <class T>
+class ReplySender {
+    using Stored = std::conditional_t<std::is_void_v<T>, Unit, T>;
+
+public:
+    explicit ReplySender(std::shared_ptr<ReplyChannel> channel) : channel_(std::move(channel))
+    {
+        ThreadReply<T> reply = reply_;
+        ticket_ = channel_->watch([reply]() mutable { reply.drop(); });
+    }
+
+    // Owner's thread.
+    const ThreadReply<T>& reply() const { return reply_; }
+
+    // The worker thread: runs `work`; its outcome reaches the reply on the owner's thread, unless
+    // the channel has closed (the reply was dropped then).
+    template <class F>
+    void deliver(F&& work) const
+    {
+        auto value = std::make_shared<std::optional<Stored>>();
+        std::exception_ptr error;
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+                value->emplace();
+            } else {
+                value->emplace(work());
+            }
+        } catch (...) {
+            error = std::current_exception();
+        }
+        std::weak_ptr<ReplyChannel> channel = channel_;
+        channel_->post([channel, ticket = ticket_, reply = reply_, value, error]() mutable {
+            if (auto open = channel.lock())
+                open->unwatch(ticket);
+            if (error)
+                reply.fail(error);
+            else
+                reply.complete(std::move(**value));
+        });
+    }
+
+private:
+    std::shared_ptr<ReplyChannel> channel_;
+    ThreadReply<T> reply_;
+    std::uint64_t ticket_ = 0;
+};
+
+namespace detail {
+// Starts a job on the process's shared thread pool.
+void startInPool(std::function<void()> job);
+} // namespace detail
+
+// Runs `work` on a thread of the shared pool; the reply completes on the owner's thread (the
+// channel's), or is dropped if the owner closes its channel first. File writes, image coding and
+// folder scans go here, never onto the UI thread.
+template <class T, class F>
+ThreadReply<T> runInPool(const std::shared_ptr<ReplyChannel>& owner, F work)
+{
+    ReplySender<T> sender(owner);
+    ThreadReply<T> reply = sender.reply();
+    detail::startInPool([sender, work = std::move(work)]() mutable { sender.deliver(work); });
+    return reply;
+}
+
+} // namespace vandrel

@@ -1,0 +1,196 @@
+#include "core/async/async.h"
+#include "platform/microtask_queue.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QThread>
+#include <QThreadPool>
+
+#include <future>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace vandrel {
+namespace {
+
+// Holds pool work until the test lets it go.
+class Gate {
+public:
+    void wait() const { opened_.wait(); }
+    void open() { promise_.set_value(); }
+
+private:
+    std::promise<void> promise_;
+    std::shared_future<void> opened_ = promise_.get_future().share();
+};
+
+// Lets every pool job end and every reply they posted arrive.
+void finishPoolWork()
+{
+    QThreadPool::globalInstance()->waitForDone();
+    test::settle();
+    flushMicrotasks();
+}
+
+// A waiter that records how its wait ended; `frame` lives exactly as long as the coroutine frame.
+QCoro::Task<void> awaitReply(ThreadReply<int> reply, std::shared_ptr<std::string> outcome, std::shared_ptr<int> frame)
+{
+    (void)frame;
+    try {
+        const int value = co_await reply;
+        *outcome = "value " + std::to_string(value);
+    } catch (const ReplyDroppedExcept&) {
+        *outcome = "dropped";
+    } catch (...) {
+        *outcome = "failed";
+    }
+}
+
+TEST(AsyncKit, PoolWorkAnswersOnTheOwnersThreadWithItsValueOrError)
+{
+    ReplyChannelOwner owner;
+    const QThread* uiThread = QThread::currentThread();
+    const QThread* answeredOn = nullptr;
+    ThreadReply<int> reply = runInPool<int>(owner.channel(), [] { return 42; });
+    reply.onDone([&](const ThreadReply<int>&) { answeredOn = QThread::currentThread(); });
+    ASSERT_TRUE(test::waitFor([&] { return reply.isDone(); }));
+    EXPECT_EQ(reply.value(), 42);
+    EXPECT_EQ(answeredOn, uiThread);
+
+    ThreadReply<void> failed = runInPool<void>(owner.channel(), [] { throw std::runtime_error("disk full"); });
+    ASSERT_TRUE(test::waitFor([&] { return failed.isDone(); }));
+    EXPECT_TRUE(failed.isFailed());
+    EXPECT_FALSE(failed.isDropped());
+}
+
+// The owner closes while the work still runs: the waiting coroutine resumes with a failure, and its
+// frame (with whatever it holds, a save action's images for one) is released.
+TEST(AsyncKit, ADroppedReplyResumesItsWaiterWithAFailure)
+{
+    auto owner = std::make_unique<ReplyChannelOwner>();
+    Gate gate;
+    ThreadReply<int> reply = runInPool<int>(owner->channel(), [&gate] {
+        gate.wait();
+        return 1;
+    });
+    auto outcome = std::make_shared<std::string>();
+    auto frame = std::make_shared<int>(0);
+    std::weak_ptr<int> frameAlive = frame;
+    runUnawaited(awaitReply(reply, outcome, std::move(frame)), "wait");
+    EXPECT_TRUE(outcome->empty());
+
+    owner.reset();
+    EXPECT_TRUE(outcome->empty()) << "never resumed inside the owner's destructor";
+    flushMicrotasks();
+    EXPECT_EQ(*outcome, "dropped");
+    reply = ThreadReply<int>();
+    EXPECT_TRUE(frameAlive.expired()) << "the coroutine ran to its end";
+
+    gate.open();
+    finishPoolWork();
+    EXPECT_EQ(*outcome, "dropped") << "the late reply is dropped";
+
+    // A reply asked of a channel that is already closed is dropped at once.
+    ReplyChannelOwner closed;
+    closed.channel()->close();
+    ThreadReply<int> late = runInPool<int>(closed.channel(), [] { return 2; });
+    runUnawaited(awaitReply(late, outcome, nullptr), "wait");
+    flushMicrotasks();
+    EXPECT_EQ(*outcome, "dropped");
+    finishPoolWork();
+}
+
+TEST(AsyncKit, ACallbackOfAClosedOwnerNeverRuns)
+{
+    for (const bool replyQueued : {false, true}) {
+        SCOPED_TRACE(replyQueued ? "reply already queued" : "work still running");
+        auto owner = std::make_unique<ReplyChannelOwner>();
+        Gate gate;
+        bool ran = false;
+        ThreadReply<int> reply = runInPool<int>(owner->channel(), [&gate] {
+            gate.wait();
+            return 3;
+        });
+        reply.onDone([&ran](const ThreadReply<int>&) { ran = true; });
+        if (replyQueued) {
+            gate.open();
+            QThreadPool::globalInstance()->waitForDone(); // posted, not delivered: no events yet
+        }
+        owner.reset();
+        if (!replyQueued)
+            gate.open();
+        finishPoolWork();
+        EXPECT_FALSE(ran);
+        EXPECT_TRUE(reply.isDropped());
+    }
+}
+
+TEST(AsyncKit, ADropReachesForwardedRepliesAndFutures)
+{
+    ThreadReply<void> source;
+    ThreadReply<void> target;
+    source.forwardTo(target);
+    source.drop();
+    flushMicrotasks();
+    EXPECT_TRUE(target.isDropped());
+
+    ThreadReply<void> failing;
+    ThreadReply<void> follower;
+    failing.forwardTo(follower);
+    failing.fail(std::make_exception_ptr(std::runtime_error("no")));
+    EXPECT_TRUE(follower.isFailed());
+    EXPECT_FALSE(follower.isDropped());
+
+    ThreadReply<int> pending;
+    ResultFuture<int> future = asResultFuture(pending);
+    pending.drop();
+    flushMicrotasks();
+    ASSERT_TRUE(future.isCompleted());
+    ASSERT_TRUE(future.result()->isError());
+    EXPECT_EQ(future.result()->except().code(), "ReplyDroppedExcept");
+}
+
+TEST(WorkerThread, RunsItsQueueInTheChosenOrderAndSurvivesAFailingJob)
+{
+    for (const auto order : {WorkerThread::Order::oldestFirst, WorkerThread::Order::newestFirst}) {
+        WorkerThread worker("test", order);
+        std::mutex mutex;
+        std::vector<int> ran;
+        Gate gate;
+        worker.post([&gate] { gate.wait(); }); // holds the queue until all are in
+        for (int i = 1; i <= 3; ++i)
+            worker.post([&, i] {
+                std::lock_guard lock(mutex);
+                ran.push_back(i);
+            });
+        worker.post([] { throw std::runtime_error("a failing job"); });
+        worker.post([&] {
+            std::lock_guard lock(mutex);
+            ran.push_back(4);
+        });
+        gate.open();
+        worker.drain();
+        if (order == WorkerThread::Order::oldestFirst)
+            EXPECT_EQ(ran, (std::vector<int>{1, 2, 3, 4}));
+        else
+            EXPECT_EQ(ran, (std::vector<int>{4, 3, 2, 1}));
+    }
+}
+
+TEST(WorkerThread, EndingRunsWhatIsQueuedUnlessAskedToDropIt)
+{
+    std::atomic<int> ran = 0;
+    {
+        WorkerThread worker("test");
+        for (int i = 0; i < 5; ++i)
+            worker.post([&ran] { ++ran; });
+    }
+    EXPECT_EQ(ran, 5);
+}
+
+} // namespace
+} // namespace vandrel
