@@ -1,6 +1,7 @@
 #include "platform/frame_scheduler.h"
 
 #include <QEvent>
+#include <QWidget>
 #include <QMetaObject>
 #include <QWindow>
 #include <QtGlobal>

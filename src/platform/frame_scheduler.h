@@ -2,10 +2,12 @@
 
 #include <QObject>
 #include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
+
+// Named only: the interface above the scheduler serves code that knows no widgets.
+class QWidget;
 
 namespace vandrel {
 
