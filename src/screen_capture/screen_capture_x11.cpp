@@ -3,6 +3,7 @@
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "screen_capture/x11_errors.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -62,7 +63,7 @@ QRect virtualScreenArea(const std::vector<DisplayInfo>& displays, const QSize& r
 
 ScreenCaptureX11::ScreenCaptureX11(std::shared_ptr<X11Connection> connection, MonitorMetricsLookup metrics)
     : connection_(std::move(connection)), metrics_(std::move(metrics)),
-      grabber_(std::make_unique<X11ScreenGrabber>(connection_))
+      grabber_(withAppErrors([this] { return std::make_unique<X11ScreenGrabber>(connection_); }))
 {
 }
 
@@ -80,7 +81,8 @@ bool ScreenCaptureX11::registerWith(ScreenCapture& front)
 std::vector<DisplayInfo> ScreenCaptureX11::getDisplayInfoList()
 {
     std::vector<DisplayInfo> displays;
-    for (const X11Monitor& monitor : listX11Monitors(*connection_)) {
+    const std::vector<X11Monitor> monitors = withAppErrors([this] { return listX11Monitors(*connection_); });
+    for (const X11Monitor& monitor : monitors) {
         DisplayInfo info;
         info.id = monitor.id;
         info.name = monitor.name;
@@ -99,12 +101,12 @@ std::vector<DisplayInfo> ScreenCaptureX11::getDisplayInfoList()
 
 QImage ScreenCaptureX11::captureScreen(const std::vector<DisplayInfo>& displays)
 {
-    return grabber_->grab(virtualScreenArea(displays, grabber_->rootSize()));
+    return withAppErrors([&] { return grabber_->grab(virtualScreenArea(displays, grabber_->rootSize())); });
 }
 
 void ScreenCaptureX11::warmUp()
 {
-    grabber_->warmUp();
+    withAppErrors([this] { grabber_->warmUp(); });
 }
 
 void ScreenCaptureX11::warmUpInBackground()
@@ -114,14 +116,16 @@ void ScreenCaptureX11::warmUpInBackground()
 
 MousePosition ScreenCaptureX11::getMousePosition()
 {
-    const QPoint p = queryX11Pointer(*connection_);
+    const QPoint p = withAppErrors([this] { return queryX11Pointer(*connection_); });
     return {p.x(), p.y()};
 }
 
 bool ScreenCaptureX11::setMousePosition(std::int64_t x, std::int64_t y)
 {
-    return warpX11Pointer(*connection_, static_cast<int>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
-                          static_cast<int>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)));
+    return withAppErrors([&] {
+        return warpX11Pointer(*connection_, static_cast<int>(std::clamp<std::int64_t>(x, INT32_MIN, INT32_MAX)),
+                              static_cast<int>(std::clamp<std::int64_t>(y, INT32_MIN, INT32_MAX)));
+    });
 }
 
 } // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include "platform/x11/hid_keysym_table.h"
 #include "platform/x11/x11_key_grabber.h"
+#include "screen_capture/x11_errors.h"
 
 namespace vandrel {
 
@@ -35,12 +36,12 @@ int X11GlobalHotKeys::create(const HotKeyDefinition& definition, std::function<v
         modifiers |= X11KeyGrabber::control;
     if (definition.meta)
         modifiers |= X11KeyGrabber::meta;
-    return grabber_->grab(*keysym, modifiers, std::move(onPress));
+    return withAppErrors([&] { return grabber_->grab(*keysym, modifiers, std::move(onPress)); });
 }
 
 void X11GlobalHotKeys::release(int handle)
 {
-    grabber_->release(handle);
+    withAppErrors([&] { grabber_->release(handle); });
 }
 
 int UnavailableGlobalHotKeys::create(const HotKeyDefinition&, std::function<void()>)

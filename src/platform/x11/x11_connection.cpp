@@ -102,7 +102,7 @@ std::shared_ptr<X11Connection> X11Connection::open(const QByteArray& display)
     if (!connection || xcb_connection_has_error(connection)) {
         if (connection)
             xcb_disconnect(connection);
-        throw X11Except("Cannot connect to the X server " + display.toStdString());
+        throw X11Error("Cannot connect to the X server " + display.toStdString());
     }
     return std::shared_ptr<X11Connection>(new X11Connection(connection, screen, true));
 }
@@ -180,7 +180,7 @@ bool X11Connection::isUsable() const
 void X11Connection::checkAlive() const
 {
     if (xcb_connection_has_error(connection_))
-        throw X11Except("The connection to the X server has broken down");
+        throw X11Error("The connection to the X server has broken down");
 }
 
 } // namespace vandrel

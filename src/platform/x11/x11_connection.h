@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/except.h"
+#include "platform/x11/x11_error.h"
 
 #include <QByteArray>
 #include <QObject>
@@ -14,12 +14,6 @@
 class QSocketNotifier;
 
 namespace vandrel {
-
-// A failure of the X server or of our use of it.
-class X11Except : public AppExcept {
-public:
-    explicit X11Except(std::string message) : AppExcept("X11Except", std::move(message)) {}
-};
 
 // One connection to an X server: Qt's own when the application runs on xcb, or one of our own
 // (tests, benchmarks, or a Qt platform other than xcb). Events reach the handlers on the thread
@@ -35,7 +29,7 @@ public:
 
     // Qt's connection, or none when the application does not run on xcb.
     static std::shared_ptr<X11Connection> fromApplication();
-    // A connection of our own to the given display (empty: $DISPLAY). Throws X11Except.
+    // A connection of our own to the given display (empty: $DISPLAY). Throws X11Error.
     static std::shared_ptr<X11Connection> open(const QByteArray& display = {});
 
     xcb_connection_t* connection() const { return connection_; }
@@ -48,7 +42,7 @@ public:
     // A round trip: every request sent before has been handled by the server. Events that arrived
     // meanwhile are handed to the handlers on the next loop turn.
     void sync();
-    // Throws X11Except when the connection has broken down.
+    // Throws X11Error when the connection has broken down.
     void checkAlive() const;
     // Whether requests may still be sent: Qt's connection goes away with the application object,
     // and clean-up code that runs late must not touch it then.

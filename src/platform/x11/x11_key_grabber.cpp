@@ -144,7 +144,7 @@ int X11KeyGrabber::grab(uint32_t keysym, uint16_t modifiers, PressHandler onPres
         combination.keycodes = KeySymbols(c).keycodes(keysym);
         combination.variants = lockVariants(xModifiers, masks_);
         if (combination.keycodes.empty())
-            throw X11KeyNotMappedExcept();
+            throw X11KeyNotMappedError();
         std::vector<xcb_void_cookie_t> cookies;
         for (uint8_t keycode : combination.keycodes) {
             for (uint16_t variant : combination.variants) {
@@ -165,8 +165,8 @@ int X11KeyGrabber::grab(uint32_t keysym, uint16_t modifiers, PressHandler onPres
             ungrab(combination);
             connection_->sync();
             if (refusedWith == XCB_ACCESS)
-                throw X11KeyInUseExcept();
-            throw X11Except("Key grab failed with X error " + std::to_string(refusedWith));
+                throw X11KeyInUseError();
+            throw X11Error("Key grab failed with X error " + std::to_string(refusedWith));
         }
         existing = combinations_.emplace(key, std::move(combination)).first;
     }

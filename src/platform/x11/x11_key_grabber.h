@@ -10,18 +10,6 @@
 
 namespace vandrel {
 
-// Another X client already grabs the combination (BadAccess).
-class X11KeyInUseExcept : public AppExcept {
-public:
-    X11KeyInUseExcept() : AppExcept("X11KeyInUseExcept", "The key combination is held by another program") {}
-};
-
-// The keyboard map has no key for the keysym.
-class X11KeyNotMappedExcept : public AppExcept {
-public:
-    X11KeyNotMappedExcept() : AppExcept("X11KeyNotMappedExcept", "No key of the keyboard produces this key") {}
-};
-
 // Global key grabs on the root window. A combination is grabbed on every keycode that carries its
 // keysym (Xvfb maps Print to two) and with every state of Caps Lock and Num Lock, since X matches
 // the modifier state exactly. Every grab is checked at once, so a combination that another client
@@ -38,7 +26,7 @@ public:
     X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
 
     // Grabs keysym with the modifiers (a set of Modifier bits); onPress runs on each press. Answers
-    // the grab's id. Throws X11KeyInUseExcept, X11KeyNotMappedExcept or X11Except.
+    // the grab's id. Throws X11KeyInUseError, X11KeyNotMappedError or X11Error.
     int grab(uint32_t keysym, uint16_t modifiers, PressHandler onPress);
     // Ends a grab; unknown ids are ignored.
     void release(int id);

@@ -21,7 +21,7 @@ struct X11Monitor {
 };
 
 // The active RandR 1.5 monitors in the server's order. A server without RandR 1.5 gives the whole
-// root window as one primary monitor. Throws X11Except when the connection is broken.
+// root window as one primary monitor. Throws X11Error when the connection is broken.
 std::vector<X11Monitor> listX11Monitors(X11Connection& connection);
 
 } // namespace vandrel

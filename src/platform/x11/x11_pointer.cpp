@@ -13,7 +13,7 @@ QPoint queryX11Pointer(X11Connection& connection)
     if (!reply) {
         const std::string text = error ? describeXError(*error) : "no reply";
         std::free(error);
-        throw X11Except("Pointer query failed: " + text);
+        throw X11Error("Pointer query failed: " + text);
     }
     const QPoint position(reply->root_x, reply->root_y);
     std::free(reply);

@@ -194,7 +194,7 @@ X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Me
         }
     }
     if (method == Method::sharedMemory && !sharedMemory_)
-        throw X11Except("The X server offers no MIT-SHM");
+        throw X11Error("The X server offers no MIT-SHM");
 }
 
 X11ScreenGrabber::~X11ScreenGrabber()
@@ -249,7 +249,7 @@ QImage X11ScreenGrabber::grab(const QRect& area)
         return black;
     }
     if (format_ == QImage::Format_Invalid)
-        throw X11Except("Unsupported pixel format of the root window");
+        throw X11Error("Unsupported pixel format of the root window");
     QImage part;
     if (sharedMemory_)
         part = grabShared(inside);
@@ -281,7 +281,7 @@ QImage X11ScreenGrabber::grabShared(const QRect& area)
         const std::string text = error ? describeXError(*error) : "no reply";
         std::free(error);
         pool_->giveBack(std::move(segment));
-        throw X11Except("Screen grab failed: " + text);
+        throw X11Error("Screen grab failed: " + text);
     }
     std::free(reply);
 
@@ -310,12 +310,12 @@ QImage X11ScreenGrabber::grabPlain(const QRect& area)
     if (!reply) {
         const std::string text = error ? describeXError(*error) : "no reply";
         std::free(error);
-        throw X11Except("Screen grab failed: " + text);
+        throw X11Error("Screen grab failed: " + text);
     }
     const auto stride = static_cast<qsizetype>(area.width()) * bytesPerPixel_;
     if (xcb_get_image_data_length(reply) < stride * area.height()) {
         std::free(reply);
-        throw X11Except("Screen grab failed: short image");
+        throw X11Error("Screen grab failed: short image");
     }
     // The reply is the image's memory: no copy.
     QImage image(xcb_get_image_data(reply), area.width(), area.height(), stride, format_,

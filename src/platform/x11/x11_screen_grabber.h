@@ -29,7 +29,7 @@ public:
     // The size of the root window.
     QSize rootSize() const;
     // Grabs the part of the root window inside `area`; the rest of the image is black. Throws
-    // X11Except.
+    // X11Error.
     QImage grab(const QRect& area);
 
     bool usesSharedMemory() const;

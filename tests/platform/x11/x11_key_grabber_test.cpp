@@ -84,7 +84,7 @@ TEST_F(X11KeyGrabberTest, KeyHeldByAnotherClientIsRefused)
     auto other = X11Connection::open(server->display().toLocal8Bit());
     test::grabKeyAsAnotherClient(*other, XK_Print, 0);
 
-    EXPECT_THROW(grabber->grab(XK_Print, 0, [] {}), X11KeyInUseExcept);
+    EXPECT_THROW(grabber->grab(XK_Print, 0, [] {}), X11KeyInUseError);
     // The refused grab left nothing behind: once the other program lets go, we get the key. It lets
     // go explicitly and waits for the server: a plain disconnect is handled by the server at a time
     // of its choosing, possibly after our next grab.
@@ -120,7 +120,7 @@ TEST_F(X11KeyGrabberTest, SharedCombinationStaysGrabbedUntilTheLastRelease)
 
 TEST_F(X11KeyGrabberTest, UnmappedKeysymIsRefused)
 {
-    EXPECT_THROW(grabber->grab(XK_Hyper_R + 0x100000, 0, [] {}), X11KeyNotMappedExcept);
+    EXPECT_THROW(grabber->grab(XK_Hyper_R + 0x100000, 0, [] {}), X11KeyNotMappedError);
 }
 
 TEST(HidKeysymTable, MapsBothWays)
