@@ -2,24 +2,24 @@
 
 #include "core/async/run_unawaited.h"
 
-namespace vandrel {
+namespace vandrel::window_operations {
 
-void WindowFocusAction::execute()
+void focus(IWindowService& service)
 {
     WinOptions options;
     options.focus = true;
-    runUnawaited(service_.show(options), "focus");
+    runUnawaited(service.show(options), "focus");
 }
 
-void WindowCreateAction::execute(WindowCreateActionParams)
+void create(IWindowService& service, WindowCreateActionParams)
 {
-    runUnawaited(service_.openWindow(), "createWindow");
+    runUnawaited(service.openWindow(), "createWindow");
 }
 
-QCoro::Task<JsonValue> WindowInvokeAction::execute(WindowInvokeActionParams params)
+QCoro::Task<JsonValue> invoke(IWindowService& service, WindowInvokeActionParams params)
 {
     // The target and the method are fixed by the channel client (window 0, "captureResult").
-    return service_.windowManager().invokeMethodToWindow(JsonValue(std::move(params.arguments)));
+    return service.windowManager().invokeMethodToWindow(JsonValue(std::move(params.arguments)));
 }
 
-} // namespace vandrel
+} // namespace vandrel::window_operations

@@ -7,7 +7,9 @@
 #include <qcoro/qcorotask.h>
 
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <utility>
 
 namespace vandrel {
 
@@ -31,122 +33,74 @@ struct WindowInvokeActionParams {
     std::string arguments;
 };
 
-// The window actions: each forwards to the window service of its own window and holds no state.
-// Those that give nothing start the operation and return at once.
-
-class WindowMinimizeAction : public ActionSyncNoParams<void> {
-public:
-    explicit WindowMinimizeAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute() override { service_.minimize(); }
-
-private:
-    IWindowService& service_;
-};
-
-class WindowMaximizeAction : public ActionSync<WindowMaximizeActionParams, void> {
-public:
-    explicit WindowMaximizeAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute(WindowMaximizeActionParams params) override { service_.maximize(params.vertically); }
-
-private:
-    IWindowService& service_;
-};
-
-class WindowUnmaximizeAction : public ActionSyncNoParams<void> {
-public:
-    explicit WindowUnmaximizeAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute() override { service_.unmaximize(); }
-
-private:
-    IWindowService& service_;
-};
-
+// The operations the window actions forward to; those that give nothing start the operation and
+// return at once.
+namespace window_operations {
+inline void minimize(IWindowService& service) { service.minimize(); }
+inline void maximize(IWindowService& service, WindowMaximizeActionParams params) { service.maximize(params.vertically); }
+inline void unmaximize(IWindowService& service) { service.unmaximize(); }
 // Completes when the window is hidden.
-class WindowHideAction : public ActionSyncNoParams<QCoro::Task<void>> {
-public:
-    explicit WindowHideAction(IWindowService& service) : service_(service) {}
-
-protected:
-    QCoro::Task<void> execute() override { return service_.hide(); }
-
-private:
-    IWindowService& service_;
-};
-
-class WindowDragStartAction : public ActionSyncNoParams<void> {
-public:
-    explicit WindowDragStartAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute() override { service_.dragStart(); }
-
-private:
-    IWindowService& service_;
-};
-
-class WindowResizeStartAction : public ActionSync<WindowResizeStartActionParams, void> {
-public:
-    explicit WindowResizeStartAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute(WindowResizeStartActionParams params) override { service_.resizeStart(params.edge); }
-
-private:
-    IWindowService& service_;
-};
-
+inline QCoro::Task<void> hide(IWindowService& service) { return service.hide(); }
+inline void dragStart(IWindowService& service) { service.dragStart(); }
+inline void resizeStart(IWindowService& service, WindowResizeStartActionParams params) { service.resizeStart(params.edge); }
 // Shows the window with focus requested, every time.
-class WindowFocusAction : public ActionSyncNoParams<void> {
-public:
-    explicit WindowFocusAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute() override;
-
-private:
-    IWindowService& service_;
-};
-
+void focus(IWindowService& service);
 // Opens a new (capture) window; does not wait for it.
-class WindowCreateAction : public ActionSync<WindowCreateActionParams, void> {
-public:
-    explicit WindowCreateAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute(WindowCreateActionParams) override;
-
-private:
-    IWindowService& service_;
-};
-
+void create(IWindowService& service, WindowCreateActionParams params);
 // Asks the platform to close this window (the window service decides what that means).
-class WindowCloseAction : public ActionSyncNoParams<void> {
-public:
-    explicit WindowCloseAction(IWindowService& service) : service_(service) {}
-
-protected:
-    void execute() override { service_.closeWindow(); }
-
-private:
-    IWindowService& service_;
-};
-
+inline void close(IWindowService& service) { service.closeWindow(); }
 // Sends the payload to the main window; the task gives that window's reply.
-class WindowInvokeAction : public ActionSync<WindowInvokeActionParams, QCoro::Task<JsonValue>> {
+QCoro::Task<JsonValue> invoke(IWindowService& service, WindowInvokeActionParams params);
+} // namespace window_operations
+
+namespace detail {
+
+template <auto Operation, class Signature = decltype(Operation)>
+class WindowServiceActionBase;
+
+template <auto Operation, class R>
+class WindowServiceActionBase<Operation, R (*)(IWindowService&)> : public ActionSyncNoParams<R> {
 public:
-    explicit WindowInvokeAction(IWindowService& service) : service_(service) {}
+    explicit WindowServiceActionBase(std::shared_ptr<IWindowService> service) : service_(std::move(service)) {}
 
 protected:
-    QCoro::Task<JsonValue> execute(WindowInvokeActionParams params) override;
+    R execute() override { return Operation(*service_); }
 
 private:
-    IWindowService& service_;
+    std::shared_ptr<IWindowService> service_;
 };
+
+template <auto Operation, class R, class P>
+class WindowServiceActionBase<Operation, R (*)(IWindowService&, P)> : public ActionSync<P, R> {
+public:
+    explicit WindowServiceActionBase(std::shared_ptr<IWindowService> service) : service_(std::move(service)) {}
+
+protected:
+    R execute(P params) override { return Operation(*service_, std::move(params)); }
+
+private:
+    std::shared_ptr<IWindowService> service_;
+};
+
+} // namespace detail
+
+// A window action: it forwards to one operation of its window's service, which it keeps alive (an
+// action can outlive the screen that asked for it), and holds no other state.
+template <auto Operation>
+class WindowServiceAction final : public detail::WindowServiceActionBase<Operation> {
+public:
+    using detail::WindowServiceActionBase<Operation>::WindowServiceActionBase;
+};
+
+using WindowMinimizeAction = WindowServiceAction<&window_operations::minimize>;
+using WindowMaximizeAction = WindowServiceAction<&window_operations::maximize>;
+using WindowUnmaximizeAction = WindowServiceAction<&window_operations::unmaximize>;
+using WindowHideAction = WindowServiceAction<&window_operations::hide>;
+using WindowDragStartAction = WindowServiceAction<&window_operations::dragStart>;
+using WindowResizeStartAction = WindowServiceAction<&window_operations::resizeStart>;
+using WindowFocusAction = WindowServiceAction<&window_operations::focus>;
+using WindowCreateAction = WindowServiceAction<&window_operations::create>;
+using WindowCloseAction = WindowServiceAction<&window_operations::close>;
+using WindowInvokeAction = WindowServiceAction<&window_operations::invoke>;
 
 } // namespace vandrel

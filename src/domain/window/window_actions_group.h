@@ -29,13 +29,11 @@ public:
     std::shared_ptr<WindowInvokeAction> invoke() const { return make<WindowInvokeAction>(); }
 
 private:
+    // The action keeps the service alive for as long as it lives.
     template <class A>
     std::shared_ptr<A> make() const
     {
-        // The action keeps the service alive for as long as it lives.
-        std::shared_ptr<IWindowService> service = window_();
-        auto action = std::shared_ptr<A>(new A(*service), [service](A* a) { delete a; });
-        return action;
+        return std::make_shared<A>(window_());
     }
 
     DiBuilderFunction<IWindowService> window_;
