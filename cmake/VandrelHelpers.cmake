@@ -1,3 +1,41 @@
+# Build speed: the areas and the tests read the common standard, Qt and third-party headers from one
+# precompiled header each (cmake/vandrel_pch.h, cmake/vandrel_test_pch.h), built once per build tree
+# and reused by every target of its kind through vandrel_precompile(). Off with -DVANDREL_PCH=OFF.
+option(VANDREL_PCH "Precompile the common headers" ON)
+
+# vandrel_precompile(TARGET area|test): the target reuses the precompiled header of its kind.
+function(vandrel_precompile target kind)
+  if(NOT VANDREL_PCH)
+    return()
+  endif()
+  set(pch vandrel_pch_${kind})
+  set(packages Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json)
+  if(kind STREQUAL "test")
+    list(APPEND packages GTest::gtest GTest::gmock)
+  endif()
+  # Only the packages' include folders, not their definitions (QT_WIDGETS_LIB and the like): GCC
+  # refuses a precompiled header made with a macro that the target using it lacks. The target gets
+  # the folders too, so that the header still compiles where GCC refuses it for another reason.
+  set(folders)
+  foreach(package ${packages})
+    list(APPEND folders $<TARGET_PROPERTY:${package},INTERFACE_INCLUDE_DIRECTORIES>)
+  endforeach()
+  if(NOT TARGET ${pch})
+    add_library(${pch} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/vandrel_pch.cpp)
+    set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
+    target_include_directories(${pch} SYSTEM PRIVATE ${folders})
+    if(kind STREQUAL "test")
+      # Every test links GoogleTest, whose definitions its headers read.
+      target_link_libraries(${pch} PRIVATE GTest::gtest GTest::gmock)
+      target_precompile_headers(${pch} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vandrel_test_pch.h)
+    else()
+      target_precompile_headers(${pch} PRIVATE ${CMAKE_SOURCE_DIR}/cmake/vandrel_pch.h)
+    endif()
+  endif()
+  target_include_directories(${target} SYSTEM PRIVATE ${folders})
+  target_precompile_headers(${target} REUSE_FROM ${pch})
+endfunction()
+
 # vandrel_area(NAME SOURCES... [DEPS ...]): one static library per area of src/.
 # Areas are linked whole into the application library, so every object lands there once.
 function(vandrel_area name)
@@ -6,13 +44,27 @@ function(vandrel_area name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC ${A_DEPS})
   set_property(GLOBAL APPEND PROPERTY VANDREL_APP_AREAS ${name})
+  vandrel_precompile(${name} area)
 endfunction()
 
+# The optimised CI run leaves the unit and widget tests to the sanitizer run: with
+# -DVANDREL_UNIT_TESTS=OFF their programs are only built when asked for by name, and ctest has none.
+option(VANDREL_UNIT_TESTS "Build and register the unit and widget test programs" ON)
+
 # vandrel_test(NAME SOURCES... [DEPS ...] [LABELS ...]): a GoogleTest binary run through ctest.
+# One program per area (or per part of a large area): a new test file goes into the SOURCES of its
+# area's program, not into a program of its own. All files of a program are compiled as a few unity
+# files in CI (scripts/test), so two files of one program must not both define a file-local name
+# (same name in an anonymous namespace): share it through a header, or name it apart.
 function(vandrel_test name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS;LABELS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vandrel_test_main GTest::gtest GTest::gmock)
+  vandrel_precompile(${name} test)
+  if(NOT VANDREL_UNIT_TESTS)
+    set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
   set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
@@ -25,6 +77,7 @@ function(vandrel_bench name)
   cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vandrel_bench_main benchmark::benchmark)
+  vandrel_precompile(${name} area)
   if(VANDREL_TESTS AND NOT VANDREL_SANITIZE)
     add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
     set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")

@@ -35,8 +35,8 @@ T load(const JsonPosition& position)
     return value;
 }
 
-const char* const kMapKind = "Map<String, dynamic>";
-const char* const kListKind = "List<dynamic>";
+const char* const kRecordMapKind = "Map<String, dynamic>";
+const char* const kRecordListKind = "List<dynamic>";
 
 const char* kindName(JsonElement::Kind kind)
 {
@@ -52,9 +52,9 @@ const char* kindName(JsonElement::Kind kind)
     case JsonElement::Kind::string:
         return "String";
     case JsonElement::Kind::object:
-        return kMapKind;
+        return kRecordMapKind;
     case JsonElement::Kind::array:
-        return kListKind;
+        return kRecordListKind;
     }
     return "dynamic";
 }

@@ -6,11 +6,6 @@ namespace vandrel {
 
 namespace {
 
-std::string text(const QString& value)
-{
-    return value.toStdString();
-}
-
 QString qtext(const JsonMap& map, const char* key)
 {
     return QString::fromStdString(map.getString(key));
@@ -21,8 +16,8 @@ QString qtext(const JsonMap& map, const char* key)
 std::string PreviewRequest::toJson() const
 {
     JsonValue json = JsonValue::object();
-    json["sourcePath"] = text(sourcePath);
-    json["previewPath"] = text(previewPath);
+    json["sourcePath"] = sourcePath.toStdString();
+    json["previewPath"] = previewPath.toStdString();
     return json.dump();
 }
 
@@ -35,8 +30,8 @@ PreviewRequest PreviewRequest::fromJson(const std::string& text)
 std::string PreviewResponseSuccess::toJson() const
 {
     JsonValue json = JsonValue::object();
-    json["sourcePath"] = text(sourcePath);
-    json["previewPath"] = text(previewPath);
+    json["sourcePath"] = sourcePath.toStdString();
+    json["previewPath"] = previewPath.toStdString();
     json["width"] = width;
     json["height"] = height;
     return json.dump();
@@ -45,8 +40,8 @@ std::string PreviewResponseSuccess::toJson() const
 std::string PreviewResponseFailed::toJson() const
 {
     JsonValue json = JsonValue::object();
-    json["sourcePath"] = text(sourcePath);
-    json["error"] = text(error);
+    json["sourcePath"] = sourcePath.toStdString();
+    json["error"] = error.toStdString();
     return json.dump();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/thread_reply.h"
+#include "data/screenshot_table_item.h"
 #include "support/await_task.h"
 #include "support/test_support.h"
 
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QString>
@@ -34,6 +36,15 @@ template <class T>
 T await(QCoro::Task<T>&& task, int timeoutMs = kPatienceMs)
 {
     return awaitTask(std::move(task), timeoutMs);
+}
+
+// A screenshot row for the file, made at the given time.
+inline ScreenshotTableCompanion companion(const QString& path, qint64 seconds = 1700000000)
+{
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime::fromSecsSinceEpoch(seconds);
+    row.filePath = path;
+    return row;
 }
 
 // A second connection to the file, on the test's thread, for looking at what was stored.

@@ -7,14 +7,7 @@ namespace vandrel {
 namespace {
 
 using test::await;
-
-ScreenshotTableCompanion companion(const QString& path, qint64 seconds = 1700000000)
-{
-    ScreenshotTableCompanion row;
-    row.createdAt = QDateTime::fromSecsSinceEpoch(seconds);
-    row.filePath = path;
-    return row;
-}
+using test::companion;
 
 class ScreenshotDAOTest : public testing::Test {
 protected:

@@ -6,14 +6,7 @@ namespace vandrel {
 namespace {
 
 using test::await;
-
-ScreenshotTableCompanion companion(const QString& path)
-{
-    ScreenshotTableCompanion row;
-    row.createdAt = QDateTime::fromSecsSinceEpoch(1700000000);
-    row.filePath = path;
-    return row;
-}
+using test::companion;
 
 class ScreenshotRepositoryTest : public testing::Test {
 protected:

@@ -7,8 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 
 namespace vandrel::test {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 inline JsonMap jsonMap(const char* text)
 {

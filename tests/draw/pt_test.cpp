@@ -18,7 +18,7 @@
 namespace vandrel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 TEST(Pt, Arithmetic)
 {

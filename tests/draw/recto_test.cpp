@@ -1,6 +1,7 @@
 #include "draw/common/matrix2d.h"
 #include "draw/common/recto.h"
 #include "draw/common/rrecto.h"
+#include "draw/draw_test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,7 @@
 namespace vandrel {
 namespace {
 
-constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+using test::kNaN;
 
 struct Stored {
     double left, top, right, bottom;

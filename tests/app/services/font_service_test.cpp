@@ -15,7 +15,7 @@
 namespace vandrel {
 namespace {
 
-const QByteArray kTrueType("\x00\x01\x00\x00", 4);
+using test::kTrueType;
 const QString kDejaVu = QStringLiteral("/usr/share/fonts/truetype/dejavu");
 
 void write(const QString& path, const QByteArray& bytes)

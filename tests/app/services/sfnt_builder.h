@@ -9,6 +9,9 @@
 
 namespace vandrel::test {
 
+// The signature of a TrueType font file.
+inline const QByteArray kTrueType("\x00\x01\x00\x00", 4);
+
 // Writes small sfnt files table by table, so the font reader can be tested on exact bytes.
 struct SfntName {
     uint16_t platform;

@@ -15,7 +15,7 @@ using test::nameTable;
 using test::sfntFile;
 using test::windowsName;
 
-const QByteArray kTrueType("\x00\x01\x00\x00", 4);
+using test::kTrueType;
 
 TEST(SfntReader, AcceptsOnlyTrueTypeAndOpenTypeSignatures)
 {
