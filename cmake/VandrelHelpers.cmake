@@ -23,6 +23,8 @@ function(vandrel_precompile target kind)
   if(NOT TARGET ${pch})
     add_library(${pch} OBJECT EXCLUDE_FROM_ALL ${CMAKE_SOURCE_DIR}/cmake/vandrel_pch.cpp)
     set_target_properties(${pch} PROPERTIES AUTOMOC OFF)
+    # Qt adds QT_NO_DEBUG to every user outside Debug builds; the header must be made with it too.
+    target_compile_definitions(${pch} PRIVATE $<$<NOT:$<CONFIG:Debug>>:QT_NO_DEBUG>)
     target_include_directories(${pch} SYSTEM PRIVATE ${folders})
     if(kind STREQUAL "test")
       # Every test links GoogleTest, whose definitions its headers read.

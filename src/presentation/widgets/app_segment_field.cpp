@@ -16,8 +16,8 @@ namespace vandrel {
 
 namespace {
 constexpr int kHeight = 40;
-constexpr double kIcon = 24.0;
-constexpr double kGap = 4.0;
+constexpr double kSegmentIcon = 24.0;
+constexpr double kIconGap = 4.0;
 constexpr double kPadding = 8.0;
 } // namespace
 
@@ -46,7 +46,7 @@ QSize SegmentFieldBase::sizeHint() const
     const QFontMetricsF metrics(themeOf(const_cast<SegmentFieldBase*>(this)).fieldTheme.textStyle.base->qfont());
     double widest = 0;
     for (const SegmentView& view : views_)
-        widest = std::max(widest, metrics.horizontalAdvance(view.label) + (view.icon ? kIcon + kGap : 0.0));
+        widest = std::max(widest, metrics.horizontalAdvance(view.label) + (view.icon ? kSegmentIcon + kIconGap : 0.0));
     return QSize(static_cast<int>(std::ceil((widest + 2 * kPadding) * static_cast<double>(views_.size()))), kHeight);
 }
 
@@ -96,11 +96,11 @@ void SegmentFieldBase::paintEvent(QPaintEvent*)
         const Color ink = theme.iconColor.resolve(states).value_or(text.color);
         const SegmentView& view = views_[static_cast<std::size_t>(i)];
         const double labelWidth = QFontMetricsF(painter.font()).horizontalAdvance(view.label);
-        const double contentWidth = labelWidth + (icons_[static_cast<std::size_t>(i)] ? kIcon + kGap : 0.0);
+        const double contentWidth = labelWidth + (icons_[static_cast<std::size_t>(i)] ? kSegmentIcon + kIconGap : 0.0);
         double x = r.center().x() + 0.5 - contentWidth / 2;
         if (QSvgRenderer* icon = icons_[static_cast<std::size_t>(i)].get()) {
-            paintVector(painter, *icon, QRectF(x, (height() - kIcon) / 2, kIcon, kIcon), ink);
-            x += kIcon + kGap;
+            paintVector(painter, *icon, QRectF(x, (height() - kSegmentIcon) / 2, kSegmentIcon, kSegmentIcon), ink);
+            x += kSegmentIcon + kIconGap;
         }
         painter.setPen(qcolor(ink));
         painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, view.label);

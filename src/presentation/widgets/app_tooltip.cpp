@@ -13,7 +13,7 @@ namespace vandrel {
 namespace {
 constexpr double kPaddingX = 8.0;
 constexpr double kPaddingY = 4.0;
-constexpr int kGap = 4;
+constexpr int kTipGap = 4;
 constexpr const char* kProperty = "vandrelTooltip";
 } // namespace
 
@@ -94,9 +94,9 @@ void AppTooltip::show()
     const QRect place(target_->mapTo(window, QPoint(0, 0)), target_->size());
     const QSize size = bubble->size();
     int x = place.center().x() - size.width() / 2;
-    int y = place.bottom() + 1 + kGap;
+    int y = place.bottom() + 1 + kTipGap;
     if (y + size.height() > window->height())
-        y = place.top() - kGap - size.height();
+        y = place.top() - kTipGap - size.height();
     x = std::clamp(x, 0, std::max(0, window->width() - size.width()));
     y = std::max(0, y);
     bubble->move(x, y);
