@@ -2,6 +2,7 @@
 
 #include "draw/common/draw_canvas.h"
 #include "draw/common/draw_line.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/draw_effect.h"
 
 #include <QPicture>
@@ -156,6 +157,14 @@ void ArrowLineDrawable::onDragStartPosition(const Pt& point)
     setSize(QSizeF(lengthOf(Pt(end.x() - q.x(), end.y() - q.y())), strokePainter()->adjustSize()));
     setPosition(Pt(p.x(), p.y(), position().z()));
     setRotation(std::atan2(direction.y(), direction.x()));
+}
+
+std::vector<std::shared_ptr<DriverBase>> ArrowLineDrawable::buildDrivers()
+{
+    const auto line = self<ArrowLineDrawable>();
+    return {std::make_shared<PositionDriver>(line),         std::make_shared<LengthDriver>(line),
+            std::make_shared<RotationDriver>(line),         std::make_shared<StrokePainterDriver>(line, false),
+            std::make_shared<StartLineEndTypeDriver>(line), std::make_shared<EndLineEndTypeDriver>(line)};
 }
 
 void ArrowLineDrawable::writeFields(JsonWriter& out) const

@@ -65,6 +65,9 @@ protected:
     void onRepaint() override;
     // The end types, then the line's keys.
     void restoreArrow(const JsonRecord& record);
+    // In place of the base list: position, length, rotation, stroke (without a position), the two
+    // end types.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
     // How far the marks reach from an end point (0 without marks).
     double markReach() const;
 

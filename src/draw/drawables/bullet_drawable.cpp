@@ -1,6 +1,7 @@
 #include "draw/drawables/bullet_drawable.h"
 
 #include "draw/common/draw_canvas.h"
+#include "draw/drawables/kind_drivers.h"
 
 namespace vandrel {
 
@@ -65,6 +66,16 @@ void BulletDrawable::dispose()
     background_->dispose();
     label_->dispose();
     Drawable::dispose();
+}
+
+std::vector<std::shared_ptr<DriverBase>> BulletDrawable::buildDrivers()
+{
+    auto list = Drawable::buildDrivers();
+    list.push_back(std::make_shared<TextColorDriver>(label_));
+    list.push_back(std::make_shared<StrokePainterDriver>(background_, true));
+    list.push_back(std::make_shared<BulletNumberDriver>(self<BulletDrawable>()));
+    list.push_back(std::make_shared<TextStyleDriver>(label_));
+    return list;
 }
 
 void BulletDrawable::writeFields(JsonWriter& out) const

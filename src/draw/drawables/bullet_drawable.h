@@ -32,6 +32,7 @@ public:
     void setSize(const QSizeF& size) override;
     std::shared_ptr<FillPainter> fillPainter() const override { return background_->fillPainter(); }
     void setFillPainter(std::shared_ptr<FillPainter> painter) override { background_->setFillPainter(std::move(painter)); }
+    Observable<std::shared_ptr<FillPainter>>& fillPainterObs() override { return background_->fillPainterObs(); }
     const std::shared_ptr<StrokePainter>& strokePainter() const { return background_->strokePainter(); }
     void setStrokePainter(std::shared_ptr<StrokePainter> painter) { background_->setStrokePainter(std::move(painter)); }
     const DrawText& text() const { return label_->text(); }
@@ -54,6 +55,9 @@ public:
 protected:
     // "background", "text", then the node keys.
     void writeFields(JsonWriter& out) const override;
+    // The base list (its fill is the circle's), then the number's colour, the circle's stroke, the
+    // number and its style.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
     std::shared_ptr<EllipseShapeDrawable> background_;

@@ -2,6 +2,7 @@
 
 #include "draw/common/draw_canvas.h"
 #include "draw/drawables/control.h"
+#include "draw/drawables/drawable_drivers.h"
 #include "draw/models/driver.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/painter.h"
@@ -363,6 +364,11 @@ const std::vector<std::shared_ptr<Control>>& Drawable::controls()
     if (!controls_)
         controls_ = buildControls();
     return *controls_;
+}
+
+std::vector<std::shared_ptr<DriverBase>> Drawable::buildDrivers()
+{
+    return baseDrivers(shared_from_this());
 }
 
 const std::vector<std::shared_ptr<DriverBase>>& Drawable::drivers()

@@ -144,7 +144,8 @@ public:
     Observable<bool>& aspectLockedObs() { return aspectLocked_; }
     Observable<double>& aspectObs() { return aspect_; }
     Observable<QSizeF, ExactSizeEquality>& sizeObs() { return size_; }
-    Observable<std::shared_ptr<FillPainter>>& fillPainterObs() { return fillPainter_; }
+    // Where fillPainter() reads from (a bullet forwards to its circle's).
+    virtual Observable<std::shared_ptr<FillPainter>>& fillPainterObs() { return fillPainter_; }
     ObservableList<DrawablePtr>& childrenObs() { return children_; }
     ObservableList<std::shared_ptr<DrawEffect>>& effectsObs() { return effects_; }
     Observable<bool>& isHoveredObs() { return isHovered_; }
@@ -265,7 +266,15 @@ protected:
     // nothing.
     virtual void onRepaint();
     virtual std::vector<std::shared_ptr<Control>> buildControls() { return {}; }
-    virtual std::vector<std::shared_ptr<DriverBase>> buildDrivers() { return {}; }
+    // The base list of drivers (drawable_drivers.h); kinds add to it or replace it.
+    virtual std::vector<std::shared_ptr<DriverBase>> buildDrivers();
+
+    // This node as its own kind (for the drivers and handles a kind builds over itself).
+    template <class T>
+    std::shared_ptr<T> self()
+    {
+        return std::static_pointer_cast<T>(shared_from_this());
+    }
 
     // The kind's keys, then its base's; the base writes the common keys in record order.
     virtual void writeFields(JsonWriter& out) const;

@@ -17,9 +17,6 @@ class Drawable;
 class DriverEffectsGroup : public Driver<DrawEffectList> {
 public:
     explicit DriverEffectsGroup(const std::shared_ptr<Drawable>& node);
-
-private:
-    static std::shared_ptr<Observable<bool>> hasParent(Drawable& node);
 };
 
 } // namespace vandrel

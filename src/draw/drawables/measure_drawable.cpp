@@ -1,6 +1,7 @@
 #include "draw/drawables/measure_drawable.h"
 
 #include "draw/common/draw_canvas.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/painter.h"
 
 #include <cmath>
@@ -83,6 +84,14 @@ void MeasureDrawable::dispose()
 {
     label_->dispose();
     ArrowLineDrawable::dispose();
+}
+
+std::vector<std::shared_ptr<DriverBase>> MeasureDrawable::buildDrivers()
+{
+    auto list = ArrowLineDrawable::buildDrivers();
+    list.push_back(std::make_shared<TextColorDriver>(label_));
+    list.push_back(std::make_shared<TextStyleDriver>(label_));
+    return list;
 }
 
 void MeasureDrawable::writeFields(JsonWriter& out) const

@@ -46,6 +46,8 @@ public:
 protected:
     // "text" (the label's record), then the arrow line's keys.
     void writeFields(JsonWriter& out) const override;
+    // The arrow line's, then the label's colour and style.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
     std::string strokeBrushText() const;

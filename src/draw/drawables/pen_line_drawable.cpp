@@ -1,5 +1,7 @@
 #include "draw/drawables/pen_line_drawable.h"
 
+#include "draw/drawables/kind_drivers.h"
+
 #include <cmath>
 
 namespace vandrel {
@@ -31,6 +33,13 @@ void PenLineDrawable::setSize(const QSizeF& size)
     CurveLineDrawable::setSize(size);
     if (std::isfinite(fx) && std::isfinite(fy))
         bezier().scale(Pt(fx, fy, 1.0));
+}
+
+std::vector<std::shared_ptr<DriverBase>> PenLineDrawable::buildDrivers()
+{
+    const auto pen = self<PenLineDrawable>();
+    return {std::make_shared<PositionDriver>(pen), std::make_shared<RotationDriver>(pen),
+            std::make_shared<StrokePainterDriver>(pen, false), std::make_shared<SizeDriver>(pen)};
 }
 
 void PenLineDrawable::readJson(const JsonRecord& record)

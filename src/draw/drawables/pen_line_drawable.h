@@ -23,6 +23,10 @@ public:
     // width or height of 0).
     void setSize(const QSizeF& size) override;
     void readJson(const JsonRecord& record) override;
+
+protected:
+    // In place of the base list: position, rotation, stroke (without a position), size.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 };
 
 } // namespace vandrel

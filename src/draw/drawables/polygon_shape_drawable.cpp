@@ -1,6 +1,7 @@
 #include "draw/drawables/polygon_shape_drawable.h"
 
 #include "draw/common/draw_canvas.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/value_json.h"
 
@@ -69,6 +70,14 @@ Recto PolygonShapeDrawable::paintBounds() const
     const double edge = strokePainter()->strokeJoin() == StrokeJoin::miter ? 2.0 * w : w / 2.0;
     const QRectF paths = fillPath_.boundingRect().united(strokePath_.boundingRect());
     return Recto::fromRect(bounds().toQRectF().united(paths.adjusted(-edge, -edge, edge, edge)));
+}
+
+std::vector<std::shared_ptr<DriverBase>> PolygonShapeDrawable::buildDrivers()
+{
+    auto list = ShapeDrawable::buildDrivers();
+    list.push_back(std::make_shared<PointsDriver>(self<PolygonShapeDrawable>()));
+    list.push_back(std::make_shared<PointsAngleDriver>(self<PolygonShapeDrawable>()));
+    return list;
 }
 
 void PolygonShapeDrawable::writeFields(JsonWriter& out) const

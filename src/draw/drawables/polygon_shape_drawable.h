@@ -25,8 +25,10 @@ public:
     DrawableType drawableType() const override { return DrawableType::polygonShape; }
     std::int64_t pointCount() const { return pointCount_.peek(); }
     void setPointCount(std::int64_t count) { pointCount_.setValue(count); }
+    Observable<std::int64_t>& pointCountObs() { return pointCount_; }
     double pointAngle() const { return pointAngle_.peek(); }
     void setPointAngle(double angle) { pointAngle_.setValue(angle); }
+    Observable<double>& pointAngleObs() { return pointAngle_; }
     const QPainterPath& fillPath() const { return fillPath_; }
     const QPainterPath& strokePath() const { return strokePath_; }
 
@@ -45,6 +47,8 @@ protected:
     // "pointCount", "pointAngle", "strokePaint", then the node keys.
     void writeFields(JsonWriter& out) const override;
     void onRepaint() override;
+    // The shape's, then the vertex count and the star's angle.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
     // The fill path for a fill, the stroke path for a stroke; both carry their own offset.
     void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) override;
 

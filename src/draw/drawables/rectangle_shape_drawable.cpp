@@ -2,6 +2,7 @@
 
 #include "draw/common/draw_canvas.h"
 #include "draw/common/rrecto.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/value_json.h"
 
@@ -57,6 +58,13 @@ void RectangleShapeDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, con
 void RectangleShapeDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& shadow)
 {
     drawShape(canvas, shadow.shadowPaint(), 0.0);
+}
+
+std::vector<std::shared_ptr<DriverBase>> RectangleShapeDrawable::buildDrivers()
+{
+    auto list = ShapeDrawable::buildDrivers();
+    list.push_back(std::make_shared<BorderRadiusDriver>(self<RectangleShapeDrawable>()));
+    return list;
 }
 
 void RectangleShapeDrawable::writeFields(JsonWriter& out) const

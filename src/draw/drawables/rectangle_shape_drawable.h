@@ -30,6 +30,8 @@ protected:
     void writeFields(JsonWriter& out) const override;
     void onRepaint() override;
     void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) override;
+    // The shape's, then the corner radius.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
     Observable<double> borderRadius_;

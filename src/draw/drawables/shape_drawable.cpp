@@ -1,5 +1,6 @@
 #include "draw/drawables/shape_drawable.h"
 
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/value_json.h"
 
 #include <algorithm>
@@ -41,6 +42,13 @@ double ShapeDrawable::strokeReach() const
 Recto ShapeDrawable::paintBounds() const
 {
     return bounds().inflate(strokeReach());
+}
+
+std::vector<std::shared_ptr<DriverBase>> ShapeDrawable::buildDrivers()
+{
+    auto list = Drawable::buildDrivers();
+    list.push_back(std::make_shared<StrokePainterDriver>(self<ShapeDrawable>(), true));
+    return list;
 }
 
 void ShapeDrawable::writeFields(JsonWriter& out) const

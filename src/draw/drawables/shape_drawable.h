@@ -30,6 +30,8 @@ protected:
     virtual void drawShape(DrawCanvas& canvas, const Paint& paint, double inflation) = 0;
     // The stroke painter's map (missing: its defaults), then the node keys.
     void restoreShape(const JsonRecord& record);
+    // The base list, then the stroke with its position.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
     Observable<std::shared_ptr<StrokePainter>> strokePainter_;

@@ -1,6 +1,7 @@
 #include "draw/drawables/text_drawable.h"
 
 #include "draw/common/draw_canvas.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/draw_effect.h"
 #include "draw/models/painter.h"
@@ -124,6 +125,18 @@ void TextDrawable::hitTest(const Pt& point, DrawableList& results)
             return;
         }
     }
+}
+
+std::vector<std::shared_ptr<DriverBase>> TextDrawable::buildDrivers()
+{
+    auto list = Drawable::buildDrivers();
+    std::erase_if(list, [](const std::shared_ptr<DriverBase>& d) { return dynamic_cast<FillPainterDriver*>(d.get()); });
+    const auto text = self<TextDrawable>();
+    list.push_back(std::make_shared<TextColorDriver>(text));
+    list.push_back(std::make_shared<TextStyleDriver>(text));
+    list.push_back(std::make_shared<TextAlignDriver>(text));
+    list.push_back(std::make_shared<TextAlignVerticalDriver>(text));
+    return list;
 }
 
 void TextDrawable::writeFields(JsonWriter& out) const

@@ -65,6 +65,9 @@ protected:
     void writeFields(JsonWriter& out) const override;
     // Lays the text out again.
     void onRepaint() override;
+    // The base list without the fill (the text's colour is its own driver), then colour, style
+    // and the two alignments.
+    std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
     Observable<DrawText> text_;
