@@ -227,6 +227,16 @@ TEST(ArrowLine, ATranslucentArrowIsOneLayerSoOverlapsDoNotDarken)
     EXPECT_TRUE(colorNear(image.pixelColor(80, 50), half)) << "the line alone";
     EXPECT_TRUE(colorNear(image.pixelColor(148, 50), half)) << "where the square covers the line";
     EXPECT_TRUE(colorNear(image.pixelColor(148, 42), half)) << "the square alone";
+
+    // A wide stroke keeps its full width and round caps in the layer.
+    auto wide = test::frame(200, 100);
+    lineIn(wide, Pt(40, 50), Pt(160, 50),
+           Drawable::make<ArrowLineDrawable>(ArrowLineArgs{.strokePainter = stroke(Color::rgb(0, 0, 1, 0.5), 21)}));
+    const QImage thick = paintPage(wide, {200, 100});
+    EXPECT_TRUE(colorNear(thick.pixelColor(100, 59), half));
+    EXPECT_TRUE(colorNear(thick.pixelColor(100, 40), half));
+    EXPECT_TRUE(colorNear(thick.pixelColor(169, 50), half)) << "the round cap";
+    EXPECT_TRUE(colorNear(thick.pixelColor(100, 62), kClear));
 }
 
 TEST(ArrowLine, ItsShadowIsTheArrowInTheShadowColourBlurred)
