@@ -50,11 +50,12 @@ Rgba mix(const Rgba& a, const Rgba& b, const Rgba& c, const Rgba& d, float u, fl
             a.b * w00 + b.b * w10 + c.b * w01 + d.b * w11, a.a * w00 + b.a * w10 + c.a * w01 + d.a * w11};
 }
 
-QRgb toPixel(const Rgba& c)
+// A premultiplied pixel; channels are held to 0..1 and the colour to the alpha.
+inline QRgb toPixel(double r, double g, double b, double a)
 {
-    const auto byte = [](float v) { return static_cast<int>(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
-    const int a = byte(c.a);
-    return qRgba(std::min(byte(c.r), a), std::min(byte(c.g), a), std::min(byte(c.b), a), a);
+    const auto byte = [](double v) { return static_cast<int>(std::clamp(v, 0.0, 1.0) * 255.0 + 0.5); };
+    const int alpha = byte(a);
+    return qRgba(std::min(byte(r), alpha), std::min(byte(g), alpha), std::min(byte(b), alpha), alpha);
 }
 
 // A cubic edge from p0 to p3 through the controls p1, p2.
@@ -103,24 +104,34 @@ private:
         const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
         const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
         const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
+        if (x0 > x1 || y0 > y1)
+            return;
         const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
+        // Each weight is linear in the pixel, w(x + 1, y) = w(x, y) + dw/dx, and so is each colour
+        // channel: both are stepped along a row.
+        const double dAx = -(c.y - b.y), dBx = -(a.y - c.y), dCx = -(b.y - a.y);
+        const auto step = [&](float Rgba::*ch) { return (ca.*ch * dAx + cb.*ch * dBx + cc.*ch * dCx) / area; };
+        const double stepR = step(&Rgba::r), stepG = step(&Rgba::g), stepB = step(&Rgba::b), stepA = step(&Rgba::a);
         for (int y = y0; y <= y1; ++y) {
             auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            const Vec p0{0.0, y + 0.5};
+            const Vec start{x0 + 0.5, y + 0.5};
+            double wa = edge(b, c, start), wb = edge(c, a, start), wc = edge(a, b, start);
+            double r = (ca.r * wa + cb.r * wb + cc.r * wc) / area;
+            double g = (ca.g * wa + cb.g * wb + cc.g * wc) / area;
+            double bl = (ca.b * wa + cb.b * wb + cc.b * wc) / area;
+            double al = (ca.a * wa + cb.a * wb + cc.a * wc) / area;
             for (int x = x0; x <= x1; ++x) {
-                const Vec p{x + 0.5, p0.y};
-                const double wa = edge(b, c, p);
-                const double wb = edge(c, a, p);
-                const double wc = edge(a, b, p);
-                if (wa < 0.0 || wb < 0.0 || wc < 0.0)
-                    continue;
-                if ((wa == 0.0 && !tlA) || (wb == 0.0 && !tlB) || (wc == 0.0 && !tlC))
-                    continue;
-                const auto fa = static_cast<float>(wa / area);
-                const auto fb = static_cast<float>(wb / area);
-                const auto fc = static_cast<float>(wc / area);
-                line[x] = toPixel({ca.r * fa + cb.r * fb + cc.r * fc, ca.g * fa + cb.g * fb + cc.g * fc,
-                                   ca.b * fa + cb.b * fb + cc.b * fc, ca.a * fa + cb.a * fb + cc.a * fc});
+                const bool inside = wa >= 0.0 && wb >= 0.0 && wc >= 0.0 && (wa != 0.0 || tlA) && (wb != 0.0 || tlB) &&
+                                    (wc != 0.0 || tlC);
+                if (inside)
+                    line[x] = toPixel(r, g, bl, al);
+                wa += dAx;
+                wb += dBx;
+                wc += dCx;
+                r += stepR;
+                g += stepG;
+                bl += stepB;
+                al += stepA;
             }
         }
     }

@@ -55,8 +55,9 @@ QImage renderMeshGrid(const MeshGrid& grid, const QSize& size);
 // changes.
 class MeshPatchCache {
 public:
-    // Sides past this are rendered at this size and scaled up.
-    static constexpr int kMaxSide = 2048;
+    // Sides past this are rendered at this size and scaled up: the colours are smooth, and the
+    // rounded corners are cut at the device's resolution anyway.
+    static constexpr int kMaxSide = 1024;
 
     const QImage& image(const MeshGrid& grid, std::uint64_t revision, const QSize& size);
     // How often a new image was rendered (for tests and benchmarks).

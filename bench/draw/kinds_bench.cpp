@@ -1,0 +1,112 @@
+#include "draw/common/draw_canvas.h"
+#include "draw/drawables/arrow_line_drawable.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/drawables/pen_line_drawable.h"
+#include "draw/drawables/text_drawable.h"
+#include "draw/models/color_brush.h"
+#include "draw/shaders/mesh_patch_renderer.h"
+#include "platform/microtask_queue.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include <cmath>
+
+namespace vandrel {
+namespace {
+
+// A 4 x 4 mesh with bent inner edges rendered at a square side of range(0) pixels: what a mesh
+// gradient costs when it is first shown or its size changes (it is kept until then).
+void BM_MeshGradientRender(benchmark::State& state)
+{
+    MeshGrid grid;
+    grid.width = 4;
+    grid.height = 4;
+    for (int j = 0; j < 4; ++j)
+        for (int i = 0; i < 4; ++i) {
+            MeshVertex v(i / 3.0, j / 3.0);
+            if (i > 0 && i < 3 && j > 0 && j < 3) {
+                v.bezier = true;
+                v.east = std::make_shared<const MeshVertex>(v.x + 0.1, v.y + 0.08);
+                v.south = std::make_shared<const MeshVertex>(v.x - 0.05, v.y + 0.1);
+            }
+            grid.vertices.push_back(v);
+            grid.colors.push_back(Color::rgb(i / 3.0, j / 3.0, (i + j) % 2));
+        }
+    const int side = static_cast<int>(state.range(0));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(renderMeshGrid(grid, QSize(side, side)).constBits());
+    state.counters["Mpx/s"] = benchmark::Counter(double(side) * side * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_MeshGradientRender)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A paragraph wrapped in a box, laid out again as after each edit of its characters.
+void BM_TextLayout(benchmark::State& state)
+{
+    auto text = Drawable::make<TextDrawable>(
+        TextArgs{.size = QSizeF(300, 200),
+                 .text = DrawText("The quick brown fox jumps over the lazy dog. Pack my box with five dozen liquor jugs; "
+                                  "how vexingly quick daft zebras jump.")});
+    DrawText value = text->text();
+    int n = 0;
+    for (auto _ : state) {
+        text->setText(value.withText(value.text() + QString::number(n++ % 10)));
+        flushMicrotasks();
+        benchmark::DoNotOptimize(text->lineMetrics().size());
+    }
+}
+BENCHMARK(BM_TextLayout)->Unit(benchmark::kMicrosecond);
+
+// A pointer moving over a page of pen strokes of range(0) segments each: one hit test per move.
+void BM_PenHitTest(benchmark::State& state)
+{
+    auto root = Drawable::make<FrameDrawable>();
+    root->setSize({1920, 1080});
+    const int segments = static_cast<int>(state.range(0));
+    for (int k = 0; k < 20; ++k) {
+        auto pen = Drawable::make<PenLineDrawable>();
+        std::vector<CubicBezierSegment> list;
+        for (int i = 0; i < segments; ++i) {
+            const Pt a(i * 4.0, 40.0 * std::sin(i * 0.3)), b((i + 1) * 4.0, 40.0 * std::sin((i + 1) * 0.3));
+            list.emplace_back(a, a + Pt(1, 3), b - Pt(1, 3), b);
+        }
+        pen->bezier().setSegments(list);
+        pen->rebound();
+        root->addChildren({pen});
+        pen->setPosition(Pt(40.0 + k * 20.0, 50.0 + k * 48.0));
+    }
+    int i = 0;
+    DrawableList results;
+    for (auto _ : state) {
+        results.clear();
+        root->hitTest(Pt(100.0 + (i % 400), 60.0 + (i * 7) % 1000), results);
+        ++i;
+        benchmark::DoNotOptimize(results.size());
+    }
+}
+BENCHMARK(BM_PenHitTest)->Arg(100)->Unit(benchmark::kMicrosecond);
+
+// A translucent arrow with marks painted into a full-HD image: the replay through one layer.
+void BM_ArrowPaint(benchmark::State& state)
+{
+    auto arrow = Drawable::make<ArrowLineDrawable>(ArrowLineArgs{
+        LineEndType::circle, LineEndType::triangle, "Line",
+        std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0, 0.6)), StrokeSettings{.strokeWidth = 6})});
+    arrow->setPosition(Pt(200, 200));
+    arrow->onDragEndPosition(Pt(900, 600));
+    flushMicrotasks();
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawCanvas canvas(painter);
+        canvas.concat(arrow->matrix());
+        arrow->draw(canvas);
+    }
+}
+BENCHMARK(BM_ArrowPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+} // namespace
+} // namespace vandrel
