@@ -125,11 +125,21 @@ AppButtonIconTheme AppButton::effectiveTheme() const
     return theme;
 }
 
+void AppButton::dropChild()
+{
+    if (!child_)
+        return;
+    // It may be on the stack (its own handler replaced it): it leaves the layout now, dies later.
+    layout()->removeWidget(child_);
+    child_->hide();
+    child_->deleteLater();
+    child_ = nullptr;
+}
+
 void AppButton::setChild(QWidget* child)
 {
     builder_ = nullptr;
-    if (child_)
-        child_->deleteLater();
+    dropChild();
     child_ = child;
     if (child) {
         child->setParent(this);
@@ -158,8 +168,7 @@ void AppButton::rebuildContent()
 {
     if (!builder_)
         return;
-    if (child_)
-        child_->deleteLater();
+    dropChild();
     child_ = builder_(states());
     if (child_) {
         child_->setParent(this);

@@ -119,6 +119,7 @@ private:
     };
 
     Look lookFor() const;
+    void dropChild();
     void onStatesChanged();
     void release();
     void runPendingReleases();

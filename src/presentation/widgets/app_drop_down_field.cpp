@@ -76,6 +76,7 @@ void DropDownFieldBase::openMenu()
     style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
     style.markedColor = kAccentColor;
     style.bottomRadius = 4.0;
+    style.borderColor = theme.borderColor;
     QWidget* window = this->window();
     const QPoint corner =
         mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));

@@ -98,7 +98,8 @@ QWidget* SizePresetsFloatingPanel::buildContent()
         const SizePresetsTranslation& texts = textsOf(this).panel.sizePresets;
         categories_ = sizePresetCategories(texts.common, texts.aspect);
     }
-    auto* content = new QWidget;
+    // Made under the panel, so that what it builds finds the window's theme and texts.
+    auto* content = new QWidget(this);
     content->setFixedSize(300, 400);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);

@@ -5,6 +5,7 @@
 #include "presentation/widgets/copy_color_popup_menu.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/palette_shaders.h"
 
 #include "test_configuration.h"
 #include "widget_test_support.h"
@@ -13,6 +14,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QPainter>
 
 namespace vandrel {
 namespace {
@@ -269,6 +271,38 @@ TEST_F(ColorTest, EditorSample)
     EXPECT_TRUE(test::near(image.pixel(alphaBar + QPoint(196, 9)), qRgb(0x3E, 0x63, 0xDD), 8));
     const QRgb left = image.pixel(alphaBar + QPoint(4, 9));
     EXPECT_TRUE(qRed(left) > 190 && qGreen(left) > 190) << "the light checkerboard";
+}
+
+TEST(PaletteShaderTest, PicturesAreKeptUntilTheirInputsChange)
+{
+    PaletteRgbShader rgb;
+    const qint64 first = rgb.update(QSizeF(200, 200), 0.5).cacheKey();
+    EXPECT_EQ(rgb.update(QSizeF(200, 200), 0.5).cacheKey(), first);
+    const QImage& cyan = rgb.update(QSizeF(200, 200), 0.5);
+    EXPECT_TRUE(test::near(cyan.pixel(195, 4), qRgb(0, 255, 255), 4))
+        << "full saturation and brightness at the top right";
+    EXPECT_NE(rgb.update(QSizeF(200, 200), 0.0).cacheKey(), first);
+    EXPECT_EQ(rgb.update(QSizeF(100, 50), 0.0, 2.0).size(), QSize(200, 100)) << "made at the pixel ratio";
+
+    PaletteHueShader hue;
+    const QImage& hues = hue.update(QSizeF(200, 18));
+    EXPECT_TRUE(test::near(hues.pixel(100, 9), HSBColor{1.0, 0.5, 1.0, 1.0}.toColor().toQColor().rgb(), 4));
+}
+
+TEST(PaletteShaderTest, PixelateEnlargesEachSourcePixelToACell)
+{
+    QImage source(4, 4, QImage::Format_ARGB32);
+    source.fill(Qt::white);
+    source.setPixel(1, 1, qRgb(255, 0, 0));
+    QImage target(40, 40, QImage::Format_ARGB32);
+    target.fill(Qt::black);
+    QPainter painter(&target);
+    PixelateShader::paint(painter, QRectF(0, 0, 40, 40), source, QRectF(1, 1, 2, 2), 10);
+    painter.end();
+    EXPECT_EQ(target.pixel(5, 5), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(9, 9), qRgb(255, 0, 0));
+    EXPECT_EQ(target.pixel(11, 5), qRgb(255, 255, 255));
+    EXPECT_EQ(target.pixel(25, 25), qRgb(0, 0, 0)) << "only the source rectangle, from the top-left";
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 // VANDREL_WIDGET_SAMPLES to a folder to keep the pictures.
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_button_switch.h"
+#include "presentation/widgets/app_chip.h"
+#include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/app_empty_panel.h"
+#include "presentation/widgets/footer_panel.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/app_scrollbar.h"
 #include "presentation/widgets/app_text_field.h"
@@ -155,6 +159,57 @@ TEST(SamplesTest, ScrollableDialogWrapsItsContent)
     window.showExposed();
     EXPECT_EQ(descendants<AppScrollbar>(dialog).size(), 1u);
     EXPECT_EQ(dialog->card()->height(), 200);
+}
+
+TEST(SamplesTest, OpenDropDown)
+{
+    ThemedWindow window(QSize(260, 220));
+    auto* field = new AppDropDownField<QString>({QStringLiteral("English"), QStringLiteral("Русский")},
+                                                QStringLiteral("English"), {},
+                                                [](const QString& v, bool) { return v; }, &window);
+    field->setGeometry(20, 20, 160, 32);
+    window.showExposed();
+    field->openMenu();
+    ASSERT_NE(field->menu(), nullptr);
+    test::RealMouse().move(field->menu(), field->menu()->rowRect(1).center());
+    const QImage image = test::grabImage(&window);
+    test::keepSample(image, "drop_down_open");
+    const QRect menu = field->menu()->geometry();
+    EXPECT_EQ(menu.top(), 52);
+    EXPECT_TRUE(test::near(image.pixel(menu.left() + 4, menu.top() + 16), qRgb(0x3E, 0x63, 0xDD), 6))
+        << "the row of the value";
+}
+
+TEST(SamplesTest, FooterEmptyPanelAndChip)
+{
+    ThemedWindow window(QSize(300, 200));
+    const AppTheme& theme = *AppTheme::light();
+    auto* empty = new AppEmptyPanel(QStringLiteral("No screenshots yet"), &window);
+    empty->setGeometry(0, 0, 300, 140);
+    auto* button = new AppButtonIcon(AppVectorAsset::trash, 32, 32);
+    auto* footer = new FooterPanel({button}, Qt::AlignRight, &window);
+    footer->setGeometry(0, 168, 300, footer->height());
+    auto* chip =
+        new AppChip(QStringLiteral("1920×1080"), AppChipTheme::of(theme.screenshotListComponentTheme), &window);
+    chip->move(10, 10);
+    chip->resize(chip->sizeHint());
+    window.showExposed();
+    const QImage image = test::grabImage(&window);
+    test::keepSample(image, "footer_empty_chip");
+
+    EXPECT_EQ(footer->height(), 32);
+    EXPECT_TRUE(test::near(image.pixel(100, 168), q(theme.footerPanel.topBorderColor).rgba()));
+    EXPECT_TRUE(test::near(image.pixel(100, 185), q(theme.footerPanel.backgroundColor).rgba()));
+    EXPECT_EQ(button->mapTo(&window, QPoint(button->width(), 0)).x(), 300) << "aligned to the end";
+    int ink = 0;
+    for (int x = 60; x < 240; ++x)
+        for (int y = 55; y < 85; ++y)
+            ink += test::near(image.pixel(x, y), q(theme.emptyBlock.textStyle.color).rgba(), 60);
+    EXPECT_GT(ink, 20) << "the placeholder text in the middle";
+    // The chip's translucent dark box over the window.
+    const QRgb box = image.pixel(12, 10 + chip->height() / 2);
+    EXPECT_LT(qRed(box), 120);
+    EXPECT_GT(qRed(box), 40);
 }
 
 } // namespace

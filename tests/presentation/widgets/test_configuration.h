@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/app_configuration.h"
+#include "app/services/i_file_dialog_service.h"
 #include "domain/app/app_fakes.h"
 #include "support/test_support.h"
 
@@ -27,12 +28,30 @@ public:
     }
 };
 
+// File dialogs that answer what the test sets (none: cancelled).
+class FakeFileDialogs : public IFileDialogService {
+public:
+    std::optional<QString> answer;
+    int asked = 0;
+    QCoro::Task<std::optional<QString>> openFile(QString, QStringList) override
+    {
+        ++asked;
+        co_return answer;
+    }
+    QCoro::Task<std::optional<QString>> saveFile(QString, QString, QString) override { co_return std::nullopt; }
+    QCoro::Task<std::optional<QString>> pickDirectory(QString, std::optional<QString>) override
+    {
+        co_return std::nullopt;
+    }
+};
+
 // A window's configuration for widget tests: repositories over a database in a temporary folder
 // and the action groups the controls use (window, tools), over a recording window service.
 class TestConfiguration : public IAppConfiguration {
 public:
     TestConfiguration()
-        : repositories_(repositoriesIn(tempFolder())), window_(std::make_shared<RecordingWindowService>())
+        : repositories_(repositoriesIn(tempFolder())), window_(std::make_shared<RecordingWindowService>()),
+          dialogs_(std::make_shared<FakeFileDialogs>()), paths_(std::make_shared<FakePaths>(appFolder()))
     {
         ActionProvider::Dependencies d;
         d.windowService = [w = window_] { return std::static_pointer_cast<IWindowService>(w); };
@@ -40,6 +59,8 @@ public:
         d.toolsRepository = [r = repositories_] { return r->tools(); };
         d.appRepository = [r = repositories_] { return r->app(); };
         d.repositoryProvider = [r = repositories_] { return r; };
+        d.fileDialogs = [f = dialogs_] { return std::static_pointer_cast<IFileDialogService>(f); };
+        d.pathService = [p = paths_] { return std::static_pointer_cast<IPathService>(p); };
         actions_ = std::make_unique<ActionProvider>(std::move(d));
     }
 
@@ -50,10 +71,21 @@ public:
     ActionProvider& actionProvider() const override { return *actions_; }
 
     RecordingWindowService& window() { return *window_; }
+    FakeFileDialogs& dialogs() { return *dialogs_; }
 
 private:
+    // A folder whose application-data folder exists, as the start-up makes it.
+    static QString appFolder()
+    {
+        const QString folder = tempFolder();
+        QDir(folder).mkpath(QStringLiteral("data"));
+        return folder;
+    }
+
     std::shared_ptr<RepositoryProvider> repositories_;
     std::shared_ptr<RecordingWindowService> window_;
+    std::shared_ptr<FakeFileDialogs> dialogs_;
+    std::shared_ptr<FakePaths> paths_;
     std::unique_ptr<ActionProvider> actions_;
 };
 
