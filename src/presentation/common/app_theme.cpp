@@ -353,10 +353,38 @@ DrawTheme makeDrawTheme(Pick p, const AppTextTheme& text)
     return t;
 }
 
+TextStyle captureLabelStyle()
+{
+    return TextStyle::of(fontFamily(AppFontFamily::jetBrainsMono), 11, 400);
+}
+
 MeasureCropItemTheme makeMeasureCropItemTheme()
 {
     MeasureCropItemTheme t;
-    t.labelStyle = TextStyle::of(fontFamily(AppFontFamily::jetBrainsMono), 11, 400).withColor(kWhite);
+    t.labelStyle = captureLabelStyle().withColor(kWhite);
+    return t;
+}
+
+RectCropItemTheme makeRectCropItemTheme()
+{
+    RectCropItemTheme t;
+    t.labelStyle = captureLabelStyle().withColor(kWhite);
+    return t;
+}
+
+ColorCropItemTheme makeColorCropItemTheme()
+{
+    ColorCropItemTheme t;
+    t.captionStyle = captureLabelStyle().withColor(c(0xFF999999));
+    t.valueStyle = captureLabelStyle().withColor(c(0xFFCCCCCC));
+    return t;
+}
+
+LensDrawerTheme makeLensDrawerTheme()
+{
+    LensDrawerTheme t;
+    t.captionStyle = captureLabelStyle().withColor(c(0xFF999999));
+    t.valueStyle = captureLabelStyle().withColor(c(0xFFCCCCCC));
     return t;
 }
 
@@ -375,6 +403,9 @@ AppTheme::AppTheme(Brightness brightness) : brightness_(brightness)
     const Pick p{brightness == Brightness::dark};
     const AppTextTheme& text = textTheme = AppTextTheme::standard();
     measureCropItemTheme = makeMeasureCropItemTheme();
+    rectCropItemTheme = makeRectCropItemTheme();
+    colorCropItemTheme = makeColorCropItemTheme();
+    lensDrawerTheme = makeLensDrawerTheme();
     windowTheme = {p(0xFFEEEEEE, 0xFF383838)};
     baseTheme = makeBaseTheme(p, text);
     layoutTheme = makeLayoutTheme(p, text);

@@ -45,8 +45,12 @@ public:
     bool isDark() const { return brightness_ == Brightness::dark; }
 
     AppTextTheme textTheme;
+    // The capture screen's views: the same in both brightnesses.
     MeasureCropItemTheme measureCropItemTheme;
     CursorDrawerTheme cursorDrawerTheme;
+    RectCropItemTheme rectCropItemTheme;
+    ColorCropItemTheme colorCropItemTheme;
+    LensDrawerTheme lensDrawerTheme;
 
     WindowTheme windowTheme;
     BaseTheme baseTheme;

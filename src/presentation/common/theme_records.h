@@ -280,4 +280,55 @@ struct CursorDrawerTheme {
     int durationMs = 100;
 };
 
+// A capture region: handle size, the band just outside the region, the size label and two durations.
+struct RectCropItemTheme {
+    double cornerSize = 10.0;
+    double borderWidth = 3.0;
+    Color borderColor = Color::fromArgb32(0x66999999);
+    Color labelColor = Color::black().withAlpha(0.5);
+    double labelRadius = 4.0;
+    QMarginsF labelPadding{4.0, 3.0, 4.0, 3.0};
+    QMarginsF labelMargin{2.0, 2.0, 2.0, 2.0};
+    TextStyle labelStyle;
+    int snapDurationMs = 120;
+    int removeDurationMs = 150;
+};
+
+// A picked colour: the ring through which the pixels show, the label with its swatch and texts.
+struct ColorCropItemTheme {
+    double ringSize = 16.0;
+    double ringWidth = 4.0;
+    TextStyle captionStyle;
+    TextStyle valueStyle;
+    Color labelColor = Color::fromArgb32(0xCC252526);
+    Color labelBorderColor = Color::fromArgb32(0x88CCCCCC);
+    double labelBorderWidth = 1.0;
+    double labelRadius = 6.0;
+    int snapDurationMs = 120;
+    int activeDurationMs = 300;
+    int removeDurationMs = 150;
+    Color swatchBorderColor = Color::fromArgb32(0xFFCCCCCC);
+    double swatchBorderWidth = 1.0;
+    double swatchRadius = 4.0;
+    double swatchSize = 20.0;
+};
+
+// The capture screen's magnifier: the square, its panel, the texts and the swatch of the pointer
+// pixel, and the time the panel takes to change corners.
+struct LensDrawerTheme {
+    double boxSize = 226.0;
+    double panelPadding = 8.0;
+    double margin = 16.0;
+    Color panelColor = Color::fromArgb32(0xFF383838);
+    double panelRadius = 6.0;
+    Color frameColor = Color::fromArgb32(0xFFCCCCCC);
+    TextStyle captionStyle;
+    TextStyle valueStyle;
+    Color swatchBorderColor = Color::fromArgb32(0xFFCCCCCC);
+    double swatchBorderWidth = 1.0;
+    double swatchRadius = 4.0;
+    double swatchSize = 20.0;
+    int snapDurationMs = 400;
+};
+
 } // namespace vandrel

@@ -26,10 +26,14 @@ void CopyColorPopupMenu::open()
 {
     if (menu_ && !menu_->isClosed())
         return;
-    const AppDropDownTheme& theme = themeOf(this).dropDownTheme;
+    menu_ = open(this, mapTo(window(), rect().bottomLeft() + QPoint(0, 1)), item_->color());
+}
+
+AppMenuPopup* CopyColorPopupMenu::open(QWidget* context, QPoint position, const Color& color)
+{
+    const AppDropDownTheme& theme = themeOf(context).dropDownTheme;
     std::vector<QString> rows;
-    const Color color = item_->color();
-    for (const ColorFormatter& formatter : ToolsAccess(this).colorFormatters())
+    for (const ColorFormatter& formatter : ToolsAccess(context).colorFormatters())
         rows.push_back(QString::fromStdString(formatter.toCopy(color)));
     AppMenuStyle style;
     style.rowHeight = 32.0;
@@ -38,12 +42,11 @@ void CopyColorPopupMenu::open()
     style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
     style.topRadius = style.bottomRadius = theme.radius;
     style.borderColor = theme.borderColor;
-    const QPoint below = mapTo(window(), rect().bottomLeft() + QPoint(0, 1));
-    menu_ = AppMenuPopup::open(this, below, rows, std::nullopt, style,
-                               {.onHover = {}, .onClosed = [rows](std::optional<int> chosen) {
-                                    if (chosen)
-                                        QGuiApplication::clipboard()->setText(rows[static_cast<std::size_t>(*chosen)]);
-                                }});
+    return AppMenuPopup::open(context, position, rows, std::nullopt, style,
+                              {.onHover = {}, .onClosed = [rows](std::optional<int> chosen) {
+                                   if (chosen)
+                                       QGuiApplication::clipboard()->setText(rows[static_cast<std::size_t>(*chosen)]);
+                               }});
 }
 
 } // namespace vandrel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "entities/color.h"
 #include "entities/color_item.h"
 
 #include <QPointer>
@@ -29,6 +30,9 @@ public:
     CopyColorPopupMenu(std::shared_ptr<ColorItem> item, const ButtonBuilder& button, QWidget* parent = nullptr);
 
     void open();
+    // The same menu for a colour without a button of its own: opens at `position` in the context's
+    // window (a view that paints its own button, the capture screen's colour label).
+    static AppMenuPopup* open(QWidget* context, QPoint position, const Color& color);
     AppMenuPopup* menu() const { return menu_; }
     QWidget* button() const { return button_; }
 

@@ -1,0 +1,77 @@
+#include "presentation/screens/capture/items/rect_crop_item.h"
+
+#include "presentation/screens/capture/controller/crop_item_controller.h"
+
+#include <algorithm>
+
+namespace vandrel {
+
+RectCropItem::RectCropItem(CropItemCounters& counters, const RectInt& rect)
+    : CropItemBase(counters, "RectCropItem"), rect_(rect.copy()), startRect_(rect.copy())
+{
+    follow(rect_);
+    addHandle(&RectInt::topLeft, &RectCropItem::dragTopLeft);
+    addHandle(&RectInt::topRight, &RectCropItem::dragTopRight);
+    addHandle(&RectInt::bottomLeft, &RectCropItem::dragBottomLeft);
+    addHandle(&RectInt::bottomRight, &RectCropItem::dragBottomRight);
+    addHandle(&RectInt::centerLeft, &RectCropItem::dragLeft);
+    addHandle(&RectInt::centerRight, &RectCropItem::dragRight);
+    addHandle(&RectInt::centerTop, &RectCropItem::dragTop);
+    addHandle(&RectInt::centerBottom, &RectCropItem::dragBottom);
+}
+
+void RectCropItem::addHandle(PointInt (RectInt::*point)() const, void (RectCropItem::*update)(const PointInt&))
+{
+    addControl([this, point](const PointInt& position) { return (rect_.*point)().distance(position); },
+               [this, update](CropItemController& controller) { (this->*update)(controller.pointerPosition()); },
+               [this](CropItemController&) { startRect_.set(rect_); });
+}
+
+// Corners span the pointer and the opposite corner of the rectangle the drag began with.
+void RectCropItem::dragTopLeft(const PointInt& pointer)
+{
+    rect_.set(RectInt::fromPoints(pointer, startRect_.bottomRight()));
+}
+
+void RectCropItem::dragTopRight(const PointInt& pointer)
+{
+    rect_.set(RectInt::fromPoints(startRect_.bottomLeft(), pointer));
+}
+
+void RectCropItem::dragBottomLeft(const PointInt& pointer)
+{
+    rect_.set(RectInt::fromPoints(pointer, startRect_.topRight()));
+}
+
+void RectCropItem::dragBottomRight(const PointInt& pointer)
+{
+    rect_.set(RectInt::fromPoints(startRect_.topLeft(), pointer));
+}
+
+// Edges: the fixed edge of the start rectangle and the pointer's coordinate, in order; the other two
+// edges stay.
+void RectCropItem::dragLeft(const PointInt& pointer)
+{
+    const std::int64_t anchor = startRect_.right();
+    rect_.set(RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom()));
+}
+
+void RectCropItem::dragRight(const PointInt& pointer)
+{
+    const std::int64_t anchor = startRect_.left();
+    rect_.set(RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom()));
+}
+
+void RectCropItem::dragTop(const PointInt& pointer)
+{
+    const std::int64_t anchor = startRect_.bottom();
+    rect_.set(RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y())));
+}
+
+void RectCropItem::dragBottom(const PointInt& pointer)
+{
+    const std::int64_t anchor = startRect_.top();
+    rect_.set(RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y())));
+}
+
+} // namespace vandrel

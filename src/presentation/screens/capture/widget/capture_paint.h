@@ -1,0 +1,27 @@
+#pragma once
+
+#include "draw/models/text_style.h"
+#include "entities/color.h"
+
+#include <QColor>
+#include <QFont>
+#include <QPainter>
+#include <QRectF>
+
+namespace vandrel {
+
+// Painting helpers shared by the capture views.
+
+// The colour t of the way from a to b, channel by channel.
+QColor mixColor(const QColor& a, const QColor& b, double t);
+
+// The style's font at its size times the ratio, so that it keeps its size on screen.
+QFont scaledFont(const TextStyle& style, double ratio);
+// A line of the style's text: the font size times its line height.
+double lineHeight(const TextStyle& style, double ratio);
+
+// A rounded square filled with a colour, with a border drawn inside it.
+void paintSwatch(QPainter& painter, const QRectF& rect, const Color& fill, const Color& border, double borderWidth,
+                 double radius);
+
+} // namespace vandrel
