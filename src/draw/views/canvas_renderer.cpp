@@ -265,7 +265,7 @@ void CanvasRenderer::ensureTarget()
     target_->zoom = key.zoom;
     target_->phase = key.phase();
     target_->rect = rect;
-    target_->image = QImage(viewport, QImage::Format_RGB32);
+    target_->image = QImage(viewport, QImage::Format_ARGB32_Premultiplied);
     // A surface that matches an older one's grid takes its pixels.
     for (auto it = older_.begin(); it != older_.end(); ++it) {
         Surface& old = **it;
@@ -283,7 +283,7 @@ void CanvasRenderer::recentre(Surface& surface, const QRect& rect)
 {
     if (surface.rect == rect)
         return;
-    QImage image(rect.size(), QImage::Format_RGB32);
+    QImage image(rect.size(), QImage::Format_ARGB32_Premultiplied);
     const QRect keep = surface.rect.intersected(rect);
     if (!keep.isEmpty()) {
         QPainter painter(&image);
@@ -494,6 +494,8 @@ void CanvasRenderer::drawSurface(QPainter& painter, const Surface& surface, cons
     painter.setTransform(toDevice * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
     painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
     painter.setRenderHint(QPainter::Antialiasing, false);
+    // The surface is opaque: its pixels replace what is there (a copy, not a blend).
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
     for (const QRect& r : parts)
         painter.drawImage(r, surface.image, r);
     painter.restore();
@@ -528,8 +530,10 @@ void CanvasRenderer::composite(QPainter& painter, const QRect& deviceArea)
             painter.setClipRegion(logicalClip, Qt::IntersectClip);
             painter.setTransform(QTransform::fromTranslate(at.x(), at.y()) * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
             const QRegion source = affected.translated(-at);
+            painter.setCompositionMode(QPainter::CompositionMode_Source);
             for (const QRect& r : source)
                 painter.drawImage(r, interaction_->below, r);
+            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
             paintLive(painter, affected, shown);
             painter.setTransform(QTransform::fromTranslate(at.x(), at.y()) * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
             for (const QRect& r : source)
@@ -712,7 +716,7 @@ void CanvasRenderer::startInteraction(const Drawable& node)
     in.zoom = target_->zoom;
     in.phase = target_->phase;
     in.rect = target_->rect;
-    in.below = QImage(in.rect.size(), QImage::Format_RGB32);
+    in.below = QImage(in.rect.size(), QImage::Format_ARGB32_Premultiplied);
     in.above = QImage(in.rect.size(), QImage::Format_ARGB32_Premultiplied);
     in.lo = scene_.paintIndex(node);
     in.hi = scene_.subtreeEnd(node);
