@@ -180,6 +180,51 @@ TEST_F(EditActions, SelectionActionsRefuseWhenNothingChanges)
     EXPECT_EQ(selection().size(), 4u);
 }
 
+// A rubber band selects what it touches on every move; the drag is one step from the selection
+// before it to the one at its end, whether the band selects alone or adds to the selection.
+TEST(SelectionGesture, OneRubberBandDragIsOneSelectionStep)
+{
+    auto sorted = [](DrawableList list) {
+        std::sort(list.begin(), list.end());
+        return list;
+    };
+    for (const bool unselectOthers : {true, false}) {
+        SCOPED_TRACE(unselectOthers ? "replacing" : "adding");
+        PageController page(test::frame(500, 500));
+        auto a = rectangle(10, 10, Pt(0, 0));
+        auto b = rectangle(10, 10, Pt(20, 0));
+        auto c = rectangle(10, 10, Pt(40, 0));
+        auto d = rectangle(10, 10, Pt(60, 0));
+        page.root()->addChildren({a, b, c, d});
+        a->setSelected(true);
+        page.perform(std::make_shared<SetLockedAction>(d, true)); // an earlier step stays apart
+        // The band grows over c, then b, then shrinks off c (which an adding band keeps).
+        for (const DrawableList& touched : {DrawableList{c}, DrawableList{b, c}, DrawableList{b}})
+            page.perform(std::make_shared<SelectDrawablesAction>(touched, unselectOthers, false));
+        // The pointer rests before the release: the last move changes nothing and ends the gesture.
+        EXPECT_FALSE(page.perform(std::make_shared<SelectDrawablesAction>(DrawableList{b}, unselectOthers, true)));
+        EXPECT_EQ(page.undoCount(), 2u);
+        const DrawableList atEnd = unselectOthers ? DrawableList{b} : DrawableList{a, b, c};
+        EXPECT_EQ(sorted(page.selectedDrawables()), sorted(atEnd));
+
+        page.undo();
+        EXPECT_EQ(page.selectedDrawables(), DrawableList{a}) << "one undo goes back to before the drag";
+        EXPECT_TRUE(d->locked());
+        page.redo();
+        EXPECT_EQ(sorted(page.selectedDrawables()), sorted(atEnd)) << "redo gives the selection at the end";
+        ASSERT_TRUE(page.perform(std::make_shared<SelectDrawablesAction>(DrawableList{d}, false)));
+        EXPECT_EQ(page.undoCount(), 3u) << "a click after the drag is a step of its own";
+
+        // A band that ends with the selection it began with leaves no step behind.
+        const DrawableList before = page.selectedDrawables();
+        ASSERT_TRUE(page.perform(std::make_shared<SelectDrawablesAction>(DrawableList{c}, true, false)));
+        ASSERT_TRUE(page.perform(std::make_shared<SelectDrawablesAction>(before, true, false)));
+        page.history().commit();
+        EXPECT_EQ(page.undoCount(), 3u);
+        EXPECT_EQ(sorted(page.selectedDrawables()), sorted(before));
+    }
+}
+
 TEST_F(EditActions, UnselectAllClearsOnlyWhatWasSelectedWhenPrepared)
 {
     a->setSelected(true);

@@ -91,6 +91,35 @@ TEST_F(FacadeFixture, DocumentOperations)
     EXPECT_EQ(a->size().width(), 30.0);
 }
 
+// The select mode's rubber band: a selection per move straight from the reused hit list, the
+// gesture closed when the button goes up.
+TEST_F(FacadeFixture, ARubberBandDragIsOneSelectionStep)
+{
+    auto a = rectangle(10, 10, Pt(0, 0));
+    auto b = rectangle(10, 10, Pt(40, 0));
+    controller.addDrawables({a, b});
+    flushMicrotasks();
+    controller.unselectAll();
+    flushMicrotasks();
+    const std::size_t before = undoCount();
+    DrawableController& document = controller.drawableController();
+    for (const double right : {15.0, 30.0, 55.0}) {
+        controller.selectDrawables(document.hitTestRect(Recto::fromPoints(Pt(-5, -5), Pt(right, 20))), true, false);
+        flushMicrotasks();
+    }
+    controller.commitStep();
+    EXPECT_EQ(undoCount(), before + 1);
+    document.hitTestRect(Recto::fromPoints(Pt(100, 100), Pt(120, 120))); // refills the hit list
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_TRUE(controller.getSelectedDrawables().empty());
+    controller.redo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.getSelectedDrawables(), (DrawableList{a, b}));
+    controller.selectDrawable(a, true);
+    EXPECT_EQ(undoCount(), before + 2) << "the next selection is a step of its own";
+}
+
 TEST_F(FacadeFixture, MovesLeaveOutNodesWithoutAParent)
 {
     auto a = rectangle(10, 10);

@@ -21,6 +21,7 @@ enum class DrawMergeId {
     none,              // never merges
     driverEdit,        // UndoDriverAction: the same driver
     drawablesUpdate,   // UpdateDrawableAction: the same drawables
+    selection,         // SelectDrawablesAction: a rubber band's selection, move after move
 };
 
 // One undoable change of a document. init prepares it (none: there is nothing to do, and nothing

@@ -1,5 +1,6 @@
 #include "draw/actions/selection_actions.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vandrel {
@@ -50,11 +51,22 @@ DrawActionPtr SelectDrawablesAction::init(IDrawableController& controller)
 
 DrawActionPtr SelectDrawablesAction::perform(IDrawableController& controller)
 {
+    if (merged_ && isRedoing()) {
+        restoreSelection(controller, selectedAfter_);
+        return self();
+    }
     for (const DrawablePtr& node : controller.pageDrawables()) {
         if (containsDrawable(drawables_, node))
             node->setSelected(true);
         else if (unselectOthers_)
             node->setSelected(false);
+    }
+    if (!isRedoing()) {
+        selectedAfter_ = drawables_;
+        if (!unselectOthers_)
+            for (const DrawablePtr& node : *prevSelectedDrawables_)
+                if (!containsDrawable(selectedAfter_, node))
+                    selectedAfter_.push_back(node);
     }
     return self();
 }
@@ -63,6 +75,28 @@ DrawActionPtr SelectDrawablesAction::undo(IDrawableController& controller)
 {
     restoreSelection(controller, *prevSelectedDrawables_);
     return self();
+}
+
+bool SelectDrawablesAction::mergeWith(const DrawAction& next)
+{
+    const auto* select = dynamic_cast<const SelectDrawablesAction*>(&next);
+    if (!select)
+        return false;
+    // The step keeps the selection from before its first move and takes the latest one.
+    drawables_ = select->drawables_;
+    unselectOthers_ = select->unselectOthers_;
+    selectedAfter_ = select->selectedAfter_;
+    merged_ = true;
+    return true;
+}
+
+bool SelectDrawablesAction::isNoOp() const
+{
+    const DrawableList& before = *prevSelectedDrawables_;
+    if (before.size() != selectedAfter_.size())
+        return false;
+    return std::all_of(before.begin(), before.end(),
+                       [&](const DrawablePtr& node) { return containsDrawable(selectedAfter_, node); });
 }
 
 DrawActionPtr UnselectAllAction::init(IDrawableController& controller)

@@ -19,10 +19,14 @@ private:
 };
 
 // Selects the given drawables, and with unselectOthers only them.
+//
+// Selections of one gesture merge: a rubber band sends one per move, all but the last with commit
+// false, and the history keeps them as one step from the selection before the drag to the one at
+// its end (none when the drag ends where it began).
 class SelectDrawablesAction final : public DrawAction {
 public:
-    SelectDrawablesAction(DrawableList drawables, bool unselectOthers)
-        : drawables_(std::move(drawables)), unselectOthers_(unselectOthers)
+    SelectDrawablesAction(DrawableList drawables, bool unselectOthers, bool commit = true)
+        : DrawAction(commit), drawables_(std::move(drawables)), unselectOthers_(unselectOthers)
     {
     }
     // Leaves out drawables without a parent (a page's root is never selected); refuses when
@@ -30,11 +34,17 @@ public:
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
+    DrawMergeId mergeId() const override { return DrawMergeId::selection; }
+    bool mergeWith(const DrawAction& next) override;
+    bool isNoOp() const override;
 
 private:
     DrawableList drawables_;
     bool unselectOthers_;
     std::optional<DrawableList> prevSelectedDrawables_;
+    // The selection the step leaves; a merged step redoes to it.
+    DrawableList selectedAfter_;
+    bool merged_ = false;
 };
 
 // Clears the selection.

@@ -82,9 +82,9 @@ bool DrawController::updateDrawable(const DrawablePtr& drawable)
     return updateDrawables({drawable});
 }
 
-bool DrawController::selectDrawables(const DrawableList& drawables, bool unselectOthers)
+bool DrawController::selectDrawables(const DrawableList& drawables, bool unselectOthers, bool commit)
 {
-    return drawableController_->perform(std::make_shared<SelectDrawablesAction>(drawables, unselectOthers));
+    return drawableController_->perform(std::make_shared<SelectDrawablesAction>(drawables, unselectOthers, commit));
 }
 
 bool DrawController::selectDrawable(const DrawablePtr& drawable, bool unselectOthers)

@@ -70,7 +70,10 @@ public:
     // Called before the caller changes the nodes: records their state before the edit.
     bool updateDrawables(const DrawableList& drawables);
     bool updateDrawable(const DrawablePtr& drawable);
-    bool selectDrawables(const DrawableList& drawables, bool unselectOthers);
+    // The list is copied (a hit-test result may be handed in). A gesture that selects move after
+    // move (a rubber band) passes commit false for all but its last selection, or calls commitStep
+    // when it ends: its selections are one undo step.
+    bool selectDrawables(const DrawableList& drawables, bool unselectOthers, bool commit = true);
     bool selectDrawable(const DrawablePtr& drawable, bool unselectOthers = false);
     bool selectAll();
     bool unselectAll();
@@ -79,6 +82,8 @@ public:
     // A property edit a driver prepared.
     bool registerUndo(const DrawActionPtr& action);
 
+    // Closes the open undo step: the gesture that sent its edits has ended.
+    void commitStep() { drawableController_->commitStep(); }
     void undo() { drawableController_->undo(); }
     void redo() { drawableController_->redo(); }
     Observable<bool>& canUndoObs() { return drawableController_->canUndoObs(); }
