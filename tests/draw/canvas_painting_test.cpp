@@ -6,6 +6,7 @@
 #include "draw/shaders/transparency_shader.h"
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
+#include "draw/views/image_custom_painter.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
 
@@ -312,6 +313,46 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&widget, &wheel);
     EXPECT_NEAR(controller.viewer().targetZoom(), fitted * 1.1, 1e-9) << "a notch away from the user zooms in";
+}
+
+// --- the crop image ------------------------------------------------------------------------------------
+
+// An image of 40 x 20 in two colours, painted at 200 x 100 while its left half is kept.
+TEST(CropImage, TheKeptPartIsBrightAndTheRestDark)
+{
+    QImage image(40, 20, QImage::Format_ARGB32);
+    image.fill(qRgb(200, 100, 50));
+    const QRgb dark = ImageCustomPainter::dim(qRgb(200, 100, 50));
+    EXPECT_NEAR(qRed(dark), 0.4 * 0.95 * 200 + 0.05 * 200, 1.0) << "multiplied by the grey, then a little of the pixel";
+    EXPECT_EQ(qAlpha(dark), 255);
+
+    struct Case {
+        const char* name;
+        CropRect frame;
+        CropRect edited;
+        QPoint bright;
+        QPoint dim;
+    };
+    const Case cases[] = {
+        {"the whole image, its left half kept", CropRect::whole(), CropRect::fromLTRB(0, 0, 0.5, 1), {50, 50}, {150, 50}},
+        {"edges given right to left", CropRect::whole(), CropRect::fromLTRB(0.5, 1, 0, 0), {50, 50}, {150, 50}},
+        // The frame shows the right half: the image is twice the box, its left half off to the left.
+        {"the frame's crop fills the box", CropRect::fromLTRB(0.5, 0, 1, 1), CropRect::fromLTRB(0.75, 0, 1, 1),
+         {150, 50}, {50, 50}},
+        {"an empty frame crop shows the whole image", CropRect::zero(), CropRect::fromLTRB(0, 0, 1, 0.5), {100, 20},
+         {100, 80}},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        QImage out(200, 100, QImage::Format_ARGB32_Premultiplied);
+        out.fill(Qt::transparent);
+        {
+            QPainter painter(&out);
+            ImageCustomPainter(image, test.frame, test.edited).paint(painter, QSizeF(200, 100));
+        }
+        EXPECT_EQ(out.pixel(test.bright), qRgb(200, 100, 50));
+        EXPECT_EQ(out.pixel(test.dim), dark);
+    }
 }
 
 } // namespace
