@@ -1,0 +1,229 @@
+#include "draw/common/draw_canvas.h"
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/draw_page.h"
+#include "draw/views/canvas_renderer.h"
+#include "draw/views/canvas_renderer_parts.h"
+
+#include <QElapsedTimer>
+#include <QPainter>
+
+#include <algorithm>
+
+// The renderer's caches for what changes: a node's own layer (a node with effects), and the layers
+// below and above the nodes being dragged.
+
+namespace vandrel {
+
+using namespace canvas_render;
+
+// --- node layers -------------------------------------------------------------------------------------
+
+bool CanvasRenderer::paintNodeLayer(DrawCanvas& canvas, Drawable& node, const Surface& surface, QPoint origin)
+{
+    const QRect reach = surface.rect.adjusted(-kLayerMargin, -kLayerMargin, kLayerMargin, kLayerMargin);
+    const QRect needed = grown(surface.sceneToGrid().mapRect(scene_.ownExtent(node)), kEdgeMargin) & surface.rect;
+    if (needed.isEmpty())
+        return true;
+    const QRect full = grown(surface.sceneToGrid().mapRect(scene_.ownExtent(node)), kEdgeMargin) & reach;
+    if (areaOf(full) > kMaxLayerPixels)
+        return false;
+    NodeLayer& layer = nodeLayers_[&node];
+    const std::uint64_t revision = scene_.revision(node);
+    if (layer.image.isNull() || layer.revision != revision || layer.zoom != surface.zoom || layer.phase != surface.phase ||
+        !layer.rect.contains(needed)) {
+        layer.revision = revision;
+        layer.zoom = surface.zoom;
+        layer.phase = surface.phase;
+        layer.rect = full;
+        layer.image = QImage(full.size(), QImage::Format_ARGB32_Premultiplied);
+        layer.image.fill(Qt::transparent);
+        QPainter painter(&layer.image);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+        // The canvas maps the node's frame to pixels of the image painted (whose grid origin is
+        // `origin`); the layer's grid origin is its own.
+        const QPoint shift = origin - full.topLeft();
+        painter.setTransform(canvas.transform() * QTransform::fromTranslate(shift.x(), shift.y()));
+        DrawCanvas layerCanvas(painter);
+        paintOwnPart(layerCanvas, node);
+    }
+    layer.lastUse = frame_;
+    QPainter& target = canvas.painter();
+    target.save();
+    target.resetTransform();
+    target.drawImage(layer.rect.topLeft() - origin, layer.image);
+    target.restore();
+    return true;
+}
+
+void CanvasRenderer::trimNodeLayers()
+{
+    qint64 total = 0;
+    for (auto it = nodeLayers_.begin(); it != nodeLayers_.end();) {
+        // A layer of a node no longer on the page goes at once.
+        if (!scene_.contains(it->first)) {
+            it = nodeLayers_.erase(it);
+            continue;
+        }
+        total += areaOf(it->second.rect);
+        ++it;
+    }
+    while (total > kLayerBudgetPixels && !nodeLayers_.empty()) {
+        auto oldest = std::min_element(nodeLayers_.begin(), nodeLayers_.end(),
+                                       [](const auto& a, const auto& b) { return a.second.lastUse < b.second.lastUse; });
+        total -= areaOf(oldest->second.rect);
+        nodeLayers_.erase(oldest);
+    }
+}
+
+// --- interaction layers --------------------------------------------------------------------------------
+
+void CanvasRenderer::startInteraction(const Drawable& node)
+{
+    if (!scene_.contains(&node) || scene_.paintIndex(node) <= 0)
+        return;
+    interaction_.emplace();
+    Interaction& in = *interaction_;
+    in.structure = scene_.structureRevision();
+    in.zoom = target_->zoom;
+    in.phase = target_->phase;
+    in.rect = target_->rect;
+    in.below = QImage(in.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    in.above = QImage(in.rect.size(), QImage::Format_ARGB32_Premultiplied);
+    in.lo = scene_.paintIndex(node);
+    in.hi = scene_.subtreeEnd(node);
+    in.nodes.push_back(scene_.shared(node));
+}
+
+void CanvasRenderer::addToInteraction(const Drawable& node)
+{
+    if (!scene_.contains(&node) || scene_.paintIndex(node) <= 0)
+        return;
+    Interaction& in = *interaction_;
+    in.nodes.push_back(scene_.shared(node));
+    const int lo = std::min(in.lo, scene_.paintIndex(node));
+    const int hi = std::max(in.hi, scene_.subtreeEnd(node));
+    if (lo != in.lo || hi != in.hi) {
+        // The layers split the drawing elsewhere now: build them again.
+        in.lo = lo;
+        in.hi = hi;
+        in.built = QRegion();
+    }
+}
+
+void CanvasRenderer::buildInteractionLayers(const QRegion& gridRegion)
+{
+    Interaction& in = *interaction_;
+    const QRegion missing = (gridRegion & QRegion(in.rect)) - in.built;
+    if (missing.isEmpty() || !page_)
+        return;
+    const QTransform sceneToImage(in.zoom, 0, 0, in.zoom, in.phase.x() - in.rect.x(), in.phase.y() - in.rect.y());
+    for (const QRect& rect : coalesced(missing)) {
+        const QRect local = rect.translated(-in.rect.topLeft());
+        paintPass(in.below, sceneToImage, local, Pass::below, *target_, in.rect.topLeft());
+        paintPass(in.above, sceneToImage, local, Pass::above, *target_, in.rect.topLeft());
+        in.built += rect;
+        renderedPixels_ += areaOf(rect);
+    }
+}
+
+void CanvasRenderer::buildAhead(const QElapsedTimer& frameTimer)
+{
+    Interaction& in = *interaction_;
+    if (in.extent.isNull())
+        return;
+    const QRect around = in.extent.toAlignedRect().adjusted(-kAhead, -kAhead, kAhead, kAhead) & in.rect;
+    QRegion missing = QRegion(around) - in.built;
+    if (missing.isEmpty())
+        return;
+    // Pieces small enough to fit a frame, those the nodes are heading for first.
+    std::vector<QRect> pieces;
+    for (const QRect& r : missing)
+        for (int y = r.top(); y <= r.bottom(); y += kAheadPiece)
+            for (int x = r.left(); x <= r.right(); x += kAheadPiece)
+                pieces.emplace_back(QRect(x, y, kAheadPiece, kAheadPiece) & r);
+    const QPointF heading = in.extent.center() + in.motion * 20.0;
+    std::sort(pieces.begin(), pieces.end(), [&heading](const QRect& a, const QRect& b) {
+        const QPointF da = QPointF(a.center()) - heading;
+        const QPointF db = QPointF(b.center()) - heading;
+        return da.x() * da.x() + da.y() * da.y() < db.x() * db.x() + db.y() * db.y();
+    });
+    for (const QRect& piece : pieces) {
+        if (static_cast<double>(frameTimer.nsecsElapsed()) / 1e6 >= kAheadBudgetMs)
+            return;
+        buildInteractionLayers(QRegion(piece));
+    }
+}
+
+void CanvasRenderer::paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown)
+{
+    const Interaction& in = *interaction_;
+    const QTransform sceneToDevice(shown.zoom, 0, 0, shown.zoom, in.phase.x() + shown.whole().x(),
+                                   in.phase.y() + shown.whole().y());
+    const QRectF cull = sceneToDevice.inverted().mapRect(QRectF(deviceClip.boundingRect()).adjusted(-1, -1, 1, 1));
+    painter.save();
+    painter.setTransform(sceneToDevice * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    {
+        DrawCanvas canvas(painter);
+        Filter filter(*this, cull, in.lo, in.hi, nullptr, QPoint());
+        paintDrawable(canvas, *page_->content(), &filter);
+    }
+    painter.restore();
+}
+
+void CanvasRenderer::nextFrame()
+{
+    ++frame_;
+    changedLastFrame_.swap(changedThisFrame_);
+    changedThisFrame_.clear();
+    if (interaction_) {
+        Interaction& in = *interaction_;
+        const bool stale = in.structure != scene_.structureRevision() || !controller_.viewer().isAtRest() || !target_ ||
+                           target_->zoom != in.zoom || target_->phase != in.phase || target_->rect != in.rect;
+        if (!in.changed)
+            ++in.idleFrames;
+        else
+            in.idleFrames = 0;
+        in.changed = false;
+        if (stale || in.idleFrames >= kIdleFramesToSettle)
+            endInteraction();
+    }
+    trimNodeLayers();
+}
+
+void CanvasRenderer::endInteraction()
+{
+    if (!interaction_)
+        return;
+    Interaction& in = *interaction_;
+    if (target_ && target_->zoom == in.zoom && target_->phase == in.phase && target_->rect == in.rect &&
+        in.structure == scene_.structureRevision() && page_) {
+        // Where the nodes moved the surface is stale: the layers and the moving nodes put it right.
+        const QRegion merged = in.affected & in.built & QRegion(target_->rect);
+        const QRegion local = merged.translated(-target_->rect.topLeft());
+        if (!merged.isEmpty()) {
+            QPainter painter(&target_->image);
+            painter.setClipRegion(local);
+            painter.drawImage(0, 0, in.below);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+            painter.save();
+            painter.setTransform(target_->sceneToImage());
+            {
+                DrawCanvas canvas(painter);
+                const QRectF cull = target_->sceneToImage().inverted().mapRect(QRectF(local.boundingRect()));
+                Filter filter(*this, cull, in.lo, in.hi, nullptr, QPoint());
+                paintDrawable(canvas, *page_->content(), &filter);
+            }
+            painter.restore();
+            painter.drawImage(0, 0, in.above);
+        }
+        target_->valid -= in.affected - merged;
+    } else if (target_) {
+        target_->valid -= in.affected;
+    }
+    dirtyView_ += QRegion(QRect(QPoint(0, 0), controller_.viewer().viewportSize().toSize()));
+    interaction_.reset();
+    requestUpdate();
+}
+
+} // namespace vandrel

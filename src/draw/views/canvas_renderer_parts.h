@@ -1,0 +1,158 @@
+#pragma once
+
+// The pieces the canvas renderer's source files share; nothing outside them includes this.
+
+#include "draw/drawables/drawable_painter.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/views/canvas_renderer.h"
+
+#include <QImage>
+#include <QRect>
+#include <QRegion>
+
+#include <algorithm>
+
+namespace vandrel {
+
+namespace canvas_render {
+
+// Antialiasing reaches a pixel past the geometry; a change repaints this far around it.
+inline constexpr int kEdgeMargin = 2;
+// How far past the view a node's own layer is painted, so small pans reuse it.
+inline constexpr int kLayerMargin = 256;
+// Node layers larger than this are not kept (the node is painted directly).
+inline constexpr qint64 kMaxLayerPixels = 4096LL * 4096LL;
+// All node layers together.
+inline constexpr qint64 kLayerBudgetPixels = 32LL * 1024LL * 1024LL;
+// Older surfaces kept to show while the current one is rendered.
+inline constexpr std::size_t kOlderSurfaces = 2;
+// A phase within this of another draws the same pixels.
+inline constexpr double kPhaseTolerance = 1.0 / 64.0;
+// A surface is rendered in bands at least this high.
+inline constexpr int kMinBand = 32;
+// Frames without a change after which the moving nodes are painted back into the surface.
+inline constexpr int kIdleFramesToSettle = 3;
+// How far around the moving nodes the layers are built ahead of need, the pieces built at once, and
+// how much of a frame may go to it.
+inline constexpr int kAhead = 160;
+inline constexpr int kAheadPiece = 96;
+inline constexpr double kAheadBudgetMs = 5.0;
+
+inline bool overlaps(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+inline QRect grown(const QRectF& r, int margin)
+{
+    return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+}
+
+inline qint64 areaOf(const QRect& r)
+{
+    return static_cast<qint64>(r.width()) * r.height();
+}
+
+// Whether the page rectangle meets the node's own painting, its paint bounds placed by its global
+// matrix (a turned node's box is far smaller than its page-axis extent). Separating axes: the
+// rectangle's two and the turned box's two.
+inline bool meetsTurnedBox(const QRectF& rect, const Recto& bounds, const Matrix2D& global)
+{
+    const QTransform t = global.toQTransform();
+    const QPointF corners[4] = {t.map(QPointF(bounds.left(), bounds.top())), t.map(QPointF(bounds.right(), bounds.top())),
+                                t.map(QPointF(bounds.right(), bounds.bottom())), t.map(QPointF(bounds.left(), bounds.bottom()))};
+    const QPointF rectCorners[4] = {rect.topLeft(), rect.topRight(), rect.bottomRight(), rect.bottomLeft()};
+    const QPointF axes[2] = {corners[1] - corners[0], corners[3] - corners[0]};
+    for (const QPointF& axis : axes) {
+        if (axis.isNull())
+            continue;
+        auto project = [&axis](const QPointF& p) { return p.x() * axis.x() + p.y() * axis.y(); };
+        double boxMin = project(corners[0]), boxMax = boxMin, rectMin = project(rectCorners[0]), rectMax = rectMin;
+        for (int i = 1; i < 4; ++i) {
+            boxMin = std::min(boxMin, project(corners[i]));
+            boxMax = std::max(boxMax, project(corners[i]));
+            rectMin = std::min(rectMin, project(rectCorners[i]));
+            rectMax = std::max(rectMax, project(rectCorners[i]));
+        }
+        if (boxMax < rectMin || rectMax < boxMin)
+            return false;
+    }
+    return true;
+}
+
+inline qint64 areaOf(const QRegion& region)
+{
+    qint64 total = 0;
+    for (const QRect& r : region)
+        total += areaOf(r);
+    return total;
+}
+
+} // namespace canvas_render
+
+// Device pixels of one view: grid coordinates are scene * zoom + phase; the surface covers `rect`
+// of them and holds valid pixels in `valid`.
+struct CanvasRenderer::Surface {
+    double zoom = 1.0;
+    QPointF phase;
+    QRect rect;
+    QImage image;
+    QRegion valid;
+
+    // Scene to image pixels.
+    QTransform sceneToImage() const
+    {
+        return QTransform(zoom, 0, 0, zoom, phase.x() - rect.x(), phase.y() - rect.y());
+    }
+    QTransform sceneToGrid() const { return QTransform(zoom, 0, 0, zoom, phase.x(), phase.y()); }
+};
+
+// Decides, node by node, what a pass paints: what lies in the area, within a range of the
+// painting order, and whether nodes with effects come from their layers.
+class CanvasRenderer::Filter final : public PaintFilter {
+public:
+    Filter(CanvasRenderer& renderer, const QRectF& cull, int lo, int hi, const Surface* layers, QPoint origin)
+        : renderer_(renderer), scene_(renderer.scene_), cull_(cull), lo_(lo), hi_(hi), layers_(layers), origin_(origin)
+    {
+    }
+
+    bool paintsSubtree(Drawable& node) override
+    {
+        if (!canvas_render::overlaps(scene_.subtreeExtent(node), cull_))
+            return false;
+        if (lo_ < 0)
+            return true;
+        return scene_.subtreeEnd(node) > lo_ && scene_.paintIndex(node) < hi_;
+    }
+
+    Own paintOwn(DrawCanvas& canvas, Drawable& node) override
+    {
+        if (lo_ >= 0) {
+            const int index = scene_.paintIndex(node);
+            if (index < lo_ || index >= hi_)
+                return Own::skip;
+        }
+        if (!canvas_render::overlaps(scene_.ownExtent(node), cull_))
+            return Own::skip;
+        // Without effects the node paints within its paint bounds; a tighter test than the extent.
+        if (node.effects().peek().empty() && !dynamic_cast<GroupDrawable*>(&node) &&
+            !canvas_render::meetsTurnedBox(cull_, node.paintBounds().inflate(1.0), scene_.globalMatrix(node)))
+            return Own::skip;
+        if (layers_ && !node.effects().peek().empty() && renderer_.paintNodeLayer(canvas, node, *layers_, origin_))
+            return Own::done;
+        return Own::paint;
+    }
+
+private:
+    CanvasRenderer& renderer_;
+    SceneIndex& scene_;
+    QRectF cull_;
+    int lo_;
+    int hi_;
+    const Surface* layers_;
+    QPoint origin_;
+};
+
+} // namespace vandrel
