@@ -4,6 +4,7 @@
 #include "draw/controller/offstage_capture.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -196,9 +197,12 @@ TEST_F(FacadeFixture, CaptureIsOnePixelPerUnitWhateverTheView)
 {
     auto node = rectangle(120.5, 80, Pt(300, 200), Color::rgb(1, 0, 0));
     controller.addDrawable(node);
-    const Result<QByteArray> png = controller.capture(node);
-    ASSERT_TRUE(png.isSuccess());
-    const QImage image = QImage::fromData(*png.value(), "PNG");
+    ThreadReply<QByteArray> png = controller.capture(node);
+    // The bytes are encoded off the UI thread: the view may move meanwhile.
+    controller.viewer().setZoom(0.5);
+    ASSERT_TRUE(test::waitFor([&] { return png.isDone(); }));
+    ASSERT_FALSE(png.isFailed());
+    const QImage image = QImage::fromData(png.value(), "PNG");
     EXPECT_EQ(image.size(), QSize(121, 80));
     EXPECT_EQ(image.pixelColor(60, 40), QColor(255, 0, 0));
     EXPECT_NEAR(image.pixelColor(120, 40).alpha(), 128, 2) << "half of the last column is covered";
@@ -231,9 +235,9 @@ TEST_F(FacadeFixture, CaptureRefusesEmptyAndOversizedNodes)
 {
     for (QSizeF size : {QSizeF(0, 10), QSizeF(10, 0), QSizeF(40000, 10)}) {
         auto node = rectangle(size.width(), size.height());
-        const Result<QByteArray> result = controller.capture(node);
-        ASSERT_TRUE(result.isError()) << size.width() << "x" << size.height();
-        EXPECT_EQ(result.except().code(), std::optional<std::string>("CaptureExcept"));
+        const ThreadReply<QByteArray> reply = controller.capture(node);
+        ASSERT_TRUE(reply.isFailed()) << size.width() << "x" << size.height() << ": refused at once";
+        EXPECT_EQ(Except::from(Except::wrap(reply.error())).code(), std::optional<std::string>("CaptureExcept"));
     }
 }
 

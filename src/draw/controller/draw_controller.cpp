@@ -1,5 +1,7 @@
 #include "draw/controller/draw_controller.h"
 
+#include "core/async/run_in_pool.h"
+
 #include "draw/actions/selection_actions.h"
 #include "draw/actions/tree_actions.h"
 #include "draw/controller/draw_mode_base.h"
@@ -152,12 +154,17 @@ Result<QImage> DrawController::captureImage(const DrawablePtr& drawable) const
     return OffStageCapture::render(*drawable);
 }
 
-Result<QByteArray> DrawController::capture(const DrawablePtr& drawable) const
+ThreadReply<QByteArray> DrawController::capture(const DrawablePtr& drawable) const
 {
     const Result<QImage> image = captureImage(drawable);
     if (!image.isSuccess())
-        return image.cast<QByteArray>();
-    return OffStageCapture::encodePng(*image.value());
+        return ThreadReply<QByteArray>::failed(image.errorCase().error());
+    return runInPool<QByteArray>(replies_.channel(), [pixels = *image.value()] {
+        Result<QByteArray> png = OffStageCapture::encodePng(pixels);
+        if (!png.isSuccess())
+            std::rethrow_exception(png.errorCase().error());
+        return *png.value();
+    });
 }
 
 } // namespace vandrel

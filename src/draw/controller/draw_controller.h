@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
+#include "core/async/thread_reply.h"
 #include "core/observable.h"
 #include "core/result.h"
 #include "draw/common/recto.h"
@@ -111,8 +113,10 @@ public:
     // --- capture ---
     // The node in its own size frame at one pixel per scene unit, whatever the view.
     Result<QImage> captureImage(const DrawablePtr& drawable) const;
-    // The same as PNG bytes.
-    Result<QByteArray> capture(const DrawablePtr& drawable) const;
+    // The same as PNG bytes: painted at once, encoded off the UI thread. The reply completes on the
+    // UI thread (an empty or oversized node, or a failed encoding, fails it) and is dropped when
+    // the controller goes first.
+    ThreadReply<QByteArray> capture(const DrawablePtr& drawable) const;
 
 private:
     void onViewerMatrixChanged();
@@ -124,6 +128,7 @@ private:
     Observable<std::optional<SelectionRect>> selectionRect_;
     Observable<std::shared_ptr<ICursorPainter>> cursorPainter_;
     Observable<std::shared_ptr<IDrawMode>> drawMode_;
+    ReplyChannelOwner replies_;
 };
 
 } // namespace vandrel
