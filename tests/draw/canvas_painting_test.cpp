@@ -315,6 +315,76 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
     EXPECT_NEAR(controller.viewer().targetZoom(), fitted * 1.1, 1e-9) << "a notch away from the user zooms in";
 }
 
+// --- painting a tree node by node ----------------------------------------------------------------------
+
+// Paints the node on a 300 x 200 transparent image at one pixel per unit.
+QImage painted(Drawable& node)
+{
+    QImage image(300, 200, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    DrawCanvas canvas(painter);
+    paintDrawable(canvas, node);
+    return image;
+}
+
+// Writes what runs around the node's own painting into a log, with the red channel of the pixel
+// at the node's centre at that moment.
+class LoggingEffect final : public DrawEffect {
+public:
+    LoggingEffect(std::string name, std::vector<std::string>& log) : name_(std::move(name)), log_(log) {}
+    DrawEffectType effectType() const override { return DrawEffectType::unknown; }
+    void paintBefore(DrawCanvas& canvas) override { log_.push_back(name_ + " before " + probe(canvas)); }
+    void paintAfter(DrawCanvas& canvas) override { log_.push_back(name_ + " after " + probe(canvas)); }
+
+private:
+    static std::string probe(DrawCanvas& canvas)
+    {
+        // The canvas is in the node's frame: its centre (20, 10) is where the node paints red.
+        const QPoint at = canvas.transform().map(QPointF(20, 10)).toPoint();
+        const auto* image = static_cast<const QImage*>(canvas.painter().device());
+        return qRed(image->pixel(at)) > 128 ? "red" : "clear";
+    }
+
+    std::string name_;
+    std::vector<std::string>& log_;
+};
+
+TEST(DrawPainter, EffectsWrapTheNodesOwnPaintingInListOrder)
+{
+    std::vector<std::string> log;
+    auto node = rectangle(40, 20, Pt(100, 100), Color::rgb(1, 0, 0));
+    node->setEffects({std::make_shared<LoggingEffect>("one", log), std::make_shared<LoggingEffect>("two", log)});
+    painted(*node);
+    EXPECT_EQ(log, (std::vector<std::string>{"one before clear", "two before clear", "one after red", "two after red"}));
+}
+
+TEST(DrawPainter, AnchorShiftAndHiddenNodes)
+{
+    // A centre anchor puts the node's middle at its position: (100, 50) paints from (50, 25).
+    auto centred = rectangle(100, 50, Pt(), Color::rgb(1, 0, 0));
+    centred->setAnchorPoint(Alignment::center());
+    centred->setPosition(Pt(100, 50));
+    QImage image = painted(*centred);
+    EXPECT_EQ(qRed(image.pixel(52, 27)), 255);
+    EXPECT_EQ(qAlpha(image.pixel(48, 27)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(152, 27)), 0);
+
+    auto g = test::group(200, 150, Pt(10, 10));
+    g->setDecoration(rectangle(200, 150, Pt(), Color::rgb(0, 0, 1)));
+    auto shown = rectangle(20, 20, Pt(10, 10), Color::rgb(0, 1, 0));
+    auto hidden = rectangle(20, 20, Pt(50, 10), Color::rgb(1, 0, 0));
+    g->addChildren({shown, hidden}); // each keeps its place on the page
+    hidden->setVisible(false);
+    image = painted(*g);
+    EXPECT_EQ(image.pixel(20, 20), qRgb(0, 255, 0)) << "a visible child over the decoration";
+    EXPECT_EQ(image.pixel(60, 20), qRgb(0, 0, 255)) << "a hidden child leaves the decoration showing";
+    g->setVisible(false);
+    image = painted(*g);
+    EXPECT_EQ(qAlpha(image.pixel(20, 20)), 0);
+    EXPECT_EQ(qAlpha(image.pixel(150, 100)), 0) << "a hidden group hides its decoration too";
+}
+
 // --- the crop image ------------------------------------------------------------------------------------
 
 // An image of 40 x 20 in two colours, painted at 200 x 100 while its left half is kept.
