@@ -179,6 +179,27 @@ TEST_F(PaintingFixture, TheBackdropCheckerboardAndShadow)
     EXPECT_EQ(image.pixel(24, 44), TransparencyShader::kLight);
     EXPECT_EQ(image.pixel(32, 44), TransparencyShader::kDark);
     EXPECT_EQ(image.pixel(32, 52), TransparencyShader::kLight);
+
+    // Zoomed in about the page's corner, the cells stay 8 pixels wide.
+    controller.viewer().setZoom(2.0);
+    frames.runUntilIdle();
+    const QImage zoomed = shown();
+    EXPECT_EQ(zoomed.pixel(24, 44), TransparencyShader::kLight);
+    EXPECT_EQ(zoomed.pixel(32, 44), TransparencyShader::kDark);
+    EXPECT_EQ(zoomed.pixel(40, 44), TransparencyShader::kLight);
+}
+
+TEST_F(PaintingFixture, HoverAndSelectionLeaveTheDrawingAlone)
+{
+    shown();
+    renderer->takeDirtyRegion();
+    const qint64 before = renderer->renderedPixels();
+    a->setHovered(true);
+    b->setSelected(true);
+    flushMicrotasks();
+    EXPECT_TRUE(renderer->takeDirtyRegion().isEmpty());
+    shown();
+    EXPECT_EQ(renderer->renderedPixels(), before);
 }
 
 TEST_F(PaintingFixture, AChangeRepaintsOnlyWhereItShows)
