@@ -223,18 +223,20 @@ DrawPageList richDocument()
     auto ellipse = Drawable::make<EllipseShapeDrawable>(
         EllipseArgs{std::make_shared<FillPainter>(std::make_shared<RadialGradientBrush>(ColorList{Color::white(), Color::black()}))});
     ellipse->setSize({40, 30});
+    ellipse->setPosition(Pt(300, 480));
     ellipse->addEffect(std::make_shared<InnerShadowEffect>(QPointF(1, 1), Color::white(), 3.0));
     ellipse->addEffect(std::make_shared<FrostEffect>(2.0, TileMode::repeated));
     auto polygon = Drawable::make<PolygonShapeDrawable>(PolygonArgs{
         std::make_shared<FillPainter>(std::make_shared<SweepGradientBrush>(ColorList{Color::black(), Color::white()})), 0.5,
         5});
     polygon->setSize({60, 60});
-    auto g = test::group(200, 100, Pt(300, 300));
+    auto g = test::group(200, 100, Pt(180, 120));
     g->setFillPainter(std::make_shared<FillPainter>(std::make_shared<MeshGradientBrush>(ColorList{Color::white()})));
     g->setLocked(true);
     g->setName("Grouped");
-    g->addChildren({polygon});
     root->addChildren({rect, ellipse, g});
+    g->addChildren({polygon});
+    polygon->setPosition(Pt(20, 20));
 
     auto redStroke = [] {
         return std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0)),
@@ -330,6 +332,15 @@ TEST_F(DocumentJson, ADocumentOfEveryKindLoadsAndPaints)
     EXPECT_TRUE(test::colorNear(image.pixelColor(24, 484), QColor(255, 0, 0), 12)) << "the mesh's red corner";
     EXPECT_TRUE(test::colorNear(image.pixelColor(20, 480), test::kClear)) << "cut round";
     EXPECT_TRUE(test::colorNear(image.pixelColor(136, 484), QColor(0, 255, 0), 12)) << "the mesh's green corner";
+    // Brown at half opacity over the blue shadow: (0.15, 0.1, 0.05 + 0.5) in bytes.
+    EXPECT_TRUE(test::colorNear(image.pixelColor(80, 40), QColor(38, 26, 140), 6)) << "the rectangle over its shadow";
+    EXPECT_GT(image.pixelColor(320, 495).red(), 220) << "the ellipse's light centre";
+    EXPECT_LT(image.pixelColor(305, 495).red(), 40) << "its dark rim";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(302, 482), test::kClear)) << "outside the ellipse, inside its frame";
+    const QColor star = image.pixelColor(215, 165);
+    EXPECT_TRUE(star.alpha() == 255 && star.red() == star.green() && star.green() == star.blue())
+        << "the grouped star's grey, placed by the group";
+    EXPECT_TRUE(test::colorNear(image.pixelColor(245, 150), test::kClear)) << "between two of its tips";
 }
 
 TEST_F(DocumentJson, BadEntriesInChildrenAndEffectsAreKeptAsTheyCame)
