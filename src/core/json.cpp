@@ -38,16 +38,11 @@ const JsonValue& nullValue()
     return value;
 }
 
-// Arrays and objects nested deeper than this are refused before they are parsed: everything that
-// walks a value afterwards (copies, dumps, the drawables' readers) recurses once per level, and a
-// stored text is outside data.
-constexpr int kMaxJsonDepth = 256;
-
 // Parses `text`, refusing anything nested past kMaxJsonDepth. The scan runs before the parser, on
 // the text alone, so no reader downstream ever sees such a value.
 JsonValue parseLimited(const std::string& text)
 {
-    int depth = 0;
+    std::size_t depth = 0;
     bool inString = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
@@ -62,7 +57,7 @@ JsonValue parseLimited(const std::string& text)
             if (++depth > kMaxJsonDepth)
                 throw JsonNestingError("nested deeper than " + std::to_string(kMaxJsonDepth) + " levels at byte " +
                                        std::to_string(i));
-        } else if (c == ']' || c == '}') {
+        } else if ((c == ']' || c == '}') && depth > 0) {
             --depth;
         }
     }

@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include <cstddef>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -17,6 +18,11 @@ namespace vandrel {
 
 // Decoded JSON keeps key order; integers and reals stay distinct kinds.
 using JsonValue = nlohmann::ordered_json;
+
+// The deepest nesting of arrays and objects any reader takes from a text. Everything that walks a
+// value afterwards (copies, dumps, the drawables' readers) recurses once per level, and stored texts
+// are outside data: a deeper text is refused before it is parsed.
+inline constexpr std::size_t kMaxJsonDepth = 1024;
 
 class Json;
 class JsonMap;
@@ -157,7 +163,7 @@ public:
     explicit Json(const JsonList& list);
     static Json borrow(const JsonValue& value) { return Json(JsonNode::borrow(value)); }
     // Decodes a text into an owned value; throws JsonDecodeException when it is not JSON or is nested
-    // deeper than a reader may safely walk (256 arrays or objects).
+    // deeper than kMaxJsonDepth.
     static Json decode(const std::string& text);
 
     const JsonValue& value() const { return node_.get(); }

@@ -34,7 +34,7 @@ public:
     JsonElement root() const;
 
     // The deepest nesting of arrays and objects a text may have.
-    static constexpr std::size_t kMaxDepth = 1024;
+    static constexpr std::size_t kMaxDepth = kMaxJsonDepth;
 
 private:
     JsonDocument();

@@ -77,7 +77,7 @@ TEST_F(JsonReports, AsMapOrDecodesTextsAndReportsBadText)
     EXPECT_EQ(reports[0].rfind("The json object failed to decode (", 0), 0u);
 }
 
-std::string nested(int depth, const std::string& inner = "")
+std::string nested(std::size_t depth, const std::string& inner = "")
 {
     return std::string(depth, '[') + inner + std::string(depth, ']');
 }
@@ -85,19 +85,19 @@ std::string nested(int depth, const std::string& inner = "")
 // Every reader recurses once per level, so decoding refuses deep texts before parsing them.
 TEST_F(JsonReports, DecodingRefusesTextsNestedTooDeep)
 {
-    EXPECT_NO_THROW(Json::decode(nested(256)));
+    EXPECT_NO_THROW(Json::decode(nested(kMaxJsonDepth)));
     try {
-        Json::decode(nested(257));
+        Json::decode(nested(kMaxJsonDepth + 1));
         FAIL();
     } catch (const JsonDecodeException& e) {
-        EXPECT_NE(e.message().find("nested deeper than 256 levels"), std::string::npos) << e.message();
-        EXPECT_EQ(e.json().value(), nested(257)) << "the error keeps the text as it came";
+        EXPECT_NE(e.message().find("nested deeper than 1024 levels"), std::string::npos) << e.message();
+        EXPECT_EQ(e.json().value(), nested(kMaxJsonDepth + 1)) << "the error keeps the text as it came";
     }
     EXPECT_THROW(Json::decode(R"({"a":)" + nested(12000) + "}"), JsonDecodeException);
 
     // Brackets inside texts (escaped quotes too) are not nesting.
-    const std::string text = R"({"a":")" + std::string(1000, '[') + R"(\"]]\\","b":)" + nested(200) + "}";
-    EXPECT_EQ(Json::decode(text).asMap().getString("a").size(), 1000u + 4u);
+    const std::string text = R"({"a":")" + std::string(2000, '[') + R"(\"]]\\","b":)" + nested(200) + "}";
+    EXPECT_EQ(Json::decode(text).asMap().getString("a").size(), 2000u + 4u);
 
     // The same holds for a text unwrapped on the way to a map or list.
     EXPECT_FALSE(Json(JsonValue(nested(5000))).asListOr().has_value());

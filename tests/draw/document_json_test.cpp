@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 
@@ -381,16 +382,35 @@ TEST_F(DocumentJson, DocumentsNestedTooDeepFailTheLoad)
         }
     }
 
-    // Forty groups inside each other are far from the limit.
-    auto root = test::frame(500, 500);
-    DrawablePtr inner = root;
-    for (int i = 0; i < 40; ++i) {
-        auto g = test::group(100, 100);
-        inner->addChildren({g});
-        inner = g;
-    }
-    const std::string text = documentToJson({std::make_shared<DrawPage>(root)});
+    // Groups nested as deep as a text may go still load, write and load again; one more level is
+    // refused. Under the sanitizers this is also the stack the readers and writers need at most.
+    const auto nestedGroups = [](int count) {
+        auto root = test::frame(500, 500);
+        DrawablePtr inner = root;
+        for (int i = 0; i < count; ++i) {
+            auto g = test::group(100, 100);
+            inner->addChildren({g});
+            inner = g;
+        }
+        return documentToJson({std::make_shared<DrawPage>(root)});
+    };
+    const auto depthOf = [](const std::string& text) {
+        std::size_t depth = 0, deepest = 0;
+        for (const char c : text) { // no brackets inside the texts of these documents
+            if (c == '[' || c == '{')
+                deepest = std::max(deepest, ++depth);
+            else if (c == ']' || c == '}')
+                --depth;
+        }
+        return deepest;
+    };
+    const std::size_t perGroup = depthOf(nestedGroups(2)) - depthOf(nestedGroups(1));
+    ASSERT_GT(perGroup, 0u);
+    const int deepest = int((kMaxJsonDepth - depthOf(nestedGroups(1))) / perGroup) + 1;
+    const std::string text = nestedGroups(deepest);
+    ASSERT_LE(depthOf(text), kMaxJsonDepth);
     EXPECT_EQ(documentToJson(documentFromJson(text)), text);
+    EXPECT_THROW(documentFromJson(nestedGroups(deepest + 1)), JsonDecodeException);
 }
 
 TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
