@@ -11,6 +11,7 @@ find_package(PNG REQUIRED)
 find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-shm xcb-randr)
+pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
 if(VANDREL_TESTS)
   find_package(GTest REQUIRED)
   # Widget tests drive controls with real mouse and key events.

@@ -161,16 +161,18 @@ void BM_QImageEncodePng4K(benchmark::State& state)
 }
 BENCHMARK(BM_QImageEncodePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 
-// Saving a 4K capture as our PNG (level 6, Paeth rows, synced atomic file)...
+// Saving a 4K capture as our PNG (level 6, Paeth rows, atomic file): synced before it returns (0),
+// or with the sync left for later, as the save action waits for it (1)...
 void BM_SavePng4K(benchmark::State& state)
 {
     QTemporaryDir folder;
     const QString path = folder.path() + "/capture.png";
+    const auto durability = state.range(0) == 0 ? AtomicFileWriter::Durability::now : AtomicFileWriter::Durability::later;
     for (auto _ : state)
-        PngWriter::writeFile(capture4K(), path);
+        PngWriter::writeFile(capture4K(), path, durability);
     state.counters["MB"] = static_cast<double>(QFileInfo(path).size()) / 1e6;
 }
-BENCHMARK(BM_SavePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_SavePng4K)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // ... against QImage::save of the same image.
 void BM_QImageSavePng4K(benchmark::State& state)

@@ -21,7 +21,8 @@ namespace vandrel {
 namespace {
 
 // The Enter path as the user meets it: the marked regions cut from the grabbed screen, each written
-// as a PNG file synced to disk, then one batch of rows in the history. One region of 3840 x 2160,
+// as a PNG file (synced to disk meanwhile, which nobody waits for), then one batch of rows in the
+// history. One region of 3840 x 2160,
 // and five of them (the same region five times).
 void BM_EnterPath4K(benchmark::State& state)
 {

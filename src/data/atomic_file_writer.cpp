@@ -89,11 +89,16 @@ void AtomicFileWriter::flushBuffer()
     buffer_.clear();
 }
 
-void AtomicFileWriter::commit()
+void AtomicFileWriter::commit(Durability durability)
 {
     flushBuffer();
-    if (::fsync(fd_) != 0)
-        fail("Cannot flush to disk");
+    if (durability == Durability::now) {
+        if (::fsync(fd_) != 0)
+            fail("Cannot flush to disk");
+    } else {
+        // Only starts the write-back, so makeDurable finds little left to wait for.
+        ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
+    }
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
@@ -101,7 +106,28 @@ void AtomicFileWriter::commit()
     if (::rename(tempPath_.constData(), QFile::encodeName(path_).constData()) != 0)
         fail("Cannot rename into place");
     committed_ = true;
-    syncFolder(QFileInfo(path_).absolutePath());
+    if (durability == Durability::now)
+        syncFolder(QFileInfo(path_).absolutePath());
+}
+
+void AtomicFileWriter::makeDurable(const std::vector<QString>& paths)
+{
+    QStringList folders;
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 || ::fsync(fd) != 0) {
+            const int error = errno;
+            if (fd >= 0)
+                ::close(fd);
+            throw std::runtime_error("Cannot flush " + path.toStdString() + " to disk: " + std::strerror(error));
+        }
+        ::close(fd);
+        const QString folder = QFileInfo(path).absolutePath();
+        if (!folders.contains(folder))
+            folders.append(folder);
+    }
+    for (const QString& folder : folders)
+        syncFolder(folder);
 }
 
 void AtomicFileWriter::fail(const char* what) const

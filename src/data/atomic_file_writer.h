@@ -14,6 +14,11 @@ namespace vandrel {
 // throw std::runtime_error with the path and the system's reason.
 class AtomicFileWriter {
 public:
+    // When a commit waits for the disk. `later`: the file is complete for every process once renamed
+    // (a killed program loses nothing), its write-back to disk is started, and makeDurable waits for
+    // it off the caller's path.
+    enum class Durability { now, later };
+
     explicit AtomicFileWriter(QString path);
     // Removes the temporary file unless committed.
     ~AtomicFileWriter();
@@ -21,8 +26,9 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     void write(const void* data, std::size_t size);
-    // Flushes, syncs, closes, renames into place and syncs the folder.
-    void commit();
+    // Flushes, syncs, closes, renames into place and syncs the folder (with `later`: flushes, starts
+    // the write-back, closes and renames).
+    void commit(Durability durability = Durability::now);
 
     const QString& path() const { return path_; }
 
@@ -30,6 +36,9 @@ public:
     static void writeFile(const QString& path, const QByteArray& bytes);
     // A copy of the source file, written the same way.
     static void copyFile(const QString& source, const QString& target);
+
+    // Waits until files committed with Durability::later and their folders are on disk.
+    static void makeDurable(const std::vector<QString>& paths);
 
     // Temporary files are hidden and start with this, then the target's name.
     static constexpr const char* temporaryPrefix = ".vandrel-tmp-";

@@ -1,7 +1,8 @@
 #include "data/png_writer.h"
 
-#include "data/atomic_file_writer.h"
+#include "data/deflate_pieces.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <sched.h>
@@ -12,6 +13,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -93,8 +95,8 @@ __attribute__((target_clones("avx2", "default"))) void paethRow(const std::uint8
     }
 }
 
-// One band of rows, filtered and deflated on its own: a raw deflate piece that ends on a byte
-// boundary (Z_SYNC_FLUSH), so the pieces follow each other as one stream.
+// One band of rows, filtered and deflated on its own: a raw deflate piece that, but for the last,
+// ends on a byte boundary without ending the stream, so the pieces follow each other as one.
 struct Strip {
     int firstRow = 0;
     int endRow = 0;
@@ -107,6 +109,40 @@ struct Strip {
 };
 
 const char kZlibHeader[2] = {0x78, char(0x9c)};
+
+// libdeflate: about twice as fast as zlib at the same level, and a little smaller. It writes whole
+// streams only, so a piece that others follow is made continuable afterwards.
+bool deflateWithLibdeflate(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool last)
+{
+    const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
+        libdeflate_alloc_compressor(PngWriter::compressionLevel), libdeflate_free_compressor);
+    if (!compressor)
+        return false;
+    out.resize(libdeflate_deflate_compress_bound(compressor.get(), in.size()));
+    const std::size_t size = libdeflate_deflate_compress(compressor.get(), in.data(), in.size(), out.data(), out.size());
+    out.resize(size);
+    return size > 0 && (last || continueDeflatePiece(out));
+}
+
+// zlib, should the piece not come out of libdeflate as expected: a sync flush ends a piece that
+// others follow.
+void deflateWithZlib(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool last)
+{
+    z_stream z{};
+    if (deflateInit2(&z, PngWriter::compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw std::runtime_error("PNG encoding failed: cannot start deflate");
+    out.resize(deflateBound(&z, static_cast<uLong>(in.size())) + 16);
+    z.next_in = const_cast<Bytef*>(in.data());
+    z.avail_in = static_cast<uInt>(in.size());
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
+    const bool done = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    if (!done)
+        throw std::runtime_error("PNG encoding failed: deflate stopped early");
+}
 
 void encodeStrip(const Source& source, Strip& strip, bool last)
 {
@@ -131,22 +167,9 @@ void encodeStrip(const Source& source, Strip& strip, bool last)
         above.swap(current);
     }
     strip.filteredSize = filtered.size();
-    strip.adler = adler32(adler32(0L, Z_NULL, 0), filtered.data(), static_cast<uInt>(filtered.size()));
-
-    z_stream z{};
-    if (deflateInit2(&z, PngWriter::compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("PNG encoding failed: cannot start deflate");
-    strip.compressed.resize(deflateBound(&z, static_cast<uLong>(filtered.size())) + 16);
-    z.next_in = filtered.data();
-    z.avail_in = static_cast<uInt>(filtered.size());
-    z.next_out = strip.compressed.data();
-    z.avail_out = static_cast<uInt>(strip.compressed.size());
-    const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
-    const bool done = last ? result == Z_STREAM_END : (result == Z_OK && z.avail_in == 0);
-    strip.compressed.resize(strip.compressed.size() - z.avail_out);
-    deflateEnd(&z);
-    if (!done)
-        throw std::runtime_error("PNG encoding failed: deflate stopped early");
+    strip.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
+    if (!deflateWithLibdeflate(filtered, strip.compressed, last))
+        deflateWithZlib(filtered, strip.compressed, last);
 
     strip.crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
     if (strip.firstRow == 0)
@@ -291,12 +314,12 @@ QByteArray PngWriter::encode(const QImage& image)
     return encodeImage(image);
 }
 
-void PngWriter::writeFile(const QImage& image, const QString& path)
+void PngWriter::writeFile(const QImage& image, const QString& path, AtomicFileWriter::Durability durability)
 {
     const QByteArray png = encodeImage(image);
     AtomicFileWriter writer(path);
     writer.write(png.constData(), static_cast<std::size_t>(png.size()));
-    writer.commit();
+    writer.commit(durability);
 }
 
 } // namespace vandrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/atomic_file_writer.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QString>
@@ -13,8 +15,10 @@ public:
     static constexpr int compressionLevel = 6;
 
     static QByteArray encode(const QImage& image);
-    // Written through a temporary file in the same folder, synced and renamed into place.
-    static void writeFile(const QImage& image, const QString& path);
+    // Written through a temporary file in the same folder, synced and renamed into place (synced
+    // later by AtomicFileWriter::makeDurable when so asked).
+    static void writeFile(const QImage& image, const QString& path,
+                          AtomicFileWriter::Durability durability = AtomicFileWriter::Durability::now);
 };
 
 } // namespace vandrel

@@ -122,19 +122,44 @@ INSTANTIATE_TEST_SUITE_P(
                     EncodeCase{"BandedTranslucent", 1100, 301, QImage::Format_ARGB32, true, 6}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// Screen-like content (flat areas, gradients, repeating patterns) compresses into blocks of both
+// Huffman kinds, unlike noise; cut into bands, their pieces must still join into one stream.
+TEST(PngWriter, BandsOfScreenLikeContentJoinIntoOneStream)
+{
+    QImage source(1700, 1000, QImage::Format_RGB32);
+    for (int y = 0; y < source.height(); ++y)
+        for (int x = 0; x < source.width(); ++x) {
+            const int area = (x / 400 + y / 250) % 4;
+            const QRgb pixel = area == 0   ? qRgb(240, 240, 240)
+                               : area == 1 ? qRgb(x * 255 / 1700, y * 255 / 1000, 128)
+                               : area == 2 ? qRgb(((x / 3) ^ (y / 2)) & 0xFF, (x * y) & 0x3F, 200)
+                                           : ((x % 9 < 2 || y % 13 < 3) ? qRgb(20, 20, 30) : qRgb(250, 250, 245));
+            source.setPixel(x, y, pixel);
+        }
+    const QByteArray png = PngWriter::encode(source);
+    EXPECT_EQ(readFacts(png).filters, std::vector<int>(1000, 4));
+    QImage decoded;
+    ASSERT_TRUE(decoded.loadFromData(png, "PNG"));
+    EXPECT_EQ(decoded.convertToFormat(QImage::Format_RGB32), source);
+}
+
 TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
 {
     const QString folder = test::tempFolder();
     const QString path = folder + "/shot.png";
-    test::writeFile(path, "an older file");
-
-    const QImage image = noise(40, 30, QImage::Format_RGB32, false);
-    PngWriter::writeFile(image, path);
-    QFile written(path);
-    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
-    EXPECT_EQ(written.readAll(), PngWriter::encode(image));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
-    EXPECT_TRUE(written.permissions() & QFileDevice::ReadOther) << "not left private like a temporary file";
+    for (const auto durability : {AtomicFileWriter::Durability::now, AtomicFileWriter::Durability::later}) {
+        test::writeFile(path, "an older file");
+        const QImage image = noise(40, 30, QImage::Format_RGB32, false);
+        PngWriter::writeFile(image, path, durability);
+        if (durability == AtomicFileWriter::Durability::later)
+            AtomicFileWriter::makeDurable({path});
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_EQ(written.readAll(), PngWriter::encode(image));
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
+        EXPECT_TRUE(written.permissions() & QFileDevice::ReadOther) << "not left private like a temporary file";
+    }
+    EXPECT_THROW(AtomicFileWriter::makeDurable({folder + "/gone.png"}), std::runtime_error);
 }
 
 TEST(PngWriter, FailuresThrowAndLeaveNothingBehind)

@@ -8,7 +8,8 @@
 namespace vandrel {
 
 // Writes each image as a PNG file with a fresh name into the library folder (off the UI thread,
-// one after the other), then adds one row per written file in one batch. An image that cannot be
+// one after the other), then adds one row per written file in one batch; the files are synced to
+// disk meanwhile, with nobody waiting for it. An image that cannot be
 // written does not stop the others; the result then is an error naming each image that failed
 // (DirectoryNotCreatedExcept when no image had a folder to go to).
 class SaveScreenshotsAction : public ScreenshotFileAction<SaveScreenshotsActionParams> {
