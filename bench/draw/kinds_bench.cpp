@@ -10,7 +10,9 @@
 #include <benchmark/benchmark.h>
 
 #include <QImage>
+#include <QLinearGradient>
 #include <QPainter>
+#include <QPainterPath>
 
 #include <cmath>
 
@@ -41,6 +43,24 @@ void BM_MeshGradientRender(benchmark::State& state)
     state.counters["Mpx/s"] = benchmark::Counter(double(side) * side * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
 }
 BENCHMARK(BM_MeshGradientRender)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The reference: a linear gradient filling an image of the same side (what Qt's own gradients cost).
+void BM_LinearGradientFillReference(benchmark::State& state)
+{
+    const int side = static_cast<int>(state.range(0));
+    QLinearGradient gradient(0, 0, side, side);
+    gradient.setColorAt(0, Qt::red);
+    gradient.setColorAt(1, Qt::blue);
+    for (auto _ : state) {
+        QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.fillRect(image.rect(), gradient);
+        painter.end();
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["Mpx/s"] = benchmark::Counter(double(side) * side * 1e-6, benchmark::Counter::kIsIterationInvariantRate);
+}
+BENCHMARK(BM_LinearGradientFillReference)->Arg(512)->Arg(1024)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // A paragraph wrapped in a box, laid out again as after each edit of its characters.
 void BM_TextLayout(benchmark::State& state)
@@ -107,6 +127,27 @@ void BM_ArrowPaint(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArrowPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// The reference: the same line and end marks painted straight at the colour's opacity, without the
+// layer that keeps their overlaps from darkening.
+void BM_ArrowPaintWithoutLayerReference(benchmark::State& state)
+{
+    QPainterPath marks;
+    marks.addEllipse(QPointF(200, 200), 15, 15);
+    marks.addPolygon(QPolygonF({QPointF(885, 575), QPointF(870, 600), QPointF(915, 612)}));
+    const QColor color(255, 0, 0, 153);
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(color, 6, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.drawLine(QPointF(200, 200), QPointF(900, 600));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(color);
+        painter.drawPath(marks);
+    }
+}
+BENCHMARK(BM_ArrowPaintWithoutLayerReference)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 } // namespace
 } // namespace vandrel
