@@ -29,7 +29,7 @@ using test::fillWith;
 using test::kClear;
 using test::paintPage;
 
-TEST(Painting, RoundedRectangleFillAndStrokeFollowTheStrokePosition)
+TEST(Painting, RectangleFillAndStrokeFollowTheStrokePositionRoundedOrSquare)
 {
     struct Probe {
         int x; // along the rectangle's horizontal centre line, in its own frame
@@ -46,21 +46,25 @@ TEST(Painting, RoundedRectangleFillAndStrokeFollowTheStrokePosition)
         {"center", StrokePosition::center, {{-8, kClear}, {-4, blue}, {3, blue}, {7, red}, {101, blue}, {106, kClear}}},
         {"inside", StrokePosition::inside, {{-3, kClear}, {2, blue}, {8, blue}, {12, red}, {92, blue}, {102, kClear}}},
     };
-    for (const Case& c : cases) {
-        auto root = test::frame(200, 120);
-        auto node = rectangle(100, 60, Pt(), Color::rgb(1, 0, 0));
-        node->setBorderRadius(20);
-        node->setStrokePainter(std::make_shared<StrokePainter>(
-            std::make_shared<ColorBrush>(Color::rgb(0, 0, 1)), StrokeSettings{.strokePosition = c.position, .strokeWidth = 10}));
-        root->addChildren({node});
-        node->setPosition(Pt(50, 30));
-        const QImage image = paintPage(root, {200, 120});
-        for (const Probe& p : c.probes)
-            EXPECT_TRUE(colorNear(image.pixelColor(50 + p.x, 60), p.color)) << c.name << " at x " << p.x;
-        // Near the box's corner, 23.3 from the centre of the radius-20 arc: outside the fill, on the
-        // stroke unless it lies inside.
-        EXPECT_TRUE(colorNear(image.pixelColor(50 + 3, 30 + 3), c.position == StrokePosition::inside ? kClear : blue))
-            << c.name << ": corner";
+    for (const double radius : {20.0, 0.0}) {
+        for (const Case& c : cases) {
+            auto root = test::frame(200, 120);
+            auto node = rectangle(100, 60, Pt(), Color::rgb(1, 0, 0));
+            node->setBorderRadius(radius);
+            node->setStrokePainter(std::make_shared<StrokePainter>(
+                std::make_shared<ColorBrush>(Color::rgb(0, 0, 1)), StrokeSettings{.strokePosition = c.position, .strokeWidth = 10}));
+            root->addChildren({node});
+            node->setPosition(Pt(50, 30));
+            const QImage image = paintPage(root, {200, 120});
+            for (const Probe& p : c.probes)
+                EXPECT_TRUE(colorNear(image.pixelColor(50 + p.x, 60), p.color)) << c.name << " at x " << p.x << ", radius " << radius;
+            // Near the box's corner. Rounded: 23.3 from the centre of the radius-20 arc, so outside
+            // the fill, on the stroke unless it lies inside. Square: the fill of an outside stroke,
+            // else the stroke.
+            const QColor corner = radius > 0.0 ? (c.position == StrokePosition::inside ? kClear : blue)
+                                               : (c.position == StrokePosition::outside ? red : blue);
+            EXPECT_TRUE(colorNear(image.pixelColor(50 + 3, 30 + 3), corner)) << c.name << ": corner, radius " << radius;
+        }
     }
 }
 
