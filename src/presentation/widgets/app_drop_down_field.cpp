@@ -96,6 +96,8 @@ void DropDownFieldBase::openMenu()
                                         if (!self)
                                             return;
                                         self->hoveredRow_.reset();
+                                        // Closed, it is no longer the open menu (it is deleted later).
+                                        self->menu_ = nullptr;
                                         self->menuClosed(chosen);
                                         self->update();
                                     }},

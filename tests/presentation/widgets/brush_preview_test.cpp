@@ -23,10 +23,7 @@ protected:
 
     void SetUp() override
     {
-        auto provider = std::make_unique<InheritedValue<IAppConfiguration>>(
-            std::static_pointer_cast<IAppConfiguration>(configuration), std::make_unique<QWidget>());
-        area = provider->child();
-        window.setChild(std::move(provider));
+        area = test::provideConfiguration(window, configuration);
         window.showExposed();
     }
 };

@@ -32,10 +32,7 @@ protected:
 
     void SetUp() override
     {
-        auto provider = std::make_unique<InheritedValue<IAppConfiguration>>(
-            std::static_pointer_cast<IAppConfiguration>(configuration), std::make_unique<QWidget>());
-        area = provider->child();
-        window.setChild(std::move(provider));
+        area = test::provideConfiguration(window, configuration);
     }
 
     Observable<ColorFormatType>& format() { return configuration->repositoryProvider().tools()->colorFormatTypeObs; }

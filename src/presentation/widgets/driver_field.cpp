@@ -1,0 +1,229 @@
+#include "presentation/widgets/driver_field.h"
+
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/app_text_field.h"
+#include "presentation/widgets/app_vector.h"
+#include "presentation/widgets/control_support.h"
+#include "presentation/widgets/pointer_access.h"
+
+#include <QHBoxLayout>
+#include <QMouseEvent>
+
+#include <cmath>
+
+namespace vandrel {
+
+// The presets menu of a driver field: a run of previews while the menu is open is one gesture, so
+// that it leaves one undo step (none when it ends where it began).
+class PresetsDropDown : public AppDropDownField<QString> {
+public:
+    PresetsDropDown(DriverFieldBase* field, DriverEdits& edits, std::vector<QString> presets,
+                    std::function<void(const QString&)> choose)
+        : AppDropDownField<QString>(
+              std::move(presets), field->valueAsText(), std::move(choose),
+              [](const QString& text, bool) { return text; }, field),
+          edits_(edits)
+    {
+    }
+
+    void setPreview(bool on)
+    {
+        setLivePreviewEnabled(on);
+        livePreview_ = on;
+    }
+
+protected:
+    void rowEntered(int row) override
+    {
+        if (livePreview_ && !edits_.inGesture())
+            edits_.beginGesture();
+        AppDropDownField<QString>::rowEntered(row);
+    }
+    void menuClosed(std::optional<int> chosen) override
+    {
+        AppDropDownField<QString>::menuClosed(chosen);
+        edits_.endGesture();
+    }
+
+private:
+    DriverEdits& edits_;
+    bool livePreview_ = false;
+};
+
+DriverFieldBase::DriverFieldBase(QWidget* leading, DrawController* controller, QWidget* parent)
+    : BaseField(parent), edits_(controller), leading_(leading), iconArea_(new AppVectorInheritedTheme(std::nullopt)),
+      edit_(new QLineEdit)
+{
+    if (leading)
+        leading->setFixedSize(kIconSize, kIconSize);
+    iconArea_->layout()->setContentsMargins(4, 0, 0, 0);
+    iconArea_->setFixedWidth(kIconSize + 4);
+    if (leading)
+        iconArea_->layout()->addWidget(leading);
+    iconArea_->installEventFilter(this);
+    if (leading)
+        leading->installEventFilter(this);
+    edit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit_->setTextMargins(AppTextField::kInnerSpacing, 0, AppTextField::kInnerSpacing, 0);
+    edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+    contentLayout()->addWidget(iconArea_);
+    contentLayout()->addWidget(edit_, 1);
+    setFocusProxy(edit_);
+    connect(edit_, &QLineEdit::returnPressed, this, [this] {
+        if (acceptsInput() && submit(edit_->text()))
+            showValue(); // what the driver holds now (the setter may have refused or clamped)
+    });
+}
+
+DriverFieldBase::~DriverFieldBase()
+{
+    if (scrubbing_)
+        scrubEnd();
+}
+
+QWidget* DriverFieldBase::iconArea() const
+{
+    return iconArea_;
+}
+
+DropDownFieldBase* DriverFieldBase::presetsField() const
+{
+    return presets_;
+}
+
+void DriverFieldBase::start(IObservableBase& listenable, std::vector<QString> presets, bool livePreview)
+{
+    watch_ = ScopedSubscription(listenable.addListener(VoidCallback([this] { showValue(); })));
+    edit_->setEnabled(acceptsInput() && isEnabled());
+    iconArea_->setCursor(canScrub() ? Qt::SizeHorCursor : Qt::ArrowCursor);
+    if (!presets.empty()) {
+        separator_ = new QWidget;
+        separator_->setFixedWidth(1);
+        separator_->setAutoFillBackground(true);
+        presets_ = new PresetsDropDown(this, edits_, std::move(presets), [this](const QString& text) {
+            if (acceptsInput())
+                submit(text);
+        });
+        presets_->setPreview(livePreview);
+        presets_->setMenuWidth(kPresetsMenuWidth);
+        presets_->setMenuOffset(QPointF(0, -4));
+        presets_->setOpensLeft(true);
+        AppDropDownTheme theme = themeOf(this).dropDownTheme;
+        theme.borderColor = Color::transparent();
+        presets_->setDropDownTheme(theme);
+        presets_->setButtonBuilder([this](std::function<void()> open) {
+            auto* button = new AppButtonIcon(AppVectorAsset::arrowDown, 24, 24);
+            button->setIconTheme(themeOf(this).fieldTheme.iconButton);
+            button->setOnPressed(std::move(open));
+            button->setEnabled(acceptsInput());
+            return button;
+        });
+        presets_->setEnabled(acceptsInput());
+        contentLayout()->addWidget(separator_);
+        contentLayout()->addWidget(presets_);
+    }
+    showValue();
+    onStatesChanged();
+}
+
+void DriverFieldBase::showValue()
+{
+    const QString text = valueAsText();
+    edit_->setText(text);
+    edit_->deselect();
+    if (presets_)
+        presets_->setValue(text);
+}
+
+void DriverFieldBase::onStatesChanged()
+{
+    const FieldTheme& theme = themeOf(this).fieldTheme;
+    if (std::optional<TextStyle> style = theme.textStyle.resolve(states()))
+        styleFieldEdit(edit_, *style);
+    iconArea_->setColor(theme.stateColor.resolve(states()));
+    if (separator_) {
+        QPalette palette = separator_->palette();
+        palette.setColor(QPalette::Window, qcolor(borderColor().value_or(Color::transparent())));
+        separator_->setPalette(palette);
+    }
+}
+
+bool DriverFieldBase::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched != iconArea_ && watched != leading_)
+        return BaseField::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() == Qt::LeftButton && canScrub() && isEnabled()) {
+            pressedAt_ = mouse->globalPosition();
+            lastGlobal_ = mouse->globalPosition();
+            // The scrub puts the pointer back where the press was.
+            anchor_ = PointerAccess(this).position().value_or(QPoint());
+        }
+        return false; // the press goes on to what lies under the icon as well
+    }
+    case QEvent::MouseMove: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (!pressedAt_ || !(mouse->buttons() & Qt::LeftButton))
+            return false;
+        if (!scrubbing_ && mouse->globalPosition() != *pressedAt_)
+            scrubStart();
+        if (scrubbing_)
+            scrubUpdate(mouse->globalPosition());
+        return scrubbing_;
+    }
+    case QEvent::MouseButtonRelease: {
+        auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        pressedAt_.reset();
+        if (!scrubbing_)
+            return false;
+        scrubEnd();
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void DriverFieldBase::scrubStart()
+{
+    scrubbing_ = true;
+    lastWarp_ = QPointF();
+    edits_.beginGesture();
+    PointerAccess(this).showCursor(false);
+}
+
+void DriverFieldBase::scrubUpdate(QPointF global)
+{
+    const QPointF d = global - lastGlobal_;
+    lastGlobal_ = global;
+    const PointerAccess pointer(this);
+    const std::optional<QPoint> now = pointer.position();
+    // The movement the last warp caused is no movement of the user's.
+    const QPointF m = d - lastWarp_;
+    scrubBy(m.x());
+    // The pointer positions are physical screen pixels; the movement is logical.
+    const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
+    if (now) {
+        const QPoint o = anchor_ - *now;
+        if (std::hypot(o.x(), o.y()) / ratio > kWarpDistance && pointer.moveBy(o.x(), o.y())) {
+            lastWarp_ = QPointF(o.x() / ratio, o.y() / ratio);
+            return;
+        }
+    }
+    lastWarp_ = QPointF();
+}
+
+void DriverFieldBase::scrubEnd()
+{
+    scrubbing_ = false;
+    edits_.endGesture();
+    PointerAccess(this).showCursor(true);
+}
+
+} // namespace vandrel
