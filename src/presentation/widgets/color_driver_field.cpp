@@ -1,6 +1,7 @@
 #include "presentation/widgets/color_driver_field.h"
 
 #include "presentation/widgets/app_text_field.h"
+#include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/control_support.h"
 
 #include <QHBoxLayout>
@@ -111,6 +112,8 @@ void ColorChannelBox::mouseMoveEvent(QMouseEvent* event)
     last_ = event->position();
     if (dx == 0.0 && !dragged_)
         return;
+    if (!dragged_)
+        editGestureStarted(this);
     dragged_ = true;
     driver_.onDrag(dx);
 }
@@ -124,6 +127,8 @@ void ColorChannelBox::mouseReleaseEvent(QMouseEvent* event)
     const bool tap = !dragged_;
     last_.reset();
     dragged_ = false;
+    if (!tap)
+        editGestureEnded(this);
     if (tap) {
         setFocus(Qt::MouseFocusReason);
         selectAll();

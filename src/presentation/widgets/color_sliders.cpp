@@ -1,6 +1,7 @@
 #include "presentation/widgets/color_sliders.h"
 
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_edits.h"
 
 #include <QMouseEvent>
 #include <QPainter>
@@ -76,6 +77,7 @@ void ColorSliderBase::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::LeftButton)
         return;
     dragging_ = true;
+    editGestureStarted(this);
     pointerAt(event->position());
 }
 
@@ -87,7 +89,10 @@ void ColorSliderBase::mouseMoveEvent(QMouseEvent* event)
 
 void ColorSliderBase::mouseReleaseEvent(QMouseEvent*)
 {
+    if (!dragging_)
+        return;
     dragging_ = false;
+    editGestureEnded(this);
 }
 
 // ---- pad ----

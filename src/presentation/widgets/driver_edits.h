@@ -6,6 +6,8 @@
 
 #include <memory>
 
+class QWidget;
+
 namespace vandrel {
 
 // Writes values through drivers as edits of a drawing's undo history. A write outside a gesture is
@@ -55,5 +57,19 @@ private:
     std::weak_ptr<const void> alive_;
     bool gesture_ = false;
 };
+
+// Something above a control that wants to hear where a user's gesture on the control begins and
+// ends (the brush panel, the painter field): it writes what the control changes meanwhile as one
+// undo step. Controls whose drags change a value (the colour sliders, the channel boxes) report
+// their gestures through editGestureStarted and editGestureEnded; the nearest sink above hears them.
+class EditGestureSink {
+public:
+    virtual ~EditGestureSink() = default;
+    virtual void editGestureStarted() = 0;
+    virtual void editGestureEnded() = 0;
+};
+
+void editGestureStarted(QWidget* control);
+void editGestureEnded(QWidget* control);
 
 } // namespace vandrel

@@ -1,0 +1,271 @@
+#include "draw/controller/draw_controller.h"
+#include "draw/models/color_brush.h"
+#include "draw/models/gradient_brushes.h"
+#include "draw/models/image_brush.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_segment_field.h"
+#include "presentation/widgets/brush_floating_panel.h"
+#include "presentation/widgets/brush_preview.h"
+#include "presentation/widgets/color_driver_field.h"
+#include "presentation/widgets/color_editor.h"
+#include "presentation/widgets/color_sliders.h"
+#include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/image_brush_editor.h"
+#include "presentation/widgets/image_brush_field.h"
+#include "presentation/widgets/image_fit_mode_field.h"
+#include "presentation/widgets/painter_driver_field.h"
+#include "presentation/widgets/window_scaffold.h"
+
+#include "test_configuration.h"
+#include "widget_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+
+namespace vandrel {
+namespace {
+
+using test::RealMouse;
+using test::sendMouse;
+using test::ThemedWindow;
+
+// A node's fill, as the inspector reaches it: a driver of the painter.
+struct Node {
+    Observable<std::shared_ptr<FillPainter>> fill;
+};
+
+class BrushEditorTest : public testing::Test {
+protected:
+    ThemedWindow window{QSize(700, 600)};
+    std::shared_ptr<test::TestConfiguration> configuration = std::make_shared<test::TestConfiguration>();
+    WindowScaffold* scaffold = nullptr;
+    QWidget* body = nullptr;
+    DrawController controller;
+    std::shared_ptr<Node> node = std::make_shared<Node>();
+    RealMouse mouse;
+
+    void SetUp() override
+    {
+        body = new QWidget;
+        auto provider = std::make_unique<InheritedValue<IAppConfiguration>>(
+            std::static_pointer_cast<IAppConfiguration>(configuration),
+            std::make_unique<WindowScaffold>(nullptr, body));
+        scaffold = static_cast<WindowScaffold*>(provider->child());
+        window.setChild(std::move(provider));
+        window.showExposed();
+    }
+
+    std::shared_ptr<Driver<std::shared_ptr<FillPainter>>> fillDriver()
+    {
+        return std::make_shared<Driver<std::shared_ptr<FillPainter>>>(
+            node, [](Node& n) { return n.fill.peek(); }, node->fill,
+            [](Node& n, std::shared_ptr<FillPainter> p) { n.fill.setValue(std::move(p)); });
+    }
+
+    PainterDriverField* fieldFor(std::shared_ptr<Brush> brush)
+    {
+        node->fill.setValue(std::make_shared<FillPainter>(std::move(brush)));
+        auto* field = new PainterDriverField(fillDriver(), &controller, body);
+        field->setGeometry(20, 20, 300, 32);
+        field->show();
+        test::settle();
+        return field;
+    }
+
+    std::shared_ptr<Brush> brush() { return node->fill.peek()->brush(); }
+    std::size_t steps() { return controller.drawableController().undoList().peek().size(); }
+
+    BrushFloatingPanel* openPanel(PainterDriverField* field)
+    {
+        field->openBrushPanel();
+        test::settle();
+        std::vector<FloatingPanel*> panels = scaffold->floatingPanels();
+        return panels.empty() ? nullptr : dynamic_cast<BrushFloatingPanel*>(panels.back());
+    }
+
+    Observable<ColorFormatType>& format() { return configuration->repositoryProvider().tools()->colorFormatTypeObs; }
+};
+
+TEST_F(BrushEditorTest, ANoneBrushShowsItsNameAndAWhitePreviewWithARedDiagonal)
+{
+    PainterDriverField* field = fieldFor(std::make_shared<NoneBrush>());
+    auto* box = dynamic_cast<DriverFieldBase*>(field->field());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("None"));
+    EXPECT_FALSE(box->lineEdit()->isEnabled()) << "the name is not edited";
+    const QImage preview = test::grabImage(field->preview());
+    const QPoint centre(preview.width() / 2, preview.height() / 2);
+    EXPECT_EQ(qRed(preview.pixel(centre)), 255);
+    EXPECT_LT(qGreen(preview.pixel(centre)), 160) << "the red diagonal";
+    EXPECT_TRUE(test::near(preview.pixel(centre.x() + 6, centre.y() - 6), qRgb(255, 255, 255), 10));
+
+    mouse.click(box->lineEdit(), QPoint(20, 10));
+    ASSERT_EQ(scaffold->floatingPanels().size(), 1u) << "a press anywhere on the field opens the panel";
+}
+
+TEST_F(BrushEditorTest, AColourBrushShowsItsChannelsInTheWindowFormat)
+{
+    auto red = std::make_shared<ColorBrush>(Color::fromArgb32(0xFFFF0000));
+    PainterDriverField* field = fieldFor(red);
+    auto* colorField = dynamic_cast<ColorDriverField*>(field->field());
+    ASSERT_NE(colorField, nullptr);
+    EXPECT_EQ(colorField->prefix(), field->preview());
+    EXPECT_EQ(colorField->boxes().front()->text(), QStringLiteral("255"));
+    EXPECT_EQ(PainterDriverField::describe(field, *red, ColorFormatType::rgb255), QStringLiteral("255, 0, 0, 255"));
+
+    format().setValue(ColorFormatType::hex);
+    test::settle();
+    colorField = dynamic_cast<ColorDriverField*>(field->field());
+    ASSERT_NE(colorField, nullptr);
+    EXPECT_EQ(colorField->formatType(), ColorFormatType::hex);
+    EXPECT_EQ(colorField->boxes().front()->text(), QStringLiteral("FF")) << "hex starts with alpha";
+    EXPECT_EQ(red->color(), Color::fromArgb32(0xFFFF0000)) << "the brush is untouched";
+    EXPECT_EQ(steps(), 0u);
+}
+
+TEST_F(BrushEditorTest, ChannelEditsAreUndoableAndAScrubIsOneStep)
+{
+    auto brush = std::make_shared<ColorBrush>(Color::fromArgb32(0xFF102030));
+    PainterDriverField* field = fieldFor(brush);
+    auto* colorField = dynamic_cast<ColorDriverField*>(field->field());
+    ASSERT_NE(colorField, nullptr);
+    ColorChannelBox* green = colorField->boxes()[1];
+
+    sendMouse(green, QEvent::MouseButtonPress, QPointF(10, 10));
+    for (int x = 11; x <= 20; ++x) {
+        sendMouse(green, QEvent::MouseMove, QPointF(x, 10), Qt::NoButton, Qt::LeftButton);
+        test::settle();
+    }
+    sendMouse(green, QEvent::MouseButtonRelease, QPointF(20, 10));
+    test::settle();
+    EXPECT_EQ(brush->color().greenInt(), 0x20 + 10);
+    EXPECT_EQ(field->field(), colorField) << "the boxes stay while the brush changes";
+    EXPECT_EQ(steps(), 1u) << "the scrub is one step";
+
+    ColorChannelBox* red = colorField->boxes()[0];
+    red->setText(QStringLiteral("200"));
+    QTest::keyClick(red, Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(brush->color().redInt(), 200);
+    EXPECT_EQ(steps(), 2u);
+
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(brush->color().redInt(), 0x10);
+    EXPECT_EQ(colorField->boxes()[0]->text(), QStringLiteral("16")) << "the boxes follow an undo";
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(brush->color(), Color::fromArgb32(0xFF102030));
+}
+
+TEST_F(BrushEditorTest, SwitchingBackGivesTheBrushAsItWasWhenThePanelOpened)
+{
+    auto original = std::make_shared<ColorBrush>(Color::fromArgb32(0xFF336699));
+    PainterDriverField* field = fieldFor(original);
+    BrushFloatingPanel* panel = openPanel(field);
+    ASSERT_NE(panel, nullptr);
+    EXPECT_EQ(panel->kindField()->selected(), std::set<BrushKindChoice>{BrushKindChoice::color});
+    ASSERT_NE(panel->colorEditor(), nullptr);
+
+    // A pulled hue slider changes the brush, as one step.
+    ColorHueSlider* hue = panel->colorEditor()->hueSlider();
+    sendMouse(hue, QEvent::MouseButtonPress, QPointF(20, 9));
+    test::settle();
+    sendMouse(hue, QEvent::MouseMove, QPointF(60, 9), Qt::NoButton, Qt::LeftButton);
+    test::settle();
+    sendMouse(hue, QEvent::MouseMove, QPointF(120, 9), Qt::NoButton, Qt::LeftButton);
+    test::settle();
+    sendMouse(hue, QEvent::MouseButtonRelease, QPointF(120, 9));
+    test::settle();
+    EXPECT_NE(original->color(), Color::fromArgb32(0xFF336699));
+    EXPECT_EQ(brush(), original);
+    EXPECT_EQ(steps(), 1u);
+
+    panel->choose(BrushKindChoice::image);
+    test::settle();
+    auto image = std::dynamic_pointer_cast<ImageBrush>(brush());
+    ASSERT_NE(image, nullptr) << "the painter takes the new brush";
+    EXPECT_FALSE(image->imagePath()) << "a new image brush has no image";
+    EXPECT_FALSE(image->getPaint(QRectF(0, 0, 10, 10))) << "so its preview stays empty";
+    ASSERT_NE(panel->imageEditor(), nullptr);
+    ASSERT_EQ(panel->imageEditor()->driverViews().size(), 1u);
+    EXPECT_NE(dynamic_cast<ImageFitModeField*>(panel->imageEditor()->driverViews()[0]), nullptr)
+        << "the fit mode below the image";
+
+    panel->choose(BrushKindChoice::color);
+    test::settle();
+    auto back = std::dynamic_pointer_cast<ColorBrush>(brush());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(back, panel->initBrush());
+    EXPECT_EQ(back->color(), Color::fromArgb32(0xFF336699)) << "as it was when the panel opened";
+    EXPECT_EQ(steps(), 3u);
+
+    controller.undo();
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(brush(), original) << "each choice is one step";
+}
+
+TEST_F(BrushEditorTest, AGradientOffersNoSelectedKindAndColourGivesBlack)
+{
+    PainterDriverField* field =
+        fieldFor(std::make_shared<RadialGradientBrush>(ColorList{Color::fromArgb32(0xFFFF0000), Color::white()}));
+    auto* box = dynamic_cast<DriverFieldBase*>(field->field());
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->lineEdit()->text(), QStringLiteral("Radial gradient"));
+    BrushFloatingPanel* panel = openPanel(field);
+    ASSERT_NE(panel, nullptr);
+    ASSERT_EQ(panel->kindField()->segmentCount(), 3);
+    EXPECT_EQ(panel->kindField()->selected(), std::set<BrushKindChoice>{BrushKindChoice::gradient})
+        << "a kind no segment offers";
+    bool label = false;
+    for (QLabel* l : panel->findChildren<QLabel*>())
+        label = label || l->text() == QStringLiteral("BrushFloatingPanel");
+    EXPECT_TRUE(label);
+
+    panel->choose(BrushKindChoice::color);
+    test::settle();
+    auto color = std::dynamic_pointer_cast<ColorBrush>(brush());
+    ASSERT_NE(color, nullptr);
+    EXPECT_EQ(color->color(), Color::black());
+    EXPECT_NE(dynamic_cast<ColorDriverField*>(field->field()), nullptr) << "the field follows the painter";
+}
+
+TEST_F(BrushEditorTest, TheImageEditorWritesThroughTheHistory)
+{
+    auto image = std::make_shared<ImageBrush>(std::nullopt);
+    auto* editor = new ImageBrushEditor(image, &controller, body);
+    editor->show();
+    test::settle();
+    ASSERT_EQ(editor->driverViews().size(), 1u);
+    auto* fit = dynamic_cast<ImageFitModeField*>(editor->driverViews()[0]);
+    ASSERT_NE(fit, nullptr);
+    const ImageFitMode initial = image->imageFitMode();
+    ASSERT_NE(initial, ImageFitMode::tile);
+    EXPECT_EQ(fit->value(), initial);
+    fit->openMenu();
+    ASSERT_NE(fit->menu(), nullptr);
+    mouse.click(fit->menu(), fit->menu()->rowRect(2).center());
+    test::settle();
+    EXPECT_EQ(image->imageFitMode(), ImageFitMode::tile);
+    EXPECT_EQ(steps(), 1u);
+
+    QImage picture(8, 8, QImage::Format_RGB32);
+    picture.fill(Qt::green);
+    const QString file = test::tempFolder() + QStringLiteral("/brush.png");
+    ASSERT_TRUE(picture.save(file));
+    configuration->dialogs().answer = file;
+    mouse.click(editor->field()->selectButton(), QPoint(10, 10));
+    ASSERT_TRUE(test::waitFor([&] { return image->imagePath().has_value(); }));
+    EXPECT_EQ(steps(), 2u);
+    controller.undo();
+    EXPECT_FALSE(image->imagePath());
+    controller.undo();
+    EXPECT_EQ(image->imageFitMode(), initial);
+    test::settle();
+    EXPECT_EQ(fit->value(), initial) << "the drop-down follows the driver";
+}
+
+} // namespace
+} // namespace vandrel
