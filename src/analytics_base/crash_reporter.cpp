@@ -131,10 +131,12 @@ QStringList CrashReporter::pendingReports() const
 {
     const QString own = QFileInfo(CrashHandler::reportPath()).fileName();
     QStringList reports;
-    const QFileInfoList files = QDir(options_.folder).entryInfoList(
-        {"crash-*" + CrashHandler::reportSuffix()}, QDir::Files, QDir::Time | QDir::Reversed);
+    // Matched by hand: a wildcard filter compiles a regular expression, whose engine stays in
+    // memory for the life of the process.
+    const QFileInfoList files = QDir(options_.folder).entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
     for (const QFileInfo& file : files) {
-        if (file.fileName() == own)
+        const QString name = file.fileName();
+        if (!name.startsWith("crash-") || !name.endsWith(CrashHandler::reportSuffix()) || name == own)
             continue;
         if (file.size() == 0) {
             // The file a run opened in advance; empty unless it crashed. A living process may

@@ -9,13 +9,23 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QLayout>
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <time.h>
+
 namespace vandrel {
 
 namespace {
+
+long long monotonicNanoseconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
+}
 
 AnalyticsEvent appOpenEvent()
 {
@@ -139,6 +149,16 @@ std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
                 analytics_.trackEvent(appOpenEvent());
         });
     };
+    // VANDREL_STARTUP_TRACE names a file that gets one line per step of the start: the step and the
+    // monotonic clock in nanoseconds (the start-up benchmark reads it).
+    const QString trace = qEnvironmentVariable("VANDREL_STARTUP_TRACE");
+    if (!trace.isEmpty()) {
+        environment->markStartup = [trace](const char* step) {
+            QFile file(trace);
+            if (file.open(QIODevice::Append | QIODevice::Text))
+                file.write(QByteArray(step) + ' ' + QByteArray::number(monotonicNanoseconds()) + '\n');
+        };
+    }
     environment->exitProcess = [](int code) {
         // Pending settings and library writes reach the file before the process ends.
         DatabaseServer::drainAll();

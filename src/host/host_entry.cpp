@@ -77,6 +77,10 @@ int runHost(int argc, char** argv)
 {
     std::vector<std::string> arguments = collectCommandLineArguments(argc, argv);
     UiApplication app(argc, argv);
+    // Both name the user's folders of the program ($XDG_CONFIG_HOME/vandrel/vandrel.conf,
+    // $XDG_DATA_HOME/vandrel/vandrel); without an organisation Qt's settings report every write as
+    // failed.
+    QCoreApplication::setOrganizationName("vandrel");
     QCoreApplication::setApplicationName("vandrel");
     // Closing windows never ends the program; its exit action does.
     QApplication::setQuitOnLastWindowClosed(false);

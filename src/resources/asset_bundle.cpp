@@ -12,10 +12,19 @@ static void initAssetResources()
 
 namespace vandrel {
 
-bool loadAppAssets()
+void loadAppResources()
+{
+    static const bool registered = [] {
+        initAssetResources();
+        return true;
+    }();
+    (void)registered;
+}
+
+bool loadAppFonts()
 {
     static const bool loaded = [] {
-        initAssetResources();
+        loadAppResources();
         if (!QGuiApplication::instance())
             return false;
         const QDir fonts(QStringLiteral(":/fonts"));
@@ -25,6 +34,12 @@ bool loadAppAssets()
         return all;
     }();
     return loaded;
+}
+
+bool loadAppAssets()
+{
+    loadAppResources();
+    return loadAppFonts();
 }
 
 } // namespace vandrel

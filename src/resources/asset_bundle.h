@@ -7,4 +7,9 @@ namespace vandrel {
 // are the process's). Needs the application object for the fonts; answers whether every font loaded.
 bool loadAppAssets();
 
+// The two halves, for a program that waits with the fonts until a window is shown: the resources
+// (cheap), and the fonts (several hundred kilobytes each, parsed by the font database).
+void loadAppResources();
+bool loadAppFonts();
+
 } // namespace vandrel

@@ -1,13 +1,6 @@
-#include "app/app_window.h"
 #include "app/services/tray_service.h"
 #include "app/services/updater_service.h"
-#include "core/async/run_unawaited.h"
-#include "data/database_server.h"
-#include "host/host_entry.h"
-#include "platform/multi_window_registry.h"
-#include "platform/multi_window_plugin.h"
-#include "resources/asset_bundle.h"
-#include "support/task_runner.h"
+#include "support/app_window_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -65,63 +58,13 @@ TEST(AppPluginsTest, AFailingRegistrationIsReportedAndTheNextOneRegisters)
     EXPECT_EQ(registered, (std::vector<std::string>{"First", "Last"}));
 }
 
-// The real start-up of windows in process (offscreen): the host's windows and plug-ins, the
-// application entry, a root view that initialises the configuration as the application root does.
-class StartupTest : public ::testing::Test {
+class StartupTest : public AppWindowFixture {
 protected:
     void SetUp() override
     {
-        // The assets the set-up installs (the tray icon) are the application's compiled-in resources.
-        ASSERT_TRUE(loadAppAssets());
-
-        context = std::make_unique<HostContext>(programFolder, false);
-        EngineRuntime& runtime = context->runtime;
-        AppStartup startup;
-        startup.rootView = [](std::shared_ptr<AppConfiguration> configuration) {
-            runUnawaited(configuration->init(), "init");
-            return std::make_unique<QWidget>();
-        };
-        runtime.setEntryResolver([startup](const EngineProject&) -> EngineEntry {
-            return [startup](Engine& engine) { return AppWindow::run(engine, startup); };
-        });
-        runtime.windows().setWindowCreatedCallback([this](int id, std::vector<std::string> arguments) {
-            return std::shared_ptr<IPluginWindow>(createSecondaryWindow(*context, id, std::move(arguments)));
-        });
-        main = std::make_unique<EngineHostWindow>(runtime, 0, buildEngineProject(programFolder, {}));
-        ASSERT_TRUE(main->openWindow("vandrel", {10, 10}, {1280, 720}));
+        AppWindowFixture::SetUp();
+        start();
     }
-
-    void TearDown() override
-    {
-        main.reset();
-        context.reset();
-        settle();
-        DatabaseServer::drainAll();
-    }
-
-    AppWindow* app(int id = 0) const
-    {
-        if (id == 0)
-            return AppWindow::of(main->engine());
-        MultiWindowPlugin* plugin = context->runtime.windows().plugin(id);
-        return plugin ? AppWindow::of(&plugin->engine()) : nullptr;
-    }
-
-    // The window's configuration once its set-up has run.
-    AppConfiguration* initialised(int id = 0)
-    {
-        AppConfiguration* found = nullptr;
-        waitFor([&] {
-            AppWindow* window = app(id);
-            found = window && window->configuration() ? window->configuration().get() : nullptr;
-            return found && found->setupResult().has_value();
-        }, 15000);
-        return found && found->setupResult().has_value() ? found : nullptr;
-    }
-
-    QString programFolder = tempFolder();
-    std::unique_ptr<HostContext> context;
-    std::unique_ptr<EngineHostWindow> main;
 };
 
 TEST_F(StartupTest, TheMainWindowStartsWithItsTrayUpdaterAndDatabase)
@@ -157,8 +100,7 @@ TEST_F(StartupTest, TheMainWindowStartsWithItsTrayUpdaterAndDatabase)
 TEST_F(StartupTest, ACaptureWindowHasNoTrayNorUpdaterButEveryAction)
 {
     ASSERT_NE(initialised(), nullptr);
-    auto opened = runTask(app()->configuration()->serviceProvider().windowService()->openWindow(), 15000);
-    ASSERT_TRUE(opened.done && !opened.failed()) << opened.errorText();
+    ASSERT_TRUE(openCaptureWindow());
     AppConfiguration* capture = initialised(1);
     ASSERT_NE(capture, nullptr);
     EXPECT_FALSE(capture->isMainWindow());

@@ -31,35 +31,19 @@ protected:
 
     void TearDown() override
     {
-        for (auto& process : processes) {
-            if (process->state() != QProcess::NotRunning) {
-                process->terminate();
-                if (!process->waitForFinished(scaledMs(3000))) {
-                    process->kill();
-                    process->waitForFinished(scaledMs(3000));
-                }
-            }
-        }
+        for (auto& process : processes)
+            endProcess(*process);
     }
 
     QProcess* start(const QString& scenario)
     {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        for (const auto& [name, value] : privateHomeVariables(home.path()))
-            env.insert(QString::fromLatin1(name), value);
+        QProcessEnvironment env = programEnvironment(x, home.path());
         env.insert("VANDREL_APP_LIBRARY", VANDREL_E2E_APP_LIBRARY);
         env.insert("VANDREL_E2E_LOG", logPath);
         env.insert("VANDREL_E2E_SCENARIO", scenario);
         env.insert("QT_LOGGING_RULES", "vandrel.channel.debug=true");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        auto process = std::make_unique<QProcess>();
-        process->setProcessEnvironment(env);
-        process->setProgram(VANDREL_PROGRAM);
-        process->start();
-        EXPECT_TRUE(process->waitForStarted(scaledMs(5000)));
-        processes.push_back(std::move(process));
+        processes.push_back(startProgram(VANDREL_PROGRAM, env));
+        EXPECT_EQ(processes.back()->state(), QProcess::Running);
         return processes.back().get();
     }
 

@@ -1,10 +1,13 @@
 #include "support/test_support.h"
 
 #include "platform/microtask_queue.h"
+#include "support/xvfb_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QThread>
@@ -83,6 +86,38 @@ std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString&
             {"XDG_DATA_HOME", folder + "/.local/share"},
             {"XDG_CACHE_HOME", folder + "/.cache"},
             {"XDG_RUNTIME_DIR", runtime}};
+}
+
+QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home)
+{
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", x.display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const auto& [name, value] : privateHomeVariables(home))
+        env.insert(QString::fromLatin1(name), value);
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    return env;
+}
+
+std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnvironment& environment)
+{
+    auto process = std::make_unique<QProcess>();
+    process->setProcessEnvironment(environment);
+    process->setProgram(program);
+    process->start();
+    process->waitForStarted(scaledMs(5000));
+    return process;
+}
+
+void endProcess(QProcess& process)
+{
+    if (process.state() == QProcess::NotRunning)
+        return;
+    process.terminate();
+    if (!process.waitForFinished(scaledMs(3000))) {
+        process.kill();
+        process.waitForFinished(scaledMs(3000));
+    }
 }
 
 void usePrivateHome(const QString& folder)

@@ -4,8 +4,12 @@
 #include <QObject>
 #include <QString>
 
+class QProcess;
+class QProcessEnvironment;
+
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -32,6 +36,18 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
 // Runs the event loop for a while (scaled), for checks that something does not happen (nothing else follows,
 // a stale answer never lands). Never a way to wait for something that does happen: use waitFor.
 void runEventsFor(int ms);
+
+class XvfbServer;
+
+// The environment of a program of ours on the server: Qt on xcb, the home folders inside `home`,
+// no session bus.
+QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home);
+// Starts the program with the environment (as it is: callers set DISPLAY and the home folders) and
+// waits until it runs.
+std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnvironment& environment);
+// Ends a program the test started: asks it to terminate, kills it when it does not within 3 s
+// (scaled).
+void endProcess(QProcess& process);
 
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();

@@ -83,7 +83,9 @@ QCoro::Task<std::optional<UpdateInfo>> UpdaterService::fetchNewest()
     QNetworkRequest request(feedUrl_);
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QByteArray("Vandrel/") + packageInfo_.version.toUtf8());
-    const HttpResponse response = co_await sendHttpRequest(network_, request, "GET", {}, kMaxFeedBytes);
+    if (!network_)
+        network_ = std::make_unique<QNetworkAccessManager>();
+    const HttpResponse response = co_await sendHttpRequest(*network_, request, "GET", {}, kMaxFeedBytes);
     if (response.tooLarge)
         throw UpdateCheckExcept("Failed to fetch appcast: the feed is larger than " +
                                 std::to_string(kMaxFeedBytes >> 20) + " MiB");

@@ -45,7 +45,8 @@ private:
     Clock clock_;
     std::optional<QDateTime> lastCheck_;
     UpdateCallback callback_;
-    QNetworkAccessManager network_;
+    // Made at the first check: a window that never checks never starts the network stack.
+    std::unique_ptr<QNetworkAccessManager> network_;
 };
 
 } // namespace vandrel

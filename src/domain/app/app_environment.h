@@ -28,6 +28,8 @@ struct AppEnvironment {
     std::function<void()> trackAppOpen;
     // Warms the screen grab off the UI thread, so the first capture does not pay for it.
     std::function<void()> warmUpCapture;
+    // Notes that a step of the start is done (for measuring the start; nothing when not given).
+    std::function<void(const char* step)> markStartup;
     // Ends the process with the code.
     std::function<void(int)> exitProcess;
     // Expires when the window's engine ends; work that resumes later stops there. Never expires

@@ -29,6 +29,12 @@ QString appNameOf(const AppEnvironment& environment)
     return environment.appName ? environment.appName() : QString::fromUtf8(appNameText);
 }
 
+void mark(const AppEnvironment& environment, const char* step)
+{
+    if (environment.markStartup)
+        environment.markStartup(step);
+}
+
 WinOptions mainBranchOptions(const AppEnvironment& environment)
 {
     WinOptions options;
@@ -42,9 +48,9 @@ WinOptions mainBranchOptions(const AppEnvironment& environment)
     return options;
 }
 
-// Fonts are registered after the first frame: nobody waits for them at start. The window owns the
-// font service: a scan still running when the window closes ends with the service (its waiter here
-// fails) instead of keeping it alive.
+// Scans and registers the fonts in the background and hands them to the repository. The window owns
+// the font service: a scan still running when the window closes ends with the service (its waiter
+// here fails) instead of keeping it alive.
 QCoro::Task<void> loadFonts(std::weak_ptr<IFontService> weakFonts, std::shared_ptr<AppRepository> repository)
 {
     std::shared_ptr<IFontService> fonts = weakFonts.lock();
@@ -232,6 +238,7 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     QCoro::Task<void> icon = d_.tray->setIcon(AppImageAsset::logoTrayICO);
     co_await icon;
     d_.environment->ensureWindowOpen();
+    mark(*d_.environment, "trayIconShown");
     std::weak_ptr<IWindowService> weakWindow = d_.window;
     d_.tray->setOnClick([weakWindow] {
         if (std::shared_ptr<IWindowService> window = weakWindow.lock())
@@ -247,12 +254,21 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     d_.updater->setUpdateAvailableCallback([app](const UpdateInfo& info) { app->setUpdateInfo(info); });
     std::weak_ptr<SetupSession> weakSession = session;
     std::shared_ptr<IUpdaterService> updater = d_.updater;
+    std::weak_ptr<IFontService> fonts = d_.fonts;
     session->listeners.add(
-        d_.window->focusStream().addListenerValue([windowRepository, weakSession, updater, app](const bool&) {
+        d_.window->focusStream().addListenerValue([windowRepository, weakSession, updater, fonts, app](const bool&) {
             // The main window's focus flag keeps its value; its listeners only hear of the change.
             windowRepository->focusObs.notifyListeners();
-            if (std::shared_ptr<SetupSession> live = weakSession.lock())
-                checkForUpdateOnFocus(*live, updater, app);
+            std::shared_ptr<SetupSession> live = weakSession.lock();
+            if (!live)
+                return;
+            checkForUpdateOnFocus(*live, updater, app);
+            // The fonts serve the editor: they are read when the window is first used, not while
+            // the program waits in the notification area.
+            if (!live->fontsLoading) {
+                live->fontsLoading = true;
+                runUnawaited(loadFonts(fonts, app), "loadFonts");
+            }
         }));
     session->listeners.add(d_.window->eventStream().addListenerValue(
         [windowRepository](const WindowEvent& event) { windowRepository->addEvent(event); }));
@@ -277,6 +293,7 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     QCoro::Task<void> registering = setupHotKeys();
     co_await registering;
     d_.environment->ensureWindowOpen();
+    mark(*d_.environment, "hotKeysRegistered");
 
     if (d_.environment->trackAppOpen)
         d_.environment->trackAppOpen();
@@ -307,11 +324,8 @@ void SetupAction::applyWindowOptionsAfterFrame(WinOptions branch)
         } catch (const std::exception& error) {
             Logger::w(std::string("The window options could not be applied: ") + error.what());
         }
-        if (main) {
-            runUnawaited(loadFonts(d.fonts, d.repositories->app()), "loadFonts");
-            if (d.environment->warmUpCapture)
-                d.environment->warmUpCapture();
-        }
+        if (main && d.environment->warmUpCapture)
+            d.environment->warmUpCapture();
     });
 }
 

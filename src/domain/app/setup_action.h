@@ -31,6 +31,8 @@ struct SetupSession {
     // At most one update check waits at a time.
     QTimer updateCheck;
     std::chrono::milliseconds updateCheckDelay{10000};
+    // The fonts are read once, at the main window's first focus.
+    bool fontsLoading = false;
 };
 
 // The last step of a window's start: loads the settings and puts the services to work. The main
@@ -38,7 +40,8 @@ struct SetupSession {
 // hot-key events into the repositories, arms the update check, registers the global hot key and
 // sends the start-up event; a capture window covers every display. Both then apply their window
 // options after the next frame. The window stays hidden: showing it is up to the application.
-// Work the user does not wait for (fonts, the grab warm-up) starts after that frame.
+// Work the user does not wait for starts later: the grab warm-up after that frame, the fonts at the
+// main window's first focus.
 class SetupAction : public ActionAsyncNoParams<Unit>, public LifeTracked {
 public:
     struct Dependencies {

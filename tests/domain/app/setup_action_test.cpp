@@ -130,9 +130,12 @@ TEST_F(SetupActionTest, FirstStartOfTheMainWindow)
     EXPECT_TRUE(repositories->app()->packageInfoObs.peek().has_value());
     EXPECT_EQ(appOpens, 1);
     EXPECT_EQ(locales.size(), 1u) << "the stored (or desktop) language reaches the translations";
-    // Fonts come after the frame, in the background.
-    EXPECT_EQ(fonts->loads, 1);
+    // The fonts wait for the window's first use.
+    EXPECT_EQ(fonts->loads, 0);
+    window->focusStream().addValue(true);
+    window->focusStream().addValue(false);
     EXPECT_TRUE(waitFor([&] { return repositories->app()->fontsObs.peek().count("Sample Sans") == 1; }));
+    EXPECT_EQ(fonts->loads, 1);
 }
 
 TEST_F(SetupActionTest, StoredOptionsThatNeedNoChangeAreNotStoredAgain)

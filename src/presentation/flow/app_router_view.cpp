@@ -1,0 +1,197 @@
+#include "presentation/flow/app_router_view.h"
+
+#include "core/except.h"
+#include "core/logger.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace vandrel {
+
+namespace {
+
+// The toolkit's usual barrier: black at 54 %.
+constexpr QRgb kBarrierColor = 0x8A000000;
+
+// Dims what lies below a dialog and dismisses it when pressed outside the dialog.
+class DialogBarrier : public QWidget {
+public:
+    DialogBarrier(QWidget* parent, std::function<void()> dismiss) : QWidget(parent), dismiss_(std::move(dismiss))
+    {
+        setAttribute(Qt::WA_NoSystemBackground);
+    }
+
+    void setDialog(QWidget* dialog) { dialog_ = dialog; }
+    QWidget* dialog() const { return dialog_; }
+
+    // The dialog at its preferred size, centred, never larger than the window.
+    void layOut()
+    {
+        if (!dialog_)
+            return;
+        QSize size = dialog_->sizeHint().expandedTo(dialog_->minimumSizeHint());
+        size = size.boundedTo(this->size());
+        dialog_->setGeometry(QRect(QPoint((width() - size.width()) / 2, (height() - size.height()) / 2), size));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor::fromRgba(kBarrierColor)); }
+    void mousePressEvent(QMouseEvent* event) override
+    {
+        event->accept();
+        // A press the dialog's own controls let through stays inside the dialog.
+        const bool insideDialog = dialog_ && dialog_->geometry().contains(event->position().toPoint());
+        if (!insideDialog && dismiss_)
+            dismiss_();
+    }
+    void resizeEvent(QResizeEvent*) override { layOut(); }
+
+private:
+    std::function<void()> dismiss_;
+    QPointer<QWidget> dialog_;
+};
+
+} // namespace
+
+AppRouterView::AppRouterView(AppRouterConfig& config, PageBuilders builders, RouterPlatform platform, QWidget* parent)
+    : QWidget(parent), config_(config), builders_(std::move(builders)), platform_(std::move(platform))
+{
+    config_.setView(this);
+    // The first route of the window.
+    Entry first;
+    first.request.pageName = config_.initialRoute().pageName;
+    first.route = &config_.initialRoute();
+    first.popped = std::make_shared<ResultCompleter<std::any>>();
+    stack_.push_back(std::move(first));
+    present(stack_.back());
+}
+
+AppRouterView::~AppRouterView()
+{
+    for (Entry& entry : stack_)
+        entry.popped->complete(Result<std::any>::cancel());
+}
+
+AppRouterView* AppRouterView::of(const QWidget* context)
+{
+    for (const QWidget* w = context; w; w = w->parentWidget()) {
+        if (auto* view = qobject_cast<const AppRouterView*>(w))
+            return const_cast<AppRouterView*>(view);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<QWidget> AppRouterView::buildScreen(const Entry& entry)
+{
+    auto builder = builders_.find(entry.request.pageName);
+    if (builder == builders_.end() || !builder->second)
+        return nullptr;
+    return builder->second(entry.request);
+}
+
+void AppRouterView::present(Entry& entry)
+{
+    std::unique_ptr<QWidget> screen = buildScreen(entry);
+    if (entry.route->kind == AppRouteKind::dialog) {
+        auto* barrier = new DialogBarrier(this, [this] { pop(); });
+        entry.barrier = barrier;
+        if (screen) {
+            screen->setParent(barrier);
+            barrier->setDialog(screen.get());
+        }
+        barrier->setGeometry(rect());
+        barrier->show();
+        barrier->raise();
+    } else if (screen) {
+        screen->setParent(this);
+        screen->setGeometry(rect());
+        screen->show();
+        screen->raise();
+    }
+    entry.screen = screen.release();
+    if (entry.barrier)
+        static_cast<DialogBarrier*>(entry.barrier.data())->layOut();
+    if (entry.screen)
+        entry.screen->setFocus();
+}
+
+void AppRouterView::layOut(Entry& entry)
+{
+    if (entry.barrier)
+        entry.barrier->setGeometry(rect());
+    else if (entry.screen)
+        entry.screen->setGeometry(rect());
+}
+
+ResultFuture<std::any> AppRouterView::push(PageRouteInfo request)
+{
+    const AppRouteDefinition* route = config_.find(request.pageName);
+    if (!route || builders_.find(request.pageName) == builders_.end()) {
+        const std::string reason = "This window has no screen for " + request.pageName.toStdString();
+        return ResultFuture<std::any>::completed(
+            Result<std::any>::error(std::make_exception_ptr(AppExcept("RouteNotFoundExcept", reason))));
+    }
+    // A page covered by a page is dropped; it is built again when it is uncovered.
+    if (route->kind == AppRouteKind::page && !stack_.empty()) {
+        Entry& covered = stack_.back();
+        if (!covered.route->keepAliveWhenCovered && !covered.barrier)
+            delete covered.screen.data();
+    }
+    Entry entry;
+    entry.request = std::move(request);
+    entry.route = route;
+    entry.popped = std::make_shared<ResultCompleter<std::any>>();
+    stack_.push_back(std::move(entry));
+    present(stack_.back());
+    return ResultFuture<std::any>(stack_.back().popped);
+}
+
+bool AppRouterView::pop(std::any output)
+{
+    if (!canPop())
+        return false;
+    Entry top = std::move(stack_.back());
+    stack_.pop_back();
+    // Removed later: the code that asked for the pop may be running inside the route's screen.
+    if (top.barrier) {
+        top.barrier->hide();
+        top.barrier->deleteLater();
+    } else if (top.screen) {
+        top.screen->hide();
+        top.screen->deleteLater();
+    }
+    Entry& uncovered = stack_.back();
+    if (!uncovered.screen && !uncovered.barrier)
+        present(uncovered);
+    else if (uncovered.screen)
+        uncovered.screen->setFocus();
+    top.popped->complete(Result<std::any>::success(std::move(output)));
+    return true;
+}
+
+void AppRouterView::popUntilFirst()
+{
+    while (pop())
+        ;
+}
+
+std::vector<QString> AppRouterView::pageNames() const
+{
+    std::vector<QString> names;
+    for (const Entry& entry : stack_)
+        names.push_back(entry.request.pageName);
+    return names;
+}
+
+QWidget* AppRouterView::screenAt(std::size_t index) const
+{
+    return index < stack_.size() ? stack_[index].screen.data() : nullptr;
+}
+
+void AppRouterView::resizeEvent(QResizeEvent*)
+{
+    for (Entry& entry : stack_)
+        layOut(entry);
+}
+
+} // namespace vandrel

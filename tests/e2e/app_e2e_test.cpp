@@ -1,0 +1,220 @@
+// The real program (host and application library) under a private X server with a notification
+// area, as a user starts it.
+#include "support/local_http_server.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QSettings>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace vandrel::test {
+namespace {
+
+using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+Connection connect(const QString& display)
+{
+    return Connection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
+}
+
+// Grabs Print with the modifiers on the root, as another program would. True when the server
+// took it; false when someone holds it already.
+bool grabPrint(xcb_connection_t* c, uint16_t modifiers)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
+    bool taken = codes != nullptr && *codes != 0;
+    for (xcb_keycode_t* code = codes; code && *code; ++code) {
+        xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, screen->root, modifiers, *code, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_GRAB_MODE_ASYNC);
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            taken = false;
+            std::free(error);
+        }
+    }
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return taken;
+}
+
+XvfbServer::Options withTray()
+{
+    XvfbServer::Options options;
+    options.tray = true;
+    return options;
+}
+
+class AppEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.isRunning());
+        ASSERT_TRUE(home.isValid());
+    }
+
+    void TearDown() override
+    {
+        for (auto& process : processes)
+            endProcess(*process);
+    }
+
+    QProcess* start()
+    {
+        QProcessEnvironment env = programEnvironment(x, home.path());
+        env.remove("VANDREL_APP_LIBRARY");
+        processes.push_back(startProgram(VANDREL_PROGRAM, env));
+        EXPECT_EQ(processes.back()->state(), QProcess::Running);
+        return processes.back().get();
+    }
+
+    QString homeFolder(const char* variable) const
+    {
+        for (const auto& [name, value] : privateHomeVariables(home.path())) {
+            if (QByteArray(name) == variable)
+                return value;
+        }
+        return {};
+    }
+    QString databasePath() const
+    {
+        const QString documents = homeFolder("XDG_DOCUMENTS_DIR");
+        return QDir(documents.isEmpty() ? home.filePath("Documents") : documents).filePath("app.sqlite");
+    }
+
+    std::optional<std::string> setting(const std::string& key) const
+    {
+        if (!QFile::exists(databasePath()))
+            return std::nullopt;
+        try {
+            SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement query(db, "SELECT value FROM settings_table WHERE key = ?");
+            query.bind(1, key);
+            if (query.executeStep())
+                return query.getColumn(0).getString();
+        } catch (const std::exception&) {
+            // Not created yet.
+        }
+        return std::nullopt;
+    }
+
+    // Waits until the program has stored its window options: the last step of its start.
+    bool waitForStart(QProcess* process)
+    {
+        const bool started = waitFor([&] { return setting("windowOptions").has_value(); }, kPatienceMs);
+        if (!started)
+            ADD_FAILURE() << process->readAllStandardError().toStdString();
+        return started;
+    }
+
+    // Whether a window of the program sits inside the notification area.
+    bool trayIconShown() const
+    {
+        const QStringList tree = x.run("xwininfo", {"-root", "-tree"}).split('\n');
+        int panelIndent = -1;
+        for (const QString& line : tree) {
+            const int indent = static_cast<int>(line.size() - line.trimmed().size());
+            if (line.contains("(\"panel\" \"trayer\")"))
+                panelIndent = indent;
+            else if (panelIndent >= 0 && indent <= panelIndent)
+                panelIndent = -1;
+            else if (panelIndent >= 0 && line.contains("(\"vandrel\""))
+                return true;
+        }
+        return false;
+    }
+
+    XvfbServer x{withTray()};
+    QTemporaryDir home;
+    std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(AppEndToEnd, FirstStartStoresTheDefaultsAndTakesTheHotKey)
+{
+    QProcess* vandrel = start();
+    ASSERT_TRUE(waitForStart(vandrel));
+
+    SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READONLY);
+    EXPECT_EQ(db.execAndGet("PRAGMA user_version").getInt(), 7);
+    EXPECT_EQ(setting("hotKeys"), R"([{"key":458822,"modifiers":null,"operation":"screenshot"}])");
+    const std::string options = *setting("windowOptions");
+    EXPECT_NE(options.find(R"("position":{"x":192,"y":108})"), std::string::npos) << options;
+    EXPECT_NE(options.find(R"("size":{"width":1152,"height":648})"), std::string::npos) << options;
+    EXPECT_NE(options.find(R"("minSize":{"width":720,"height":480})"), std::string::npos) << options;
+
+    // Print is held: another program cannot take it.
+    Connection other = connect(x.display());
+    EXPECT_FALSE(grabPrint(other.get(), 0));
+    EXPECT_TRUE(waitFor([&] { return trayIconShown(); }, kPatienceMs)) << x.run("xwininfo", {"-root", "-tree"}).toStdString();
+    EXPECT_TRUE(x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).isEmpty())
+        << "the main window stays hidden until asked for";
+}
+
+TEST_F(AppEndToEnd, ASecondStartShowsTheFirstAndEnds)
+{
+    QProcess* first = start();
+    ASSERT_TRUE(waitForStart(first));
+    QProcess* second = start();
+    ASSERT_TRUE(second->waitForFinished(kPatienceMs));
+    EXPECT_EQ(second->exitCode(), 1);
+
+    QStringList shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown = x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n', Qt::SkipEmptyParts);
+        return !shown.isEmpty();
+    }, kPatienceMs));
+    const QString geometry = x.run("xdotool", {"getwindowgeometry", shown.front()});
+    EXPECT_TRUE(geometry.contains("Position: 192,108")) << geometry.toStdString();
+    EXPECT_TRUE(geometry.contains("Geometry: 1152x648")) << geometry.toStdString();
+    EXPECT_EQ(first->state(), QProcess::Running);
+}
+
+TEST_F(AppEndToEnd, APrintKeyHeldByAnotherProgramFallsBackToControlPrint)
+{
+    Connection other = connect(x.display());
+    ASSERT_TRUE(grabPrint(other.get(), 0));
+    QProcess* vandrel = start();
+    ASSERT_TRUE(waitForStart(vandrel));
+    EXPECT_EQ(setting("hotKeys"), R"([{"key":458822,"modifiers":["control"],"operation":"screenshot"}])");
+    Connection third = connect(x.display());
+    EXPECT_FALSE(grabPrint(third.get(), XCB_MOD_MASK_CONTROL)) << "Control+Print is held by the program";
+}
+
+TEST_F(AppEndToEnd, TheStartEventGoesToTheConfiguredEndpointOnly)
+{
+    LocalHttpServer server;
+    ASSERT_TRUE(server.isListening());
+    // The program's settings file.
+    QSettings settings(QDir(homeFolder("XDG_CONFIG_HOME")).filePath("vandrel/vandrel.conf"),
+                       QSettings::NativeFormat);
+    settings.setValue("analytics/endpoint", server.url("").toString());
+    settings.sync();
+    QProcess* vandrel = start();
+    ASSERT_TRUE(waitForStart(vandrel));
+    ASSERT_TRUE(waitFor([&] { return !server.requests().empty(); }, kPatienceMs)) << vandrel->readAllStandardError().toStdString();
+    const LocalHttpServer::Request& request = server.requests().front();
+    EXPECT_EQ(request.method, "POST");
+    EXPECT_EQ(request.path(), "/mp/collect");
+    EXPECT_TRUE(request.body.contains("\"AppOpen\"")) << request.body.toStdString();
+    waitFor([] { return false; }, 300);
+    EXPECT_EQ(server.requests().size(), 1u) << "one start event";
+}
+
+} // namespace
+} // namespace vandrel::test
