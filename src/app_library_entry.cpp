@@ -1,11 +1,16 @@
 // The application library's C entry, which every engine runs: the window's start-up with the
 // application root, the UI kit's scopes and the screens of its routes.
 #include "app/app_window.h"
+#include "core/logger.h"
 #include "platform/engine.h"
+#include "platform/system_color_scheme.h"
+#include "presentation/common/app_analytics.h"
 #include "presentation/common/app_localization.h"
+#include "presentation/common/app_theme.h"
 #include "presentation/flow/application.h"
 #include "presentation/flow/editor_placeholder_screen.h"
 #include "presentation/flow/locale_scope.h"
+#include "presentation/flow/theme_scope.h"
 #include "resources/asset_bundle.h"
 
 #include <type_traits>
@@ -27,22 +32,40 @@ PageBuilders appPages()
 
 extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandrel::Engine* engine)
 {
-    // Icons, the tray image and the interface fonts, once per program.
-    loadAppAssets();
+    // Icons and the tray image, once per program; the interface fonts when a window is first shown.
+    loadAppResources();
     // The window's texts: the set-up sets their language, the root offers them to the views.
     auto localization = std::make_shared<AppLocalization>();
     AppStartup startup;
-    startup.bindUiKit = [localization](AppEnvironment& environment, const std::shared_ptr<AppConfiguration>&) {
+    // The desktop's light or dark preference, for the "system" theme.
+    auto scheme = std::make_shared<SystemColorScheme>();
+    startup.bindUiKit = [localization, scheme](AppEnvironment& environment,
+                                               const std::shared_ptr<AppConfiguration>& configuration,
+                                               const std::shared_ptr<Analytics>& analytics) {
         environment.setTranslationLocale = [localization](const std::optional<Locale>& locale) {
             localization->setLocale(locale.value_or(AppRepository::platformLocale()));
         };
         environment.appName = [localization] { return localization->translation().common.appName; };
+        std::weak_ptr<AppConfiguration> weak = configuration;
+        environment.windowColor = [weak, scheme] {
+            std::shared_ptr<AppConfiguration> live = weak.lock();
+            const AppThemeType type = live ? live->repositoryProvider().app()->themeObs.peek() : AppThemeType::system;
+            return themeFor(type, scheme.get())->windowTheme.backgroundColor;
+        };
+        auto tracker = std::make_shared<AppAnalytics>(analytics);
+        environment.trackAppOpen = [tracker] { tracker->events().appOpen(); };
     };
-    startup.rootView = [localization](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
+    startup.rootView = [localization, scheme](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
         ApplicationParts parts;
         parts.pages = appPages();
-        parts.uiKit = [localization](AppRepository& settings, std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
-            return std::make_unique<LocaleScope>(settings, localization, std::move(child));
+        parts.firstShown = [] {
+            if (!loadAppFonts())
+                Logger("AppEntry").warning("Some interface fonts could not be loaded");
+        };
+        parts.uiKit = [localization, scheme](AppRepository& settings, std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
+            // The theme outside, the language inside, as the toolkit's application view has them.
+            auto localized = std::make_unique<LocaleScope>(settings, localization, std::move(child));
+            return std::make_unique<ThemeScope>(settings, scheme, std::move(localized));
         };
         return std::make_unique<Application>(std::move(configuration), std::move(parts));
     };

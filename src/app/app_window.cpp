@@ -82,7 +82,7 @@ QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup)
         co_return;
     window->configuration_ = configuration;
     if (startup.bindUiKit)
-        startup.bindUiKit(*environment, configuration);
+        startup.bindUiKit(*environment, configuration, window->analytics_);
 
     const QSettings settings;
     const AnalyticsSettings analyticsSettings = AnalyticsSettings::load(settings);
@@ -92,7 +92,7 @@ QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup)
     std::shared_ptr<FirebaseAnalytics> firebase = co_await ga4;
     if (alive.expired())
         co_return;
-    window->analytics_.add(AppAnalyticsSystem::firebase, firebase);
+    window->analytics_->add(AppAnalyticsSystem::firebase, firebase);
 
     const PackageInfo& package = configuration->serviceProvider().packageInfo();
     const QString release = QStringLiteral("vandrel@%1+%2").arg(package.version, package.buildNumber);
@@ -112,7 +112,7 @@ QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup)
     if (alive.expired())
         co_return;
     window->crashReports_ = sentry;
-    window->analytics_.add(AppAnalyticsSystem::sentry, sentry);
+    window->analytics_->add(AppAnalyticsSystem::sentry, sentry);
 }
 
 AppWindow::AppWindow(Engine& engine)
@@ -142,13 +142,8 @@ std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
         frames->scheduleAfterNextFrame(std::move(callback));
         frames->requestFrame();
     };
-    environment->trackAppOpen = [this, alive] {
-        // Nothing is sent before the window has drawn: analytics is not what the user waits for.
-        environment_->afterNextFrame([this, alive] {
-            if (!alive.expired())
-                analytics_.trackEvent(appOpenEvent());
-        });
-    };
+    // The UI kit's event list takes this over when it is bound.
+    environment->trackAppOpen = [analytics = analytics_] { analytics->trackEvent(appOpenEvent()); };
     // VANDREL_STARTUP_TRACE names a file that gets one line per step of the start: the step and the
     // monotonic clock in nanoseconds (the start-up benchmark reads it).
     const QString trace = qEnvironmentVariable("VANDREL_STARTUP_TRACE");

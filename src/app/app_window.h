@@ -20,7 +20,8 @@ namespace vandrel {
 // theme colour, analytics events), filled in once the configuration exists.
 struct AppStartup {
     std::function<std::unique_ptr<QWidget>(std::shared_ptr<AppConfiguration>)> rootView;
-    std::function<void(AppEnvironment&, const std::shared_ptr<AppConfiguration>&)> bindUiKit;
+    std::function<void(AppEnvironment&, const std::shared_ptr<AppConfiguration>&, const std::shared_ptr<Analytics>&)>
+        bindUiKit;
 };
 
 // A platform plug-in's application-side registration.
@@ -52,7 +53,7 @@ public:
     const std::shared_ptr<ScreenCapture>& screenCapture() const { return screenCapture_; }
     const std::shared_ptr<AppConfiguration>& configuration() const { return configuration_; }
     const std::shared_ptr<AppEnvironment>& environment() const { return environment_; }
-    Analytics& analytics() { return analytics_; }
+    const std::shared_ptr<Analytics>& analytics() const { return analytics_; }
     QWidget* rootView() const { return root_; }
     // Whether the crash reporter has run the root view.
     bool isStarted() const { return started_; }
@@ -64,7 +65,7 @@ private:
     Engine& engine_;
     WindowManagerPlusContext windowManagers_;
     std::shared_ptr<ScreenCapture> screenCapture_;
-    Analytics analytics_;
+    std::shared_ptr<Analytics> analytics_ = std::make_shared<Analytics>();
     std::shared_ptr<SentryAnalytics> crashReports_;
     std::shared_ptr<AppEnvironment> environment_;
     std::shared_ptr<AppConfiguration> configuration_;

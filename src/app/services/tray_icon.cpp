@@ -4,6 +4,7 @@
 
 #include <QCursor>
 #include <QIcon>
+#include <QFileInfo>
 #include <QImageReader>
 
 namespace vandrel {
@@ -14,7 +15,10 @@ QtTrayIcon::~QtTrayIcon() = default;
 
 void QtTrayIcon::setIcon(const QString& path)
 {
-    QImageReader reader(path);
+    // The format named by the file's suffix: guessing it from the content would load and ask every
+    // image plug-in of the system.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
     const QImage image = reader.read();
     if (image.isNull())
         throw AppExcept("TrayIconExcept", "The tray icon cannot be read: " + reader.errorString().toStdString());

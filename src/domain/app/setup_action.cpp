@@ -295,8 +295,13 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     d_.environment->ensureWindowOpen();
     mark(*d_.environment, "hotKeysRegistered");
 
-    if (d_.environment->trackAppOpen)
-        d_.environment->trackAppOpen();
+    // Sent after the next frame: the start-up event is nothing the user waits for.
+    if (std::function<void()> appOpen = d_.environment->trackAppOpen) {
+        if (d_.environment->afterNextFrame)
+            d_.environment->afterNextFrame(std::move(appOpen));
+        else
+            appOpen();
+    }
     co_return mainBranchOptions(*d_.environment);
 }
 

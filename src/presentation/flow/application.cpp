@@ -44,6 +44,16 @@ Application::Application(std::shared_ptr<AppConfiguration> configuration, Applic
 
 Application::~Application() = default;
 
+void Application::showEvent(QShowEvent* event)
+{
+    if (parts_.firstShown) {
+        std::function<void()> firstShown = std::move(parts_.firstShown);
+        parts_.firstShown = nullptr;
+        firstShown();
+    }
+    SingleChildView::showEvent(event);
+}
+
 void Application::becomeReady()
 {
     ready_ = true;

@@ -25,6 +25,9 @@ struct ApplicationParts {
     std::function<std::unique_ptr<QWidget>(AppRepository& settings, std::unique_ptr<QWidget> child)> uiKit;
     // How the router reaches the file manager and opens links; the desktop's when empty.
     RouterPlatform routerPlatform;
+    // Runs when the window is first shown, before it paints (the interface fonts load then: a
+    // window that waits hidden in the notification area never needs them).
+    std::function<void()> firstShown;
 };
 
 // The root view of a window. It waits until the window's configuration has been initialised
@@ -43,6 +46,9 @@ public:
     // The route table, made at the first build after the configuration is ready.
     AppRouterConfig* routerConfig() const { return routerConfig_.get(); }
     AppRouterView* router() const { return routerConfig_ ? routerConfig_->view() : nullptr; }
+
+protected:
+    void showEvent(QShowEvent* event) override;
 
 private:
     friend QCoro::Task<void> initialise(Application* root);

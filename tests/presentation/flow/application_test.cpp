@@ -14,6 +14,7 @@ protected:
         start([this](std::shared_ptr<AppConfiguration> configuration) {
             ApplicationParts parts;
             parts.pages[pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
+            parts.firstShown = [this] { ++firstShows; };
             parts.uiKit = [this](AppRepository& settings, std::unique_ptr<QWidget> child) {
                 settingsSeen = &settings;
                 return child;
@@ -29,6 +30,7 @@ protected:
     Application* root(int index = 0) { return index < int(roots.size()) ? roots[index].data() : nullptr; }
 
     std::vector<QPointer<Application>> roots;
+    int firstShows = 0;
     AppRepository* settingsSeen = nullptr;
 };
 
@@ -47,6 +49,15 @@ TEST_F(ApplicationTest, TheMainWindowShowsTheEditorRouteOnceReady)
     EXPECT_EQ(&get<IAppConfiguration>(editor), app()->configuration().get());
     EXPECT_EQ(AppRouterView::of(editor), router);
     EXPECT_EQ(root()->font().pixelSize(), 14);
+
+    // What waits for the window to be shown runs once, when it is.
+    EXPECT_EQ(firstShows, 0) << "the window starts hidden";
+    main->window()->show();
+    EXPECT_TRUE(waitFor([&] { return firstShows == 1; }));
+    main->window()->hide();
+    main->window()->show();
+    settle();
+    EXPECT_EQ(firstShows, 1);
 }
 
 TEST_F(ApplicationTest, ACaptureWindowServesOnlyTheCaptureRoute)
