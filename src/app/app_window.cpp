@@ -5,6 +5,7 @@
 #include "analytics_base/settings_preference_store.h"
 #include "core/logger.h"
 #include "data/database_server.h"
+#include "platform/engine_runtime.h"
 #include "screen_capture/screen_capture_x11.h"
 
 #include <QCoreApplication>
@@ -169,10 +170,23 @@ int AppWindow::run(Engine& engine, AppStartup startup)
     std::shared_ptr<ScreenCapture> front = raw->screenCapture_;
     // The application-side halves of the platform plug-ins. Only screen capture has work to do on
     // this platform: file dialogs, folders, links, known folders, package information and
-    // preferences are reached through Qt in process.
-    registerAppPlugins({{"ScreenCapturePlugin", [front] {
-                             if (!ScreenCaptureX11::registerWith(*front))
+    // preferences are reached through Qt in process. Every window captures through one X11
+    // platform, so the grab's memory warmed at start serves the first capture window.
+    registerAppPlugins({{"ScreenCapturePlugin", [raw, front, &engine] {
+                             auto x11 = engine.runtime().shared<ScreenCaptureX11>("ScreenCaptureX11", [] {
+                                 std::shared_ptr<X11Connection> connection = X11Connection::fromApplication();
+                                 return connection ? std::make_shared<ScreenCaptureX11>(std::move(connection)) : nullptr;
+                             });
+                             if (!x11) {
                                  Logger("AppWindow").warning("Screen capture needs an X11 session");
+                                 return;
+                             }
+                             front->setPlatform(x11);
+                             std::weak_ptr<ScreenCaptureX11> weak = x11;
+                             raw->environment_->warmUpCapture = [weak] {
+                                 if (std::shared_ptr<ScreenCaptureX11> platform = weak.lock())
+                                     platform->warmUpInBackground();
+                             };
                          }}});
     engine.setApplication(std::move(window));
     startAppWindow(raw, std::move(startup));

@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 
 namespace vandrel {
 
@@ -38,11 +39,26 @@ public:
     void engineCreated(Engine& engine);
     void engineDestroyed(int engineId);
 
+    // An object the application's windows share (one grabber of the screen, whose memory stays
+    // warm from one capture window to the next): made by the first window that asks for the key,
+    // then handed to every window. A factory that gives none is asked again next time. The objects
+    // end with the runtime, before the application library is unloaded.
+    template <class T, class F>
+    std::shared_ptr<T> shared(const std::string& key, F&& make)
+    {
+        auto& slot = sharedObjects_[key];
+        if (!slot)
+            slot = std::shared_ptr<T>(make());
+        return std::static_pointer_cast<T>(slot);
+    }
+
 private:
     ChannelHub hub_;
     std::unique_ptr<MultiWindowRegistry> windows_;
     std::map<QString, std::unique_ptr<QLibrary>> libraries_;
     std::function<EngineEntry(const EngineProject&)> resolver_;
+    // After the libraries: destroyed before them, while their code is still loaded.
+    std::map<std::string, std::shared_ptr<void>> sharedObjects_;
 };
 
 } // namespace vandrel

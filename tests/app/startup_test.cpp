@@ -1,5 +1,6 @@
 #include "app/services/tray_service.h"
 #include "app/services/updater_service.h"
+#include "platform/engine_runtime.h"
 #include "support/app_window_fixture.h"
 
 #include <gtest/gtest.h>
@@ -44,6 +45,22 @@ TEST(SetOnceTest, ReadBeforeSetAndSetTwiceAreErrors)
     EXPECT_EQ(value.get(), 4);
     EXPECT_THROW(value.set(std::make_shared<int>(5)), std::logic_error);
     EXPECT_EQ(value.get(), 4);
+}
+
+TEST(EngineRuntimeTest, WindowsShareAnObjectByKey)
+{
+    EngineRuntime runtime;
+    int made = 0;
+    auto make = [&] {
+        ++made;
+        return std::make_shared<int>(7);
+    };
+    std::shared_ptr<int> first = runtime.shared<int>("grabber", make);
+    std::shared_ptr<int> second = runtime.shared<int>("grabber", make);
+    EXPECT_EQ(first, second);
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(runtime.shared<int>("none", [] { return std::shared_ptr<int>(); }), nullptr);
+    EXPECT_NE(runtime.shared<int>("none", make), nullptr) << "a factory that gave none is asked again";
 }
 
 TEST(AppPluginsTest, AFailingRegistrationIsReportedAndTheNextOneRegisters)
