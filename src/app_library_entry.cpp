@@ -11,6 +11,7 @@
 #include "presentation/flow/editor_placeholder_screen.h"
 #include "presentation/flow/locale_scope.h"
 #include "presentation/flow/theme_scope.h"
+#include "presentation/screens/about/about_screen.h"
 #include "resources/asset_bundle.h"
 
 #include <type_traits>
@@ -25,6 +26,7 @@ PageBuilders appPages()
     PageBuilders pages;
     // Until the editor is built, its route shows an empty screen module.
     pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
+    pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
     return pages;
 }
 

@@ -329,9 +329,11 @@ ScaffoldDialogTheme makeDialogTheme(Pick p, const AppTextTheme& text)
 AboutScreenTheme makeAboutTheme(Pick p, const AppTextTheme& text)
 {
     const Color ink = p(c(0xFF202020), kWhite);
+    // The small lines (feedback, links, built-on line, notice) in the dialog body's size, so that
+    // the five lines under the name fit the 140-pixel row beside the logo.
     return AboutScreenTheme{text.title.withSize(22).withWeight(700).withColor(ink),
-                            text.body.withColor(ink.withAlpha(0.5)), text.body.withColor(ink),
-                            text.body.withColor(kFocus)};
+                            text.body.withColor(ink.withAlpha(0.5)), text.dialogBody.withColor(ink),
+                            text.dialogBody.withColor(kFocus)};
 }
 
 DrawTheme makeDrawTheme(Pick p, const AppTextTheme& text)

@@ -1,0 +1,114 @@
+#include "presentation/common/license_registry.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QRegularExpression>
+
+#include <algorithm>
+
+namespace vandrel {
+namespace {
+
+std::vector<LicenseParagraph> paragraphs(const char* text)
+{
+    return licenseParagraphs(QString::fromUtf8(text));
+}
+
+TEST(LicenseParagraphs, DebianCopyrightFieldsAndContinuedValues)
+{
+    const auto got = paragraphs("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                                "Upstream-Name: zlib\n"
+                                "\n"
+                                "Files: *\n"
+                                "Copyright: 1995-2013 Jean-loup Gailly and Mark Adler\n"
+                                "License: Zlib\n"
+                                " This software is provided 'as-is', without any express\n"
+                                " or implied warranty.\n"
+                                " .\n"
+                                " Permission is granted to anyone:\n"
+                                " 1. The origin of this software must not be misrepresented;\n"
+                                " 2. Altered source versions must be plainly marked.\n"
+                                " .\n"
+                                "     http://www.apache.org/licenses/LICENSE-2.0\n");
+    const std::vector<LicenseParagraph> expected = {
+        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0},
+        {"Upstream-Name: zlib", 0},
+        {"Files: *", 0},
+        {"Copyright: 1995-2013 Jean-loup Gailly and Mark Adler", 0},
+        {"License: Zlib", 0},
+        {"This software is provided 'as-is', without any express or implied warranty.", 0},
+        {"Permission is granted to anyone:", 0},
+        {"1. The origin of this software must not be misrepresented;", 0},
+        {"2. Altered source versions must be plainly marked.", 0},
+        {"http://www.apache.org/licenses/LICENSE-2.0", 4 * kIndentPixelsPerColumn},
+    };
+    EXPECT_EQ(got, expected);
+}
+
+TEST(LicenseParagraphs, PlainTextHeadingsCentredAndProseJoined)
+{
+    const auto got = paragraphs("                    GNU GENERAL PUBLIC LICENSE\n"
+                                "                       Version 3, 29 June 2007\n"
+                                "\n"
+                                " Copyright (C) 2007 Free Software Foundation, Inc.\n"
+                                "\n"
+                                "  The GNU General Public License is a free,\n"
+                                "copyleft license for\n"
+                                "\tsoftware and other kinds of works.\r\n"
+                                "\n"
+                                "Upstream Authors: Jamey Sharp\n"
+                                "                  Josh Triplett\n");
+    ASSERT_EQ(got.size(), 8u);
+    EXPECT_EQ(got[0], (LicenseParagraph{"                    GNU GENERAL PUBLIC LICENSE", -1}));
+    EXPECT_EQ(got[1].indent, -1);
+    EXPECT_EQ(got[2], (LicenseParagraph{"Copyright (C) 2007 Free Software Foundation, Inc.", kIndentPixelsPerColumn}));
+    EXPECT_EQ(got[3], (LicenseParagraph{"The GNU General Public License is a free,", 2 * kIndentPixelsPerColumn}));
+    EXPECT_EQ(got[4], (LicenseParagraph{"copyleft license for", 0}));
+    EXPECT_EQ(got[5], (LicenseParagraph{"software and other kinds of works.", kMaxIndentPixels}));
+    EXPECT_EQ(got[6], (LicenseParagraph{"Upstream Authors: Jamey Sharp", 0}));
+    EXPECT_EQ(got[7], (LicenseParagraph{"Josh Triplett", kMaxIndentPixels})) << "a deep line under prose is no heading";
+}
+
+// The bundled registry holds every name of the list beside the bootstrap script, the first first,
+// and each common licence text named for every package whose copyright refers to it.
+TEST(LicenseRegistry, BundlesEveryListedPackageAndTheCommonTextsTheyReferTo)
+{
+    QFile list(QStringLiteral(VANDREL_SOURCE_DIR "/scripts/licenses"));
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    std::vector<QString> listed;
+    for (const QString& line : QString::fromUtf8(list.readAll()).split('\n')) {
+        const QString trimmed = line.trimmed();
+        if (!trimmed.isEmpty() && !trimmed.startsWith('#'))
+            listed.push_back(trimmed.section(QRegularExpression("\\s+"), 1));
+    }
+    ASSERT_FALSE(listed.empty());
+
+    const std::vector<LicenseEntry> entries = LicenseRegistry::read();
+    const LicenseData data(entries);
+    ASSERT_GE(entries.size(), listed.size());
+    EXPECT_EQ(data.packages().front(), listed.front());
+    for (const QString& name : listed) {
+        EXPECT_NE(std::find(data.packages().begin(), data.packages().end(), name), data.packages().end())
+            << name.toStdString();
+        EXPECT_FALSE(data.licenseIndices(name).empty()) << name.toStdString();
+    }
+    for (std::size_t i = 0; i < listed.size(); ++i)
+        EXPECT_GT(entries[i].paragraphs.size(), 1u) << listed[i].toStdString();
+
+    // Qt's copyright points to the LGPL 3 text: that text is bundled and names Qt.
+    const auto lgpl = std::find_if(entries.begin(), entries.end(), [](const LicenseEntry& entry) {
+        return !entry.paragraphs.empty() && entry.paragraphs.front().text.contains("GNU LESSER GENERAL PUBLIC LICENSE");
+    });
+    ASSERT_NE(lgpl, entries.end());
+    EXPECT_NE(std::find(lgpl->packages.begin(), lgpl->packages.end(), "Qt"), lgpl->packages.end());
+    EXPECT_EQ(lgpl->paragraphs.front().indent, -1);
+}
+
+TEST(LicenseRegistry, MissingIndexGivesNoEntries)
+{
+    EXPECT_TRUE(LicenseRegistry::read(":/licenses/no-such-index").empty());
+}
+
+} // namespace
+} // namespace vandrel

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "app/services/file_explorer_service.h"
+#include "core/views/inherited_value.h"
+#include "presentation/common/app_localization.h"
+#include "presentation/common/app_theme.h"
+#include "presentation/flow/app_router.h"
+#include "presentation/flow/url_launcher.h"
+#include "presentation/widgets/control_support.h"
+#include "presentation/widgets/widget_test_support.h"
+#include "resources/asset_bundle.h"
+#include "support/test_support.h"
+
+#include <QLabel>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+namespace vandrel::test {
+
+// Records what the file manager was asked to show.
+class RecordingFileManager : public IFileManagerLauncher {
+public:
+    QCoro::Task<void> showFile(QString filePath) override
+    {
+        shown.push_back("file " + filePath);
+        co_return;
+    }
+    QCoro::Task<void> showFolder(QString folderPath) override
+    {
+        shown.push_back("folder " + folderPath);
+        co_return;
+    }
+    QStringList shown;
+};
+
+// Records the links it is asked to open (and opens none).
+class RecordingUrlLauncher : public IUrlLauncher {
+public:
+    bool canLaunch(const QUrl& url) override { return url.scheme() == "https" || url.scheme() == "mailto"; }
+    bool launch(const QUrl& url) override
+    {
+        launched.push_back(url.toString());
+        return true;
+    }
+    QStringList launched;
+};
+
+// The main window of a screen test: the main window's route table served by a real router, whose
+// routes show the given screens (the others a plain label with the route's name), inside the
+// window's configuration, its texts (English unless switched) and a theme.
+class ScreenHarness {
+public:
+    explicit ScreenHarness(PageBuilders screens, std::shared_ptr<IAppConfiguration> configuration,
+                           QSize size = QSize(1000, 700))
+        : configuration_(std::move(configuration))
+    {
+        static const bool assets = loadAppAssets(); // icons and the interface fonts, once
+        (void)assets;
+        PageBuilders builders = std::move(screens);
+        for (const AppRouteDefinition& route : config_.routes()) {
+            if (!builders.count(route.pageName))
+                builders[route.pageName] = [](const PageRouteInfo& request) {
+                    return std::make_unique<QLabel>(request.pageName);
+                };
+        }
+        RouterPlatform platform;
+        platform.fileExplorer = std::make_shared<FileExplorerService>(files_);
+        platform.urlLauncher = links_;
+        auto router = std::make_unique<AppRouterView>(config_, std::move(builders), platform);
+        router_ = router.get();
+        auto configured = std::make_unique<InheritedValue<IAppConfiguration>>(configuration_, std::move(router));
+        auto localized = std::make_unique<InheritedValue<AppLocalization>>(localization_, std::move(configured));
+        root_ = std::make_unique<InheritedValue<const AppTheme>>(AppTheme::light(), std::move(localized));
+        localization_->setLocale(Locale{"en", std::nullopt});
+        root_->resize(size);
+        root_->show();
+        settle();
+    }
+
+    AppRouter router() const { return AppRouter(router_); }
+    AppRouterView& routerView() const { return *router_; }
+    QWidget* window() const { return root_.get(); }
+    std::vector<QString> pageNames() const { return router_->pageNames(); }
+    // The screen on top of the router.
+    QWidget* top() const { return router_->screenAt(router_->depth() - 1); }
+    template <class T>
+    T* topAs() const
+    {
+        return dynamic_cast<T*>(top());
+    }
+
+    // Switches the window's language, as the root does when the setting changes.
+    void setLanguage(const Locale& locale)
+    {
+        localization_->setLocale(locale);
+        InheritedValue<AppLocalization>::of(router_)->setValue(localization_);
+        settle();
+    }
+    void setTheme(std::shared_ptr<const AppTheme> theme)
+    {
+        root_->setValue(std::move(theme));
+        settle();
+    }
+
+    // Saves a picture of the window when VANDREL_WIDGET_SAMPLES names a folder.
+    void keepSample(const QString& name) const { test::keepSample(grabImage(root_.get()), name); }
+
+    RecordingFileManager& files() const { return *files_; }
+    RecordingUrlLauncher& links() const { return *links_; }
+
+private:
+    std::shared_ptr<IAppConfiguration> configuration_;
+    std::shared_ptr<AppLocalization> localization_ = std::make_shared<AppLocalization>();
+    std::shared_ptr<RecordingFileManager> files_ = std::make_shared<RecordingFileManager>();
+    std::shared_ptr<RecordingUrlLauncher> links_ = std::make_shared<RecordingUrlLauncher>();
+    AppRouterConfig config_{true};
+    AppRouterView* router_ = nullptr;
+    std::unique_ptr<InheritedValue<const AppTheme>> root_;
+};
+
+// The first descendant of that type and object name.
+template <class T>
+T* findNamed(QWidget* root, const QString& name)
+{
+    for (T* found : descendants<T>(root))
+        if (found->objectName() == name && found->isVisibleTo(root))
+            return found;
+    return nullptr;
+}
+
+} // namespace vandrel::test
