@@ -12,6 +12,7 @@
 #include "presentation/flow/locale_scope.h"
 #include "presentation/flow/theme_scope.h"
 #include "presentation/screens/about/about_screen.h"
+#include "presentation/screens/licenses/licenses_screen.h"
 #include "resources/asset_bundle.h"
 
 #include <type_traits>
@@ -27,6 +28,10 @@ PageBuilders appPages()
     // Until the editor is built, its route shows an empty screen module.
     pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
     pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
+    pages[vandrel::pages::licenses] = [](const PageRouteInfo& request) -> std::unique_ptr<QWidget> {
+        const auto* args = request.argsAs<LicensesScreenRouteArgs>();
+        return std::make_unique<LicensesScreen>(args ? args->input : LicensesScreenInput{});
+    };
     return pages;
 }
 

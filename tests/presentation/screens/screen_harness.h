@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/app_configuration.h"
 #include "app/services/file_explorer_service.h"
 #include "core/views/inherited_value.h"
 #include "presentation/common/app_localization.h"

@@ -1,0 +1,149 @@
+#include "presentation/screens/licenses/license_text_view.h"
+#include "presentation/screens/licenses/licenses_screen.h"
+#include "presentation/screens/licenses/licenses_screen_view.h"
+#include "presentation/screens/screen_harness.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/scaffold_dialog.h"
+#include "presentation/widgets/test_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTextBlock>
+
+namespace vandrel::test {
+namespace {
+
+LicenseData sampleData(int extraPackages = 0)
+{
+    std::vector<LicenseEntry> entries{
+        {{"Qt"}, {{"   GNU LESSER GENERAL PUBLIC LICENSE   ", -1}, {"  indented text", 12}}},
+        {{"zlib", "Qt"}, {{"zlib licence", 0}}},
+    };
+    for (int i = 0; i < extraPackages; ++i)
+        entries.push_back({{QStringLiteral("package %1").arg(i, 3, 10, QLatin1Char('0'))}, {{"text", 0}}});
+    return LicenseData(entries);
+}
+
+class LicensesScreenTest : public ::testing::Test {
+protected:
+    void open(LicenseData data)
+    {
+        harness = std::make_unique<ScreenHarness>(
+            PageBuilders{{pages::licenses,
+                          [](const PageRouteInfo& request) {
+                              return std::make_unique<LicensesScreen>(request.argsAs<LicensesScreenRouteArgs>()->input);
+                          }}},
+            std::make_shared<TestConfiguration>());
+        (void)harness->router().navigateLicensesScreen(LicensesScreenInput{std::move(data)});
+        settle();
+        screen = harness->topAs<LicensesScreen>();
+        ASSERT_NE(screen, nullptr);
+        view = dynamic_cast<LicensesScreenView*>(screen->view());
+        ASSERT_NE(view, nullptr);
+    }
+    void choose(std::optional<int> package)
+    {
+        screen->presenter()->onPackagePressed(package);
+        settle();
+    }
+    void waitForSlide() const { ASSERT_TRUE(waitFor([&] { return !view->pager()->isSliding(); })); }
+    QString detailsName() const
+    {
+        auto* name = view->pager()->second() ? view->pager()->second()->findChild<QLabel*>("licensesPackageName")
+                                             : nullptr;
+        return name ? name->text() : QString();
+    }
+    std::vector<LicenseTextView*> texts() const { return descendants<LicenseTextView>(view->pager()->second()); }
+
+    std::unique_ptr<ScreenHarness> harness;
+    LicensesScreen* screen = nullptr;
+    LicensesScreenView* view = nullptr;
+};
+
+TEST_F(LicensesScreenTest, ListsThePackagesThenShowsEveryLicenceOfTheChosenOne)
+{
+    open(sampleData());
+    EXPECT_EQ(descendants<QWidget>(view->pager()->first()).empty(), false);
+    auto rows = findNamed<QWidget>(view->pager()->first(), "licensesPackageRow");
+    ASSERT_NE(rows, nullptr);
+    EXPECT_EQ(view->pager()->page(), 0);
+    EXPECT_EQ(view->height() - 2 * LicensesScreenView::kVerticalInset,
+              descendants<ScaffoldDialog>(screen).front()->card()->height())
+        << "as high as the window less 40 above and below";
+
+    QTest::mouseClick(rows, Qt::LeftButton, {}, QPoint(20, 10));
+    settle();
+    EXPECT_EQ(view->pager()->page(), 1);
+    waitForSlide();
+    EXPECT_DOUBLE_EQ(view->pager()->position(), 1.0);
+    EXPECT_EQ(detailsName(), "Qt");
+    ASSERT_EQ(texts().size(), 2u) << "both licences of Qt, one after the other";
+    EXPECT_EQ(texts()[0]->document().firstBlock().text(), "GNU LESSER GENERAL PUBLIC LICENSE");
+    EXPECT_EQ(texts()[1]->document().firstBlock().text(), "zlib licence");
+    EXPECT_LT(texts()[0]->geometry().bottom(), texts()[1]->geometry().top()) << "a divider between them";
+    harness->keepSample("licenses_details");
+}
+
+TEST_F(LicensesScreenTest, CentredParagraphsAreTrimmedAndIndentedOnesKeepTheirSpaces)
+{
+    open(sampleData());
+    choose(0);
+    ASSERT_FALSE(texts().empty());
+    const QTextDocument& document = texts()[0]->document();
+    const QTextBlock centred = document.firstBlock();
+    EXPECT_EQ(centred.text(), "GNU LESSER GENERAL PUBLIC LICENSE");
+    EXPECT_EQ(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
+    const QTextBlock indented = centred.next();
+    EXPECT_EQ(indented.text(), "  indented text");
+    EXPECT_DOUBLE_EQ(indented.blockFormat().leftMargin(), 12.0);
+    EXPECT_DOUBLE_EQ(indented.blockFormat().topMargin(), LicenseTextView::kParagraphGap);
+}
+
+TEST_F(LicensesScreenTest, GoingBackKeepsTheOpenTextsWhileSlidingAndANewChoiceReplacesThem)
+{
+    open(sampleData());
+    choose(0);
+    waitForSlide();
+    QTest::mouseClick(view->pager()->second()->findChild<AppButtonIcon*>("licensesBack"), Qt::LeftButton);
+    settle();
+    EXPECT_EQ(view->pager()->page(), 0);
+    EXPECT_TRUE(view->pager()->isSliding());
+    EXPECT_EQ(detailsName(), "Qt") << "the first package's texts stay during the slide back";
+    waitForSlide();
+    EXPECT_EQ(detailsName(), "Qt");
+    choose(1);
+    EXPECT_EQ(detailsName(), "zlib");
+    ASSERT_EQ(texts().size(), 1u);
+}
+
+TEST_F(LicensesScreenTest, ReturningFromTheTextsKeepsTheListsScrollPosition)
+{
+    open(sampleData(80));
+    auto* list = view->pager()->first()->findChild<QScrollArea*>("licensesPackageList");
+    ASSERT_NE(list, nullptr);
+    ASSERT_TRUE(waitFor([&] { return list->verticalScrollBar()->maximum() > 100; }));
+    list->verticalScrollBar()->setValue(100);
+    choose(5);
+    waitForSlide();
+    choose(std::nullopt);
+    waitForSlide();
+    EXPECT_EQ(list->verticalScrollBar()->value(), 100);
+    EXPECT_EQ(view->pager()->first()->findChild<QScrollArea*>("licensesPackageList"), list);
+}
+
+TEST_F(LicensesScreenTest, LanguageSwitchKeepsTheOpenPackage)
+{
+    open(sampleData());
+    choose(1);
+    waitForSlide();
+    harness->setLanguage(Locale{"ru", std::nullopt});
+    EXPECT_EQ(descendants<ScaffoldDialog>(screen).size(), 1u);
+    EXPECT_EQ(view->pager()->page(), 1);
+    EXPECT_DOUBLE_EQ(view->pager()->position(), 1.0);
+    EXPECT_EQ(detailsName(), "zlib");
+}
+
+} // namespace
+} // namespace vandrel::test
