@@ -12,6 +12,7 @@
 #include "presentation/flow/locale_scope.h"
 #include "presentation/flow/theme_scope.h"
 #include "presentation/screens/about/about_screen.h"
+#include "presentation/screens/dialog/dialog_screen.h"
 #include "presentation/screens/licenses/licenses_screen.h"
 #include "resources/asset_bundle.h"
 
@@ -28,6 +29,7 @@ PageBuilders appPages()
     // Until the editor is built, its route shows an empty screen module.
     pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
     pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
+    pages[vandrel::pages::dialog] = [](const PageRouteInfo& request) { return buildDialogScreen(request); };
     pages[vandrel::pages::licenses] = [](const PageRouteInfo& request) -> std::unique_ptr<QWidget> {
         const auto* args = request.argsAs<LicensesScreenRouteArgs>();
         return std::make_unique<LicensesScreen>(args ? args->input : LicensesScreenInput{});

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "core/modules/sviper_widget.h"
+#include "presentation/screens/dialog/dialog_screen_presenter.h"
+
+#include <QString>
+
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+// The question dialog's widgets, whatever the type of its answers: the title (left out when it is
+// blank), the message wrapping at 600 pixels, and the buttons in the order given, each 36 high,
+// filled for the primary one and outlined for the others, at the end of the last row.
+class DialogScreenViewBase : public SviperViewBase {
+public:
+    static constexpr int kMessageWidth = 600;
+    static constexpr int kButtonHeight = 36;
+
+    struct Button {
+        QString text;
+        bool isPrimary = false;
+    };
+
+protected:
+    // Builds the dialog; a press on button i calls onPressed(i).
+    void build(const QString& title, const QString& message, const std::vector<Button>& buttons,
+               std::function<void(int)> onPressed);
+};
+
+template <class T>
+class DialogScreenView : public DialogScreenViewBase {
+public:
+    DialogScreenPresenter<T>& presenter() const { return static_cast<DialogScreenPresenter<T>&>(*presenterBase()); }
+
+protected:
+    void init() override
+    {
+        const DialogScreenInput<T>& input = presenter().state->input;
+        std::vector<Button> buttons;
+        for (const DialogButtonInfo<T>& info : input.buttons)
+            buttons.push_back({info.text, info.isPrimary});
+        build(input.title, input.message, buttons, [this](int index) {
+            presenter().onButtonPressed(presenter().state->input.buttons[static_cast<std::size_t>(index)].value);
+        });
+    }
+};
+
+} // namespace vandrel
