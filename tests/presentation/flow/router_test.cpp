@@ -1,5 +1,6 @@
 #include "app/services/file_explorer_service.h"
 #include "presentation/flow/app_router.h"
+#include "presentation/flow/recording_launchers.h"
 #include "presentation/flow/url_launcher.h"
 #include "support/await_task.h"
 
@@ -48,39 +49,6 @@ TEST(RouteTableTest, EachWindowServesItsOwnRoutes)
     EXPECT_TRUE(settingsScreenRoute().argsText.empty());
 }
 
-// Records what the file manager was asked to show.
-class RecordingLauncher : public IFileManagerLauncher {
-public:
-    QCoro::Task<void> showFile(QString filePath) override
-    {
-        shown.push_back("file " + filePath);
-        co_return;
-    }
-    QCoro::Task<void> showFolder(QString folderPath) override
-    {
-        shown.push_back("folder " + folderPath);
-        co_return;
-    }
-    QStringList shown;
-};
-
-class RecordingUrlLauncher : public IUrlLauncher {
-public:
-    bool canLaunch(const QUrl& url) override
-    {
-        asked.push_back(url.toString());
-        return launchable;
-    }
-    bool launch(const QUrl& url) override
-    {
-        launched.push_back(url.toString());
-        return true;
-    }
-    bool launchable = true;
-    QStringList asked;
-    QStringList launched;
-};
-
 // The main window's router with a labelled screen for each route.
 class RouterTest : public ::testing::Test {
 protected:
@@ -106,7 +74,7 @@ protected:
     AppRouter router() { return AppRouter::of(config); }
 
     AppRouterConfig config{true};
-    std::shared_ptr<RecordingLauncher> files = std::make_shared<RecordingLauncher>();
+    std::shared_ptr<RecordingFileManager> files = std::make_shared<RecordingFileManager>();
     std::shared_ptr<RecordingUrlLauncher> links = std::make_shared<RecordingUrlLauncher>();
     std::vector<QString> built;
     std::unique_ptr<AppRouterView> view;

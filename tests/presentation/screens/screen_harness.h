@@ -6,6 +6,7 @@
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/flow/app_router.h"
+#include "presentation/flow/recording_launchers.h"
 #include "presentation/flow/url_launcher.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/widget_test_support.h"
@@ -19,34 +20,6 @@
 #include <vector>
 
 namespace vandrel::test {
-
-// Records what the file manager was asked to show.
-class RecordingFileManager : public IFileManagerLauncher {
-public:
-    QCoro::Task<void> showFile(QString filePath) override
-    {
-        shown.push_back("file " + filePath);
-        co_return;
-    }
-    QCoro::Task<void> showFolder(QString folderPath) override
-    {
-        shown.push_back("folder " + folderPath);
-        co_return;
-    }
-    QStringList shown;
-};
-
-// Records the links it is asked to open (and opens none).
-class RecordingUrlLauncher : public IUrlLauncher {
-public:
-    bool canLaunch(const QUrl& url) override { return url.scheme() == "https" || url.scheme() == "mailto"; }
-    bool launch(const QUrl& url) override
-    {
-        launched.push_back(url.toString());
-        return true;
-    }
-    QStringList launched;
-};
 
 // The main window of a screen test: the main window's route table served by a real router, whose
 // routes show the given screens (the others a plain label with the route's name), inside the
