@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <random>
 #include <vector>
 
@@ -100,7 +101,7 @@ void BM_FullRepaintPlain(benchmark::State& state)
         drawPlain(painter, shapes);
     }
 }
-BENCHMARK(BM_FullRepaintPlain)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaintPlain)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // The drawing engine's painting of the same page, uncached; the second argument adds a shadow to
 // every fiftieth node.
@@ -116,7 +117,12 @@ void BM_FullRepaintModel(benchmark::State& state)
         paintDrawable(canvas, *root);
     }
 }
-BENCHMARK(BM_FullRepaintModel)->Args({2000, 0})->Args({2000, 1})->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaintModel)
+    ->Args({2000, 0})
+    ->Args({2000, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // --- the canvas ----------------------------------------------------------------------------------------
 
@@ -186,6 +192,56 @@ double elapsedMs(const QElapsedTimer& timer)
     return static_cast<double>(timer.nsecsElapsed()) / 1e6;
 }
 
+double processCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Frame times twice: on the wall clock, and as CPU time of the whole process (every thread, Qt's
+// raster pool included). On a busy machine the wall clock also counts the time spent waiting for a
+// core; the CPU time does not, and bounds what a frame takes on an idle machine.
+class FrameStats {
+public:
+    void start()
+    {
+        cpuStart_ = processCpuMs();
+        wall_.start();
+    }
+    void stop()
+    {
+        const double wall = elapsedMs(wall_);
+        const double cpu = processCpuMs() - cpuStart_;
+        worstWall_ = std::max(worstWall_, wall);
+        worstCpu_ = std::max(worstCpu_, cpu);
+        overWall_ += wall > kFrameMs ? 1 : 0;
+        overCpu_ += cpu > kFrameMs ? 1 : 0;
+        totalCpu_ += cpu;
+        ++frames_;
+    }
+    void report(benchmark::State& state) const
+    {
+        state.counters["worst_ms"] = worstWall_;
+        state.counters["frames_over_16ms"] = overWall_;
+        state.counters["worst_cpu_ms"] = worstCpu_;
+        state.counters["mean_cpu_ms"] = totalCpu_ / std::max(1, frames_);
+        state.counters["frames_over_16ms_cpu"] = overCpu_;
+        state.counters["frames"] = frames_;
+    }
+
+private:
+    static constexpr double kFrameMs = 16.0;
+    QElapsedTimer wall_;
+    double cpuStart_ = 0.0;
+    double worstWall_ = 0.0;
+    double worstCpu_ = 0.0;
+    double totalCpu_ = 0.0;
+    int overWall_ = 0;
+    int overCpu_ = 0;
+    int frames_ = 0;
+};
+
 // A full repaint through the canvas's renderer (its cache dropped first).
 void BM_FullRepaintCanvas(benchmark::State& state)
 {
@@ -196,7 +252,7 @@ void BM_FullRepaintCanvas(benchmark::State& state)
         rig.renderer.renderAll();
     }
 }
-BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // One frame of a drag of a node in the middle of the painting order, round a circle of 300 pixels
 // so that it keeps coming over new ground: the node moves, the changes are delivered, and the canvas
@@ -220,20 +276,15 @@ void BM_DragFrame(benchmark::State& state)
     // The first moves start the drag.
     for (int i = 0; i < 3; ++i)
         move();
-    double worst = 0.0;
-    int over = 0;
+    FrameStats stats;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        stats.start();
         move();
-        const double ms = elapsedMs(timer);
-        worst = std::max(worst, ms);
-        over += ms > 16.0 ? 1 : 0;
+        stats.stop();
     }
-    state.counters["worst_ms"] = worst;
-    state.counters["frames_over_16ms"] = over;
+    stats.report(state);
 }
-BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // Hovering: the document controller's hit test and hover flags at a pointer move.
 void BM_HoverHitTest(benchmark::State& state)
@@ -319,7 +370,7 @@ void BM_ScreenshotRepaintPlain(benchmark::State& state)
         drawPlain(painter, shapes, view);
     }
 }
-BENCHMARK(BM_ScreenshotRepaintPlain)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenshotRepaintPlain)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // A pointer move over the screenshot at rest: the hover hit test and a repaint of the whole canvas
 // from the cache (what an overlay change costs).
@@ -330,20 +381,19 @@ void BM_ScreenshotPointerMoveFrame(benchmark::State& state)
     rig.settle();
     std::mt19937 random(5);
     std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
-    double worst = 0.0;
+    FrameStats stats;
     for (auto _ : state) {
-        QElapsedTimer timer;
-        timer.start();
+        stats.start();
         DrawPointerHoverEvent event;
         event.position = rig.controller.worldToScreen(QPointF(x(random), y(random)));
         rig.controller.drawableController().onPointerHover(event);
         flushMicrotasks();
         rig.paint();
-        worst = std::max(worst, elapsedMs(timer));
+        stats.stop();
     }
-    state.counters["worst_ms"] = worst;
+    stats.report(state);
 }
-BENCHMARK(BM_ScreenshotPointerMoveFrame)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenshotPointerMoveFrame)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // A 60-frame ease after one wheel notch: every frame steps the view and paints the canvas, with
 // the canvas's budget for rendering while the view moves. Reports the slowest frame.
@@ -351,10 +401,7 @@ void BM_ScreenshotZoomEase(benchmark::State& state)
 {
     CanvasRig rig(screenshotPage());
     const double zoom = state.range(0) / 100.0;
-    double worst = 0.0;
-    double total = 0.0;
-    int frames = 0;
-    int over = 0;
+    FrameStats stats;
     bool in = true;
     for (auto _ : state) {
         state.PauseTiming();
@@ -369,22 +416,15 @@ void BM_ScreenshotZoomEase(benchmark::State& state)
         flushMicrotasks();
         state.ResumeTiming();
         for (int i = 0; i < 60; ++i) {
-            QElapsedTimer timer;
-            timer.start();
+            stats.start();
             rig.frames.runFrame();
             rig.paint();
-            const double ms = elapsedMs(timer);
-            worst = std::max(worst, ms);
-            over += ms > 16.0 ? 1 : 0;
-            total += ms;
-            ++frames;
+            stats.stop();
         }
     }
-    state.counters["worst_frame_ms"] = worst;
-    state.counters["mean_frame_ms"] = total / std::max(1, frames);
-    state.counters["frames_over_16ms"] = over;
+    stats.report(state);
 }
-BENCHMARK(BM_ScreenshotZoomEase)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ScreenshotZoomEase)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 } // namespace
 } // namespace vandrel
