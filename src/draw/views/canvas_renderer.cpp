@@ -367,14 +367,20 @@ void CanvasRenderer::composite(QPainter& painter, const QRect& deviceArea)
     const QRectF logicalArea(QRectF(deviceArea).topLeft() / ratio_, QSizeF(deviceArea.size()) / ratio_);
     painter.save();
     painter.setClipRect(logicalArea);
-    // The current surface first; only what it does not cover yet comes from older ones (scaled,
-    // while the view moves) or, failing those, the background.
-    const QRegion uncovered = QRegion(deviceArea) - (target_ ? coverage(*target_, shown) : QRegion());
-    for (const QRect& part : uncovered) {
-        painter.fillRect(QRectF(QPointF(part.topLeft()) / ratio_, QSizeF(part.size()) / ratio_), background_);
-        for (auto it = older_.rbegin(); it != older_.rend(); ++it)
-            drawSurface(painter, **it, shown, part);
+    // The current surface first; only what it does not cover yet comes from older ones, the newest
+    // first (scaled, while the view moves), and what none covers from the background. Each pixel is
+    // drawn once: a scaled draw of the whole view costs milliseconds.
+    QRegion uncovered = QRegion(deviceArea) - (target_ ? coverage(*target_, shown) : QRegion());
+    for (const auto& old : older_) {
+        if (uncovered.isEmpty())
+            break;
+        const QRegion covered = uncovered & coverage(*old, shown);
+        for (const QRect& part : covered)
+            drawSurface(painter, *old, shown, part);
+        uncovered -= covered;
     }
+    for (const QRect& part : uncovered)
+        painter.fillRect(QRectF(QPointF(part.topLeft()) / ratio_, QSizeF(part.size()) / ratio_), background_);
     if (target_)
         drawSurface(painter, *target_, shown, deviceArea);
 
@@ -499,8 +505,11 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
         }
         for (auto& old : older_)
             old->valid -= grown(old->sceneToGrid().mapRect(pageArea), kEdgeMargin);
-        if (interaction_)
-            interaction_->built -= grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+        if (interaction_) {
+            const QRect stale = grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+            interaction_->builtBelow -= stale;
+            interaction_->builtAbove -= stale;
+        }
     }
     requestUpdate();
 }

@@ -97,8 +97,9 @@ private:
         QRect rect;
         QImage below;
         QImage above;
-        // Grid areas: where below and above hold valid pixels, and where the surface is stale.
-        QRegion built;
+        // Grid areas: where below and where above hold valid pixels, and where the surface is stale.
+        QRegion builtBelow;
+        QRegion builtAbove;
         QRegion affected;
         int idleFrames = 0;
         bool changed = false;
@@ -154,7 +155,10 @@ private:
     // --- interaction layers ---
     void startInteraction(const Drawable& node);
     void addToInteraction(const Drawable& node);
-    void buildInteractionLayers(const QRegion& region);
+    // The squares the layers are built in that meet the region (grid pixels).
+    QRegion interactionTiles(const QRegion& gridRegion) const;
+    // Builds the squares of one layer, or of both, that the region meets and that are missing.
+    void buildInteractionLayers(const QRegion& region, std::optional<Pass> only = std::nullopt);
     // Builds the layers ahead of the moving nodes while the frame has time left.
     void buildAhead(const QElapsedTimer& frameTimer);
     void paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown);
@@ -176,6 +180,8 @@ private:
     QRegion dirtyView_;
     UpdateCallback onUpdate_;
     double msPerMegapixel_ = 60.0;
+    // What building one square of one drag layer ahead of the moving nodes took lately.
+    double msPerTile_ = 2.0;
     std::shared_ptr<DrawPage> page_;
     std::unordered_set<const Drawable*> changedThisFrame_;
     std::unordered_set<const Drawable*> changedLastFrame_;

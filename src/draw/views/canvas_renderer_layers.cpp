@@ -8,6 +8,7 @@
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 // The renderer's caches for what changes: a node's own layer (a node with effects), and the layers
 // below and above the nodes being dragged.
@@ -106,23 +107,54 @@ void CanvasRenderer::addToInteraction(const Drawable& node)
         // The layers split the drawing elsewhere now: build them again.
         in.lo = lo;
         in.hi = hi;
-        in.built = QRegion();
+        in.builtBelow = QRegion();
+        in.builtAbove = QRegion();
     }
 }
 
-void CanvasRenderer::buildInteractionLayers(const QRegion& gridRegion)
+QRegion CanvasRenderer::interactionTiles(const QRegion& gridRegion) const
+{
+    // Squares of the layers' own pixels: a node moving a pixel or two a frame comes upon a new one
+    // now and then, instead of a sliver every frame that costs a pass over every node above it.
+    const Interaction& in = *interaction_;
+    QRegion tiles;
+    for (const QRect& r : gridRegion & QRegion(in.rect)) {
+        const QPoint from = r.topLeft() - in.rect.topLeft();
+        const QPoint to = r.bottomRight() - in.rect.topLeft();
+        for (int y = from.y() / kAheadPiece; y <= to.y() / kAheadPiece; ++y)
+            for (int x = from.x() / kAheadPiece; x <= to.x() / kAheadPiece; ++x)
+                tiles += QRect(in.rect.topLeft() + QPoint(x, y) * kAheadPiece, QSize(kAheadPiece, kAheadPiece));
+    }
+    return tiles & QRegion(in.rect);
+}
+
+void CanvasRenderer::buildInteractionLayers(const QRegion& gridRegion, std::optional<Pass> only)
 {
     Interaction& in = *interaction_;
-    const QRegion missing = (gridRegion & QRegion(in.rect)) - in.built;
-    if (missing.isEmpty() || !page_)
+    if (!page_)
         return;
     const QTransform sceneToImage(in.zoom, 0, 0, in.zoom, in.phase.x() - in.rect.x(), in.phase.y() - in.rect.y());
-    for (const QRect& rect : coalesced(missing)) {
-        const QRect local = rect.translated(-in.rect.topLeft());
-        paintPass(in.below, sceneToImage, local, Pass::below, *target_, in.rect.topLeft());
-        paintPass(in.above, sceneToImage, local, Pass::above, *target_, in.rect.topLeft());
-        in.built += rect;
-        renderedPixels_ += areaOf(rect);
+    for (const Pass pass : {Pass::below, Pass::above}) {
+        if (only && *only != pass)
+            continue;
+        QRegion& built = pass == Pass::below ? in.builtBelow : in.builtAbove;
+        QImage& image = pass == Pass::below ? in.below : in.above;
+        // The first frame of a drag builds just what it shows; from then on whole squares.
+        const QRegion wanted = gridRegion & QRegion(in.rect);
+        const QRegion missing = (built.isEmpty() ? wanted : interactionTiles(wanted - built)) - built;
+        if (missing.isEmpty())
+            continue;
+        QElapsedTimer timer;
+        timer.start();
+        for (const QRect& rect : coalesced(missing)) {
+            paintPass(image, sceneToImage, rect.translated(-in.rect.topLeft()), pass, *target_, in.rect.topLeft());
+            built += rect;
+            renderedPixels_ += areaOf(rect);
+        }
+        // The cost of a square's pass hardly grows with its area (every node that meets it is
+        // painted whole and clipped): counted per square.
+        const double squares = std::ceil(static_cast<double>(areaOf(missing)) / (kAheadPiece * kAheadPiece));
+        msPerTile_ = 0.7 * msPerTile_ + 0.3 * (static_cast<double>(timer.nsecsElapsed()) / 1e6 / squares);
     }
 }
 
@@ -132,25 +164,32 @@ void CanvasRenderer::buildAhead(const QElapsedTimer& frameTimer)
     if (in.extent.isNull())
         return;
     const QRect around = in.extent.toAlignedRect().adjusted(-kAhead, -kAhead, kAhead, kAhead) & in.rect;
-    QRegion missing = QRegion(around) - in.built;
+    const QRegion missing = interactionTiles((QRegion(around) - in.builtBelow) + (QRegion(around) - in.builtAbove));
     if (missing.isEmpty())
         return;
-    // Pieces small enough to fit a frame, those the nodes are heading for first.
-    std::vector<QRect> pieces;
+    // Those the nodes are heading for first.
+    std::vector<QRect> tiles;
     for (const QRect& r : missing)
         for (int y = r.top(); y <= r.bottom(); y += kAheadPiece)
             for (int x = r.left(); x <= r.right(); x += kAheadPiece)
-                pieces.emplace_back(QRect(x, y, kAheadPiece, kAheadPiece) & r);
+                tiles.emplace_back(QRect(x, y, kAheadPiece, kAheadPiece) & r);
     const QPointF heading = in.extent.center() + in.motion * 20.0;
-    std::sort(pieces.begin(), pieces.end(), [&heading](const QRect& a, const QRect& b) {
+    std::sort(tiles.begin(), tiles.end(), [&heading](const QRect& a, const QRect& b) {
         const QPointF da = QPointF(a.center()) - heading;
         const QPointF db = QPointF(b.center()) - heading;
         return da.x() * da.x() + da.y() * da.y() < db.x() * db.x() + db.y() * db.y();
     });
-    for (const QRect& piece : pieces) {
-        if (static_cast<double>(frameTimer.nsecsElapsed()) / 1e6 >= kAheadBudgetMs)
-            return;
-        buildInteractionLayers(QRegion(piece));
+    // One layer of one square at a time, begun only when it is likely to end within the frame's
+    // time for it: one piece too many makes the frame late.
+    for (const QRect& tile : tiles) {
+        for (const Pass pass : {Pass::below, Pass::above}) {
+            const QRegion& built = pass == Pass::below ? in.builtBelow : in.builtAbove;
+            if ((QRegion(tile) - built).isEmpty())
+                continue;
+            if (static_cast<double>(frameTimer.nsecsElapsed()) / 1e6 + msPerTile_ > kAheadBudgetMs)
+                return;
+            buildInteractionLayers(QRegion(tile), pass);
+        }
     }
 }
 
@@ -199,7 +238,7 @@ void CanvasRenderer::endInteraction()
     if (target_ && target_->zoom == in.zoom && target_->phase == in.phase && target_->rect == in.rect &&
         in.structure == scene_.structureRevision() && page_) {
         // Where the nodes moved the surface is stale: the layers and the moving nodes put it right.
-        const QRegion merged = in.affected & in.built & QRegion(target_->rect);
+        const QRegion merged = in.affected & in.builtBelow & in.builtAbove & QRegion(target_->rect);
         const QRegion local = merged.translated(-target_->rect.topLeft());
         if (!merged.isEmpty()) {
             QPainter painter(&target_->image);

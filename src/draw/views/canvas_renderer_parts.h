@@ -32,11 +32,11 @@ inline constexpr double kPhaseTolerance = 1.0 / 64.0;
 inline constexpr int kMinBand = 32;
 // Frames without a change after which the moving nodes are painted back into the surface.
 inline constexpr int kIdleFramesToSettle = 3;
-// How far around the moving nodes the layers are built ahead of need, the pieces built at once, and
-// how much of a frame may go to it.
+// How far around the moving nodes the layers are built ahead of need, the squares they are built
+// in, and how far into a frame that work may reach.
 inline constexpr int kAhead = 160;
 inline constexpr int kAheadPiece = 96;
-inline constexpr double kAheadBudgetMs = 5.0;
+inline constexpr double kAheadBudgetMs = 14.0;
 
 inline bool overlaps(const QRectF& a, const QRectF& b)
 {
