@@ -193,19 +193,6 @@ TEST_F(Brushes, GradientsWithTooFewColoursOrMismatchedStopsStillPaint)
     EXPECT_TRUE(reports.empty());
 }
 
-// An image file of w x h whose left half is red and right half blue.
-QString writeImage(int w, int h)
-{
-    QImage image(w, h, QImage::Format_ARGB32);
-    image.fill(Qt::red);
-    for (int y = 0; y < h; ++y)
-        for (int x = w / 2; x < w; ++x)
-            image.setPixelColor(x, y, Qt::blue);
-    const QString path = QDir(test::tempFolder()).filePath("image.png");
-    EXPECT_TRUE(image.save(path));
-    return path;
-}
-
 TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
 {
     ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions{.cropRect = CropRect::fromLTWH(0.25, 0, 0.5, 1)});
@@ -215,7 +202,7 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
 
     QImage seen;
     brush.setOnImageLoaded([&](const QImage& image) { seen = image; });
-    brush.setImagePath(writeImage(400, 200));
+    brush.setImagePath(test::writeHalvesImage(400, 200));
     ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
     EXPECT_EQ(seen.size(), QSize(400, 200));
     EXPECT_EQ(brush.croppedImage()->size(), QSize(200, 200));
@@ -238,7 +225,7 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
 // (and never reaches integer overflow), while a crop reaching a little past the image still works.
 TEST_F(Brushes, ACropPastAnyImageSizePaintsNothing)
 {
-    ImageBrush brush(writeImage(400, 200));
+    ImageBrush brush(test::writeHalvesImage(400, 200));
     ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
     for (const CropRect& crop : {CropRect::fromLTWH(0, 0, 1e7, 1), CropRect::fromLTWH(-1e8, 0, 0.5, 1),
                                  CropRect::fromLTWH(0, 1e8, 1, 0.5)}) {
@@ -255,7 +242,7 @@ TEST_F(Brushes, ACropPastAnyImageSizePaintsNothing)
 
 TEST_F(Brushes, AStaleLoadNeverWins)
 {
-    ImageBrush brush(writeImage(40, 20));
+    ImageBrush brush(test::writeHalvesImage(40, 20));
     brush.setImagePath(std::nullopt); // overtakes the load still running
     // Let the first load finish and come back.
     test::runEventsFor(300);

@@ -3,6 +3,11 @@
 #include "core/json.h"
 #include "draw/common/pt.h"
 #include "support/json_reports.h"
+#include "support/test_support.h"
+
+#include <QDir>
+#include <QImage>
+#include <QString>
 
 #include <gtest/gtest.h>
 
@@ -25,6 +30,19 @@ inline ::testing::AssertionResult ptNear(const Pt& actual, const Pt& expected, d
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.toString() << " is not within " << tolerance << " of "
                                          << expected.toString();
+}
+
+// An image file of w x h in the test's folder whose left half is red and right half blue.
+inline QString writeHalvesImage(int w, int h, const QString& name = QStringLiteral("image.png"))
+{
+    QImage image(w, h, QImage::Format_ARGB32);
+    image.fill(Qt::red);
+    for (int y = 0; y < h; ++y)
+        for (int x = w / 2; x < w; ++x)
+            image.setPixelColor(x, y, Qt::blue);
+    const QString path = QDir(tempFolder()).filePath(name);
+    EXPECT_TRUE(image.save(path));
+    return path;
 }
 
 } // namespace vandrel::test

@@ -12,9 +12,13 @@ namespace vandrel {
 DrawController::DrawController(IGestureClock* clock)
     : ownClock_(clock ? nullptr : std::make_unique<SteadyGestureClock>()),
       viewer_(std::make_unique<CanvasViewerController>()), drawableController_(std::make_unique<DrawableController>()),
-      eventHandler_(std::make_unique<EventHandler>(*this, clock ? *clock : *ownClock_))
+      eventHandler_(std::make_unique<EventHandler>(*this, clock ? *clock : *ownClock_)),
+      transformRect_(std::make_shared<TransformRectNone>()),
+      controlController_(std::make_unique<ControlController>(*this))
 {
     drawMode_.setValue(std::make_shared<DrawModeBase>(*this));
+    drawableController_->selectedDrawablesObs().addListener(
+        VoidCallback::bind<&DrawController::refreshTransformRect>(this));
     viewer_->shownMatrix().addListener(VoidCallback::bind<&DrawController::onViewerMatrixChanged>(this));
     // The viewport is still empty: the fit waits for the canvas's first layout.
     viewer_->zoomTo(drawableController_->root());
@@ -24,6 +28,26 @@ DrawController::~DrawController()
 {
     if (auto mode = drawMode_.peek())
         mode->dispose();
+    drawableController_->selectedDrawablesObs().removeListener(
+        VoidCallback::bind<&DrawController::refreshTransformRect>(this));
+    if (auto frame = transformRect_.peek())
+        frame->dispose();
+}
+
+void DrawController::refreshTransformRect()
+{
+    // Read from the nodes: the selected list itself is refreshed when the change is delivered.
+    DrawableList selected;
+    for (const DrawablePtr& node : drawableController_->pageDrawables())
+        if (node->isSelected())
+            selected.push_back(node);
+    if (auto old = transformRect_.peek()) {
+        if (old->drawables() == selected)
+            return;
+        // A frame is never reused: the old one stops following its drawables first.
+        old->dispose();
+    }
+    transformRect_.setValue(TransformRect::from(selected));
 }
 
 // --- modes -----------------------------------------------------------------------------------------

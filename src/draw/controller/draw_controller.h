@@ -6,10 +6,12 @@
 #include "core/result.h"
 #include "draw/common/recto.h"
 #include "draw/controller/canvas_viewer_controller.h"
+#include "draw/controller/control_controller.h"
 #include "draw/controller/draw_mode.h"
 #include "draw/controller/drawable_controller.h"
 #include "draw/controller/event_handler.h"
 #include "draw/controller/gesture_clock.h"
+#include "draw/drawables/transform_rect.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -53,6 +55,16 @@ public:
     Observable<std::optional<SelectionRect>>& selectionRect() { return selectionRect_; }
     // The cursor painted over the canvas, none for the system cursor.
     Observable<std::shared_ptr<ICursorPainter>>& cursorPainter() { return cursorPainter_; }
+    // The selection frame: replaced (the old one disposed) on every change of the selection.
+    Observable<TransformRectPtr>& transformRect() { return transformRect_; }
+    // Makes the frame stand for the current selection now, not when the selection's change is
+    // delivered (a frame that already does is kept).
+    void refreshTransformRect();
+    // The handles of the current mode: hover, drag and their cursors.
+    ControlController& controlController() { return *controlController_; }
+    // The modifier keys held, as the canvas last saw them (handles are off while any is held).
+    Qt::KeyboardModifiers keyboardModifiers() const { return modifiers_; }
+    void setKeyboardModifiers(Qt::KeyboardModifiers modifiers) { modifiers_ = modifiers; }
 
     // --- modes ---
     Observable<std::shared_ptr<IDrawMode>>& drawModeObs() { return drawMode_; }
@@ -128,6 +140,9 @@ private:
     Observable<std::optional<SelectionRect>> selectionRect_;
     Observable<std::shared_ptr<ICursorPainter>> cursorPainter_;
     Observable<std::shared_ptr<IDrawMode>> drawMode_;
+    Observable<TransformRectPtr> transformRect_;
+    std::unique_ptr<ControlController> controlController_;
+    Qt::KeyboardModifiers modifiers_;
     ReplyChannelOwner replies_;
 };
 

@@ -1,13 +1,19 @@
 #pragma once
 
+#include "draw/common/cursor_painter.h"
+#include "draw/common/matrix2d.h"
 #include "draw/controller/pointer_events.h"
+#include "draw/drawables/control.h"
 
 #include <QPointF>
 #include <QRectF>
 #include <QTransform>
+#include <QVariant>
 
 #include <memory>
 
+class QInputMethodEvent;
+class QKeyEvent;
 class QPainter;
 
 namespace vandrel {
@@ -16,16 +22,6 @@ class CanvasViewerController;
 class DrawController;
 class Notifier;
 struct DrawTheme;
-
-// A cursor the canvas paints itself at the pointer (the system cursor is hidden meanwhile).
-class ICursorPainter {
-public:
-    virtual ~ICursorPainter() = default;
-    // Paints the cursor for a pointer at `position` (canvas view pixels).
-    virtual void paint(QPainter& painter, const QPointF& position) = 0;
-    // Everything paint can touch for that position, so the canvas repaints just that much.
-    virtual QRectF bounds(const QPointF& position) const = 0;
-};
 
 // What a layer painted over the drawing needs to know of the canvas.
 struct CanvasPaintContext {
@@ -52,6 +48,10 @@ public:
     virtual bool onPanZoomMove(const DrawPointerPanZoomMoveEvent& event) = 0;
     virtual bool onPanZoomEnd(const DrawPointerPanZoomStartEndEvent& event) = 0;
 
+    // The handles the mode offers, and the matrix their distances are measured with.
+    virtual ControlList getControls() = 0;
+    virtual Matrix2D drawableMatrix() = 0;
+
     // The cursor the canvas shows while the mode is current; none: the system cursor.
     virtual std::shared_ptr<ICursorPainter> defaultCursor() = 0;
     // Paints the mode's overlay (hover outlines, the selection frame and its handles, a crop) in
@@ -61,6 +61,27 @@ public:
     virtual Notifier& overlayRepaintObs() = 0;
     // The mode is replaced: drop what it listens to.
     virtual void dispose() = 0;
+
+    // --- keyboard (while the canvas has the focus) ---
+    // A key press; true when the mode used it.
+    virtual bool onKeyPress(QKeyEvent& event)
+    {
+        (void)event;
+        return false;
+    }
+    // Composed text from an input method.
+    virtual bool onInputMethod(QInputMethodEvent& event)
+    {
+        (void)event;
+        return false;
+    }
+    virtual QVariant inputMethodQuery(Qt::InputMethodQuery query) const
+    {
+        (void)query;
+        return {};
+    }
+    // Whether the canvas takes the focus and text input while the mode is current.
+    virtual bool acceptsTextInput() const { return false; }
 };
 
 } // namespace vandrel

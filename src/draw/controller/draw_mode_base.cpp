@@ -4,8 +4,9 @@
 
 namespace vandrel {
 
-bool DrawModeBase::onHover(const DrawPointerHoverEvent&)
+bool DrawModeBase::onHover(const DrawPointerHoverEvent& event)
 {
+    controller_.controlController().onPointerHover(event);
     return false;
 }
 
@@ -24,23 +25,35 @@ bool DrawModeBase::onScroll(const DrawPointerScrollEvent& event)
     return controller_.viewer().onPointerScroll(event);
 }
 
-bool DrawModeBase::onPanZoomStart(const DrawPointerPanZoomStartEvent&)
+bool DrawModeBase::onPanZoomStart(const DrawPointerPanZoomStartEvent& event)
 {
     controller_.viewer().onPointerPanZoomStart();
-    return false;
+    return event.button.isPrimary() && controller_.controlController().onPointerPanZoomStart(event);
 }
 
 bool DrawModeBase::onPanZoomMove(const DrawPointerPanZoomMoveEvent& event)
 {
+    if (event.button.isPrimary() && controller_.controlController().onPointerPanZoomUpdate(event))
+        return true;
     if (event.button.isTertiary() || event.button.isNone())
         controller_.viewer().onPointerPanZoomUpdate(event);
     return false;
 }
 
-bool DrawModeBase::onPanZoomEnd(const DrawPointerPanZoomStartEndEvent&)
+bool DrawModeBase::onPanZoomEnd(const DrawPointerPanZoomStartEndEvent& event)
 {
     controller_.viewer().onPointerPanZoomEnd();
-    return false;
+    return event.button.isPrimary() && controller_.controlController().onPointerPanZoomEnd(event);
+}
+
+ControlList DrawModeBase::getControls()
+{
+    return controller_.transformRect().peek()->controls();
+}
+
+Matrix2D DrawModeBase::drawableMatrix()
+{
+    return controller_.transformRect().peek()->matrix();
 }
 
 void DrawModeBase::paintOverlay(QPainter&, const CanvasPaintContext&) {}

@@ -67,6 +67,8 @@ protected:
     void restoreArrow(const JsonRecord& record);
     // In place of the base list: position, length, rotation, stroke (without a position), the two
     // end types.
+    // The start and end points and the body that moves the whole line (kind_controls.cpp).
+    std::vector<std::shared_ptr<Control>> buildControls() override;
     std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
     // How far the marks reach from an end point (0 without marks).
     double markReach() const;

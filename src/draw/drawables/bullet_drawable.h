@@ -57,6 +57,8 @@ protected:
     void writeFields(JsonWriter& out) const override;
     // The base list (its fill is the circle's), then the number's colour, the circle's stroke, the
     // number and its style.
+    // Four corners that keep the bullet round and the body that moves it (kind_controls.cpp).
+    std::vector<std::shared_ptr<Control>> buildControls() override;
     std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:

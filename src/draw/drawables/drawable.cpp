@@ -2,6 +2,7 @@
 
 #include "draw/common/draw_canvas.h"
 #include "draw/drawables/control.h"
+#include "draw/drawables/drawable_controls.h"
 #include "draw/drawables/drawable_drivers.h"
 #include "draw/models/driver.h"
 #include "draw/models/draw_effect.h"
@@ -359,6 +360,11 @@ void Drawable::hitTestRect(const Recto& rect, DrawableList& results, const Matri
 
 // --- handles and drivers ---------------------------------------------------------------------------
 
+std::vector<std::shared_ptr<Control>> Drawable::buildControls()
+{
+    return baseControls(shared_from_this());
+}
+
 const std::vector<std::shared_ptr<Control>>& Drawable::controls()
 {
     if (!controls_)
@@ -376,14 +382,6 @@ const std::vector<std::shared_ptr<DriverBase>>& Drawable::drivers()
     if (!drivers_)
         drivers_ = buildDrivers();
     return *drivers_;
-}
-
-bool Control::isEnabled() const
-{
-    for (const auto& weak : drawables_)
-        if (auto node = weak.lock(); node && !node->lockedHierarchy())
-            return true;
-    return false;
 }
 
 } // namespace vandrel

@@ -265,7 +265,8 @@ protected:
     // Refreshes the kind's cached geometry after the node's own repaint signal; the base does
     // nothing.
     virtual void onRepaint();
-    virtual std::vector<std::shared_ptr<Control>> buildControls() { return {}; }
+    // The base list of handles (drawable_controls.h); kinds replace it where they edit otherwise.
+    virtual std::vector<std::shared_ptr<Control>> buildControls();
     // The base list of drivers (drawable_drivers.h); kinds add to it or replace it.
     virtual std::vector<std::shared_ptr<DriverBase>> buildDrivers();
 

@@ -44,6 +44,8 @@ public:
     // The laid-out box and its lines (in the block's frame), as of the last refresh.
     const Recto& textRect() const { return textRect_; }
     const std::vector<TextLineMetrics>& lineMetrics() const { return block_.lines(); }
+    // The laid-out block (the text editor places its caret by it).
+    const TextBlock& block() const { return block_; }
     // Where the block's top-left corner lies in the node's frame: flush left, placed vertically by
     // the alignment in the reported size.
     QPointF placement() const;

@@ -187,4 +187,71 @@ void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
     painter.restore();
 }
 
+// --- editing ---------------------------------------------------------------------------------------
+
+QRectF TextBlock::caretRect(int position) const
+{
+    const double height = lineHeight(style_);
+    if (!layout_ || layout_->lineCount() == 0)
+        return {0.0, 0.0, 0.0, height};
+    QTextLine line = layout_->lineForTextPosition(position);
+    if (!line.isValid())
+        line = layout_->lineAt(layout_->lineCount() - 1);
+    return {line.cursorToX(position), line.lineNumber() * height, 0.0, height};
+}
+
+int TextBlock::positionAt(const QPointF& point) const
+{
+    if (!layout_ || layout_->lineCount() == 0)
+        return 0;
+    const double height = lineHeight(style_);
+    const int index = height > 0.0 ? static_cast<int>(std::floor(point.y() / height)) : 0;
+    const QTextLine line = layout_->lineAt(std::clamp(index, 0, layout_->lineCount() - 1));
+    return line.xToCursor(point.x());
+}
+
+std::vector<QRectF> TextBlock::selectionRects(int from, int to) const
+{
+    std::vector<QRectF> boxes;
+    if (!layout_ || from >= to)
+        return boxes;
+    const double height = lineHeight(style_);
+    for (int i = 0; i < layout_->lineCount(); ++i) {
+        const QTextLine line = layout_->lineAt(i);
+        const int start = std::max(from, line.textStart());
+        const int end = std::min(to, line.textStart() + line.textLength());
+        if (start >= end)
+            continue;
+        const double x1 = line.cursorToX(start);
+        const double x2 = line.cursorToX(end);
+        boxes.emplace_back(std::min(x1, x2), i * height, std::abs(x2 - x1), height);
+    }
+    return boxes;
+}
+
+int TextBlock::nextPosition(int position) const
+{
+    return layout_ ? layout_->nextCursorPosition(position) : position;
+}
+
+int TextBlock::previousPosition(int position) const
+{
+    return layout_ ? layout_->previousCursorPosition(position) : position;
+}
+
+std::pair<int, int> TextBlock::lineBounds(int position) const
+{
+    if (!layout_ || layout_->lineCount() == 0)
+        return {0, 0};
+    QTextLine line = layout_->lineForTextPosition(position);
+    if (!line.isValid())
+        line = layout_->lineAt(layout_->lineCount() - 1);
+    int end = line.textStart() + line.textLength();
+    // A line ends before the separator that breaks it.
+    const QString& text = layout_->text();
+    if (end > line.textStart() && end <= text.size() && text.at(end - 1) == QChar::LineSeparator)
+        --end;
+    return {line.textStart(), end};
+}
+
 } // namespace vandrel

@@ -5,11 +5,13 @@
 #include "draw/models/draw_text.h"
 
 #include <QFont>
+#include <QRectF>
 #include <QSizeF>
 #include <QTextLayout>
 
 #include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -56,6 +58,19 @@ public:
 
     // Paints the block with its top-left corner at `topLeft`.
     void draw(QPainter& painter, const QPointF& topLeft) const;
+
+    // --- editing (positions count characters of the laid-out text; frame: the block's) ---
+    // The caret before a position: zero wide, as tall as its line box.
+    QRectF caretRect(int position) const;
+    // The position nearest to a point.
+    int positionAt(const QPointF& point) const;
+    // The boxes a selection of [from, to) covers, one per line it touches.
+    std::vector<QRectF> selectionRects(int from, int to) const;
+    // The neighbouring caret positions (whole characters, clusters kept together).
+    int nextPosition(int position) const;
+    int previousPosition(int position) const;
+    // The first and the last position of the line holding a position.
+    std::pair<int, int> lineBounds(int position) const;
 
 private:
     void placeLines(double lineWidth);

@@ -5,6 +5,8 @@
 #include "platform/frame_scheduler.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPaintEvent>
@@ -153,8 +155,15 @@ void DrawCanvasWidget::onRendererChanged()
 void DrawCanvasWidget::onModeChanged()
 {
     modeSubscriptions_.clear();
-    if (auto mode = controller_.drawModeObs().peek())
+    bool typing = false;
+    if (auto mode = controller_.drawModeObs().peek()) {
         modeSubscriptions_.add(mode->overlayRepaintObs().addListener(VoidCallback::bind<&DrawCanvasWidget::onOverlayChanged>(this)));
+        typing = mode->acceptsTextInput();
+    }
+    // A text being edited takes the keyboard and the input method.
+    setAttribute(Qt::WA_InputMethodEnabled, typing);
+    if (typing)
+        setFocus(Qt::OtherFocusReason);
     update();
 }
 
@@ -206,6 +215,7 @@ void DrawCanvasWidget::sendPointer(int type, const QPointF& position, int button
 
 void DrawCanvasWidget::mousePressEvent(QMouseEvent* event)
 {
+    controller_.setKeyboardModifiers(event->modifiers());
     const int buttons = buttonBits(event->buttons());
     // One mouse is one pointer: a second button during a press changes the buttons of a move.
     const int type = heldButtons_ == 0 ? static_cast<int>(RawPointerType::down) : static_cast<int>(RawPointerType::move);
@@ -216,6 +226,7 @@ void DrawCanvasWidget::mousePressEvent(QMouseEvent* event)
 
 void DrawCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 {
+    controller_.setKeyboardModifiers(event->modifiers());
     const int buttons = buttonBits(event->buttons());
     if (heldButtons_ == 0 && buttons == 0) {
         controller_.eventHandler().onPointerHover(event->position());
@@ -231,6 +242,7 @@ void DrawCanvasWidget::mouseMoveEvent(QMouseEvent* event)
 
 void DrawCanvasWidget::mouseReleaseEvent(QMouseEvent* event)
 {
+    controller_.setKeyboardModifiers(event->modifiers());
     const int buttons = buttonBits(event->buttons());
     if (heldButtons_ == 0)
         return;
@@ -252,6 +264,33 @@ void DrawCanvasWidget::wheelEvent(QWheelEvent* event)
     }
     controller_.eventHandler().onPointerScroll(delta, event->position(), kind);
     event->accept();
+}
+
+void DrawCanvasWidget::keyPressEvent(QKeyEvent* event)
+{
+    controller_.setKeyboardModifiers(event->modifiers());
+    if (!controller_.mode().onKeyPress(*event))
+        QWidget::keyPressEvent(event);
+}
+
+void DrawCanvasWidget::keyReleaseEvent(QKeyEvent* event)
+{
+    controller_.setKeyboardModifiers(event->modifiers());
+    QWidget::keyReleaseEvent(event);
+}
+
+void DrawCanvasWidget::inputMethodEvent(QInputMethodEvent* event)
+{
+    if (controller_.mode().onInputMethod(*event))
+        event->accept();
+    else
+        QWidget::inputMethodEvent(event);
+}
+
+QVariant DrawCanvasWidget::inputMethodQuery(Qt::InputMethodQuery query) const
+{
+    const QVariant answer = controller_.drawModeObs().peek()->inputMethodQuery(query);
+    return answer.isValid() ? answer : QWidget::inputMethodQuery(query);
 }
 
 void DrawCanvasWidget::enterEvent(QEnterEvent* event)

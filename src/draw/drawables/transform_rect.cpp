@@ -1,0 +1,134 @@
+#include "draw/drawables/transform_rect.h"
+
+#include "draw/drawables/arrow_line_drawable.h"
+#include "draw/drawables/drawable_drivers.h"
+
+namespace vandrel {
+
+TransformRectPtr TransformRect::from(const DrawableList& drawables)
+{
+    if (drawables.empty())
+        return std::make_shared<TransformRectNone>();
+    if (drawables.size() == 1)
+        return std::make_shared<TransformRectSingle>(drawables.front());
+    return TransformRectMultiple::create(drawables);
+}
+
+// --- single --------------------------------------------------------------------------------------
+
+TransformRectSingle::TransformRectSingle(DrawablePtr drawable) : drawable_(std::move(drawable))
+{
+    changes_.attachObservable(drawable_->matrix().observable());
+    changes_.attachObservable(drawable_->boundsObs());
+}
+
+TransformRectSingle::~TransformRectSingle()
+{
+    dispose();
+}
+
+bool TransformRectSingle::isRectVisible() const
+{
+    // A measure is an arrow line too.
+    return !std::dynamic_pointer_cast<ArrowLineDrawable>(drawable_);
+}
+
+void TransformRectSingle::dispose()
+{
+    if (!attached_)
+        return;
+    attached_ = false;
+    changes_.detachObservable(drawable_->matrix().observable());
+    changes_.detachObservable(drawable_->boundsObs());
+    changes_.dispose();
+}
+
+// --- multiple ------------------------------------------------------------------------------------
+
+TransformRectMultiple::TransformRectMultiple(ConstructKey key, DrawableList members)
+    : Drawable(key, DrawableArgs{.name = QStringLiteral("Selection")}), members_(std::move(members))
+{
+    for (const DrawablePtr& member : members_)
+        startMatrices_.emplace(member.get(), member->matrix());
+    const Recto area = calculateDrawablesRect(members_);
+    Drawable::matrix().setPosition(Pt(area.left(), area.top()));
+    Drawable::setSize(area.size());
+    inverseStart_ = Drawable::matrix().inv();
+    changes_.attachObservable(Drawable::matrix().observable());
+    changes_.attachObservable(boundsObs());
+    Drawable::matrix().addListener(VoidCallback::bind<&TransformRectMultiple::updateDrawableMatrix>(this));
+    listening_ = true;
+}
+
+TransformRectMultiple::~TransformRectMultiple()
+{
+    dispose();
+}
+
+std::shared_ptr<TransformRectMultiple> TransformRectMultiple::create(DrawableList members)
+{
+    return Drawable::make<TransformRectMultiple>(std::move(members));
+}
+
+Recto TransformRectMultiple::calculateDrawablesRect(const DrawableList& drawables)
+{
+    std::optional<Recto> area;
+    for (const DrawablePtr& node : drawables) {
+        const Recto box = Recto::fromRect(node->bounds()).transform(node->calculateGlobalMatrix());
+        area = area ? area->expandToInclude(box) : box;
+    }
+    return area.value_or(Recto());
+}
+
+std::vector<std::shared_ptr<DriverBase>> TransformRectMultiple::drivers()
+{
+    return {std::make_shared<MultiPositionDriver>(self<TransformRectMultiple>())};
+}
+
+void TransformRectMultiple::dispose()
+{
+    if (!listening_)
+        return;
+    listening_ = false;
+    Drawable::matrix().removeListener(VoidCallback::bind<&TransformRectMultiple::updateDrawableMatrix>(this));
+    changes_.detachObservable(Drawable::matrix().observable());
+    changes_.detachObservable(boundsObs());
+    changes_.dispose();
+    Drawable::dispose();
+}
+
+void TransformRectMultiple::updateDrawableMatrix()
+{
+    const Matrix2D change = Drawable::matrix() * inverseStart_;
+    for (const DrawablePtr& member : members_) {
+        const Matrix2D& start = startMatrices_.at(member.get());
+        Matrix2D next;
+        if (Drawable* parent = member->parent()) {
+            const Matrix2D p = parent->calculateGlobalMatrixForChild();
+            next = p.inv() * change * p * start;
+        } else {
+            next = change * start;
+        }
+        // Written only when the entries differ: moving the frame to where it is notifies nobody.
+        member->setMatrix(next);
+    }
+}
+
+MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame)
+    : Driver<Pt>(
+          frame,
+          [](TransformRectMultiple& f) {
+              const Recto b = f.Drawable::bounds();
+              return f.position() + Pt(b.left(), b.top());
+          },
+          frame->Drawable::matrix().observable(),
+          [](TransformRectMultiple& f, Pt value) {
+              const Recto b = f.Drawable::bounds();
+              f.setPosition(value - Pt(b.left(), b.top()));
+              f.updateDrawableMatrix();
+          }),
+      anchor_(std::make_shared<AnchorPointDriver>(frame)), members_(frame->members())
+{
+}
+
+} // namespace vandrel

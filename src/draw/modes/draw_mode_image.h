@@ -1,0 +1,88 @@
+#pragma once
+
+#include "draw/controller/draw_mode_base.h"
+#include "draw/drawables/drawable.h"
+#include "draw/models/crop_rect.h"
+#include "draw/models/driver.h"
+
+#include <QImage>
+
+#include <memory>
+
+namespace vandrel {
+
+class ImageBrush;
+
+// Cropping the image a drawable's fill shows. Nine handles (one that moves the crop, four corners,
+// four edges) edit a working crop; the overlay shows the whole image around the drawable, dimmed
+// outside the working crop. The brush itself is never written here: the crop tool applies the
+// working crop; leaving the mode otherwise drops it.
+//
+// The drawable's size frame shows the part of the image inside the crop the brush had when the mode
+// began (the initial crop); sx and sy are drawable units per image unit. A drawable or initial crop
+// without area cannot be cropped (the builder refuses the mode).
+class DrawModeImage final : public DrawModeBase, public std::enable_shared_from_this<DrawModeImage> {
+public:
+    DrawModeImage(DrawController& controller, DrawablePtr drawable, std::shared_ptr<ImageBrush> brush);
+
+    // Whether a drawable and its brush can be cropped: both have an area.
+    static bool canCrop(const Drawable& drawable, const ImageBrush& brush);
+
+    const DrawablePtr& drawable() const { return drawable_; }
+    const std::shared_ptr<ImageBrush>& brush() const { return brush_; }
+    const CropRect& crop() const { return crop_.peek(); }
+    Observable<CropRect, NeverEqual<CropRect>>& cropObs() { return crop_; }
+    void setCrop(const CropRect& crop) { crop_.setValue(crop); }
+    const CropRect& dragStartCrop() const { return dragStartCrop_; }
+
+    // The drawable's global matrix at the start, turned about the working crop's centre by its
+    // rotation.
+    Matrix2D globalMatrix() const;
+    Matrix2D drawableMatrix() override { return globalMatrix(); }
+    ControlList getControls() override;
+    // One crop driver over the working crop (made anew on every call).
+    std::vector<std::shared_ptr<DriverBase>> drivers();
+
+    Pt transformLocalPositionToImageSpace(const Pt& p) const;
+    Pt transformImageSpaceToLocalPosition(const Pt& q) const;
+    Pt transformLocalDeltaToImageSpace(const Pt& d) const;
+    // The working crop as shown in a box of `size` (the drawable's size frame, or the overlay's box):
+    // the image placed by the brush's fit, the initial crop filling it.
+    QRectF transformDrawableRectToCropRect(const QSizeF& size) const;
+
+    // Moves the dragged corner `a` of the drag-start crop (image coordinates) to the scene point,
+    // `b` staying; crossing `b` collapses that side to one drawable unit instead of flipping.
+    void onDragCorner(const Pt& point, const QPointF& a, const QPointF& b);
+    // Moves the working crop by a scene delta.
+    void onDrag(const Pt& delta);
+    void onDragStart() { dragStartCrop_ = crop_.peek(); }
+
+    std::shared_ptr<ICursorPainter> defaultCursor() override;
+    void paintOverlay(QPainter& painter, const CanvasPaintContext& context) override;
+    void dispose() override;
+
+private:
+    ControlPtr cornerHandle(int corner);
+    ControlPtr edgeHandle(int edge);
+    ControlPtr moveHandle();
+
+    DrawablePtr drawable_;
+    std::shared_ptr<ImageBrush> brush_;
+    Matrix2D startMatrix_;
+    QSizeF size_;
+    CropRect initialCrop_;
+    CropRect dragStartCrop_ = CropRect::zero();
+    Observable<CropRect, NeverEqual<CropRect>> crop_;
+    // The dimmed copy of the image last painted, made once per image.
+    std::shared_ptr<const QImage> dimmedSource_;
+    QImage dimmed_;
+    bool attached_ = true;
+};
+
+// The working crop of the image mode, for the crop tool's panel.
+class ImageCropDriver final : public Driver<CropRect> {
+public:
+    explicit ImageCropDriver(const std::shared_ptr<DrawModeImage>& mode);
+};
+
+} // namespace vandrel

@@ -1,0 +1,331 @@
+#include "draw_test_support.h"
+#include "editing_test_support.h"
+#include "support/test_support.h"
+
+#include "draw/drawables/bullet_drawable.h"
+#include "draw/drawables/pen_line_drawable.h"
+#include "draw/drawables/text_drawable.h"
+#include "draw/models/cursors.h"
+#include "draw/models/image_brush.h"
+#include "draw/modes/draw_mode_image.h"
+#include "draw/modes/draw_mode_text.h"
+#include "draw/views/draw_canvas_widget.h"
+
+#include <QMouseEvent>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace vandrel {
+namespace {
+
+using test::ptNear;
+
+// An offscreen canvas of 400 x 300 in the select mode, the scene origin at its top-left corner at
+// zoom 1, driven with real mouse and key events.
+struct CanvasModes : ::testing::Test, test::EditingFixture {
+    CanvasModes()
+    {
+        controller.drawableController().root()->setSize(QSizeF(400, 300));
+        widget.resize(400, 300);
+        widget.show();
+        flushMicrotasks();
+        showAt(1.0);
+    }
+    ~CanvasModes() override { QTest::mouseRelease(&widget, Qt::LeftButton, {}, QPoint(1, 1)); }
+
+    // The pointer comes to the point, then presses.
+    void press(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
+    {
+        hover(at, mods);
+        QTest::mousePress(&widget, button, mods, at);
+        flushMicrotasks();
+    }
+    void moveTo(QPoint at)
+    {
+        QTest::mouseMove(&widget, at);
+        flushMicrotasks();
+    }
+    void release(QPoint at, Qt::MouseButton button = Qt::LeftButton, Qt::KeyboardModifiers mods = {})
+    {
+        QTest::mouseRelease(&widget, button, mods, at);
+        flushMicrotasks();
+    }
+    // A drag in a few moves.
+    void dragOn(QPoint from, QPoint to, Qt::MouseButton button = Qt::LeftButton)
+    {
+        press(from, button);
+        for (int i = 1; i <= 4; ++i)
+            moveTo(from + (to - from) * i / 4);
+        release(to, button);
+    }
+    // A move with no button (QTest moves without a button only move the system cursor).
+    void hover(QPoint at, Qt::KeyboardModifiers mods = {})
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton, Qt::NoButton,
+                          mods);
+        QCoreApplication::sendEvent(&widget, &event);
+        flushMicrotasks();
+    }
+    // A move holding the left button and the modifiers.
+    void dragMoveWith(QPoint at, Qt::KeyboardModifiers mods)
+    {
+        QMouseEvent event(QEvent::MouseMove, QPointF(at), widget.mapToGlobal(QPointF(at)), Qt::NoButton,
+                          Qt::LeftButton, mods);
+        QCoreApplication::sendEvent(&widget, &event);
+        flushMicrotasks();
+    }
+    QImage shown()
+    {
+        flushMicrotasks();
+        return widget.grab().toImage();
+    }
+    std::string json() { return controller.toJson().value_or(""); }
+    // The rectangles of the document (the page's frame has two of its own: its background and
+    // decoration).
+    int rectangles()
+    {
+        const std::string text = json();
+        int count = 0;
+        for (std::size_t at = text.find("\"rectangleShape\""); at != std::string::npos;
+             at = text.find("\"rectangleShape\"", at + 1))
+            ++count;
+        return count - 2;
+    }
+
+    DrawCanvasWidget widget{controller, test::canvasTheme()};
+};
+
+bool isGreen(QRgb c)
+{
+    return qGreen(c) > 140 && qRed(c) < 80 && qBlue(c) < 110;
+}
+
+TEST_F(CanvasModes, ARectangleDragCreatesTheShapeReturnsToSelectingAndUndoesInOneStep)
+{
+    auto prototype = Drawable::make<RectangleShapeDrawable>(RectangleArgs{
+        .fillPainter = std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::fromArgb32(0xFF20A040)))});
+    int ended = 0;
+    controller.setMode(DrawModeBuilder(controller).create(prototype, {}, [&](const DrawablePtr& d) {
+        EXPECT_EQ(d, prototype);
+        ++ended;
+    }));
+    hover({50, 50});
+    EXPECT_NE(std::dynamic_pointer_cast<CursorPainterCross>(controller.cursorPainter().peek()), nullptr);
+    const std::size_t before = undoSteps();
+
+    dragOn({100, 80}, {160, 120});
+    EXPECT_EQ(prototype->parent(), controller.drawableController().root().get());
+    EXPECT_EQ(prototype->size(), QSizeF(60, 40));
+    EXPECT_TRUE(ptNear(prototype->position(), Pt(100, 80)));
+    EXPECT_EQ(ended, 1);
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek()), nullptr);
+    EXPECT_EQ(rectangles(), 1);
+    EXPECT_TRUE(isGreen(shown().pixel(130, 100)));
+    EXPECT_EQ(undoSteps(), before + 1);
+
+    controller.undo();
+    EXPECT_EQ(prototype->parent(), nullptr);
+    EXPECT_EQ(rectangles(), 0);
+    EXPECT_FALSE(isGreen(shown().pixel(130, 100)));
+}
+
+TEST_F(CanvasModes, HandlesDragInOneStepUnlessAModifierIsHeld)
+{
+    auto node = addRect({100, 100, 100, 50});
+    press({150, 125});
+    release({150, 125}); // a tap selects it
+    ASSERT_TRUE(node->isSelected());
+    const std::size_t before = undoSteps();
+    dragOn({203, 153}, {250, 180});
+    EXPECT_EQ(node->size(), QSizeF(150, 80));
+    EXPECT_EQ(undoSteps(), before + 1);
+    // The frame and its corner handles are painted around it.
+    const QImage image = shown();
+    EXPECT_GT(qBlue(image.pixel(250, 155)), 200) << "the frame's right side";
+
+    // With Shift the same press inside starts a rubber band: nothing moves.
+    press({150, 125}, Qt::LeftButton, Qt::ShiftModifier);
+    for (QPoint at : {QPoint(160, 135), QPoint(200, 170), QPoint(300, 250)})
+        dragMoveWith(at, Qt::ShiftModifier);
+    EXPECT_TRUE(controller.selectionRect().peek().has_value());
+    release({300, 250}, Qt::LeftButton, Qt::ShiftModifier);
+    EXPECT_TRUE(ptNear(node->position(), Pt(100, 100)));
+    EXPECT_FALSE(controller.selectionRect().peek().has_value());
+}
+
+TEST_F(CanvasModes, ARubberBandSelectsWhatItTouchesInOneStep)
+{
+    auto a = addRect({100, 100, 40, 20});
+    auto b = addRect({200, 150, 40, 20});
+    auto c = addRect({330, 250, 40, 20});
+    const std::size_t before = undoSteps();
+    dragOn({20, 20}, {260, 200});
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    EXPECT_FALSE(c->isSelected());
+    EXPECT_EQ(undoSteps(), before + 1) << "one drag, one selection step";
+    controller.undo();
+    EXPECT_FALSE(a->isSelected());
+    EXPECT_FALSE(b->isSelected());
+
+    // A tap on empty canvas clears the selection.
+    select({a});
+    press({380, 20});
+    release({380, 20});
+    EXPECT_FALSE(a->isSelected());
+}
+
+TEST_F(CanvasModes, ADoubleTapOnATextEditsItInPlace)
+{
+    auto text = Drawable::make<TextDrawable>(
+        TextArgs{.text = DrawText(QStringLiteral("Hello"), DrawTextStyle().copyWith({.fontSize = 40.0}))});
+    text->setPosition(Pt(50, 50));
+    controller.addDrawable(text);
+    flushMicrotasks();
+    const QPoint onGlyph(62, 80);
+    ASSERT_FALSE(controller.drawableController().hitTest(Pt(onGlyph.x(), onGlyph.y())).empty());
+
+    press(onGlyph);
+    release(onGlyph);
+    clock.advance(DrawModeSelect::kDoubleTapMs); // too late for a double tap
+    press(onGlyph);
+    release(onGlyph);
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek()), nullptr);
+    clock.advance(DrawModeSelect::kDoubleTapMs - 1);
+    press(onGlyph);
+    release(onGlyph);
+    auto editor = std::dynamic_pointer_cast<DrawModeText>(controller.drawModeObs().peek());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(widget.testAttribute(Qt::WA_InputMethodEnabled)) << "the canvas takes text input";
+
+    const std::size_t before = undoSteps();
+    QTest::keyClick(&widget, Qt::Key_Backspace);
+    QTest::keyClicks(&widget, "p!");
+    flushMicrotasks();
+    EXPECT_EQ(text->text().text(), QStringLiteral("Hellp!"));
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    flushMicrotasks();
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek()), nullptr);
+    EXPECT_NE(json().find("Hellp!"), std::string::npos);
+    EXPECT_EQ(undoSteps(), before + 1) << "the whole edit is one step";
+    controller.undo();
+    EXPECT_EQ(text->text().text(), QStringLiteral("Hello"));
+}
+
+TEST_F(CanvasModes, ATextToolTapPlacesAnEmptyTextThatLeavesWhenNothingIsTyped)
+{
+    auto first = Drawable::make<TextDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(first));
+    press({80, 90});
+    release({80, 90});
+    ASSERT_NE(std::dynamic_pointer_cast<DrawModeText>(controller.drawModeObs().peek()), nullptr);
+    EXPECT_TRUE(ptNear(first->position(), Pt(80, 90)));
+    QTest::keyClicks(&widget, "Note");
+    press({300, 250}); // a tap anywhere ends the editing
+    release({300, 250});
+    EXPECT_EQ(first->text().text(), QStringLiteral("Note"));
+    EXPECT_NE(first->parent(), nullptr);
+
+    auto second = Drawable::make<TextDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(second));
+    press({80, 200});
+    release({80, 200});
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    flushMicrotasks();
+    EXPECT_EQ(second->parent(), nullptr) << "an empty text is removed";
+}
+
+TEST_F(CanvasModes, ADoubleTapOnAnImageOpensTheCropWhoseCornerFollowsThePointer)
+{
+    auto brush = std::make_shared<ImageBrush>(test::writeHalvesImage(200, 100, QStringLiteral("halves.png")));
+    ASSERT_TRUE(test::waitFor([&] { return brush->croppedImage() != nullptr; }));
+    auto node = addRect({100, 50, 200, 100});
+    node->setFillPainter(std::make_shared<FillPainter>(brush));
+    flushMicrotasks();
+
+    press({150, 100});
+    release({150, 100});
+    press({150, 100});
+    release({150, 100});
+    auto crop = std::dynamic_pointer_cast<DrawModeImage>(controller.drawModeObs().peek());
+    ASSERT_NE(crop, nullptr);
+    // The whole image is the crop: it shows undimmed within the box.
+    const QImage before = shown();
+    EXPECT_GT(qRed(before.pixel(150, 100)), 200);
+    EXPECT_GT(qBlue(before.pixel(250, 100)), 200);
+
+    dragOn({300, 150}, {310, 155}); // exactly on the bottom-right corner, then 10 right and 5 down
+    EXPECT_NEAR(crop->crop().left(), 0.0, 1e-9);
+    EXPECT_NEAR(crop->crop().top(), 0.0, 1e-9);
+    EXPECT_NEAR(crop->crop().width(), 1.05, 1e-9);
+    EXPECT_NEAR(crop->crop().height(), 1.05, 1e-9);
+    EXPECT_EQ(brush->cropRect().width(), 1.0) << "the mode never writes the brush";
+}
+
+TEST_F(CanvasModes, HoverOutlinesStayHairlinesAtZoomFour)
+{
+    addRect({10, 10, 20, 10}, 0xFFFFFFFF);
+    controller.unselectAll();
+    showAt(4.0); // the rectangle shows at (40, 40)-(120, 80)
+    hover({80, 60});
+    ASSERT_EQ(controller.drawableController().hoveredDrawablesObs().peek().size(), 1u);
+    const QImage image = shown();
+    int blue = 0;
+    for (int x = 30; x < 50; ++x) {
+        const QRgb c = image.pixel(x, 60);
+        if (qBlue(c) > qRed(c) + 40)
+            ++blue;
+    }
+    EXPECT_GE(blue, 1);
+    EXPECT_LE(blue, 2) << "one device pixel, anti-aliased over at most two";
+    EXPECT_NE(std::dynamic_pointer_cast<CursorPainterNormal>(controller.cursorPainter().peek()), nullptr);
+    EXPECT_EQ(widget.cursor().shape(), Qt::BlankCursor);
+}
+
+TEST_F(CanvasModes, APenStrokeIsFittedAndAMiddlePanDrawsNothing)
+{
+    auto pen = Drawable::make<PenLineDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(pen));
+    dragOn({100, 100}, {140, 100}, Qt::MiddleButton);
+    EXPECT_EQ(pen->parent(), nullptr) << "a pan places nothing";
+    EXPECT_TRUE(pen->segments().empty());
+
+    press({100, 100});
+    for (QPoint at : {QPoint(110, 104), QPoint(130, 112), QPoint(160, 118), QPoint(190, 120), QPoint(220, 118)})
+        moveTo(at);
+    release({220, 118});
+    ASSERT_NE(pen->parent(), nullptr);
+    EXPECT_FALSE(pen->segments().empty());
+    EXPECT_NE(json().find("penLine"), std::string::npos);
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek()), nullptr);
+}
+
+TEST_F(CanvasModes, AHeldBulletPressThatTurnsIntoADragPlacesOneBullet)
+{
+    int ended = 0;
+    std::function<void(const DrawablePtr&)> rearm = [&](const DrawablePtr&) {
+        ++ended;
+        controller.setMode(DrawModeBuilder(controller).create(Drawable::make<BulletDrawable>(), {}, rearm));
+    };
+    auto first = Drawable::make<BulletDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(first, {}, rearm));
+    press({100, 100});
+    clock.advance(150); // held: the press is reported before any move
+    ASSERT_NE(first->parent(), nullptr);
+    for (QPoint at : {QPoint(110, 100), QPoint(130, 100), QPoint(150, 100)})
+        moveTo(at);
+    release({150, 100});
+    EXPECT_EQ(controller.drawableController().root()->children().peek().size(), 1u);
+    EXPECT_NEAR(first->calculateGlobalMatrix().position().x() + first->size().width() / 2.0, 150.0, 1e-9);
+    EXPECT_EQ(ended, 1);
+
+    // A click places the next one.
+    press({300, 200});
+    release({300, 200});
+    EXPECT_EQ(controller.drawableController().root()->children().peek().size(), 2u);
+    EXPECT_EQ(ended, 2);
+}
+
+} // namespace
+} // namespace vandrel
