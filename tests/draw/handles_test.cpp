@@ -1,6 +1,7 @@
 #include "draw_test_support.h"
 #include "editing_test_support.h"
 
+#include "draw/actions/undo_driver_action.h"
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/bullet_drawable.h"
 #include "draw/drawables/drawable_controls.h"
@@ -180,6 +181,30 @@ TEST_F(Handles, DraggingTheMultipleFrameIsOneStepThatRestoresEveryMember)
     select({a}); // the frame is replaced
     controller.undo(); // the selection
     controller.undo(); // the drag
+    flushMicrotasks();
+    EXPECT_TRUE(ptNear(a->position(), Pt(100, 100)));
+    EXPECT_TRUE(ptNear(b->position(), Pt(200, 150)));
+}
+
+TEST_F(Handles, ThePositionDriverOfSeveralMovesThemInOneUndoableStep)
+{
+    auto a = addRect({100, 100, 40, 20});
+    auto b = addRect({200, 150, 30, 30});
+    select({a, b});
+    auto drivers = std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek())->selectionDrivers().items();
+    ASSERT_EQ(drivers.size(), 1u);
+    auto position = std::dynamic_pointer_cast<MultiPositionDriver>(drivers.front());
+    ASSERT_NE(position, nullptr);
+    EXPECT_TRUE(ptNear(position->getValue(), Pt(100, 100)));
+    const std::size_t before = undoSteps();
+    // A scrub: every step but the last open, merged into one.
+    for (int i = 1; i <= 5; ++i)
+        controller.registerUndo(std::make_shared<UndoDriverAction<Pt>>(position, Pt(100 + 10 * i, 100), i == 5));
+    flushMicrotasks();
+    EXPECT_TRUE(ptNear(a->position(), Pt(150, 100)));
+    EXPECT_TRUE(ptNear(b->position(), Pt(250, 150)));
+    EXPECT_EQ(undoSteps(), before + 1);
+    controller.undo();
     flushMicrotasks();
     EXPECT_TRUE(ptNear(a->position(), Pt(100, 100)));
     EXPECT_TRUE(ptNear(b->position(), Pt(200, 150)));
