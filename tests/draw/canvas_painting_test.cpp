@@ -6,7 +6,7 @@
 #include "draw/shaders/transparency_shader.h"
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
-#include "draw/views/image_custom_painter.h"
+#include "draw/models/image_custom_painter.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
 

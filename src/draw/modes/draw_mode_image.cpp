@@ -6,6 +6,7 @@
 #include "draw/models/control_drawer_painters.h"
 #include "draw/models/cursors.h"
 #include "draw/models/image_brush.h"
+#include "draw/models/image_custom_painter.h"
 
 #include <QPainter>
 
@@ -28,21 +29,6 @@ double signOf(double v)
 bool hasArea(double w, double h)
 {
     return std::isfinite(w) && std::isfinite(h) && w != 0.0 && h != 0.0;
-}
-
-// The whole image multiplied by grey 0.4 at alpha 0.95: what lies outside the crop.
-QImage dimmed(const QImage& source)
-{
-    QImage image = source.convertToFormat(QImage::Format_ARGB32);
-    for (int y = 0; y < image.height(); ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < image.width(); ++x) {
-            const QRgb c = line[x];
-            line[x] = qRgba(qRound(qRed(c) * 0.4), qRound(qGreen(c) * 0.4), qRound(qBlue(c) * 0.4),
-                            qRound(qAlpha(c) * 0.95));
-        }
-    }
-    return image;
 }
 
 // The corners of a crop handle: bottom-right, top-left, top-right, bottom-left.
@@ -87,6 +73,8 @@ DrawModeImage::DrawModeImage(DrawController& controller, DrawablePtr drawable, s
     overlayRepaint().attachObservable(brush_->croppedImageObs());
     overlayRepaint().attachObservable(controller.viewer());
 }
+
+DrawModeImage::~DrawModeImage() = default;
 
 bool DrawModeImage::canCrop(const Drawable& drawable, const ImageBrush& brush)
 {
@@ -365,20 +353,12 @@ void DrawModeImage::paintOverlay(QPainter& painter, const CanvasPaintContext& co
 
     // The whole image dimmed, placed so that the initial crop fills the box; the working crop
     // again at full strength.
-    const double unitX = box.width() / initialCrop_.width();
-    const double unitY = box.height() / initialCrop_.height();
-    const QRectF whole(-initialCrop_.left() * unitX, -initialCrop_.top() * unitY, unitX, unitY);
-    if (dimmedSource_ != image) {
-        dimmedSource_ = image;
-        dimmed_ = dimmed(*image);
+    if (paintedImage_ != image || !imagePainter_) {
+        paintedImage_ = image;
+        imagePainter_ = std::make_unique<ImageCustomPainter>(*image, initialCrop_, crop_.peek());
     }
-    painter.drawImage(whole, dimmed_);
-    const CropRect& crop = crop_.peek();
-    const QRectF source(crop.left() * image->width(), crop.top() * image->height(), crop.width() * image->width(),
-                        crop.height() * image->height());
-    const QRectF target((crop.left() - initialCrop_.left()) * unitX, (crop.top() - initialCrop_.top()) * unitY,
-                        crop.width() * unitX, crop.height() * unitY);
-    painter.drawImage(target, *image, source);
+    imagePainter_->setEditedCrop(crop_.peek());
+    imagePainter_->paint(painter, box);
 
     const Recto rect = Recto::fromLTWH(0.0, 0.0, box.width(), box.height());
     for (const ControlPtr& control : getControls())

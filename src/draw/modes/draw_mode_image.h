@@ -12,6 +12,7 @@
 namespace vandrel {
 
 class ImageBrush;
+class ImageCustomPainter;
 
 // Cropping the image a drawable's fill shows. Nine handles (one that moves the crop, four corners,
 // four edges) edit a working crop; the overlay shows the whole image around the drawable, dimmed
@@ -24,6 +25,7 @@ class ImageBrush;
 class DrawModeImage final : public DrawModeBase, public std::enable_shared_from_this<DrawModeImage> {
 public:
     DrawModeImage(DrawController& controller, DrawablePtr drawable, std::shared_ptr<ImageBrush> brush);
+    ~DrawModeImage() override;
 
     // Whether a drawable and its brush can be cropped: both have an area.
     static bool canCrop(const Drawable& drawable, const ImageBrush& brush);
@@ -73,9 +75,9 @@ private:
     CropRect initialCrop_;
     CropRect dragStartCrop_ = CropRect::zero();
     Observable<CropRect, NeverEqual<CropRect>> crop_;
-    // The dimmed copy of the image last painted, made once per image.
-    std::shared_ptr<const QImage> dimmedSource_;
-    QImage dimmed_;
+    // The painter of the image last shown (it darkens its copy once).
+    std::shared_ptr<const QImage> paintedImage_;
+    std::unique_ptr<ImageCustomPainter> imagePainter_;
     bool attached_ = true;
 };
 

@@ -1,4 +1,4 @@
-#include "draw/views/image_custom_painter.h"
+#include "draw/models/image_custom_painter.h"
 
 #include <QPainter>
 
