@@ -9,6 +9,7 @@
 #include "draw/models/image_custom_painter.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
+#include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
@@ -334,6 +335,40 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&widget, &wheel);
     EXPECT_NEAR(controller.viewer().targetZoom(), fitted * 1.1, 1e-9) << "a notch away from the user zooms in";
+}
+
+// A decoration repaints the canvas whenever its source notifies, until it is taken away.
+TEST(CanvasWidget, DecorationsRepaintFromTheirSourceUntilRemoved)
+{
+    struct CountingDecoration final : ICanvasDecoration {
+        void paint(QPainter&, const CanvasPaintContext&) override { ++paints; }
+        IObservableBase* repaintSource() override { return &changed; }
+        Notifier changed;
+        int paints = 0;
+    };
+    ManualClock clock;
+    DrawController controller(&clock);
+    DrawCanvasWidget widget(controller, test::canvasTheme());
+    widget.resize(200, 150);
+    widget.show();
+    auto first = std::make_shared<CountingDecoration>();
+    auto second = std::make_shared<CountingDecoration>();
+    widget.addDecoration(first);
+    widget.addDecoration(second);
+    ASSERT_TRUE(test::waitFor([&] { return first->paints > 0 && second->paints > 0; }));
+
+    const int before = second->paints;
+    second->changed.notify();
+    ASSERT_TRUE(test::waitFor([&] { return second->paints > before; })) << "its source repaints the canvas";
+
+    widget.removeDecoration(second);
+    test::runEventsFor(50);
+    const int painted = first->paints;
+    second->changed.notify();
+    test::runEventsFor(100);
+    EXPECT_EQ(first->paints, painted) << "a removed decoration's source no longer repaints";
+    first->changed.notify();
+    EXPECT_TRUE(test::waitFor([&] { return first->paints > painted; }));
 }
 
 // --- painting a tree node by node ----------------------------------------------------------------------
