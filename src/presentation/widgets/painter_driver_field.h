@@ -22,7 +22,7 @@ class BrushPreview;
 
 // The inspector's field of one fill or stroke, over the driver of its painter:
 //
-//     new PainterDriverField(node->fillPainterDriver(), controller);
+//     new PainterDriverField(std::make_shared<FillPainterDriver>(node), controller);
 //
 // A colour brush shows as the colour field (its channel boxes in the window's colour format) with
 // the brush's preview before it; any other brush as a box naming its kind. A press on the preview
@@ -30,10 +30,12 @@ class BrushPreview;
 // Every change, typed, scrubbed or made in the panel, is an undoable edit; a scrub is one step.
 class PainterDriverField : public QWidget, public EditGestureSink {
 public:
-    template <class P>
-        requires std::derived_from<P, Painter>
-    PainterDriverField(std::shared_ptr<Driver<std::shared_ptr<P>>> driver, DrawController* controller,
-                       QWidget* parent = nullptr)
+    // Any driver whose value is a painter (a fill or a stroke painter driver of a node).
+    template <class D>
+        requires std::derived_from<D, DriverBase> && requires(D& d) {
+            { d.getValue() } -> std::convertible_to<std::shared_ptr<Painter>>;
+        }
+    PainterDriverField(std::shared_ptr<D> driver, DrawController* controller, QWidget* parent = nullptr)
         : PainterDriverField(
               driver, [driver]() -> std::shared_ptr<Painter> { return driver->getValue(); }, controller, parent)
     {

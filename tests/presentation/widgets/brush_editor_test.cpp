@@ -1,9 +1,12 @@
 #include "draw/controller/draw_controller.h"
+#include "draw/drawables/drawable_drivers.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/gradient_brushes.h"
 #include "draw/models/image_brush.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_segment_field.h"
+#include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/brush_floating_panel.h"
 #include "presentation/widgets/brush_preview.h"
 #include "presentation/widgets/color_driver_field.h"
@@ -30,11 +33,6 @@ using test::RealMouse;
 using test::sendMouse;
 using test::ThemedWindow;
 
-// A node's fill, as the inspector reaches it: a driver of the painter.
-struct Node {
-    Observable<std::shared_ptr<FillPainter>> fill;
-};
-
 class BrushEditorTest : public testing::Test {
 protected:
     ThemedWindow window{QSize(700, 600)};
@@ -42,7 +40,7 @@ protected:
     WindowScaffold* scaffold = nullptr;
     QWidget* body = nullptr;
     DrawController controller;
-    std::shared_ptr<Node> node = std::make_shared<Node>();
+    std::shared_ptr<RectangleShapeDrawable> node = Drawable::make<RectangleShapeDrawable>();
     RealMouse mouse;
 
     void SetUp() override
@@ -56,24 +54,18 @@ protected:
         window.showExposed();
     }
 
-    std::shared_ptr<Driver<std::shared_ptr<FillPainter>>> fillDriver()
-    {
-        return std::make_shared<Driver<std::shared_ptr<FillPainter>>>(
-            node, [](Node& n) { return n.fill.peek(); }, node->fill,
-            [](Node& n, std::shared_ptr<FillPainter> p) { n.fill.setValue(std::move(p)); });
-    }
-
     PainterDriverField* fieldFor(std::shared_ptr<Brush> brush)
     {
-        node->fill.setValue(std::make_shared<FillPainter>(std::move(brush)));
-        auto* field = new PainterDriverField(fillDriver(), &controller, body);
+        node->setFillPainter(std::make_shared<FillPainter>(std::move(brush)));
+        // The node's fill as the inspector reaches it.
+        auto* field = new PainterDriverField(std::make_shared<FillPainterDriver>(node), &controller, body);
         field->setGeometry(20, 20, 300, 32);
         field->show();
         test::settle();
         return field;
     }
 
-    std::shared_ptr<Brush> brush() { return node->fill.peek()->brush(); }
+    std::shared_ptr<Brush> brush() { return node->fillPainter()->brush(); }
     std::size_t steps() { return controller.drawableController().undoList().peek().size(); }
 
     BrushFloatingPanel* openPanel(PainterDriverField* field)
@@ -265,6 +257,39 @@ TEST_F(BrushEditorTest, TheImageEditorWritesThroughTheHistory)
     EXPECT_EQ(image->imageFitMode(), initial);
     test::settle();
     EXPECT_EQ(fit->value(), initial) << "the drop-down follows the driver";
+}
+
+
+TEST_F(BrushEditorTest, PanelSample)
+{
+    PainterDriverField* field = fieldFor(std::make_shared<ColorBrush>(Color::fromArgb32(0xFF3E63DD)));
+    DriverFieldOptions<double, double> o;
+    o.parser = [](const QString& text) { return std::optional(text.toDouble()); };
+    o.setter = [](const double&, const double& v) { return std::optional(v); };
+    o.presets = {QStringLiteral("1"), QStringLiteral("2")};
+    auto value = std::make_shared<Observable<double>>(4.0);
+    auto width = std::make_shared<Driver<double>>(
+        value, [](Observable<double>& v) { return v.peek(); }, *value,
+        [](Observable<double>& v, double r) { v.setValue(r); });
+    auto* radius = new DriverField<double, double>(width, [](const double& v) { return QString::number(v); },
+                                                   new AppVector(AppVectorAsset::add), o, body);
+    radius->setGeometry(340, 20, 160, 32);
+    radius->show();
+    BrushFloatingPanel* panel = openPanel(field);
+    ASSERT_NE(panel, nullptr);
+    test::settle();
+    const QImage image = test::grabImage(&window);
+    test::keepSample(image, QStringLiteral("brush_panel"));
+    const QPoint preview = field->preview()->mapTo(&window, field->preview()->rect().center());
+    EXPECT_TRUE(test::near(image.pixel(preview), qRgb(0x3E, 0x63, 0xDD), 4)) << "the preview shows the brush";
+    EXPECT_GE(panel->mapTo(&window, QPoint(0, 0)).y(), field->mapTo(&window, QPoint(0, field->height())).y())
+        << "the panel opens below the field";
+    const QRect color = panel->kindField()->segmentRect(1);
+    const QPoint selected = panel->kindField()->mapTo(&window, QPoint(color.center().x(), color.top() + 4));
+    EXPECT_TRUE(test::near(image.pixel(selected), qRgb(0x3E, 0x63, 0xDD), 12)) << "the colour segment is selected";
+    const QRect none = panel->kindField()->segmentRect(0);
+    EXPECT_FALSE(test::near(image.pixel(panel->kindField()->mapTo(&window, QPoint(none.center().x(), none.top() + 4))),
+                            qRgb(0x3E, 0x63, 0xDD), 40));
 }
 
 } // namespace
