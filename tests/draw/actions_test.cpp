@@ -118,6 +118,29 @@ TEST_F(EditActions, UndoingAMoveOfSeveralRestoresTheSiblingOrder)
     EXPECT_EQ(page.root()->children().peek(), (DrawableList{d, b, a, c, g}));
 }
 
+TEST_F(EditActions, AMoveThatLeavesEveryNodeInPlaceRecordsNothing)
+{
+    const struct {
+        DrawableList moved;
+        std::size_t index;
+        bool changes;
+    } cases[] = {
+        {{b}, 1, false}, {{b}, 2, false}, {{b, c}, 1, false}, {{d}, 4, false}, {{d}, 9, false},
+        {{c, b}, 1, true}, {{a}, 2, true},   {{b, d}, 1, true},  {{d}, 0, true},
+    };
+    for (const auto& c : cases) {
+        const DrawableList before = page.root()->children().peek();
+        EXPECT_EQ(page.perform(std::make_shared<MoveDrawableAction>(c.moved, page.root(), c.index)), c.changes)
+            << "to " << c.index;
+        if (c.changes) {
+            EXPECT_NE(page.root()->children().peek(), before);
+            page.undo();
+        }
+        EXPECT_EQ(page.root()->children().peek(), before);
+        EXPECT_EQ(page.undoCount(), 0u);
+    }
+}
+
 TEST_F(EditActions, UpdateSwapsTheStateOnUndoAndRedo)
 {
     auto rename = std::make_shared<UpdateDrawableAction>(DrawableList{a});

@@ -124,11 +124,16 @@ TEST_F(FacadeFixture, ARubberBandDragIsOneSelectionStep)
 TEST_F(FacadeFixture, MovesLeaveOutNodesWithoutAParent)
 {
     auto a = rectangle(10, 10);
+    auto b = rectangle(10, 10);
     auto loose = rectangle(10, 10);
-    controller.addDrawable(a);
+    controller.addDrawables({a, b});
     EXPECT_FALSE(controller.moveDrawable({loose}, root(), 0)) << "nothing that can move";
-    EXPECT_TRUE(controller.moveDrawable({loose, a}, root(), 0));
+    EXPECT_TRUE(controller.moveDrawable({loose, b}, root(), 0));
     EXPECT_EQ(loose->parent(), nullptr);
+    EXPECT_EQ(root()->children().peek(), (DrawableList{b, a}));
+    const std::size_t steps = undoCount();
+    EXPECT_FALSE(controller.moveDrawable({b}, root(), 0)) << "where it is already";
+    EXPECT_EQ(undoCount(), steps);
 }
 
 TEST_F(FacadeFixture, ZoomingKeepsTheCentreAndFitsAtOnce)

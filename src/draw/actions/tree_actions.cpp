@@ -111,7 +111,26 @@ DrawActionPtr MoveDrawableAction::init(IDrawableController&)
     for (const DrawablePtr& node : drawables_)
         if (node->containsInSubtree(parent_.get()))
             return nullptr;
-    return self();
+    return leavesAllInPlace() ? nullptr : self();
+}
+
+bool MoveDrawableAction::leavesAllInPlace() const
+{
+    // The children the move would leave, worked out as Drawable::addChildrenAt does it.
+    const DrawableList& before = parent_->children().peek();
+    DrawableList after = before;
+    std::size_t at = index_;
+    for (const DrawablePtr& node : drawables_) {
+        const auto it = std::find(after.begin(), after.end(), node);
+        if (node->parent() != parent_.get() || it == after.end())
+            return false;
+        if (static_cast<std::size_t>(it - after.begin()) < at)
+            --at;
+        after.erase(it);
+    }
+    after.insert(after.begin() + static_cast<std::ptrdiff_t>(std::min(at, after.size())), drawables_.begin(),
+                 drawables_.end());
+    return after == before;
 }
 
 DrawActionPtr MoveDrawableAction::perform(IDrawableController&)

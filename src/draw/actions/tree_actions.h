@@ -53,12 +53,15 @@ class MoveDrawableAction final : public DrawAction {
 public:
     // Drawables without a parent are left out.
     MoveDrawableAction(DrawableList drawables, DrawablePtr parent, std::size_t index);
-    // Refuses an empty list and a move into one of the moved drawables or below it.
+    // Refuses an empty list, a move into one of the moved drawables or below it, and a move that
+    // leaves every drawable where it is.
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
 
 private:
+    bool leavesAllInPlace() const;
+
     DrawableList drawables_;
     DrawablePtr parent_;
     std::size_t index_;
