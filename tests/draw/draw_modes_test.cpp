@@ -2,6 +2,7 @@
 #include "editing_test_support.h"
 #include "support/test_support.h"
 
+#include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/bullet_drawable.h"
 #include "draw/drawables/pen_line_drawable.h"
 #include "draw/drawables/text_drawable.h"
@@ -11,10 +12,14 @@
 #include "draw/modes/draw_mode_text.h"
 #include "draw/views/draw_canvas_widget.h"
 
+#include <QInputMethodEvent>
 #include <QMouseEvent>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <cmath>
+#include <numbers>
 
 namespace vandrel {
 namespace {
@@ -221,7 +226,15 @@ TEST_F(CanvasModes, ATextToolTapPlacesAnEmptyTextThatLeavesWhenNothingIsTyped)
     release({80, 90});
     ASSERT_NE(std::dynamic_pointer_cast<DrawModeText>(controller.drawModeObs().peek()), nullptr);
     EXPECT_TRUE(ptNear(first->position(), Pt(80, 90)));
-    QTest::keyClicks(&widget, "Note");
+    // An input method composes, then commits.
+    QInputMethodEvent composing(QStringLiteral("No"), {});
+    QCoreApplication::sendEvent(&widget, &composing);
+    EXPECT_EQ(std::dynamic_pointer_cast<DrawModeText>(controller.drawModeObs().peek())->preedit(), QStringLiteral("No"));
+    QInputMethodEvent committed;
+    committed.setCommitString(QStringLiteral("No"));
+    QCoreApplication::sendEvent(&widget, &committed);
+    EXPECT_EQ(static_cast<QWidget&>(widget).inputMethodQuery(Qt::ImSurroundingText).toString(), QStringLiteral("No"));
+    QTest::keyClicks(&widget, "te");
     press({300, 250}); // a tap anywhere ends the editing
     release({300, 250});
     EXPECT_EQ(first->text().text(), QStringLiteral("Note"));
@@ -301,6 +314,35 @@ TEST_F(CanvasModes, APenStrokeIsFittedAndAMiddlePanDrawsNothing)
     EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(controller.drawModeObs().peek()), nullptr);
 }
 
+TEST_F(CanvasModes, ALineFollowsThePointerAndSnapsWithShift)
+{
+    auto line = Drawable::make<ArrowLineDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(line));
+    dragOn({100, 100}, {180, 160});
+    ASSERT_NE(line->parent(), nullptr);
+    EXPECT_TRUE(ptNear(line->position(), Pt(100, 100)));
+    EXPECT_NEAR(line->size().width(), 100.0, 1e-9);
+    EXPECT_NEAR(line->rotation(), std::atan2(60.0, 80.0), 1e-9);
+    EXPECT_NE(json().find("arrowLine"), std::string::npos);
+    const QImage image = shown();
+    int darkest = 255;
+    for (int dy = -1; dy <= 1; ++dy)
+        for (int dx = -1; dx <= 1; ++dx)
+            darkest = std::min(darkest, qGray(image.pixel(140 + dx, 130 + dy)));
+    EXPECT_LT(darkest, 128) << "the line is drawn (black by default)";
+
+    // With Shift the direction snaps to 15 degree steps.
+    auto snapped = Drawable::make<ArrowLineDrawable>();
+    controller.setMode(DrawModeBuilder(controller).create(snapped));
+    press({100, 200});
+    for (QPoint at : {QPoint(120, 205), QPoint(160, 215), QPoint(200, 222)})
+        dragMoveWith(at, Qt::ShiftModifier);
+    release({200, 222}, Qt::LeftButton, Qt::ShiftModifier);
+    const double steps = snapped->rotation() / (std::numbers::pi / 12.0);
+    EXPECT_NEAR(steps, std::round(steps), 1e-9);
+    EXPECT_NEAR(snapped->rotation(), std::numbers::pi / 12.0, 1e-9);
+}
+
 TEST_F(CanvasModes, AHeldBulletPressThatTurnsIntoADragPlacesOneBullet)
 {
     int ended = 0;
@@ -325,6 +367,8 @@ TEST_F(CanvasModes, AHeldBulletPressThatTurnsIntoADragPlacesOneBullet)
     release({300, 200});
     EXPECT_EQ(controller.drawableController().root()->children().peek().size(), 2u);
     EXPECT_EQ(ended, 2);
+    const std::string text = json();
+    EXPECT_NE(text.find("\"bullet\""), text.rfind("\"bullet\"")) << "two bullets in the document";
 }
 
 } // namespace

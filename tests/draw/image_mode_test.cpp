@@ -37,8 +37,10 @@ struct ImageMode : ::testing::Test, test::EditingFixture {
 TEST_F(ImageMode, CornersAndEdgesMoveTheirSidesAndNeverFlipTheCrop)
 {
     ASSERT_NE(mode, nullptr);
+    const std::size_t steps = undoSteps();
     drag({300, 150}, {310, 155}); // the bottom-right corner
     expectCrop(0, 0, 1.05, 1.05);
+    EXPECT_EQ(undoSteps(), steps) << "the working crop is no document edit: the crop tool records its apply";
 
     mode->setCrop(CropRect::whole());
     drag({100, 50}, {340, 190}); // the top-left corner past the bottom-right one

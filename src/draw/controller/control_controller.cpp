@@ -99,6 +99,8 @@ bool ControlController::onPointerPanZoomStart(const DrawPointerPanZoomStartEvent
     lastPoint_ = event.downPosition;
     activateControl(control);
     control->onDragStart(event.downPosition);
+    if (!control->recordsUndo())
+        return true;
     DrawableList edited = control->drawables();
     for (const DrawablePtr& member : controller_.transformRect().peek()->drawables())
         if (!containsDrawable(edited, member))

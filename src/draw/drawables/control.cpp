@@ -23,7 +23,7 @@ Control::Control(std::shared_ptr<ICursorPainter> cursor, OnDrag onDrag, Distance
     : cursor_(std::move(cursor)), onDrag_(std::move(onDrag)), distance_(std::move(distance)),
       drawables_(std::move(drawables)), radius_(radius), priority_(options.priority),
       painter_(std::move(options.painter)), onDragStart_(std::move(options.onDragStart)),
-      onDraw_(std::move(options.onDraw)), id_(nextControlId())
+      onDraw_(std::move(options.onDraw)), recordsUndo_(options.recordsUndo), id_(nextControlId())
 {
 }
 

@@ -40,6 +40,9 @@ struct ControlOptions {
     ControlDragStart onDragStart;
     // None: Control::drawDefault.
     ControlDraw onDraw;
+    // Whether a drag is recorded for undo (a handle that edits no node's property, such as a crop
+    // handle of the image mode, would add a step that restores nothing).
+    bool recordsUndo = true;
 };
 
 // A handle: a draggable spot on the canvas (a corner that resizes, an edge, a rotation zone, the body
@@ -74,6 +77,7 @@ public:
 
     const std::shared_ptr<ICursorPainter>& cursor() const { return cursor_; }
     const std::shared_ptr<ControlDrawerPainterBase>& painter() const { return painter_; }
+    bool recordsUndo() const { return recordsUndo_; }
     double radius() const { return radius_; }
     int priority() const { return priority_; }
     std::uint64_t id() const { return id_; }
@@ -99,6 +103,7 @@ private:
     std::shared_ptr<ControlDrawerPainterBase> painter_;
     OnDragStart onDragStart_;
     OnDraw onDraw_;
+    bool recordsUndo_;
     std::uint64_t id_;
     bool hover_ = false;
     bool active_ = false;

@@ -224,7 +224,8 @@ ControlPtr DrawModeImage::cornerHandle(int corner)
                              if (auto mode = weak.lock())
                                  mode->onDragStart();
                          },
-                         .onDraw = std::move(draw)});
+                         .onDraw = std::move(draw),
+                         .recordsUndo = false});
 }
 
 ControlPtr DrawModeImage::edgeHandle(int edge)
@@ -278,7 +279,8 @@ ControlPtr DrawModeImage::edgeHandle(int edge)
                                      Control::Options{.priority = -1, .onDragStart = [weak](const Pt&) {
                                                           if (auto mode = weak.lock())
                                                               mode->onDragStart();
-                                                      }});
+                                                      },
+                                                      .recordsUndo = false});
 }
 
 ControlPtr DrawModeImage::moveHandle()
@@ -310,7 +312,8 @@ ControlPtr DrawModeImage::moveHandle()
                                                           if (auto mode = weak.lock())
                                                               mode->onDragStart();
                                                       },
-                                                      .onDraw = std::move(draw)});
+                                                      .onDraw = std::move(draw),
+                                                      .recordsUndo = false});
 }
 
 ControlList DrawModeImage::getControls()

@@ -8,6 +8,7 @@
 #include "draw/modes/selection_overlay.h"
 
 #include <QClipboard>
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -221,6 +222,8 @@ bool DrawModeText::onInputMethod(QInputMethodEvent& event)
         return false;
     if (!event.commitString().isEmpty())
         insert(event.commitString());
+    preedit_ = event.preeditString();
+    repaintOverlay();
     return true;
 }
 
@@ -269,6 +272,18 @@ void DrawModeText::paintOverlay(QPainter& painter, const CanvasPaintContext& con
     painter.setPen(pen);
     const QRectF caretBox = block.caretRect(cursor_);
     painter.drawLine(caretBox.topLeft(), caretBox.bottomLeft());
+    if (!preedit_.isEmpty()) {
+        // The composition, underlined on a plain box at the caret, in the text's own font.
+        const DrawTextStyle& style = text_->text().style();
+        QFont font = TextBlock::fontOf(style);
+        font.setUnderline(true);
+        const QFontMetricsF metrics(font);
+        const QRectF box(caretBox.left(), caretBox.top(), metrics.horizontalAdvance(preedit_), caretBox.height());
+        painter.fillRect(box, QColor(255, 255, 255, 230));
+        painter.setFont(font);
+        painter.setPen(caret);
+        painter.drawText(QPointF(box.left(), box.top() + TextBlock::baselineOffset(style)), preedit_);
+    }
     painter.restore();
 }
 

@@ -22,6 +22,7 @@ public:
     // The characters being edited.
     const QString& content() const { return content_; }
     int cursorPosition() const { return cursor_; }
+    const QString& preedit() const { return preedit_; }
     int anchorPosition() const { return anchor_; }
     void setCursor(int position, bool keepAnchor = false);
     // Replaces the selection with `characters`.
@@ -48,6 +49,8 @@ private:
     QString content_;
     int cursor_ = 0;
     int anchor_ = 0;
+    // The text an input method is composing, shown at the caret until it is committed.
+    QString preedit_;
     bool ended_ = false;
     bool attached_ = true;
     QTransform lastSceneToView_;
