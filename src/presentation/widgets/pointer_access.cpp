@@ -3,6 +3,10 @@
 #include "app/app_configuration.h"
 #include "core/logger.h"
 #include "core/views/inherited_value.h"
+#include "presentation/widgets/context_follower.h"
+
+#include <QGuiApplication>
+#include <QPointer>
 
 #include <exception>
 
@@ -51,6 +55,53 @@ void PointerAccess::showCursor(bool show) const
     } catch (const std::exception& e) {
         Logger::w(std::string("Showing the cursor failed: ") + e.what());
     }
+}
+
+namespace {
+
+// The blank cursor put over the application, taken back when the flag is set or the owner ends.
+class CursorHider : public QObject {
+public:
+    explicit CursorHider(QObject* owner) : QObject(owner) {}
+    ~CursorHider() override { apply(true); }
+
+    void apply(bool shown)
+    {
+        if (shown == !hidden_)
+            return;
+        hidden_ = !shown;
+        if (hidden_)
+            QGuiApplication::setOverrideCursor(Qt::BlankCursor);
+        else
+            QGuiApplication::restoreOverrideCursor();
+    }
+
+private:
+    bool hidden_ = false;
+};
+
+} // namespace
+
+void followCursorShown(QWidget* owner)
+{
+    auto* hider = new CursorHider(owner);
+    new ContextFollower<bool>(
+        owner,
+        [](QWidget* context) -> Observable<bool>* {
+            IAppConfiguration* c = PointerAccess(context).configuration();
+            if (!c)
+                return nullptr;
+            try {
+                return &c->repositoryProvider().app()->cursorShowObs;
+            } catch (const std::exception&) {
+                return nullptr;
+            }
+        },
+        [hider = QPointer<CursorHider>(hider)](const bool& shown) {
+            if (hider)
+                hider->apply(shown);
+        },
+        true);
 }
 
 } // namespace vandrel

@@ -30,4 +30,9 @@ private:
     QWidget* context_;
 };
 
+// Keeps the mouse cursor hidden over the application while the window's cursor flag is clear (a
+// scrub asked for it through showCursor), for as long as `owner` lives; the flag is found through
+// the configuration above `owner`. The window scaffold runs one for its window.
+void followCursorShown(QWidget* owner);
+
 } // namespace vandrel

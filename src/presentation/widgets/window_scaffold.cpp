@@ -2,6 +2,7 @@
 
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/floating_panel.h"
+#include "presentation/widgets/pointer_access.h"
 #include "presentation/widgets/window_header_bar.h"
 #include "presentation/widgets/window_resizer.h"
 
@@ -28,6 +29,8 @@ WindowScaffold::WindowScaffold(QWidget* headerContent, QWidget* body, QWidget* p
     auto* fill = new QVBoxLayout(this);
     fill->setContentsMargins(0, 0, 0, 0);
     fill->addWidget(resizer_);
+    // A scrubbing field asks for the cursor to be hidden while it runs.
+    followCursorShown(this);
 }
 
 WindowScaffold::~WindowScaffold() = default;

@@ -3,11 +3,14 @@
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include "test_configuration.h"
 #include "widget_test_support.h"
 
 #include <gtest/gtest.h>
+
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -148,6 +151,33 @@ TEST_F(DriverFieldTest, ScrubWarpsOnlyFartherThanSixPixels)
     EXPECT_EQ(controller.drawableController().undoList().peek().size(), 1u) << "the drag is one step";
     controller.undo();
     EXPECT_EQ(stroke->width.peek(), 10.0);
+}
+
+TEST_F(DriverFieldTest, TheWindowShowsNoCursorWhileAScrubRuns)
+{
+    auto* body = new QWidget;
+    auto* scaffold = new WindowScaffold(nullptr, body, area);
+    scaffold->setGeometry(0, 0, 300, 200);
+    scaffold->show();
+    field = new DriverField<double, double>(driver, widthText, new QWidget, editable(&controller), body);
+    field->setGeometry(10, 10, 200, 32);
+    field->show();
+    test::settle();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    press();
+    drag(2, 0);
+    test::settle();
+    ASSERT_NE(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QGuiApplication::overrideCursor()->shape(), Qt::BlankCursor);
+    release();
+    test::settle();
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+
+    press();
+    drag(2, 0);
+    test::settle();
+    delete scaffold;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a scaffold that ends gives the cursor back";
 }
 
 TEST_F(DriverFieldTest, AFailedWarpSubtractsNothingNext)
