@@ -3,10 +3,13 @@
 #include "app/app_configuration.h"
 #include "app/services/file_explorer_service.h"
 #include "core/views/inherited_value.h"
+#include "platform/system_color_scheme.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/flow/app_router.h"
+#include "presentation/flow/locale_scope.h"
 #include "presentation/flow/recording_launchers.h"
+#include "presentation/flow/theme_scope.h"
 #include "presentation/flow/url_launcher.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/widget_test_support.h"
@@ -23,7 +26,8 @@ namespace vandrel::test {
 
 // The main window of a screen test: the main window's route table served by a real router, whose
 // routes show the given screens (the others a plain label with the route's name), inside the
-// window's configuration, its texts (English unless switched) and a theme.
+// window's configuration, its texts and theme following the window's settings (a fresh database:
+// no locale stored, theme "system" on a desktop that states no preference).
 class ScreenHarness {
 public:
     explicit ScreenHarness(PageBuilders screens, std::shared_ptr<IAppConfiguration> configuration,
@@ -44,10 +48,12 @@ public:
         platform.urlLauncher = links_;
         auto router = std::make_unique<AppRouterView>(config_, std::move(builders), platform);
         router_ = router.get();
-        auto configured = std::make_unique<InheritedValue<IAppConfiguration>>(configuration_, std::move(router));
-        auto localized = std::make_unique<InheritedValue<AppLocalization>>(localization_, std::move(configured));
-        root_ = std::make_unique<InheritedValue<const AppTheme>>(AppTheme::light(), std::move(localized));
-        localization_->setLocale(Locale{"en", std::nullopt});
+        // As the root has them: the configuration outside, the theme, then the language, both
+        // following the window's settings.
+        AppRepository& settings = *configuration_->repositoryProvider().app();
+        auto localized = std::make_unique<LocaleScope>(settings, localization_, std::move(router));
+        auto themed = std::make_unique<ThemeScope>(settings, scheme_, std::move(localized));
+        root_ = std::make_unique<InheritedValue<IAppConfiguration>>(configuration_, std::move(themed));
         root_->resize(size);
         root_->show();
         settle();
@@ -65,18 +71,20 @@ public:
         return dynamic_cast<T*>(top());
     }
 
-    // Switches the window's language, as the root does when the setting changes.
+    // Changes the window's language or theme setting; the whole window follows.
     void setLanguage(const Locale& locale)
     {
-        localization_->setLocale(locale);
-        InheritedValue<AppLocalization>::of(router_)->setValue(localization_);
+        configuration_->repositoryProvider().app()->setLocale(locale);
         settle();
     }
-    void setTheme(std::shared_ptr<const AppTheme> theme)
+    void setTheme(AppThemeType type)
     {
-        root_->setValue(std::move(theme));
+        configuration_->repositoryProvider().app()->setTheme(type);
         settle();
     }
+    // The desktop's light or dark preference, for the theme setting "system".
+    SystemColorScheme& desktopScheme() const { return *scheme_; }
+    AppRepository& settings() const { return *configuration_->repositoryProvider().app(); }
 
     // Saves a picture of the window when VANDREL_WIDGET_SAMPLES names a folder.
     void keepSample(const QString& name) const { test::keepSample(grabImage(root_.get()), name); }
@@ -87,11 +95,12 @@ public:
 private:
     std::shared_ptr<IAppConfiguration> configuration_;
     std::shared_ptr<AppLocalization> localization_ = std::make_shared<AppLocalization>();
+    std::shared_ptr<SystemColorScheme> scheme_ = std::make_shared<SystemColorScheme>(false);
     std::shared_ptr<RecordingFileManager> files_ = std::make_shared<RecordingFileManager>();
     std::shared_ptr<RecordingUrlLauncher> links_ = std::make_shared<RecordingUrlLauncher>();
     AppRouterConfig config_{true};
     AppRouterView* router_ = nullptr;
-    std::unique_ptr<InheritedValue<const AppTheme>> root_;
+    std::unique_ptr<InheritedValue<IAppConfiguration>> root_;
 };
 
 // The first descendant of that type and object name.
