@@ -6,6 +6,7 @@
 #include <xcb/shm.h>
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
 #include <cstdlib>
@@ -166,8 +167,14 @@ struct X11ScreenGrabber::Pool {
     void giveBack(std::unique_ptr<ShmSegment> segment)
     {
         std::lock_guard lock(mutex);
-        if (!spare || spare->size < segment->size)
-            spare = std::move(segment);
+        if (spare && spare->size >= segment->size)
+            return;
+        // While it waits, the spare's pages leave our page tables; they stay in the segment, paged
+        // in and mapped by the server, so the next grab pays only our side's cheap re-mapping
+        // instead of a fresh segment, and an idle program does not carry a screenful in its
+        // resident memory.
+        madvise(segment->address, segment->size, MADV_DONTNEED);
+        spare = std::move(segment);
     }
 };
 
@@ -263,8 +270,13 @@ QImage X11ScreenGrabber::grabShared(const QRect& area)
     const auto stride = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel_);
     const std::size_t size = stride * static_cast<std::size_t>(area.height());
     std::unique_ptr<ShmSegment> segment = pool_->take(size);
-    if (!segment)
+    if (segment) {
+        // The spare's pages left our page tables while it waited: map them back in one call rather
+        // than a fault a page (kernels before 5.14 refuse, and the faults do it).
+        madvise(segment->address, size, MADV_POPULATE_WRITE);
+    } else {
         segment = ShmSegment::create(connection_, size);
+    }
     if (!segment) {
         sharedMemory_ = false; // the server cannot reach our memory (remote or another namespace)
         return {};

@@ -16,6 +16,8 @@ namespace vandrel {
 // server writes straight into a shared segment that becomes the image's own memory; the segment
 // returns to the grabber when the image is released and serves the next grab, which saves the page
 // faults of a fresh 33 MB buffer (2-4 ms warm against 100+ ms for a new segment at 3840x2160).
+// While it waits, the spare is paged in on the server's side only: our resident memory does not
+// carry a screenful between captures.
 // Without MIT-SHM (a remote server) the plain GetImage reply is wrapped instead.
 class X11ScreenGrabber {
 public:

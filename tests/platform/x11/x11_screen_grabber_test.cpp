@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+
 #include <memory>
 
 namespace vandrel {
@@ -29,6 +31,24 @@ int differingPixels(const QImage& a, const QImage& b)
             count += ra[x] != rb[x];
     }
     return count;
+}
+
+// Kilobytes of System V shared memory resident in this process's page tables.
+long residentSharedSegmentsKb()
+{
+    QFile maps("/proc/self/smaps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    long total = 0;
+    bool inSegment = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':'))
+            inSegment = fields.size() >= 6 && fields[5].startsWith("/SYSV");
+        else if (inSegment && line.startsWith("Rss:"))
+            total += fields.value(1).toLong();
+    }
+    return total;
 }
 
 struct CaptureCase {
@@ -85,6 +105,26 @@ TEST(X11ScreenGrabber, AWarmUpOnAWorkerLeavesGrabsExactWhileItRunsAndAfter)
     EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
     EXPECT_TRUE(grabber.usesSharedMemory());
     grabber.startWarmUp(); // still running when the grabber goes: its destructor waits
+}
+
+TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabExactly)
+{
+    test::XvfbServer server(test::screenOptions(1280, 720));
+    ASSERT_TRUE(server.isRunning());
+    auto x = connect(server);
+    const QImage pattern = test::knownPattern(1280, 720);
+    test::paintRootPattern(*x, pattern);
+    X11ScreenGrabber grabber(x, X11ScreenGrabber::Method::sharedMemory);
+    grabber.warmUp();
+    // 3.5 MB of pixels went through the segment; none of it stays in our resident memory.
+    EXPECT_LT(residentSharedSegmentsKb(), 64);
+
+    QImage red(1280, 720, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    test::paintRootPattern(*x, red);
+    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0);
+    EXPECT_EQ(differingPixels(grabber.grab(QRect(100, 100, 300, 200)), red.copy(100, 100, 300, 200)), 0)
+        << "a smaller grab on the larger spare";
 }
 
 TEST(X11ScreenGrabber, HeldImageKeepsItsPixelsWhileTheNextGrabRuns)
