@@ -212,7 +212,7 @@ TEST_F(AppEndToEnd, TheStartEventGoesToTheConfiguredEndpointOnly)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path(), "/mp/collect");
     EXPECT_TRUE(request.body.contains("\"AppOpen\"")) << request.body.toStdString();
-    waitFor([] { return false; }, 300);
+    runEventsFor(300);
     EXPECT_EQ(server.requests().size(), 1u) << "one start event";
 }
 

@@ -308,7 +308,7 @@ TEST_F(SetupActionTest, FocusArmsOneUpdateCheck)
 
     // Not due any more: later focus changes check nothing.
     window->focusStream().addValue(true);
-    waitFor([] { return false; }, 80);
+    runEventsFor(80);
     EXPECT_EQ(updater->checks.size(), 1u);
 }
 

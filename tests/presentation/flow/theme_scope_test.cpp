@@ -63,7 +63,7 @@ TEST_F(ThemeScopeTest, SystemReadsTheDesktopWhenTheSettingIsRead)
     // The desktop alone changes nothing.
     const int before = builds;
     scheme->setScheme(SystemColorScheme::Scheme::light);
-    waitFor([] { return false; }, 50);
+    runEventsFor(50);
     EXPECT_EQ(seen, AppTheme::dark().get());
     EXPECT_EQ(builds, before);
 
