@@ -181,7 +181,7 @@ private:
     UpdateCallback onUpdate_;
     double msPerMegapixel_ = 60.0;
     // What building one square of one drag layer ahead of the moving nodes took lately.
-    double msPerTile_ = 2.0;
+    double msPerTile_ = 8.0;
     std::shared_ptr<DrawPage> page_;
     std::unordered_set<const Drawable*> changedThisFrame_;
     std::unordered_set<const Drawable*> changedLastFrame_;
