@@ -53,6 +53,7 @@ QCoro::Task<std::shared_ptr<ServiceProvider>> ServiceProvider::build(std::shared
         services.updater = std::make_shared<UpdaterServiceEmpty>();
     }
     services.fileDialogs = std::make_shared<FileDialogService>(platform.view);
+    services.frames = platform.frames;
     services.screenCapture = platform.screenCapture ? platform.screenCapture : std::make_shared<ScreenCapture>();
     co_return std::make_shared<ServiceProvider>(std::move(services));
 }

@@ -50,6 +50,8 @@ public:
         std::shared_ptr<ScreenCapture> screenCapture;
         // Makes the path service; the real one when not given.
         std::function<std::shared_ptr<IPathService>()> makePathService;
+        // The window's frames (none in tests that have no window).
+        IFrameScheduler* frames = nullptr;
     };
 
     // Loads the package information, connects the window to the multi-window channel (the window id
@@ -67,6 +69,7 @@ public:
     const PackageInfo& packageInfo() const { return s_.loadedPackageInfo; }
     const std::shared_ptr<IFileDialogService>& fileDialogService() const { return s_.fileDialogs; }
     const std::shared_ptr<ScreenCapture>& screenCapture() const { return s_.screenCapture; }
+    IFrameScheduler* frames() const { return s_.frames; }
 
     // A new object on every call.
     std::shared_ptr<IPathService> makePathService() const;

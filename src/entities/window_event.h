@@ -4,11 +4,16 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace vandrel {
 
 // A message another window of the program sent to this one over the multi-window channel.
 struct WindowEvent {
+    // Not sent by a window: the platform's notice that a window this one made has gone (the id is
+    // that window's). Windows can only send "captureResult".
+    static constexpr std::string_view windowClosed = "windowClosed";
+
     // The sending window's id.
     std::int64_t id = 0;
     std::string methodName;

@@ -437,10 +437,13 @@ void MultiWindowPlugin::applyVisibility()
     const bool shown = wantVisible_ && (opacity_ > 0.0 || registry_.opacityHonoured());
     if (shown == w->isVisible())
         return;
-    if (shown)
+    if (shown) {
         w->show();
-    else
+    } else {
         w->hide();
+        // Off the screen before anything runs that may grab it (the capture of a new window).
+        x11::syncWithServer();
+    }
 }
 
 void MultiWindowPlugin::applyNativeStates()

@@ -168,4 +168,13 @@ bool hasCompositingManager()
     return reply && reply->owner != XCB_WINDOW_NONE;
 }
 
+void syncWithServer()
+{
+    xcb_connection_t* c = connection();
+    if (c == nullptr)
+        return;
+    // A round trip: the reply comes after every request sent before it.
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
 } // namespace vandrel::x11

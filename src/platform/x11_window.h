@@ -23,6 +23,10 @@ void setNetWmStates(QWidget* window, const std::vector<QByteArray>& atomNames, b
 // The atom names now in the window's _NET_WM_STATE property.
 std::vector<QByteArray> netWmStates(QWidget* window);
 
+// Sends what Qt has queued for the server and waits until the server has handled it: a window
+// hidden before this call is off the screen when it returns.
+void syncWithServer();
+
 // Whether a compositing manager runs on the default screen (owns _NET_WM_CM_S<n>). Without one,
 // window opacity has no effect on screen.
 bool hasCompositingManager();

@@ -169,6 +169,8 @@ TEST_F(ChannelTest, NewWindowReportsInitialisedThenClosed)
 
     service(1).closeWindow();
     ASSERT_TRUE(waitFor([&] { return notice("close"); }));
+    // The maker hears of it as a message from the window that went.
+    EXPECT_TRUE(waitFor([&] { return hasEvent(0, "event 1 windowClosed null"); }));
     ASSERT_TRUE(waitFor([&] { return context->runtime.windows().createdWindowCount() == 0; }));
     EXPECT_EQ(context->runtime.windows().plugin(1), nullptr);
 }
@@ -178,6 +180,7 @@ TEST_F(ChannelTest, WindowThatFailsToStartIsReportedClosed)
     failing.insert(1);
     auto created = runTask(client().createWindow());
     ASSERT_TRUE(created.value) << created.errorText();
+    EXPECT_EQ(*created.value, nullptr) << "no window started";
     EXPECT_EQ(client().pendingCreationCount(), 0u);
     ASSERT_TRUE(waitFor([&] { return context->runtime.windows().createdWindowCount() == 0; }));
     settle();

@@ -2,6 +2,7 @@
 
 #include "core/async/run_unawaited.h"
 #include "core/logger.h"
+#include "entities/window_event.h"
 #include "platform/window_channel_names.h"
 
 #include <QTimer>
@@ -490,6 +491,8 @@ QCoro::Task<std::shared_ptr<WindowManagerPlus>> WindowManagerPlusContext::create
         Logger("WindowManagerPlus").warning("Window " + std::to_string(windowId) + " did not start in time");
         co_return std::shared_ptr<WindowManagerPlus>();
     }
+    if (outcome.value() == Creation::closed)
+        co_return std::shared_ptr<WindowManagerPlus>(); // it failed to start, or closed at once
     co_return fromWindowId(windowId);
 }
 
@@ -517,10 +520,14 @@ QCoro::Task<JsonValue> WindowManagerPlusContext::handleCall(std::string method, 
             return failedReply(ChannelExcept("typeError", "onEvent: windowId is not a whole number"));
         // A notice about a window this engine made.
         const int windowId = arguments["windowId"].get<int>();
-        if (event == "initialized")
+        if (event == "initialized") {
             settleCreation(windowId, Creation::initialized);
-        else if (event == "close")
+        } else if (event == "close") {
             settleCreation(windowId, Creation::closed);
+            // The own window hears that a window it made has gone, as a message from that window.
+            if (std::shared_ptr<WindowManagerPlus> own = current_)
+                return deliverMessage(std::move(own), std::string(WindowEvent::windowClosed), windowId, JsonValue());
+        }
         return readyReply(JsonValue());
     }
     std::shared_ptr<WindowManagerPlus> own = current_;

@@ -140,8 +140,9 @@ public:
     const std::shared_ptr<WindowManagerPlus>& current() const { return current_; }
     // A client for window `id` over the own window's channel (after ensureInitialized).
     std::shared_ptr<WindowManagerPlus> fromWindowId(int id);
-    // A new window: its client once it reported itself initialised (or closed), null when no window
-    // was made or it never reported within the creation timeout.
+    // A new window: its client once it reported itself initialised; null when no window was made, it
+    // closed before it started or it never reported within the creation timeout. When a window made
+    // here goes, the own window's listeners get the message WindowEvent::windowClosed from it.
     QCoro::Task<std::shared_ptr<WindowManagerPlus>> createWindow();
 
     void setCreateTimeout(std::chrono::milliseconds timeout) { createTimeout_ = timeout; }

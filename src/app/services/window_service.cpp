@@ -217,10 +217,13 @@ void WindowService::resizeStart(Edge edge)
     runUnawaited(current_->startResizing(resizeEdge(edge)), "startResizing");
 }
 
-QCoro::Task<void> WindowService::openWindow()
+QCoro::Task<std::optional<int>> WindowService::openWindow()
 {
-    // The new window's client is not needed here; waiting until it has started is.
-    co_await context_.createWindow();
+    const std::shared_ptr<WindowManagerPlus> created = co_await context_.createWindow();
+    std::optional<int> id;
+    if (created)
+        id = created->id();
+    co_return id;
 }
 
 void WindowService::closeWindow()

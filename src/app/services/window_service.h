@@ -35,7 +35,8 @@ public:
     virtual void unmaximize() = 0;
     virtual void dragStart() = 0;
     virtual void resizeStart(Edge edge) = 0;
-    virtual QCoro::Task<void> openWindow() = 0;
+    // Opens a new window; its id once it has started, none when none started.
+    virtual QCoro::Task<std::optional<int>> openWindow() = 0;
     virtual void closeWindow() = 0;
     virtual QCoro::Task<void> destroy() = 0;
     virtual QCoro::Task<QRectF> getBounds() = 0;
@@ -70,7 +71,7 @@ public:
     void unmaximize() override;
     void dragStart() override;
     void resizeStart(Edge edge) override;
-    QCoro::Task<void> openWindow() override;
+    QCoro::Task<std::optional<int>> openWindow() override;
     void closeWindow() override;
     QCoro::Task<void> destroy() override;
     QCoro::Task<QRectF> getBounds() override;

@@ -1,7 +1,7 @@
 #include "domain/screenshot/save_screenshots_action.h"
 
-#include "data/atomic_file_writer.h"
 #include "core/logger.h"
+#include "data/atomic_file_writer.h"
 #include "data/png_writer.h"
 #include "domain/screenshot/screenshot_files.h"
 
@@ -9,50 +9,107 @@
 
 namespace vandrel {
 
+namespace {
+
+// One image to write: its pixels, or its PNG file as it came.
+struct ImageToWrite {
+    QImage image;
+    std::optional<PngFile> png;
+
+    int width() const { return png ? png->width : (image.isNull() ? 0 : image.width()); }
+    int height() const { return png ? png->height : (image.isNull() ? 0 : image.height()); }
+};
+
+// Writes the image as a new file in the folder, off the UI thread; it reaches the disk later.
+// `tidy`: first remove what killed writes left in the folder.
+ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, ImageToWrite item, QString path,
+                              QString folder, bool tidy)
+{
+    return runInPool<void>(replies, [item = std::move(item), path = std::move(path), folder = std::move(folder), tidy] {
+        if (tidy)
+            AtomicFileWriter::removeStaleTemporaries(folder);
+        if (item.png) {
+            AtomicFileWriter file(path);
+            file.write(item.png->bytes.constData(), static_cast<std::size_t>(item.png->bytes.size()));
+            file.commit(AtomicFileWriter::Durability::later);
+        } else {
+            PngWriter::writeFile(item.image, path, AtomicFileWriter::Durability::later);
+        }
+    });
+}
+
+} // namespace
+
 QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionParams params)
 {
+    std::vector<ImageToWrite> items;
+    items.reserve(params.images.size() + params.pngFiles.size());
+    for (QImage& image : params.images)
+        items.push_back(ImageToWrite{std::move(image), std::nullopt});
+    for (PngFile& file : params.pngFiles)
+        items.push_back(ImageToWrite{QImage(), std::move(file)});
+
     std::vector<ScreenshotTableCompanion> rows;
     std::vector<QString> written;
     // "Image <n> of <count>: <reason>" for each image that was not written.
     std::vector<std::string> failures;
+    // Written into the fallback folder instead.
+    std::size_t kept = 0;
     bool onlyFolderFailures = true;
-    const std::size_t count = params.images.size();
+    bool tidyLibrary = true;
+    bool tidyFallback = true;
+    const std::size_t count = items.size();
     for (std::size_t i = 0; i < count; ++i) {
-        const QImage image = params.images[i];
         const std::string which = "Image " + std::to_string(i + 1) + " of " + std::to_string(count) + ": ";
         const QString name = ScreenshotFiles::newFileName();
         const QString folder = repository_->directoryObs.peek();
+        std::optional<QString> writtenTo;
+        std::string reason;
         if (!QDir().mkpath(folder)) {
-            failures.push_back(which + "the folder " + folder.toStdString() + " cannot be created");
-            continue;
+            reason = "the folder " + folder.toStdString() + " cannot be created";
+        } else {
+            const QString path = ScreenshotFiles::join(folder, name);
+            // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
+            ThreadReply<void> writing = writeInPool(replies_, items[i], path, folder, tidyLibrary);
+            tidyLibrary = false;
+            try {
+                co_await writing;
+                writtenTo = path;
+            } catch (const ReplyDroppedExcept&) {
+                throw; // the window has gone: nothing more to write for it
+            } catch (const std::exception& error) {
+                // The other images are still written, and every one written gets its row.
+                reason = error.what();
+                onlyFolderFailures = false;
+            }
         }
-        const QString path = ScreenshotFiles::join(folder, name);
-        const bool first = rows.empty() && failures.empty();
-        // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-        ThreadReply<void> writing = runInPool<void>(replies_, [image, path, folder, first] {
-            // What a killed write left behind goes when the folder is next written.
-            if (first)
-                AtomicFileWriter::removeStaleTemporaries(folder);
-            PngWriter::writeFile(image, path, AtomicFileWriter::Durability::later);
-        });
-        try {
-            co_await writing;
-        } catch (const ReplyDroppedExcept&) {
-            throw; // the window has gone: nothing more to write for it
-        } catch (const std::exception& error) {
-            // The other images are still written, and every one written gets its row.
-            failures.push_back(which + error.what());
-            onlyFolderFailures = false;
+        if (!writtenTo && params.fallbackDirectory && QDir().mkpath(*params.fallbackDirectory)) {
+            // Kept where the program can always write, and listed like the others.
+            const QString path = ScreenshotFiles::join(*params.fallbackDirectory, name);
+            ThreadReply<void> writing = writeInPool(replies_, items[i], path, *params.fallbackDirectory, tidyFallback);
+            tidyFallback = false;
+            try {
+                co_await writing;
+                writtenTo = path;
+                ++kept;
+            } catch (const ReplyDroppedExcept&) {
+                throw;
+            } catch (const std::exception& error) {
+                reason += std::string("; nor kept: ") + error.what();
+            }
+        }
+        if (!writtenTo) {
+            failures.push_back(which + reason);
             continue;
         }
 
         ScreenshotTableCompanion row;
         row.createdAt = QDateTime::currentDateTime();
-        row.filePath = path;
-        row.width = std::optional<std::int64_t>(image.isNull() ? 0 : image.width());
-        row.height = std::optional<std::int64_t>(image.isNull() ? 0 : image.height());
+        row.filePath = *writtenTo;
+        row.width = std::optional<std::int64_t>(items[i].width());
+        row.height = std::optional<std::int64_t>(items[i].height());
         rows.push_back(std::move(row));
-        written.push_back(path);
+        written.push_back(*writtenTo);
     }
     // Each file is whole under its name before its row is stored, so no crash of the program can
     // part them; the files go to disk meanwhile, and nobody waits for that.
@@ -68,8 +125,14 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
     }
     if (!rows.empty())
         co_await repository_->addScreenshots(std::move(rows));
-    if (failures.empty())
+    if (failures.empty() && kept == 0)
         co_return Result<Unit>::successEmpty();
+    if (failures.empty()) {
+        co_return Result<Unit>::error(AppExcept(std::string(keptElsewhereCode),
+                                                std::to_string(kept) + " of " + std::to_string(count) +
+                                                    " images could not be written into the screenshot folder; kept in " +
+                                                    params.fallbackDirectory->toStdString()));
+    }
     if (onlyFolderFailures && failures.size() == count)
         co_return Result<Unit>::error(DirectoryNotCreatedExcept());
     std::string message;

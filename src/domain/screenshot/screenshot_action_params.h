@@ -2,6 +2,7 @@
 
 #include "entities/screenshot_item.h"
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -12,8 +13,21 @@
 
 namespace vandrel {
 
+// A complete PNG file in memory and the size of its image.
+struct PngFile {
+    QByteArray bytes;
+    int width = 0;
+    int height = 0;
+};
+
 struct SaveScreenshotsActionParams {
+    // Encoded on the way.
     std::vector<QImage> images;
+    // Written as they are (a capture's regions come encoded already); after the images.
+    std::vector<PngFile> pngFiles;
+    // Where an image goes that cannot be written into the library folder, so that it is not lost;
+    // none: such an image is only reported.
+    std::optional<QString> fallbackDirectory;
 };
 
 struct CopyScreenshotsActionParams {

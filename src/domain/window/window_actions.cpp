@@ -11,9 +11,9 @@ void focus(IWindowService& service)
     runUnawaited(service.show(options), "focus");
 }
 
-void create(IWindowService& service, WindowCreateActionParams)
+QCoro::Task<std::optional<int>> create(IWindowService& service, WindowCreateActionParams)
 {
-    runUnawaited(service.openWindow(), "createWindow");
+    return service.openWindow();
 }
 
 QCoro::Task<JsonValue> invoke(IWindowService& service, WindowInvokeActionParams params)

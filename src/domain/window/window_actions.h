@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -45,8 +46,8 @@ inline void dragStart(IWindowService& service) { service.dragStart(); }
 inline void resizeStart(IWindowService& service, WindowResizeStartActionParams params) { service.resizeStart(params.edge); }
 // Shows the window with focus requested, every time.
 void focus(IWindowService& service);
-// Opens a new (capture) window; does not wait for it.
-void create(IWindowService& service, WindowCreateActionParams params);
+// Opens a new (capture) window; the task gives its id once it has started, none when none started.
+QCoro::Task<std::optional<int>> create(IWindowService& service, WindowCreateActionParams params);
 // Asks the platform to close this window (the window service decides what that means).
 inline void close(IWindowService& service) { service.closeWindow(); }
 // Sends the payload to the main window; the task gives that window's reply.

@@ -211,6 +211,15 @@ bool X11KeyGrabber::onEvent(const xcb_generic_event_t* event)
     if (type != XCB_KEY_PRESS && type != XCB_KEY_RELEASE)
         return false;
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
+    if (type == XCB_KEY_RELEASE) {
+        // Whatever modifiers are still down: Control may go up before Print.
+        const auto held = keys_.find(key->detail);
+        if (held == keys_.end())
+            return false;
+        held->second.down = false;
+        held->second.releasedAt = key->time;
+        return true;
+    }
     const auto state = static_cast<uint16_t>(key->state & kKeyModifierBits & ~(kLockMask | masks_.numLock));
     for (auto& [keysymAndModifiers, combination] : combinations_) {
         if (keysymAndModifiers.second != state)
@@ -218,7 +227,14 @@ bool X11KeyGrabber::onEvent(const xcb_generic_event_t* event)
         if (std::find(combination.keycodes.begin(), combination.keycodes.end(), key->detail) ==
             combination.keycodes.end())
             continue;
-        if (type == XCB_KEY_PRESS) {
+        KeyState& held = keys_[key->detail];
+        // A press while the key is down (a release lost with a grab counts for no more than a
+        // second), or at the very time of the last release, is the server's auto-repeat.
+        const bool repeat = (held.down && key->time - held.pressedAt < kRepeatWindowMs) ||
+                            (held.releasedAt && *held.releasedAt == key->time);
+        held.down = true;
+        held.pressedAt = key->time;
+        if (!repeat) {
             // Copies: a handler may release its own grab.
             std::vector<PressHandler> handlers;
             for (const auto& entry : combination.handlers)

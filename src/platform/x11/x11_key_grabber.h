@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vandrel {
@@ -25,7 +26,8 @@ public:
     X11KeyGrabber(const X11KeyGrabber&) = delete;
     X11KeyGrabber& operator=(const X11KeyGrabber&) = delete;
 
-    // Grabs keysym with the modifiers (a set of Modifier bits); onPress runs on each press. Answers
+    // Grabs keysym with the modifiers (a set of Modifier bits); onPress runs on each press (a key
+    // held down runs it once: the server's auto-repeat presses are left out). Answers
     // the grab's id. Throws X11KeyInUseError, X11KeyNotMappedError or X11Error.
     int grab(uint32_t keysym, uint16_t modifiers, PressHandler onPress);
     // Ends a grab; unknown ids are ignored.
@@ -57,6 +59,15 @@ private:
     std::map<int, std::pair<uint32_t, uint16_t>> grabs_;
     int nextId_ = 1;
     Masks masks_;
+    // Auto-repeat sends either presses without releases or a release and a press with the same
+    // time (server milliseconds); each grabbed key that was pressed keeps what tells them apart.
+    struct KeyState {
+        bool down = false;
+        uint32_t pressedAt = 0;
+        std::optional<uint32_t> releasedAt;
+    };
+    static constexpr uint32_t kRepeatWindowMs = 1000;
+    std::map<uint8_t, KeyState> keys_;
 };
 
 } // namespace vandrel

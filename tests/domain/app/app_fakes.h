@@ -47,7 +47,11 @@ public:
     void unmaximize() override {}
     void dragStart() override {}
     void resizeStart(Edge) override {}
-    QCoro::Task<void> openWindow() override { co_return; }
+    QCoro::Task<std::optional<int>> openWindow() override
+    {
+        calls.push_back("openWindow");
+        co_return openedWindowId;
+    }
     void closeWindow() override {}
     QCoro::Task<void> destroy() override
     {
@@ -70,6 +74,8 @@ public:
     std::vector<std::string> calls;
     QRectF bounds{300, 200, 1000.7, 700.2};
     bool failDestroy = false;
+    // What openWindow answers.
+    std::optional<int> openedWindowId = 1;
 
 private:
     bool main_;

@@ -1,6 +1,7 @@
 #include "screenshot_fixture.h"
 
 #include "data/atomic_file_writer.h"
+#include "data/png_writer.h"
 #include "domain/screenshot/screenshot_files.h"
 #include "domain/screenshot/set_screenshot_directory_action.h"
 
@@ -83,6 +84,46 @@ TEST_F(ScreenshotActionsTest, AnImageThatCannotBeWrittenLeavesTheOthersTheirRows
     ASSERT_EQ(repository->screenshotList.size(), 2u);
     EXPECT_EQ(repository->screenshotList[0]->width(), 8);
     EXPECT_EQ(repository->screenshotList[1]->width(), 9);
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
+}
+
+TEST_F(ScreenshotActionsTest, PngFilesAreWrittenAsTheyCameAfterTheImages)
+{
+    const QByteArray png = PngWriter::encode(pattern(30, 20));
+    SaveScreenshotsActionParams params{{pattern(8, 8)}};
+    params.pngFiles = {PngFile{png, 30, 20}};
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(std::move(params))).isSuccess());
+
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    const auto& file = repository->screenshotList[1];
+    EXPECT_EQ(file->width(), 30);
+    EXPECT_EQ(file->height(), 20);
+    QFile written(file->filePath());
+    ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+    EXPECT_EQ(written.readAll(), png) << "not decoded and encoded again";
+    EXPECT_TRUE(kUuidPng.match(QFileInfo(file->filePath()).fileName()).hasMatch());
+}
+
+// Nothing is lost when the library folder cannot take the images: they go to the fallback folder,
+// are listed like the others, and the error says so.
+TEST_F(ScreenshotActionsTest, ImagesTheFolderCannotTakeAreKeptInTheFallbackFolder)
+{
+    writeText(root + "/plain-file", "not a folder");
+    repository->directoryObs.setValue(root + "/plain-file/shots");
+    const QString fallback = root + "/app-data/unsaved";
+    SaveScreenshotsActionParams params{{pattern(8, 8)}};
+    params.pngFiles = {PngFile{PngWriter::encode(pattern(5, 4)), 5, 4}};
+    params.fallbackDirectory = fallback;
+    const auto result = resultOf(actions->saveScreenshots()->call(std::move(params)));
+    ASSERT_TRUE(result.isError());
+    EXPECT_EQ(result.except().code(), std::string(SaveScreenshotsAction::keptElsewhereCode));
+    EXPECT_NE(result.except().message().value_or("").find(fallback.toStdString()), std::string::npos);
+
+    const QStringList kept = QDir(fallback).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 2);
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    EXPECT_EQ(QFileInfo(repository->screenshotList[0]->filePath()).absolutePath(), fallback);
+    EXPECT_EQ(QImage(repository->screenshotList[1]->filePath()).convertToFormat(QImage::Format_RGB32), pattern(5, 4));
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
 }
 

@@ -67,6 +67,24 @@ TEST_F(X11KeyGrabberTest, PrintPressReachesTheHandlerWhateverTheLockState)
     EXPECT_EQ(presses, 3);
 }
 
+TEST_F(X11KeyGrabberTest, AKeyHeldDownPressesOnce)
+{
+    int presses = 0;
+    grabber->grab(XK_Print, X11KeyGrabber::control, [&presses] { ++presses; });
+    bool ok = false;
+    // A key held down: the server repeats it (after 20 ms, 100 times a second, here). Control goes
+    // up first, as users do.
+    server->run("xset", {"r", "rate", "20", "100"}, &ok);
+    ASSERT_TRUE(ok);
+    server->run("xdotool", {"keydown", "ctrl+Print", "sleep", "0.3", "keyup", "ctrl", "keyup", "Print"}, &ok);
+    ASSERT_TRUE(ok);
+    pressAndSettle("shift+F11");
+    EXPECT_EQ(presses, 1);
+    // The next press after the release counts again.
+    press("ctrl+Print");
+    EXPECT_TRUE(test::waitFor([&] { return presses == 2; }));
+}
+
 TEST_F(X11KeyGrabberTest, ModifiersMustMatchExactly)
 {
     int presses = 0;
