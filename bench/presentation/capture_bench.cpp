@@ -1,0 +1,174 @@
+// The capture road in process, on the offscreen platform:
+// - pointer frame: one pointer move over a frozen 3840 x 2160 screen with a region and a colour
+//   pick on it, and the repaint of what the move changed (the old and new cross and lens); the p95
+//   of the frames is reported;
+// - Enter to file and row: the regions cut from the frozen screen, encoded as PNG files, written
+//   into the capture result and read back as the main window does, written to disk as they came and
+//   listed in the history: one region of 200 x 150, 1920 x 1080 and 3840 x 2160, and five regions of
+//   1280 x 720.
+#include "capture_test_support.h"
+#include "data/app_repository.h"
+#include "data/database.h"
+#include "data/screenshot_dao.h"
+#include "data/screenshot_repository.h"
+#include "data/settings_dao.h"
+#include "data/synthetic_screen.h"
+#include "domain/screenshot/screenshot_actions.h"
+#include "screen_capture/screen_capture_service.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <stdexcept>
+
+namespace vandrel {
+namespace {
+
+const QImage& frozenScreen()
+{
+    static const QImage screen = bench::syntheticScreen(3840, 2160);
+    return screen;
+}
+
+void countCores(benchmark::State& state)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof(cores), &cores);
+    state.counters["cores"] = static_cast<double>(CPU_COUNT(&cores));
+}
+
+void BM_CapturePointerFrame4K(benchmark::State& state)
+{
+    test::CaptureScreenHarness harness;
+    harness.interactor->displays = {test::display(0, 0, 3840, 2160, true)};
+    harness.interactor->image = frozenScreen();
+    harness.start();
+    test::Pointer pointer{&harness.canvas()};
+    pointer.drag({800, 600}, {1900, 1400});
+    pointer.click({2500, 300});
+    // The dimming has faded in: the steady state the user works in.
+    harness.finishAnimations();
+    QWidget* window = harness.canvas().window();
+
+    std::vector<double> frames;
+    int step = 0;
+    for (auto _ : state) {
+        // Back and forth across the screen, over the region and off it.
+        const int x = 200 + (step * 37) % 3400;
+        const int y = 150 + (step * 23) % 1800;
+        ++step;
+        QElapsedTimer timer;
+        timer.start();
+        QMouseEvent move(QEvent::MouseMove, QPointF(x, y), harness.canvas().mapToGlobal(QPointF(x, y)), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(&harness.canvas(), &move);
+        QCoreApplication::sendPostedEvents(nullptr, 0);
+        QCoreApplication::sendPostedEvents(window, QEvent::UpdateRequest);
+        const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        frames.push_back(ms);
+        state.SetIterationTime(ms / 1e3);
+    }
+    std::sort(frames.begin(), frames.end());
+    if (!frames.empty()) {
+        state.counters["p50_ms"] = frames[frames.size() / 2];
+        state.counters["p95_ms"] = frames[std::min(frames.size() - 1, frames.size() * 95 / 100)];
+    }
+    countCores(state);
+}
+BENCHMARK(BM_CapturePointerFrame4K)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// The regions of each case, cut from the frozen screen.
+std::vector<QRect> regionsOf(int which)
+{
+    switch (which) {
+    case 0: return {QRect(900, 700, 200, 150)};
+    case 1: return {QRect(960, 540, 1920, 1080)};
+    case 2: return {QRect(0, 0, 3840, 2160)};
+    default: {
+        std::vector<QRect> five;
+        for (int i = 0; i < 5; ++i)
+            five.push_back(QRect(i * 500, i * 300, 1280, 720));
+        return five;
+    }
+    }
+}
+
+void BM_CaptureEnterToFileAndRow(benchmark::State& state)
+{
+    const std::vector<QRect> regions = regionsOf(static_cast<int>(state.range(0)));
+    QTemporaryDir root;
+    auto database = Database::build(root.path() + "/db");
+    auto repository = std::make_shared<ScreenshotRepository>(std::make_shared<ScreenshotDAO>(database));
+    auto appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
+    auto front = std::make_shared<ScreenCapture>();
+    std::shared_ptr<IScreenCaptureService> captureService = std::make_shared<ScreenCaptureService>(*front);
+    ScreenshotActions actions([&] { return repository; }, [&] { return captureService; },
+                              [] { return std::shared_ptr<IWindowService>(); }, [&] { return appRepository; },
+                              [&] { return front; });
+    repository->directoryObs.setValue(root.path() + "/library");
+    const QImage& screen = frozenScreen();
+
+    // Where the time goes, per iteration on average.
+    double encodeMs = 0, messageMs = 0, saveMs = 0;
+    for (auto _ : state) {
+        QElapsedTimer timer;
+        timer.start();
+        // The capture window: cut and encode, then the message text.
+        CaptureScreenOutput sent;
+        for (const QRect& region : regions)
+            sent.images.push_back(CapturedImage::encode(screen.copy(region)));
+        encodeMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        const std::string text = sent.toJsonString();
+        // The main window: read the message, write the files as they came, list them.
+        CaptureScreenOutput received = CaptureScreenOutput::fromJsonString(text);
+        messageMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        SaveScreenshotsActionParams params;
+        for (CapturedImage& image : received.images)
+            params.pngFiles.push_back(PngFile{std::move(image.png), image.width, image.height});
+        auto future = actions.saveScreenshots()->call(std::move(params));
+        while (!future.isCompleted())
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+        if (!future.result()->isSuccess())
+            throw std::runtime_error("the save failed");
+        saveMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+        state.PauseTiming();
+        QDir(root.path() + "/library").removeRecursively();
+        state.ResumeTiming();
+    }
+    const double n = std::max<double>(1, static_cast<double>(state.iterations()));
+    state.counters["encode_ms"] = encodeMs / n;
+    state.counters["message_ms"] = messageMs / n;
+    state.counters["save_ms"] = saveMs / n;
+    state.SetLabel(std::to_string(regions.size()) + " x " + std::to_string(regions.front().width()) + "x" +
+                   std::to_string(regions.front().height()));
+    countCores(state);
+}
+BENCHMARK(BM_CaptureEnterToFileAndRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The capture result's text for a 3840 x 2160 region: written by the capture window and read by the
+// main window (the PNG file is made once, outside the loop).
+void BM_CaptureMessage4K(benchmark::State& state)
+{
+    CaptureScreenOutput sent;
+    sent.images.push_back(CapturedImage::encode(frozenScreen()));
+    for (auto _ : state) {
+        const std::string text = sent.toJsonString();
+        CaptureScreenOutput received = CaptureScreenOutput::fromJsonString(text);
+        benchmark::DoNotOptimize(received.images.front().png.size());
+    }
+    state.counters["png_MB"] = static_cast<double>(sent.images.front().png.size()) / 1e6;
+}
+BENCHMARK(BM_CaptureMessage4K)->Unit(benchmark::kMillisecond);
+
+} // namespace
+} // namespace vandrel
