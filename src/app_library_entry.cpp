@@ -7,11 +7,13 @@
 #include "presentation/common/app_analytics.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
+#include "presentation/flow/app_flow.h"
 #include "presentation/flow/application.h"
 #include "presentation/flow/editor_placeholder_screen.h"
 #include "presentation/flow/locale_scope.h"
 #include "presentation/flow/theme_scope.h"
 #include "presentation/screens/about/about_screen.h"
+#include "presentation/screens/capture/capture_screen.h"
 #include "presentation/screens/dialog/dialog_screen.h"
 #include "presentation/screens/licenses/licenses_screen.h"
 #include "resources/asset_bundle.h"
@@ -28,6 +30,7 @@ PageBuilders appPages()
     PageBuilders pages;
     // Until the editor is built, its route shows an empty screen module.
     pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
+    pages[vandrel::pages::capture] = [](const PageRouteInfo&) { return std::make_unique<CaptureScreen>(); };
     pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
     pages[vandrel::pages::dialog] = [](const PageRouteInfo& request) { return buildDialogScreen(request); };
     pages[vandrel::pages::licenses] = [](const PageRouteInfo& request) -> std::unique_ptr<QWidget> {
@@ -70,6 +73,14 @@ extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandr
         parts.firstShown = [] {
             if (!loadAppFonts())
                 Logger("AppEntry").warning("Some interface fonts could not be loaded");
+        };
+        parts.flow = [localization](IAppConfiguration& configuration, AppRouterConfig& routes,
+                                    std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
+            auto flow = std::make_unique<AppFlow>(std::move(child), localization, std::make_shared<AppFlowRouter>(routes),
+                                                  std::make_shared<AppFlowInteractor>(configuration));
+            // At once: the hot key works while the main window waits hidden.
+            flow->attach();
+            return flow;
         };
         parts.uiKit = [localization, scheme](AppRepository& settings, std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
             // The theme outside, the language inside, as the toolkit's application view has them.

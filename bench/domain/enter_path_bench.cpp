@@ -1,11 +1,5 @@
-#include "data/app_repository.h"
-#include "data/database.h"
-#include "data/screenshot_dao.h"
-#include "data/screenshot_repository.h"
-#include "data/settings_dao.h"
 #include "data/synthetic_screen.h"
-#include "domain/screenshot/screenshot_actions.h"
-#include "screen_capture/screen_capture_service.h"
+#include "domain/screenshot_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -27,16 +21,7 @@ namespace {
 void BM_EnterPath4K(benchmark::State& state)
 {
     const int regions = static_cast<int>(state.range(0));
-    QTemporaryDir root;
-    auto database = Database::build(root.path() + "/db");
-    auto repository = std::make_shared<ScreenshotRepository>(std::make_shared<ScreenshotDAO>(database));
-    auto appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
-    auto front = std::make_shared<ScreenCapture>();
-    std::shared_ptr<IScreenCaptureService> captureService = std::make_shared<ScreenCaptureService>(*front);
-    ScreenshotActions actions([&] { return repository; }, [&] { return captureService; },
-                              [] { return std::shared_ptr<IWindowService>(); }, [&] { return appRepository; },
-                              [&] { return front; });
-    repository->directoryObs.setValue(root.path() + "/library");
+    bench::ScreenshotLibrary library;
     // A grabbed screen twice as wide as the region: the region is cut from it as the overlay does.
     static const QImage screen = bench::syntheticScreen(7680, 2160);
 
@@ -44,13 +29,9 @@ void BM_EnterPath4K(benchmark::State& state)
         std::vector<QImage> images;
         for (int i = 0; i < regions; ++i)
             images.push_back(screen.copy(QRect(i * 960, 0, 3840, 2160)));
-        auto future = actions.saveScreenshots()->call(SaveScreenshotsActionParams{std::move(images)});
-        while (!future.isCompleted())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (!future.result()->isSuccess())
-            throw std::runtime_error("the save failed");
+        library.save(SaveScreenshotsActionParams{std::move(images)});
         state.PauseTiming();
-        QDir(root.path() + "/library").removeRecursively();
+        library.clear();
         state.ResumeTiming();
     }
     cpu_set_t cores;

@@ -7,14 +7,8 @@
 //   listed in the history: one region of 200 x 150, 1920 x 1080 and 3840 x 2160, and five regions of
 //   1280 x 720.
 #include "capture_test_support.h"
-#include "data/app_repository.h"
-#include "data/database.h"
-#include "data/screenshot_dao.h"
-#include "data/screenshot_repository.h"
-#include "data/settings_dao.h"
 #include "data/synthetic_screen.h"
-#include "domain/screenshot/screenshot_actions.h"
-#include "screen_capture/screen_capture_service.h"
+#include "domain/screenshot_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,16 +98,7 @@ std::vector<QRect> regionsOf(int which)
 void BM_CaptureEnterToFileAndRow(benchmark::State& state)
 {
     const std::vector<QRect> regions = regionsOf(static_cast<int>(state.range(0)));
-    QTemporaryDir root;
-    auto database = Database::build(root.path() + "/db");
-    auto repository = std::make_shared<ScreenshotRepository>(std::make_shared<ScreenshotDAO>(database));
-    auto appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
-    auto front = std::make_shared<ScreenCapture>();
-    std::shared_ptr<IScreenCaptureService> captureService = std::make_shared<ScreenCaptureService>(*front);
-    ScreenshotActions actions([&] { return repository; }, [&] { return captureService; },
-                              [] { return std::shared_ptr<IWindowService>(); }, [&] { return appRepository; },
-                              [&] { return front; });
-    repository->directoryObs.setValue(root.path() + "/library");
+    bench::ScreenshotLibrary library;
     const QImage& screen = frozenScreen();
 
     // Where the time goes, per iteration on average.
@@ -135,14 +120,10 @@ void BM_CaptureEnterToFileAndRow(benchmark::State& state)
         SaveScreenshotsActionParams params;
         for (CapturedImage& image : received.images)
             params.pngFiles.push_back(PngFile{std::move(image.png), image.width, image.height});
-        auto future = actions.saveScreenshots()->call(std::move(params));
-        while (!future.isCompleted())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
-        if (!future.result()->isSuccess())
-            throw std::runtime_error("the save failed");
+        library.save(std::move(params));
         saveMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         state.PauseTiming();
-        QDir(root.path() + "/library").removeRecursively();
+        library.clear();
         state.ResumeTiming();
     }
     const double n = std::max<double>(1, static_cast<double>(state.iterations()));

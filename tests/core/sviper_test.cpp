@@ -197,6 +197,25 @@ TEST(SviperModule, MissingConfigurationFailsClearlyAndIsTriedAgain)
     EXPECT_EQ(journal->count("init"), 1);
 }
 
+// A router shows its first page while the window is still being put together, and the window may
+// stay hidden: the page builds its presenter once it has its place, without a show.
+TEST(SviperModule, APagePolishedBeforeItHasItsPlaceAttachesOnceItHasIt)
+{
+    auto page = std::make_unique<NotesScreen>("notes", 5);
+    NotesScreen* screen = page.get();
+    test::CapturedErrors reported;
+    page->ensurePolished();
+    EXPECT_EQ(screen->presenter(), nullptr);
+
+    auto journal = std::make_shared<Journal>();
+    InheritedValue<Journal> provider(journal, std::move(page));
+    test::settle();
+    ASSERT_NE(screen->presenter(), nullptr);
+    EXPECT_EQ(journal->count("presenter input 5"), 1);
+    EXPECT_FALSE(provider.isVisible());
+    EXPECT_TRUE(reported.errors.empty());
+}
+
 // A component: its input is the component itself; it hands its own fields to the presenter.
 class TitleComponent;
 using TitleConfiguration = SviperConfiguration<SviperState, SviperInteractor, SviperRouter, TitleComponent*>;

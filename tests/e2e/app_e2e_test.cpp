@@ -1,5 +1,6 @@
 // The real program (host and application library) under a private X server with a notification
 // area, as a user starts it.
+#include "program_home.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
@@ -84,35 +85,9 @@ protected:
         return processes.back().get();
     }
 
-    QString homeFolder(const char* variable) const
-    {
-        for (const auto& [name, value] : privateHomeVariables(home.path())) {
-            if (QByteArray(name) == variable)
-                return value;
-        }
-        return {};
-    }
-    QString databasePath() const
-    {
-        const QString documents = homeFolder("XDG_DOCUMENTS_DIR");
-        return QDir(documents.isEmpty() ? home.filePath("Documents") : documents).filePath("app.sqlite");
-    }
-
-    std::optional<std::string> setting(const std::string& key) const
-    {
-        if (!QFile::exists(databasePath()))
-            return std::nullopt;
-        try {
-            SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READONLY);
-            SQLite::Statement query(db, "SELECT value FROM settings_table WHERE key = ?");
-            query.bind(1, key);
-            if (query.executeStep())
-                return query.getColumn(0).getString();
-        } catch (const std::exception&) {
-            // Not created yet.
-        }
-        return std::nullopt;
-    }
+    QString homeFolder(const char* variable) const { return ProgramHome(home.path()).folder(variable); }
+    QString databasePath() const { return ProgramHome(home.path()).databasePath(); }
+    std::optional<std::string> setting(const std::string& key) const { return ProgramHome(home.path()).setting(key); }
 
     // Waits until the program has stored its window options: the last step of its start.
     bool waitForStart(QProcess* process)

@@ -136,4 +136,20 @@ CapturedErrors::~CapturedErrors()
     MicrotaskQueue::current().setErrorHandler({});
 }
 
+QRgb patternPixel(int x, int y)
+{
+    return qRgb((x * 7 + y) & 0xFF, (y * 5 + 3 * x) & 0xFF, ((x >> 3) ^ (y >> 2)) & 0xFF);
+}
+
+QImage patternImage(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    for (int y = 0; y < height; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = patternPixel(x, y);
+    }
+    return image;
+}
+
 } // namespace vandrel::test

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QEvent>
+#include <QImage>
 #include <QObject>
 #include <QString>
 
@@ -22,6 +23,11 @@ void settle(int rounds = 20);
 // number of at least 1 (scripts/test raises it for the sanitizer run). Every deadline of a test is
 // scaled by it.
 int timeScale();
+
+// A screen of distinct pixels: every pixel's colour follows from its position, so a region cut
+// from it shows where it was cut.
+QRgb patternPixel(int x, int y);
+QImage patternImage(int width, int height);
 
 // The deadline for `ms` on an idle desktop, scaled by timeScale().
 int scaledMs(int ms);

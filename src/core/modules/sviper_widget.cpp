@@ -1,5 +1,6 @@
 #include "core/modules/sviper_widget.h"
 
+#include "core/views/inherited_value.h"
 #include "core/views/report_failures.h"
 
 #include <QEvent>
@@ -57,8 +58,24 @@ void SviperWidgetBase::updateInput()
 bool SviperWidgetBase::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
-        reportFailures([this] { attach(); });
+        attachWhenPlaced();
     return SingleChildView::event(event);
+}
+
+void SviperWidgetBase::attachWhenPlaced()
+{
+    reportFailures([this] {
+        try {
+            attach();
+        } catch (const MissingInheritedValueException&) {
+            // Polished before it has its place (a page shown while its parents are still being
+            // put together, in a window that stays hidden): again once the tree is whole.
+            if (retryQueued_)
+                throw;
+            retryQueued_ = true;
+            QMetaObject::invokeMethod(this, [this] { attachWhenPlaced(); }, Qt::QueuedConnection);
+        }
+    });
 }
 
 } // namespace vandrel

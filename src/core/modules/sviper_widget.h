@@ -77,7 +77,12 @@ protected:
 
 private:
     friend class SviperViewBase;
+    // attach(), reporting failures; a module that cannot find what its context provides yet tries
+    // once more on the next loop turn.
+    void attachWhenPlaced();
+
     SviperViewBase* view_ = nullptr;
+    bool retryQueued_ = false;
 };
 
 // The typed base of a module (a component or the application flow; screens use SviperPage). A

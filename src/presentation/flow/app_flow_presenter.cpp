@@ -235,7 +235,9 @@ void AppFlowPresenter::reportSaveFailure(const Result<Unit>& result, const QStri
         return;
     const CaptureTranslation& capture = texts().capture;
     const bool kept = result.except().code() == std::string(SaveScreenshotsAction::keptElsewhereCode);
-    const QString message = kept ? capture.saveFailed.kept(keptFolder) : capture.saveFailed.lost(QString::fromStdString(reason));
+    // The user reads the failure's own words, not the program's record of it.
+    const QString said = QString::fromStdString(result.except().message().value_or(reason));
+    const QString message = kept ? capture.saveFailed.kept(keptFolder) : capture.saveFailed.lost(said);
     router->showSaveFailure(capture.saveFailed.title, message, capture.saveFailed.close);
 }
 

@@ -6,12 +6,26 @@
 
 namespace vandrel {
 
+class AppRouterConfig;
+
 // Where the application flow navigates in the main window.
 class IAppFlowRouter : public SviperRouter {
 public:
     virtual void navigateToAboutScreen() = 0;
     // Tells the user that a capture was not saved where it should have been; one button closes it.
     virtual void showSaveFailure(QString title, QString message, QString closeLabel) = 0;
+};
+
+// The flow's navigation over the window's router.
+class AppFlowRouter : public IAppFlowRouter {
+public:
+    explicit AppFlowRouter(const AppRouterConfig& routes) : routes_(routes) {}
+
+    void navigateToAboutScreen() override;
+    void showSaveFailure(QString title, QString message, QString closeLabel) override;
+
+private:
+    const AppRouterConfig& routes_;
 };
 
 } // namespace vandrel

@@ -63,7 +63,7 @@ void Application::becomeReady()
     if (parts_.uiKit)
         content = parts_.uiKit(*configuration_->repositoryProvider().app(), std::move(content));
     if (parts_.flow)
-        content = parts_.flow(*routerConfig_, std::move(content));
+        content = parts_.flow(*configuration_, *routerConfig_, std::move(content));
     std::shared_ptr<IAppConfiguration> offered = configuration_;
     replaceChild(std::make_unique<InheritedValue<IAppConfiguration>>(std::move(offered), std::move(content)));
 }

@@ -17,9 +17,12 @@ class AppRepository;
 // that other parts of the program put around the routes.
 struct ApplicationParts {
     PageBuilders pages;
-    // The application flow around the routes (tray menu, capture round trip, cursor layer); none
-    // shows the routes as they are.
-    std::function<std::unique_ptr<QWidget>(AppRouterConfig& routes, std::unique_ptr<QWidget> child)> flow;
+    // The application flow around the routes (tray menu, capture round trip, cursor layer), over the
+    // window's configuration; none shows the routes as they are. It works while the window is hidden
+    // (the hot key of a window that waits in the notification area).
+    std::function<std::unique_ptr<QWidget>(IAppConfiguration& configuration, AppRouterConfig& routes,
+                                           std::unique_ptr<QWidget> child)>
+        flow;
     // The UI kit's scopes around the routes (theme and language), which follow the application
     // repository's settings in place; none shows the routes as they are.
     std::function<std::unique_ptr<QWidget>(AppRepository& settings, std::unique_ptr<QWidget> child)> uiKit;

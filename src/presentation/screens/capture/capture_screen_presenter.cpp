@@ -56,15 +56,14 @@ CaptureScreenPresenter::CaptureScreenPresenter(CaptureScreenConfiguration config
     } catch (const std::exception& error) {
         log().warning(std::string("The pointer position is unknown: ") + error.what());
     }
-    std::optional<ResultFuture<Screenshot>> grab;
     try {
-        grab = interactor->takeScreenshot();
+        grab_ = interactor->takeScreenshot();
     } catch (...) {
         onScreenshot(Result<Screenshot>::error(std::current_exception()));
     }
-    if (grab) {
+    if (grab_) {
         std::weak_ptr<const void> alive = lifeToken();
-        grab->then([this, alive](const Result<Screenshot>& result) {
+        grab_->then([this, alive](const Result<Screenshot>& result) {
             if (!alive.expired())
                 onScreenshot(result);
         });

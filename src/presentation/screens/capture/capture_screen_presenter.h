@@ -70,6 +70,8 @@ private:
     // Ends the capture: sends (unless sent) and closes the window once the send is through.
     void finish(std::vector<Color> colors, std::vector<QImage> images);
 
+    // The grab under way: its waiter lives as long as someone holds it.
+    std::optional<ResultFuture<Screenshot>> grab_;
     std::unique_ptr<CropItemController> controller_;
     std::function<Qt::KeyboardModifiers()> modifiers_;
     // The system pointer when the screen started, in desktop pixels.

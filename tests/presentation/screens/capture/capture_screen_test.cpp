@@ -53,6 +53,18 @@ TEST_F(CaptureScreenTest, TheWindowShowsOnceTheScreenIsThereWithTheStartPointerI
     EXPECT_TRUE(world().sent.empty());
 }
 
+// The grab's image is made ready off the UI thread: the screen waits for it however long it takes.
+TEST_F(CaptureScreenTest, AGrabThatArrivesLaterStillShowsTheWindow)
+{
+    world().grabLater = true;
+    harness.start();
+    EXPECT_EQ(world().shows, 0);
+    ASSERT_NE(world().pendingGrab, nullptr);
+    world().pendingGrab->complete(Result<Screenshot>::success(Screenshot(world().displays, world().image, world().image)));
+    ASSERT_TRUE(test::waitFor([&] { return world().shows == 1; }));
+    EXPECT_NE(harness.state().currentScreenshot(), nullptr);
+}
+
 TEST_F(CaptureScreenTest, EnterWithoutItemsSendsTwoEmptyListsAndCloses)
 {
     start();

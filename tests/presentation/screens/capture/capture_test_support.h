@@ -48,23 +48,6 @@ inline void PrintTo(const Color& color, std::ostream* os)
 
 namespace vandrel::test {
 
-// A screen of distinct pixels: every pixel's colour follows from its position.
-inline QRgb patternPixel(int x, int y)
-{
-    return qRgb((x * 7 + y) & 0xFF, (y * 5 + 3 * x) & 0xFF, ((x >> 3) ^ (y >> 2)) & 0xFF);
-}
-
-inline QImage patternImage(int width, int height)
-{
-    QImage image(width, height, QImage::Format_RGB32);
-    for (int y = 0; y < height; ++y) {
-        auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
-        for (int x = 0; x < width; ++x)
-            line[x] = patternPixel(x, y);
-    }
-    return image;
-}
-
 inline DisplayInfo display(std::int64_t x, std::int64_t y, std::int64_t width, std::int64_t height, bool primary)
 {
     DisplayInfo d;
@@ -84,6 +67,9 @@ public:
     std::vector<DisplayInfo> displays = {display(0, 0, 640, 400, true)};
     QImage image = patternImage(640, 400);
     bool grabFails = false;
+    // The grab's image arrives when the test completes pendingGrab, as the real one does.
+    bool grabLater = false;
+    std::shared_ptr<ResultCompleter<Screenshot>> pendingGrab;
     PointInt mouse{0, 0};
 
     int shows = 0;
@@ -97,6 +83,10 @@ public:
     {
         if (grabFails)
             throw std::runtime_error("no screen");
+        if (grabLater) {
+            pendingGrab = std::make_shared<ResultCompleter<Screenshot>>();
+            return ResultFuture<Screenshot>(pendingGrab);
+        }
         return ResultFuture<Screenshot>::completed(Result<Screenshot>::success(Screenshot(displays, image, image)));
     }
     PointInt getMousePosition() override { return mouse.copy(); }

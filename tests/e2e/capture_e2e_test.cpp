@@ -1,0 +1,333 @@
+// The capture road of the real program under a private X server with two monitors side by side:
+// the hot key, a frozen screen, regions and picks with the pointer, Enter or Escape, then the files,
+// the history rows and the colour history, and the main window back.
+#include "program_home.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <xcb/xcb.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace vandrel::test {
+namespace {
+
+constexpr int kMonitorWidth = 1920;
+constexpr int kHeight = 1080;
+
+// Makes the pattern the root window's background, as a wallpaper is.
+bool paintRoot(const QString& display, const QImage& image)
+{
+    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
+    if (xcb_connection_has_error(c)) {
+        xcb_disconnect(c);
+        return false;
+    }
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, static_cast<uint16_t>(image.width()),
+                      static_cast<uint16_t>(image.height()));
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, 0, nullptr);
+    // In bands, each well below the largest request.
+    const int rowsPerBand = 64;
+    for (int top = 0; top < image.height(); top += rowsPerBand) {
+        const int rows = std::min(rowsPerBand, image.height() - top);
+        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(image.width()),
+                      static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, screen->root_depth,
+                      static_cast<uint32_t>(image.bytesPerLine() * rows), image.constScanLine(top));
+    }
+    const uint32_t background = pixmap;
+    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &background);
+    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
+    xcb_free_gc(c, gc);
+    xcb_free_pixmap(c, pixmap);
+    // Kept after this client goes.
+    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    const bool ok = !xcb_connection_has_error(c);
+    xcb_disconnect(c);
+    return ok;
+}
+
+XvfbServer::Options twoMonitors()
+{
+    XvfbServer::Options options;
+    options.width = 2 * kMonitorWidth;
+    options.height = kHeight;
+    options.monitors = {{"LEFT", 0, 0, kMonitorWidth, kHeight, true}, {"RIGHT", kMonitorWidth, 0, kMonitorWidth, kHeight, false}};
+    return options;
+}
+
+class CaptureEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.isRunning());
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(paintRoot(x.display(), patternImage(2 * kMonitorWidth, kHeight)));
+    }
+
+    void TearDown() override
+    {
+        if (program)
+            endProcess(*program);
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = programEnvironment(x, home.path());
+        env.remove("VANDREL_APP_LIBRARY");
+        env.insert("VANDREL_LOG", "1");
+        stderrText.clear();
+        program = startProgram(VANDREL_PROGRAM, env);
+        ASSERT_EQ(program->state(), QProcess::Running);
+        // The start event is the last step of the start.
+        ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
+        folder = QDir(settingText("screenshotDirectory"));
+        ASSERT_FALSE(folder.path().isEmpty());
+    }
+
+    QString databasePath() const { return ProgramHome(home.path()).databasePath(); }
+    std::optional<std::string> setting(const std::string& key) const { return ProgramHome(home.path()).setting(key); }
+    // A text setting, with or without JSON quotes.
+    QString settingText(const std::string& key) const
+    {
+        QString text = QString::fromStdString(setting(key).value_or(""));
+        if (text.startsWith('"') && text.endsWith('"'))
+            text = QJsonDocument::fromJson(("[" + text + "]").toUtf8()).array().at(0).toString();
+        return text;
+    }
+
+    struct Row {
+        QString filePath;
+        int width = 0;
+        int height = 0;
+    };
+    std::vector<Row> rows() const
+    {
+        std::vector<Row> found;
+        try {
+            SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement query(db, "SELECT file_path, width, height FROM screenshot_table ORDER BY id");
+            while (query.executeStep())
+                found.push_back({QString::fromStdString(query.getColumn(0).getString()), query.getColumn(1).getInt(),
+                                 query.getColumn(2).getInt()});
+        } catch (const std::exception&) {
+        }
+        return found;
+    }
+
+    QStringList pngFiles(const QDir& where) const { return where.entryList({"*.png"}, QDir::Files); }
+
+    // The window that has the keyboard, and its size ("3840x1080").
+    QString focusedGeometry() const
+    {
+        const QString geometry = x.run("xdotool", {"getwindowfocus", "getwindowgeometry"});
+        const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+x\\d+)").match(geometry);
+        return size.hasMatch() ? size.captured(1) : QString();
+    }
+    // The main window, when it is shown (the capture window carries the program's name too, and
+    // covers both monitors).
+    QString mainWindow() const
+    {
+        const QString capture = QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight);
+        for (const QString& window :
+             x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n', Qt::SkipEmptyParts)) {
+            if (!x.run("xdotool", {"getwindowgeometry", window}).contains(capture))
+                return window;
+        }
+        return {};
+    }
+
+    // Print, then waits until the frozen screen over both monitors has the keyboard.
+    void openCapture()
+    {
+        x.run("xdotool", {"key", "Print"});
+        ASSERT_TRUE(waitFor([&] { return focusedGeometry() == QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight); }))
+            << x.run("xdotool", {"getwindowfocus", "getwindowgeometry"}).toStdString() << log().toStdString();
+        EXPECT_TRUE(mainWindow().isEmpty()) << "the main window is off the screen while capturing";
+    }
+    void pointer(const QStringList& steps) { x.run("xdotool", steps); }
+
+    // Waits until the main window is shown and has the keyboard again.
+    void expectMainWindowBack()
+    {
+        EXPECT_TRUE(waitFor([&] {
+            const QString main = mainWindow();
+            return !main.isEmpty() && x.run("xdotool", {"getwindowfocus"}).trimmed() == main;
+        })) << log().toStdString();
+    }
+
+    // What the X server shows in the rectangle of the root window.
+    QImage grab(const QRect& area) const
+    {
+        QImage image;
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_get_image_reply_t* reply = xcb_get_image_reply(
+            c,
+            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
+                          static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                          static_cast<uint16_t>(area.height()), ~0u),
+            nullptr);
+        if (reply) {
+            image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+                        .copy();
+            std::free(reply);
+        }
+        xcb_disconnect(c);
+        return image;
+    }
+    static int whitePixels(const QImage& image)
+    {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = image.pixel(x, y);
+                count += qRed(p) >= 200 && qGreen(p) >= 200 && qBlue(p) >= 200;
+            }
+        return count;
+    }
+
+    QString log()
+    {
+        if (program)
+            stderrText += QString::fromUtf8(program->readAllStandardError());
+        return stderrText;
+    }
+
+    XvfbServer x{twoMonitors()};
+    QTemporaryDir home;
+    std::unique_ptr<QProcess> program;
+    QDir folder;
+    QString stderrText;
+};
+
+TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
+{
+    start();
+    openCapture();
+    pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2100", "180", "mousemove", "2200", "250", "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+
+    // Within 5 s: the file, its row, the main window.
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    const QStringList files = pngFiles(folder);
+    ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
+    EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.png$")
+                    .match(files.front())
+                    .hasMatch());
+    const QImage saved = QImage(folder.filePath(files.front())).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved, patternImage(2 * kMonitorWidth, kHeight).copy(2000, 100, 200, 150)) << "the undimmed pattern";
+    const std::vector<Row> found = rows();
+    ASSERT_EQ(found.size(), 1u);
+    EXPECT_EQ(found[0].filePath, folder.filePath(files.front()));
+    EXPECT_EQ(found[0].width, 200);
+    EXPECT_EQ(found[0].height, 150);
+    expectMainWindowBack();
+
+    // The next capture freezes the desktop, not the main window.
+    openCapture();
+    pointer({"mousemove", "300", "300", "mousedown", "1", "mousemove", "400", "380", "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, scaledMs(5000))) << log().toStdString();
+    const QImage second = QImage(rows()[1].filePath).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(second, patternImage(2 * kMonitorWidth, kHeight).copy(300, 300, 100, 80));
+    expectMainWindowBack();
+}
+
+TEST_F(CaptureEndToEnd, AClickThenEscapeSavesNothingAndKeepsTheColour)
+{
+    start();
+    openCapture();
+    pointer({"mousemove", "2500", "700", "click", "1"});
+    x.run("xdotool", {"key", "Escape"});
+    expectMainWindowBack();
+    ASSERT_TRUE(waitFor([&] { return setting("colors").has_value(); })) << log().toStdString();
+    const QJsonArray colours = QJsonDocument::fromJson(QByteArray::fromStdString(*setting("colors"))).array();
+    ASSERT_FALSE(colours.isEmpty()) << *setting("colors");
+    const QJsonObject first = colours.first().toObject();
+    const QRgb expected = patternPixel(2500, 700);
+    EXPECT_EQ(std::lround(first["r"].toDouble() * 255), qRed(expected));
+    EXPECT_EQ(std::lround(first["g"].toDouble() * 255), qGreen(expected));
+    EXPECT_EQ(std::lround(first["b"].toDouble() * 255), qBlue(expected));
+    EXPECT_TRUE(pngFiles(folder).isEmpty());
+    EXPECT_TRUE(rows().empty());
+}
+
+TEST_F(CaptureEndToEnd, AFolderThatCannotBeWrittenKeepsTheRegionAndSaysSo)
+{
+    // A screenshot folder of its own (the first start chose the application's data folder).
+    start();
+    endProcess(*program);
+    const QString chosen = home.filePath("Pictures/shots");
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    {
+        SQLite::Database db(databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE settings_table SET value = ? WHERE key = 'screenshotDirectory'");
+        update.bind(1, chosen.toStdString());
+        ASSERT_EQ(update.exec(), 1);
+    }
+    start();
+    ASSERT_EQ(folder.path(), chosen);
+    // The folder turns into a plain file after the start.
+    ASSERT_TRUE(folder.removeRecursively());
+    QFile blocker(folder.path());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    openCapture();
+    pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2200", "250", "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    const Row kept = rows().front();
+    EXPECT_NE(QFileInfo(kept.filePath).absolutePath(), folder.path());
+    EXPECT_EQ(QImage(kept.filePath).convertToFormat(QImage::Format_RGB32),
+              patternImage(2 * kMonitorWidth, kHeight).copy(2000, 100, 200, 150));
+    expectMainWindowBack();
+    EXPECT_TRUE(waitFor([&] { return log().contains("The screenshots were not saved"); })) << log().toStdString();
+}
+
+TEST_F(CaptureEndToEnd, AMeasureDragShowsItsLength)
+{
+    start();
+    openCapture();
+    // The frozen desktop has dimmed to half: from now on only labels and the cross are near white.
+    ASSERT_TRUE(waitFor([&] {
+        const QRgb seen = grab(QRect(100, 900, 1, 1)).pixel(0, 0);
+        const QRgb wallpaper = patternPixel(100, 900);
+        return std::abs(qRed(seen) - qRed(wallpaper) / 2) <= 2 && std::abs(qGreen(seen) - qGreen(wallpaper) / 2) <= 2;
+    })) << log().toStdString();
+    // Below the middle of the line to be drawn from (2100, 400) to (2400, 400).
+    const QRect label(2200, 403, 100, 30);
+    EXPECT_EQ(whitePixels(grab(label)), 0);
+
+    x.run("xdotool", {"key", "3"});
+    pointer({"mousemove", "2100", "400", "mousedown", "1", "mousemove", "2200", "400", "mousemove", "2400", "400",
+             "mouseup", "1", "mousemove", "3000", "800"});
+    EXPECT_TRUE(waitFor([&] { return whitePixels(grab(label)) > 10; })) << "the length is written under the line";
+    x.run("xdotool", {"key", "Escape"});
+    expectMainWindowBack();
+    EXPECT_TRUE(rows().empty()) << "a measure is no region";
+}
+
+} // namespace
+} // namespace vandrel::test
