@@ -4,7 +4,7 @@
 //   its hot key is registered; the reference until its window has painted;
 // - idle memory: the resident size after the program has sat idle (10 s; VANDREL_BENCH_IDLE_SECONDS
 //   shortens it for the smoke run).
-#include "support/xvfb_server.h"
+#include "program_launch.h"
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +24,7 @@
 
 namespace {
 
+using vandrel::bench::Launch;
 using vandrel::test::XvfbServer;
 
 XvfbServer& server()
@@ -36,103 +37,6 @@ XvfbServer& server()
     return x;
 }
 
-long long monotonicNanoseconds()
-{
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1000000000LL + now.tv_nsec;
-}
-
-// A program started with a home of its own on the benchmark's X server.
-class Launch {
-public:
-    explicit Launch(const QString& program)
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server().display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        const QString runtime = home_.filePath("runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home_.filePath(".local/share"));
-        env.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
-        env.insert("XDG_RUNTIME_DIR", runtime);
-        env.insert("VANDREL_STARTUP_TRACE", home_.filePath("trace"));
-        env.remove("VANDREL_APP_LIBRARY");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
-        process_.setProcessEnvironment(env);
-        process_.setProgram(program);
-        started_ = monotonicNanoseconds();
-        process_.start();
-        process_.waitForStarted(5000);
-    }
-    ~Launch()
-    {
-        process_.terminate();
-        if (!process_.waitForFinished(3000)) {
-            process_.kill();
-            process_.waitForFinished(3000);
-        }
-    }
-
-    // Nanoseconds from the start of the process until every step was noted; none in 10 s.
-    std::optional<long long> timeUntil(std::initializer_list<const char*> steps)
-    {
-        QElapsedTimer timer;
-        timer.start();
-        while (timer.elapsed() < 10000) {
-            const std::map<QByteArray, long long> noted = trace();
-            long long last = 0;
-            bool all = true;
-            for (const char* step : steps) {
-                auto it = noted.find(step);
-                if (it == noted.end()) {
-                    all = false;
-                    break;
-                }
-                last = std::max(last, it->second);
-            }
-            if (all)
-                return last - started_;
-            QThread::usleep(500);
-        }
-        return std::nullopt;
-    }
-
-    // Resident memory in kB.
-    long residentKb() const
-    {
-        QFile status(QString("/proc/%1/status").arg(process_.processId()));
-        if (!status.open(QIODevice::ReadOnly))
-            return -1;
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').front().toLong();
-        }
-        return -1;
-    }
-
-private:
-    std::map<QByteArray, long long> trace() const
-    {
-        std::map<QByteArray, long long> steps;
-        QFile file(home_.filePath("trace"));
-        if (!file.open(QIODevice::ReadOnly))
-            return steps;
-        for (const QByteArray& line : file.readAll().split('\n')) {
-            const QList<QByteArray> parts = line.split(' ');
-            if (parts.size() == 2)
-                steps.emplace(parts[0], parts[1].toLongLong());
-        }
-        return steps;
-    }
-
-    QTemporaryDir home_;
-    QProcess process_;
-    long long started_ = 0;
-};
 
 void coldStart(benchmark::State& state, const char* program, std::initializer_list<const char*> steps)
 {
@@ -141,7 +45,7 @@ void coldStart(benchmark::State& state, const char* program, std::initializer_li
         return;
     }
     for (auto _ : state) {
-        Launch launch(program);
+        Launch launch(server(), program);
         const std::optional<long long> elapsed = launch.timeUntil(steps);
         if (!elapsed) {
             state.SkipWithError("the program did not get there in 10 s");
@@ -162,7 +66,7 @@ void idleMemory(benchmark::State& state, const char* program, std::initializer_l
                                 : 10;
     long rss = 0;
     for (auto _ : state) {
-        Launch launch(program);
+        Launch launch(server(), program);
         if (!launch.timeUntil(steps)) {
             state.SkipWithError("the program did not start in 10 s");
             return;

@@ -53,6 +53,8 @@ public:
     ToolsActions& tools() { return *toolsActionsProvider_.get(); }
     FileActions& file() { return *fileActionsProvider_.get(); }
 
+    // What the application actions need of the window and the UI kit.
+    const std::shared_ptr<AppEnvironment>& environment() const { return d_.environment; }
     // Whether the screenshot group (and its preview worker) has been made.
     bool hasScreenshotActions() const { return screenshotMade_; }
 

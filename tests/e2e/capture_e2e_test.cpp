@@ -32,41 +32,6 @@ namespace {
 constexpr int kMonitorWidth = 1920;
 constexpr int kHeight = 1080;
 
-// Makes the pattern the root window's background, as a wallpaper is.
-bool paintRoot(const QString& display, const QImage& image)
-{
-    xcb_connection_t* c = xcb_connect(display.toLatin1().constData(), nullptr);
-    if (xcb_connection_has_error(c)) {
-        xcb_disconnect(c);
-        return false;
-    }
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, screen->root_depth, pixmap, screen->root, static_cast<uint16_t>(image.width()),
-                      static_cast<uint16_t>(image.height()));
-    const xcb_gcontext_t gc = xcb_generate_id(c);
-    xcb_create_gc(c, gc, pixmap, 0, nullptr);
-    // In bands, each well below the largest request.
-    const int rowsPerBand = 64;
-    for (int top = 0; top < image.height(); top += rowsPerBand) {
-        const int rows = std::min(rowsPerBand, image.height() - top);
-        xcb_put_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, pixmap, gc, static_cast<uint16_t>(image.width()),
-                      static_cast<uint16_t>(rows), 0, static_cast<int16_t>(top), 0, screen->root_depth,
-                      static_cast<uint32_t>(image.bytesPerLine() * rows), image.constScanLine(top));
-    }
-    const uint32_t background = pixmap;
-    xcb_change_window_attributes(c, screen->root, XCB_CW_BACK_PIXMAP, &background);
-    xcb_clear_area(c, 0, screen->root, 0, 0, 0, 0);
-    xcb_free_gc(c, gc);
-    xcb_free_pixmap(c, pixmap);
-    // Kept after this client goes.
-    xcb_set_close_down_mode(c, XCB_CLOSE_DOWN_RETAIN_PERMANENT);
-    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    const bool ok = !xcb_connection_has_error(c);
-    xcb_disconnect(c);
-    return ok;
-}
-
 XvfbServer::Options twoMonitors()
 {
     XvfbServer::Options options;
@@ -82,7 +47,7 @@ protected:
     {
         ASSERT_TRUE(x.isRunning());
         ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(paintRoot(x.display(), patternImage(2 * kMonitorWidth, kHeight)));
+        ASSERT_TRUE(x.setRootBackground(patternImage(2 * kMonitorWidth, kHeight)));
     }
 
     void TearDown() override

@@ -5,6 +5,7 @@
 
 #include <memory>
 
+class QImage;
 class QProcess;
 
 namespace vandrel::test {
@@ -41,6 +42,9 @@ public:
     // Runs an X client (xdotool, xrandr, …) against this display; answers its standard output, or
     // an empty text with ok = false when it fails or outlasts its deadline (scaled like every wait).
     QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 10000) const;
+    // Makes the image (RGB32, at most the screen's size) the root window's background, as a
+    // wallpaper is: every grab of the desktop shows it where no window is.
+    bool setRootBackground(const QImage& image) const;
 
 private:
     bool start(const Options& options);

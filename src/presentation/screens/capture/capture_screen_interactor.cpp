@@ -61,4 +61,11 @@ Observable<bool>& CaptureScreenInteractor::focusObs()
     return configuration_.repositoryProvider().window()->focusObs;
 }
 
+void CaptureScreenInteractor::overlayPainted()
+{
+    const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment();
+    if (environment && environment->markStartup)
+        environment->markStartup("captureOverlayPainted");
+}
+
 } // namespace vandrel

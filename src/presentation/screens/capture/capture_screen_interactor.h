@@ -38,6 +38,9 @@ public:
     virtual Observable<ColorFormatType>& colorFormatObs() = 0;
     // The window's focus flag.
     virtual Observable<bool>& focusObs() = 0;
+    // The frozen screen has been painted for the first time (a step of the program's trace, which
+    // the benchmarks read).
+    virtual void overlayPainted() {}
 };
 
 // The interactor over the window's configuration.
@@ -53,6 +56,7 @@ public:
     QCoro::Task<void> sendCaptureResult(std::string arguments) override;
     Observable<ColorFormatType>& colorFormatObs() override;
     Observable<bool>& focusObs() override;
+    void overlayPainted() override;
 
 private:
     IAppConfiguration& configuration_;

@@ -269,6 +269,11 @@ void CaptureCanvas::paintEvent(QPaintEvent* event)
         if (layer == image_.get() || dirty.intersects(covered) || dirty.intersects(layer->bounds(time)))
             layer->paint(painter, dirty, time);
     }
+    painter.end();
+    if (!paintedOnce_) {
+        paintedOnce_ = true;
+        presenter_.interactor->overlayPainted();
+    }
 }
 
 CapturePointerEvent CaptureCanvas::pointerEvent(const QMouseEvent& event) const

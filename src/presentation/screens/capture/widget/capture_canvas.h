@@ -118,6 +118,7 @@ private:
     // The copy menu of a colour label, while it is open.
     QPointer<QWidget> copyMenu_;
     QTimer frames_;
+    bool paintedOnce_ = false;
 };
 
 } // namespace vandrel

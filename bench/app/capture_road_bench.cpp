@@ -1,0 +1,146 @@
+// The capture road of the whole program on a private X server of 3840 x 2160, beside two screenshot
+// programs from Debian on the same server in the same run (whole process for them):
+// - hot key to overlay: from sending Print until the capture window has painted the frozen screen,
+//   warm (the first capture of the run is left out); Escape ends each capture;
+// - the peers: `flameshot full -p <folder>` and `ksnip -f -p <file>`, from their start until they
+//   end with the whole screen written as a PNG file (a grab, an encoding and a file, which the
+//   in-process Enter benchmark measures for Vandrel). A peer that is not installed is skipped.
+#include "data/synthetic_screen.h"
+#include "program_launch.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QStandardPaths>
+
+#include <sched.h>
+
+#include <functional>
+#include <memory>
+
+namespace {
+
+using vandrel::bench::Launch;
+using vandrel::bench::monotonicNanoseconds;
+using vandrel::test::XvfbServer;
+
+// The server, with a desktop-like wallpaper: what the programs grab and encode.
+XvfbServer& server()
+{
+    static XvfbServer x([] {
+        XvfbServer::Options options;
+        options.width = 3840;
+        options.height = 2160;
+        return options;
+    }());
+    static const bool dressed = x.isRunning() && x.setRootBackground(vandrel::bench::syntheticScreen(3840, 2160));
+    (void)dressed;
+    return x;
+}
+
+void countCores(benchmark::State& state)
+{
+    cpu_set_t cores;
+    CPU_ZERO(&cores);
+    sched_getaffinity(0, sizeof(cores), &cores);
+    state.counters["cores"] = static_cast<double>(CPU_COUNT(&cores));
+}
+
+// One capture: Print, the painted overlay, then Escape and the main window back.
+std::optional<long long> captureOnce(const Launch& vandrel, int patienceMs = 10000)
+{
+    const long long pressed = monotonicNanoseconds();
+    server().run("xdotool", {"key", "Print"});
+    const std::optional<long long> painted = vandrel.stepAfter("captureOverlayPainted", pressed, patienceMs);
+    server().run("xdotool", {"key", "Escape"});
+    // The capture window has gone once the keyboard is back with another window.
+    QElapsedTimer timer;
+    timer.start();
+    while (timer.elapsed() < 10000 &&
+           server().run("xdotool", {"getwindowfocus", "getwindowgeometry"}).contains("3840x2160"))
+        QThread::msleep(5);
+    if (!painted)
+        return std::nullopt;
+    return *painted - pressed;
+}
+
+void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
+{
+    if (!server().isRunning()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    Launch vandrel(server(), VANDREL_PROGRAM);
+    if (!vandrel.timeUntil({"hotKeysRegistered"})) {
+        state.SkipWithError("the program did not start in 10 s");
+        return;
+    }
+    // Warm: the first capture of the program is left out. The hot key is registered a moment
+    // before the window's content listens to it, so the first press is repeated until it takes.
+    bool warm = false;
+    for (int attempt = 0; attempt < 10 && !warm; ++attempt)
+        warm = captureOnce(vandrel, 1000).has_value();
+    if (!warm) {
+        state.SkipWithError("no capture overlay in 10 s");
+        return;
+    }
+    for (auto _ : state) {
+        const std::optional<long long> elapsed = captureOnce(vandrel);
+        if (!elapsed) {
+            state.SkipWithError("no capture overlay in 10 s");
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(*elapsed) / 1e9);
+    }
+    countCores(state);
+}
+BENCHMARK(BM_HotKeyToOverlayPainted4K_Vandrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// A peer program run to its end; its output goes into a fresh folder.
+void peerFullScreen(benchmark::State& state, const char* program, const std::function<QStringList(const QString&)>& arguments)
+{
+    const QString path = QStandardPaths::findExecutable(program);
+    if (path.isEmpty()) {
+        state.SkipWithError((std::string(program) + " is not installed").c_str());
+        return;
+    }
+    if (!server().isRunning()) {
+        state.SkipWithError("no X server");
+        return;
+    }
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("DISPLAY", server().display());
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    env.insert("HOME", home.path());
+    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    for (auto _ : state) {
+        QTemporaryDir out;
+        QProcess peer;
+        peer.setProcessEnvironment(env);
+        peer.setStandardOutputFile(QProcess::nullDevice());
+        peer.setStandardErrorFile(QProcess::nullDevice());
+        const long long started = monotonicNanoseconds();
+        peer.start(path, arguments(out.path()));
+        if (!peer.waitForFinished(30000) || QDir(out.path()).entryList({"*.png"}, QDir::Files).isEmpty()) {
+            state.SkipWithError((std::string(program) + " wrote no PNG file").c_str());
+            return;
+        }
+        state.SetIterationTime(static_cast<double>(monotonicNanoseconds() - started) / 1e9);
+    }
+    countCores(state);
+}
+
+void BM_FullScreenToFile4K_Flameshot(benchmark::State& state)
+{
+    peerFullScreen(state, "flameshot", [](const QString& folder) { return QStringList{"full", "-p", folder}; });
+}
+BENCHMARK(BM_FullScreenToFile4K_Flameshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+void BM_FullScreenToFile4K_Ksnip(benchmark::State& state)
+{
+    peerFullScreen(state, "ksnip", [](const QString& folder) { return QStringList{"-f", "-p", folder + "/shot.png"}; });
+}
+BENCHMARK(BM_FullScreenToFile4K_Ksnip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
