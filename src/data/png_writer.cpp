@@ -5,6 +5,7 @@
 #include <libdeflate.h>
 #include <zlib.h>
 
+#include <immintrin.h>
 #include <sched.h>
 
 #include <algorithm>
@@ -79,20 +80,58 @@ void rowBytes(const Source& source, int y, std::uint8_t* out)
     }
 }
 
-// The Paeth filter of one row against the row above (zeros above the first row). Every predictor
-// reads unfiltered bytes, so the loop has no carried dependency and vectorises; the AVX2 clone is
-// picked at run time where the processor has it.
-__attribute__((target_clones("avx2", "default"))) void paethRow(const std::uint8_t* row, const std::uint8_t* above,
-                                                                std::size_t size, int bpp, std::uint8_t* out)
+// The Paeth filter of bytes [from, size) of one row against the row above (zeros above the first
+// row). Every predictor reads unfiltered bytes, so there is no carried dependency.
+void paethScalar(const std::uint8_t* row, const std::uint8_t* above, std::size_t from, std::size_t size, int bpp,
+                 std::uint8_t* out)
 {
-    for (std::size_t i = 0; i < static_cast<std::size_t>(bpp) && i < size; ++i)
-        out[i] = static_cast<std::uint8_t>(row[i] - above[i]);
-    for (std::size_t i = static_cast<std::size_t>(bpp); i < size; ++i) {
+    for (std::size_t i = from; i < size; ++i) {
+        if (i < static_cast<std::size_t>(bpp)) {
+            out[i] = static_cast<std::uint8_t>(row[i] - above[i]); // nothing to the left: the byte above
+            continue;
+        }
         const int a = row[i - bpp], b = above[i], c = above[i - bpp];
         const int pa = std::abs(b - c), pb = std::abs(a - c), pc = std::abs(a + b - 2 * c);
         const int predictor = (pa <= pb && pa <= pc) ? a : (pb <= pc ? b : c);
         out[i] = static_cast<std::uint8_t>(row[i] - predictor);
     }
+}
+
+__attribute__((target("avx2"))) __m256i widen(const std::uint8_t* bytes)
+{
+    return _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(bytes)));
+}
+
+// The same, sixteen bytes a step on 16-bit lanes; the rest of the row by the scalar loop.
+__attribute__((target("avx2"))) void paethAvx2(const std::uint8_t* row, const std::uint8_t* above, std::size_t size,
+                                                int bpp, std::uint8_t* out)
+{
+    const std::size_t first = std::min(static_cast<std::size_t>(bpp), size);
+    paethScalar(row, above, 0, first, bpp, out);
+    std::size_t i = first;
+    for (; i + 16 <= size; i += 16) {
+        const __m256i a = widen(row + i - bpp), b = widen(above + i), c = widen(above + i - bpp), x = widen(row + i);
+        const __m256i pa = _mm256_abs_epi16(_mm256_sub_epi16(b, c));
+        const __m256i pb = _mm256_abs_epi16(_mm256_sub_epi16(a, c));
+        const __m256i pc = _mm256_abs_epi16(_mm256_sub_epi16(_mm256_add_epi16(a, b), _mm256_add_epi16(c, c)));
+        const __m256i notA = _mm256_or_si256(_mm256_cmpgt_epi16(pa, pb), _mm256_cmpgt_epi16(pa, pc));
+        const __m256i bOrC = _mm256_blendv_epi8(b, c, _mm256_cmpgt_epi16(pb, pc));
+        const __m256i predictor = _mm256_blendv_epi8(a, bOrC, notA);
+        const __m256i filtered = _mm256_and_si256(_mm256_sub_epi16(x, predictor), _mm256_set1_epi16(0xFF));
+        const __m128i bytes =
+            _mm_packus_epi16(_mm256_castsi256_si128(filtered), _mm256_extracti128_si256(filtered, 1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), bytes);
+    }
+    paethScalar(row, above, i, size, bpp, out);
+}
+
+void paethRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size, int bpp, std::uint8_t* out)
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    if (avx2)
+        paethAvx2(row, above, size, bpp, out);
+    else
+        paethScalar(row, above, 0, size, bpp, out);
 }
 
 // One band of rows, filtered and deflated on its own: a raw deflate piece that, but for the last,
