@@ -1,0 +1,108 @@
+#include "presentation/screens/editor/tools/crop_tool_controller.h"
+
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
+#include "draw/modes/draw_mode_builder.h"
+#include "draw/modes/draw_mode_image.h"
+#include "draw/modes/draw_mode_select.h"
+#include "presentation/common/translation.h"
+
+namespace vandrel {
+
+namespace {
+
+std::shared_ptr<ImageBrush> imageFillOf(const Drawable& drawable)
+{
+    const auto painter = drawable.fillPainter();
+    return painter ? std::dynamic_pointer_cast<ImageBrush>(painter->brush()) : nullptr;
+}
+
+} // namespace
+
+const QString& CropToolController::tooltip(const Translation& texts) const
+{
+    return texts.editor.toolbar.cropToolHint;
+}
+
+void CropToolController::onToolSelected()
+{
+    DrawablePtr target;
+    std::shared_ptr<ImageBrush> brush;
+    const DrawableList selected = controller().getSelectedDrawables();
+    if (selected.size() == 1)
+        brush = imageFillOf(*selected.front());
+    if (brush) {
+        target = selected.front();
+    } else {
+        // The screenshot the page shows.
+        const auto& root = controller().drawableController().root();
+        if (root && root->decoration())
+            brush = imageFillOf(*root->decoration());
+        target = root;
+    }
+    if (!brush)
+        return;
+    auto mode = DrawModeBuilder(controller()).image(target, brush);
+    if (!mode)
+        return;
+    imageMode_ = mode;
+    controller().setMode(std::move(mode));
+}
+
+void CropToolController::onToolActivated()
+{
+    if (auto mode = std::dynamic_pointer_cast<DrawModeImage>(controller().drawModeObs().peek()))
+        imageMode_ = std::move(mode);
+}
+
+std::optional<ModeTool> CropToolController::getModeTool(const std::shared_ptr<IDrawMode>& mode)
+{
+    if (!std::dynamic_pointer_cast<DrawModeImage>(mode))
+        return std::nullopt;
+    return ModeTool{mode, this};
+}
+
+DriverList CropToolController::toolOptions(const std::shared_ptr<IDrawMode>& mode)
+{
+    (void)mode;
+    return imageMode_ ? imageMode_->drivers() : DriverList{};
+}
+
+bool CropToolController::canApply() const
+{
+    return imageMode_ && !imageMode_->crop().isEmpty() && !imageMode_->brush()->cropRect().isEmpty();
+}
+
+bool CropToolController::apply()
+{
+    if (!canApply())
+        return false;
+    const DrawablePtr& drawable = imageMode_->drawable();
+    const auto& brush = imageMode_->brush();
+    controller().updateDrawable(drawable);
+
+    const CropRect previous = brush->cropRect();
+    const CropRect next = imageMode_->crop();
+    brush->setCropRect(next);
+
+    const QSizeF before = drawable->size();
+    drawable->setSize(QSizeF(before.width() * next.width() / previous.width(),
+                             before.height() * next.height() / previous.height()));
+    // The page's root keeps its place; anything else moves by the shift of the crop's left and top
+    // edges, so the part of the image that stays keeps its place on the canvas.
+    if (drawable->parent()) {
+        const QSizeF after = drawable->size();
+        const double dx =
+            next.left() * after.width() / next.width() - previous.left() * before.width() / previous.width();
+        const double dy =
+            next.top() * after.height() / next.height() - previous.top() * before.height() / previous.height();
+        drawable->setPosition(drawable->position() + drawable->matrix().transformDirection(Pt(dx, dy)));
+    }
+    controller().commitStep();
+    controller().setMode(DrawModeBuilder(controller()).select());
+    return true;
+}
+
+} // namespace vandrel

@@ -1,0 +1,35 @@
+#include "presentation/screens/editor/tools/select_tool_controller.h"
+
+#include "draw/controller/draw_controller.h"
+#include "draw/modes/draw_mode_builder.h"
+#include "draw/modes/draw_mode_select.h"
+#include "presentation/common/translation.h"
+
+namespace vandrel {
+
+const QString& SelectToolController::tooltip(const Translation& texts) const
+{
+    return texts.editor.toolbar.selectToolHint;
+}
+
+void SelectToolController::onToolSelected()
+{
+    controller().setMode(DrawModeBuilder(controller()).select());
+}
+
+std::optional<ModeTool> SelectToolController::getModeTool(const std::shared_ptr<IDrawMode>& mode)
+{
+    if (!std::dynamic_pointer_cast<DrawModeSelect>(mode))
+        return std::nullopt;
+    return ModeTool{mode, this};
+}
+
+DriverList SelectToolController::toolOptions(const std::shared_ptr<IDrawMode>& mode)
+{
+    const auto select = std::dynamic_pointer_cast<DrawModeSelect>(mode);
+    if (!select)
+        return {};
+    return select->selectionDrivers().peek();
+}
+
+} // namespace vandrel

@@ -1,0 +1,21 @@
+#pragma once
+
+#include "presentation/screens/editor/tools/base/tool_controller.h"
+
+namespace vandrel {
+
+// Selecting, moving and transforming what is on the canvas: the mode Escape returns to. Its options
+// are the drivers of the selection.
+class SelectToolController final : public ToolController {
+public:
+    using ToolController::ToolController;
+
+    AppVectorAsset toolIconAsset() const override { return AppVectorAsset::selectTool; }
+    const QString& tooltip(const Translation& texts) const override;
+    void onToolSelected() override;
+    std::optional<ModeTool> getModeTool(const std::shared_ptr<IDrawMode>& mode) override;
+    // The drivers of the current selection frame.
+    DriverList toolOptions(const std::shared_ptr<IDrawMode>& mode) override;
+};
+
+} // namespace vandrel
