@@ -4,6 +4,7 @@
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_select.h"
 #include "presentation/common/translation.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 namespace vandrel {
 
@@ -29,7 +30,10 @@ DriverList SelectToolController::toolOptions(const std::shared_ptr<IDrawMode>& m
     const auto select = std::dynamic_pointer_cast<DrawModeSelect>(mode);
     if (!select)
         return {};
-    return select->selectionDrivers().peek();
+    const auto& selection = select->selectionDrivers().peek();
+    if (!selection.empty())
+        return selection;
+    return buildDecorationDrivers(controller().drawableController().root());
 }
 
 } // namespace vandrel

@@ -5,7 +5,7 @@
 namespace vandrel {
 
 // Selecting, moving and transforming what is on the canvas: the mode Escape returns to. Its options
-// are the drivers of the selection.
+// are the drivers of the selection, or the page frame's while nothing is selected.
 class SelectToolController final : public ToolController {
 public:
     using ToolController::ToolController;
@@ -14,7 +14,7 @@ public:
     const QString& tooltip(const Translation& texts) const override;
     void onToolSelected() override;
     std::optional<ModeTool> getModeTool(const std::shared_ptr<IDrawMode>& mode) override;
-    // The drivers of the current selection frame.
+    // The drivers of the current selection frame; with nothing selected, the page frame's.
     DriverList toolOptions(const std::shared_ptr<IDrawMode>& mode) override;
 };
 

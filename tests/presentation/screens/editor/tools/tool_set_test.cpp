@@ -6,7 +6,11 @@
 #include "draw/modes/draw_mode_image.h"
 #include "draw/modes/draw_mode_select.h"
 #include "draw/modes/draw_mode_text.h"
+#include "draw/drawables/drawable_drivers.h"
+#include "draw/drawables/driver_effects_group.h"
+#include "draw/drawables/kind_drivers.h"
 #include "presentation/common/translation_manager.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 #include "tool_test_support.h"
 
 #include <functional>
@@ -91,7 +95,7 @@ TEST_F(ToolSetTest, TheActiveToolFollowsTheCanvasModeAndNoOwnerLeavesNone)
     EXPECT_TRUE(tools.activeToolOptions().empty());
 }
 
-TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDrivers)
+TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDriversElseThePageFrames)
 {
     auto rect = addRect({50, 50, 80, 60});
     tools.rectangle()->onToolSelected();
@@ -99,7 +103,26 @@ TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDrivers)
     tools.select()->onToolSelected();
     flushMicrotasks();
     ASSERT_EQ(activeController(), tool(tools.select()));
-    EXPECT_TRUE(tools.activeToolOptions().empty()) << "nothing selected";
+
+    const auto root = controller.drawableController().root();
+    const DriverList page = tools.activeToolOptions();
+    ASSERT_EQ(page.size(), 8u) << "nothing selected: the page frame";
+    EXPECT_NE(std::dynamic_pointer_cast<SizeDriver>(page[0]), nullptr);
+    EXPECT_EQ(page[0]->owner(), root);
+    EXPECT_EQ(page[1]->owner(), root->decoration());
+    const auto stroke = std::dynamic_pointer_cast<StrokePainterDriver>(page[2]);
+    ASSERT_NE(stroke, nullptr);
+    EXPECT_TRUE(stroke->offersStrokePosition());
+    EXPECT_NE(std::dynamic_pointer_cast<DriverEffectsGroup>(page[3]), nullptr);
+    const auto margin = std::dynamic_pointer_cast<MarginDriver>(page[4]);
+    ASSERT_NE(margin, nullptr);
+    margin->setValue(QMarginsF(5, 6, 7, 8));
+    EXPECT_EQ(root->margin(), QMarginsF(5, 6, 7, 8));
+    EXPECT_NE(std::dynamic_pointer_cast<BorderRadiusDriver>(page[5]), nullptr);
+    EXPECT_EQ(page[5]->owner(), root->decoration());
+    EXPECT_NE(std::dynamic_pointer_cast<FillPainterDriver>(page[6]), nullptr);
+    EXPECT_EQ(page[6]->owner(), root->background());
+    EXPECT_EQ(page[7]->owner(), root->background());
 
     select({rect});
     const DriverList options = tools.activeToolOptions();

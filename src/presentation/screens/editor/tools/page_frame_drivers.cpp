@@ -1,0 +1,36 @@
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
+
+#include "draw/drawables/drawable_drivers.h"
+#include "draw/drawables/driver_effects_group.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/drawables/kind_drivers.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
+
+namespace vandrel {
+
+MarginDriver::MarginDriver(const std::shared_ptr<FrameDrawable>& frame)
+    : Driver<QMarginsF>(
+          frame, [](FrameDrawable& f) { return f.margin(); }, frame->marginObs(),
+          [](FrameDrawable& f, const QMarginsF& margin) { f.setMargin(margin); })
+{
+}
+
+std::vector<std::shared_ptr<DriverBase>> buildDecorationDrivers(const std::shared_ptr<FrameDrawable>& frame)
+{
+    if (!frame)
+        return {};
+    const auto& decoration = frame->decoration();
+    const auto& background = frame->background();
+    return {
+        std::make_shared<SizeDriver>(frame),
+        std::make_shared<FillPainterDriver>(decoration),
+        std::make_shared<StrokePainterDriver>(decoration, true),
+        std::make_shared<DriverEffectsGroup>(decoration),
+        std::make_shared<MarginDriver>(frame),
+        std::make_shared<BorderRadiusDriver>(decoration),
+        std::make_shared<FillPainterDriver>(background),
+        std::make_shared<BorderRadiusDriver>(background),
+    };
+}
+
+} // namespace vandrel
