@@ -1,0 +1,30 @@
+#pragma once
+
+#include "core/modules/sviper_roles.h"
+#include "entities/screenshot_item.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <vector>
+
+namespace vandrel {
+
+// What the history list needs of the library.
+class IScreenshotListComponentInteractor : public SviperInteractor {
+public:
+    // The library's records, owned by the screenshot repository.
+    virtual ScreenshotItemObservableList& screenshotList() = 0;
+    // The folder new screenshots are saved into.
+    virtual QString documentsDirectory() = 0;
+    // Removes the records from the library, and their image and preview files when asked; started,
+    // not awaited.
+    virtual void deleteScreenshots(std::vector<ScreenshotItemPtr> items, bool deleteFiles) = 0;
+    // Copies the records' files into new records.
+    virtual QCoro::Task<void> duplicateScreenshots(std::vector<ScreenshotItemPtr> items) = 0;
+    // Asks for previews of the records; started, not awaited.
+    virtual void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) = 0;
+};
+
+} // namespace vandrel
