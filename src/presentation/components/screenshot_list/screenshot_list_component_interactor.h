@@ -27,4 +27,21 @@ public:
     virtual void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) = 0;
 };
 
+class IAppConfiguration;
+
+// The list's access to the window's screenshot repository and actions.
+class ScreenshotListComponentInteractor : public IScreenshotListComponentInteractor {
+public:
+    explicit ScreenshotListComponentInteractor(IAppConfiguration& configuration) : configuration_(configuration) {}
+
+    ScreenshotItemObservableList& screenshotList() override;
+    QString documentsDirectory() override;
+    void deleteScreenshots(std::vector<ScreenshotItemPtr> items, bool deleteFiles) override;
+    QCoro::Task<void> duplicateScreenshots(std::vector<ScreenshotItemPtr> items) override;
+    void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) override;
+
+private:
+    IAppConfiguration& configuration_;
+};
+
 } // namespace vandrel
