@@ -204,9 +204,11 @@ void DriverFieldBase::scrubUpdate(QPointF global)
     lastGlobal_ = global;
     const PointerAccess pointer(this);
     const std::optional<QPoint> now = pointer.position();
-    // The movement the last warp caused is no movement of the user's.
+    // The movement the last warp caused is no movement of the user's, and the event that only
+    // brings the warp is no scrub update (a step of one per update would count it).
     const QPointF m = d - lastWarp_;
-    scrubBy(m.x());
+    if (lastWarp_.isNull() || !m.isNull())
+        scrubBy(m.x());
     // The pointer positions are physical screen pixels; the movement is logical.
     const double ratio = devicePixelRatioF() > 0 ? devicePixelRatioF() : 1.0;
     if (now) {

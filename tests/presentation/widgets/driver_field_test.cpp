@@ -180,6 +180,22 @@ TEST_F(DriverFieldTest, TheWindowShowsNoCursorWhileAScrubRuns)
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << "a scaffold that ends gives the cursor back";
 }
 
+TEST_F(DriverFieldTest, TheWarpsOwnMoveIsNoScrubUpdate)
+{
+    DriverFieldOptions<double, double> o = editable(&controller);
+    o.dragChangeStep = [](const double& width, double dx) { return width + (dx > 0 ? 1.0 : -1.0); };
+    make(o);
+    press();
+    drag(8, 0);
+    EXPECT_EQ(stroke->width.peek(), 11.0);
+    ASSERT_EQ(field->lastWarp(), QPointF(-8, 0));
+    moveEvent(-8, 0);
+    EXPECT_EQ(stroke->width.peek(), 11.0) << "a step per update would have taken one back";
+    drag(0, 2);
+    EXPECT_EQ(stroke->width.peek(), 10.0) << "a user's update without sideways movement is a step down";
+    release();
+}
+
 TEST_F(DriverFieldTest, AFailedWarpSubtractsNothingNext)
 {
     make(editable(&controller));

@@ -1,0 +1,365 @@
+#include "presentation/screens/editor/inspector/appearance_driver_views.h"
+
+#include "draw/common/paint.h"
+#include "draw/common/draw_canvas.h"
+#include "presentation/common/translation.h"
+#include "presentation/screens/editor/inspector/driver_numbers.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/app_vector.h"
+#include "presentation/widgets/control_support.h"
+#include "presentation/widgets/painter_driver_field.h"
+
+#include <QHBoxLayout>
+#include <QPainter>
+#include <QVBoxLayout>
+
+namespace vandrel {
+
+namespace dn = driver_numbers;
+
+namespace {
+
+// The painter field takes the driver by its value type.
+template <class P>
+std::shared_ptr<Driver<std::shared_ptr<P>>> asPainterDriver(const std::shared_ptr<PainterDriver<P>>& driver)
+{
+    return driver;
+}
+
+QString strokePositionName(QWidget* context, StrokePosition position)
+{
+    const auto& t = textsOf(context).editor.inspector.strokePosition;
+    switch (position) {
+    case StrokePosition::inside:
+        return t.inside;
+    case StrokePosition::center:
+        return t.center;
+    case StrokePosition::outside:
+        return t.outside;
+    }
+    return t.center;
+}
+
+QString lineEndName(QWidget* context, LineEndType type)
+{
+    const auto& t = textsOf(context).editor.inspector.lineEndType;
+    switch (type) {
+    case LineEndType::none:
+        return t.none;
+    case LineEndType::edge:
+        return t.edge;
+    case LineEndType::normal:
+        return t.arrow;
+    case LineEndType::triangle:
+        return t.triangle;
+    case LineEndType::diamond:
+        return t.diamond;
+    case LineEndType::circle:
+        return t.circle;
+    case LineEndType::square:
+        return t.square;
+    }
+    return t.none;
+}
+
+// The preview of a line end beside its list, mirrored for a start.
+class LineEndPreview : public QWidget {
+public:
+    LineEndPreview(bool mirrored, QWidget* parent = nullptr) : QWidget(parent), mirrored_(mirrored)
+    {
+        setFixedSize(24, 24);
+    }
+    void setType(LineEndType type)
+    {
+        type_ = type;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        if (mirrored_) {
+            painter.translate(width(), 0);
+            painter.scale(-1, 1);
+        }
+        const std::optional<TextStyle> style = themeOf(this).fieldTheme.textStyle.resolve({});
+        LineEndPainter(type_, style ? qcolor(style->color) : QColor(Qt::black)).paint(painter, size());
+    }
+
+private:
+    bool mirrored_;
+    LineEndType type_ = LineEndType::none;
+};
+
+} // namespace
+
+// --- brushes ---
+
+FillPainterDriverView::FillPainterDriverView(std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
+                                             QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.fill, new PainterDriverField(asPainterDriver<FillPainter>(driver), controller), parent)
+{
+}
+
+TextColorDriverView::TextColorDriverView(std::shared_ptr<TextColorDriver> driver, DrawController* controller,
+                                         QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.textColor, new PainterDriverField(asPainterDriver<FillPainter>(driver), controller), parent)
+{
+}
+
+StrokePaintDriverView::StrokePaintDriverView(std::shared_ptr<StrokePainterDriver> driver,
+                                             DrawController* controller, QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.stroke, new QWidget, parent), driver_(std::move(driver)),
+      controller_(controller)
+{
+    auto* column = new QVBoxLayout(child());
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(8);
+    column->addWidget(new PainterDriverField(asPainterDriver<StrokePainter>(driver_), controller_));
+    rebuildRow();
+    painterWatch_ = ScopedSubscription(driver_->listenable().addListener(VoidCallback([this] { rebuildRow(); })));
+}
+
+void StrokePaintDriverView::rebuildRow()
+{
+    std::shared_ptr<StrokePainter> painter = driver_->getValue();
+    if (painter != painter_) {
+        painter_ = painter;
+        brushWatch_ = painter_ ? ScopedSubscription(painter_->brushObs().addListener(
+                                     VoidCallback([this] { rebuildRow(); })))
+                               : ScopedSubscription();
+    }
+    delete row_;
+    row_ = nullptr;
+    width_ = nullptr;
+    position_ = nullptr;
+    if (!painter_ || !painter_->brush() || painter_->brush()->painterType() == BrushType::none)
+        return;
+
+    row_ = new QWidget(child());
+    auto* layout = new QHBoxLayout(row_);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+
+    // The width as a number of its own, edited on the painter (its undo step keeps the painter).
+    auto widthDriver = std::make_shared<Driver<double>>(
+        painter_, [](StrokePainter& p) { return p.storedStrokeWidth(); }, *painter_,
+        [](StrokePainter& p, double w) { p.setStrokeWidth(w); });
+    width_ = numberField<double, double>(
+        widthDriver, dn::twoDecimals, AppVectorAsset::strokeWidth,
+        decimalOptions<double>(controller_, [](const double&, const double& p) { return std::max(0.0, p); }));
+    layout->addWidget(width_, 1);
+
+    if (driver_->offersStrokePosition()) {
+        const std::weak_ptr<StrokePainter> weak = painter_;
+        auto* list = new AppDropDownField<StrokePosition>(
+            {StrokePosition::inside, StrokePosition::center, StrokePosition::outside}, painter_->strokePosition(),
+            [weak](const StrokePosition& p) {
+                if (auto painter = weak.lock())
+                    painter->setStrokePosition(p);
+            },
+            [this](const StrokePosition& p, bool) { return strokePositionName(this, p); });
+        list->setLivePreviewEnabled(true);
+        position_ = list;
+        layout->addWidget(list, 1);
+    }
+    static_cast<QVBoxLayout*>(child()->layout())->addWidget(row_);
+}
+
+// --- line ends ---
+
+void LineEndPainter::paint(QPainter& painter, QSizeF size) const
+{
+    const double w = size.width();
+    const double h = size.height();
+    const double s = std::min(w, h);
+    Paint paint;
+    paint.style = PainterStyleType::stroke;
+    paint.strokeWidth = 1.0;
+    paint.setColor(color_);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    {
+        DrawCanvas canvas(painter);
+        drawLineEnd(canvas, type_, paint, QPointF(w / 2.0, h / 2.0), s * 0.5);
+    }
+    painter.setPen(QPen(color_, 1.0));
+    painter.drawLine(QPointF(0, h / 2.0), QPointF(w / 2.0, h / 2.0));
+    painter.restore();
+}
+
+const std::vector<LineEndType>& LineEndDriverView::types()
+{
+    static const std::vector<LineEndType> all = {LineEndType::none,    LineEndType::edge,   LineEndType::normal,
+                                                 LineEndType::triangle, LineEndType::diamond, LineEndType::circle,
+                                                 LineEndType::square};
+    return all;
+}
+
+LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent)
+    : DriverGroup(dynamic_cast<StartLineEndTypeDriver*>(driver.get()) ? textsOf(parent).editor.inspector.arrowStart
+                                                                      : textsOf(parent).editor.inspector.arrowEnd,
+                  new QWidget, parent)
+{
+    const bool start = dynamic_cast<StartLineEndTypeDriver*>(driver.get()) != nullptr;
+    const std::weak_ptr<LineEndTypeDriver> weak = driver;
+    auto* preview = new LineEndPreview(start);
+    preview->setType(driver->getValue());
+    auto* list = new AppDropDownField<LineEndType>(
+        types(), driver->getValue(),
+        [weak](const LineEndType& type) {
+            if (auto d = weak.lock())
+                d->setValue(type);
+        },
+        [this](const LineEndType& type, bool) { return lineEndName(this, type); });
+    list->setLivePreviewEnabled(true);
+    list_ = list;
+    auto* layout = new QHBoxLayout(child());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(8);
+    layout->addWidget(preview, 0);
+    layout->addWidget(list, 1);
+    watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([weak, list, preview] {
+        if (auto d = weak.lock()) {
+            preview->setType(d->getValue());
+            if (!list->isPreviewing())
+                list->setValue(d->getValue());
+        }
+    })));
+}
+
+// --- alignment bars ---
+
+AlignmentBar::AlignmentBar(std::vector<Choice> choices, QWidget* parent) : QWidget(parent), choices_(std::move(choices))
+{
+    auto* layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    const double height = themeOf(parent).fieldTheme.height > 0 ? themeOf(parent).fieldTheme.height : 32.0;
+    for (const Choice& choice : choices_) {
+        auto* button = new AppButton(AppButtonType::outline, this);
+        button->setChild(new AppVector(choice.icon));
+        button->setButtonHeight(height);
+        button->setFixedHeight(int(height));
+        button->setOnPressed(choice.press);
+        layout->addWidget(button, 1);
+        buttons_.push_back(button);
+    }
+    refresh();
+}
+
+void AlignmentBar::refresh()
+{
+    for (std::size_t i = 0; i < buttons_.size(); ++i)
+        buttons_[i]->setSelected(choices_[i].selected());
+}
+
+TextAlignDriverView::TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.textAlign, new QWidget, parent)
+{
+    const std::weak_ptr<TextAlignDriver> weak = driver;
+    const auto is = [weak](std::initializer_list<TextAlign> any) {
+        return [weak, list = std::vector<TextAlign>(any)] {
+            auto d = weak.lock();
+            return d && std::find(list.begin(), list.end(), d->getValue()) != list.end();
+        };
+    };
+    const auto write = [weak](TextAlign a) {
+        return [weak, a] {
+            if (auto d = weak.lock())
+                d->setValue(a);
+        };
+    };
+    bar_ = new AlignmentBar({{AppVectorAsset::textAlignLeft, is({TextAlign::start, TextAlign::left}), write(TextAlign::start)},
+                             {AppVectorAsset::textAlignCenter, is({TextAlign::center}), write(TextAlign::center)},
+                             {AppVectorAsset::textAlignRight, is({TextAlign::end, TextAlign::right}), write(TextAlign::end)},
+                             {AppVectorAsset::textAlignJustify, is({TextAlign::justify}), write(TextAlign::justify)}},
+                            parent);
+    auto* layout = new QHBoxLayout(child());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar_);
+    watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([this] { bar_->refresh(); })));
+}
+
+TextAlignmentDriverView::TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver, QWidget* parent)
+    : DriverGroup(QString(), new QWidget, parent)
+{
+    const std::weak_ptr<TextAlignVerticalDriver> weak = driver;
+    const auto choice = [weak](AppVectorAsset icon, TextAlignVertical a) {
+        return AlignmentBar::Choice{icon,
+                                    [weak, a] {
+                                        auto d = weak.lock();
+                                        return d && d->getValue() == a;
+                                    },
+                                    [weak, a] {
+                                        if (auto d = weak.lock())
+                                            d->setValue(a);
+                                    }};
+    };
+    bar_ = new AlignmentBar({choice(AppVectorAsset::textVAlignTop, TextAlignVertical::top()),
+                             choice(AppVectorAsset::textVAlignCenter, TextAlignVertical::center()),
+                             choice(AppVectorAsset::textVAlignBottom, TextAlignVertical::bottom())},
+                            parent);
+    auto* layout = new QHBoxLayout(child());
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(bar_);
+    watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([this] { bar_->refresh(); })));
+}
+
+// --- text style ---
+
+TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
+                                         QWidget* parent)
+    : QWidget(parent)
+{
+    const auto& t = textsOf(parent).editor.inspector.textStyle;
+    const auto box = [&](AppVectorAsset icon, DriverField<DrawTextStyle, double>::TextOf text,
+                         std::optional<double> (*parse)(const QString&),
+                         std::function<DrawTextStyle(const DrawTextStyle&, double)> set,
+                         std::vector<QString> presets) {
+        DriverFieldOptions<DrawTextStyle, double> o;
+        o.drawController = controller;
+        o.parser = parse;
+        o.setter = [set](const DrawTextStyle& style, const double& p) { return set(style, p); };
+        o.presets = std::move(presets);
+        o.presetsLivePreview = true;
+        // The scrub starts from the shown number (a percentage for the last two).
+        o.dragChangeStep = [](const double& v, double dx) { return dn::perPixel(v, dx); };
+        auto* field = numberField<DrawTextStyle, double>(driver, std::move(text), icon, o);
+        fields_.push_back(field);
+        return field;
+    };
+    const std::vector<QString> percents = {"50%", "75%", "100%", "125%", "150%", "175%", "200%"};
+    auto* size = box(
+        AppVectorAsset::textSize, [](const DrawTextStyle& s) { return dn::trimmed(s.fontSize()); }, dn::parseDecimal,
+        [](const DrawTextStyle& s, double p) { return s.copyWith({.fontSize = std::max(0.0, p)}); },
+        {"8", "10", "12", "14", "16", "18", "20", "24", "32", "36", "40", "48", "56", "64", "96", "128"});
+    auto* lineHeight = box(
+        AppVectorAsset::textLineHeight,
+        [](const DrawTextStyle& s) { return dn::trimmed(s.height() * 100.0) + QStringLiteral("%"); },
+        dn::parsePercent, [](const DrawTextStyle& s, double p) { return s.copyWith({.height = std::max(0.0, p / 100.0)}); },
+        percents);
+    auto* spacing = box(
+        AppVectorAsset::textLetterSpacing,
+        [](const DrawTextStyle& s) { return dn::trimmed(s.letterSpacing() * 100.0) + QStringLiteral("%"); },
+        dn::parsePercent, [](const DrawTextStyle& s, double p) { return s.copyWith({.letterSpacing = p / 100.0}); },
+        percents);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    const auto pair = [&](QWidget* a, QWidget* b) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(a, 1);
+        row->addWidget(b, 1);
+        column->addLayout(row);
+    };
+    pair(new DriverGroup(t.size, size, this), new QWidget(this));
+    pair(new DriverGroup(t.lineHeight, lineHeight, this), new DriverGroup(t.letterSpacing, spacing, this));
+}
+
+} // namespace vandrel

@@ -1,0 +1,137 @@
+#pragma once
+
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/kind_drivers.h"
+#include "presentation/common/app_assets.h"
+#include "presentation/screens/editor/inspector/driver_group.h"
+
+#include <QWidget>
+
+#include <memory>
+#include <vector>
+
+class QPainter;
+
+namespace vandrel {
+
+class AppButton;
+class DropDownFieldBase;
+
+// The brush of the node's fill: the painter field, opening the brush panel.
+class FillPainterDriverView : public DriverGroup {
+public:
+    FillPainterDriverView(std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
+                          QWidget* parent = nullptr);
+};
+
+// The colour of a text's glyphs.
+class TextColorDriverView : public DriverGroup {
+public:
+    TextColorDriverView(std::shared_ptr<TextColorDriver> driver, DrawController* controller,
+                        QWidget* parent = nullptr);
+};
+
+// The stroke's brush, and below it (unless the brush is none) its width and, for closed outlines,
+// its position. The row follows the painter: a new painter or brush rebuilds it.
+class StrokePaintDriverView : public DriverGroup {
+public:
+    StrokePaintDriverView(std::shared_ptr<StrokePainterDriver> driver, DrawController* controller,
+                          QWidget* parent = nullptr);
+
+    // The width box and the position list of the row shown now (none while the brush is none).
+    QWidget* widthField() const { return width_; }
+    DropDownFieldBase* positionField() const { return position_; }
+
+private:
+    void rebuildRow();
+
+    std::shared_ptr<StrokePainterDriver> driver_;
+    DrawController* controller_;
+    QWidget* row_ = nullptr;
+    QWidget* width_ = nullptr;
+    DropDownFieldBase* position_ = nullptr;
+    std::shared_ptr<StrokePainter> painter_;
+    ScopedSubscription painterWatch_;
+    ScopedSubscription brushWatch_;
+};
+
+// The preview of a line end: the mark centred, half the box's smaller side in size, and the stem
+// from the left edge to the centre, 1 pixel wide, in one colour.
+class LineEndPainter {
+public:
+    LineEndPainter(LineEndType type, QColor color) : type_(type), color_(color) {}
+    void paint(QPainter& painter, QSizeF size) const;
+
+private:
+    LineEndType type_;
+    QColor color_;
+};
+
+// A line's start or end mark as a list with live preview; written straight through the driver.
+// The start's preview is mirrored, so both marks point away from the line.
+class LineEndDriverView : public DriverGroup {
+public:
+    explicit LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent = nullptr);
+    DropDownFieldBase* list() const { return list_; }
+    static const std::vector<LineEndType>& types();
+
+private:
+    DropDownFieldBase* list_ = nullptr;
+    ScopedSubscription watch_;
+};
+
+// A bar of outline icon buttons, one of them selected.
+class AlignmentBar : public QWidget {
+public:
+    struct Choice {
+        AppVectorAsset icon;
+        std::function<bool()> selected;
+        std::function<void()> press;
+    };
+    explicit AlignmentBar(std::vector<Choice> choices, QWidget* parent = nullptr);
+    const std::vector<AppButton*>& buttons() const { return buttons_; }
+    void refresh();
+
+private:
+    std::vector<Choice> choices_;
+    std::vector<AppButton*> buttons_;
+};
+
+// The horizontal alignment of a text: left, centre, right, justify (no undo step).
+class TextAlignDriverView : public DriverGroup {
+public:
+    explicit TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, QWidget* parent = nullptr);
+    AlignmentBar* bar() const { return bar_; }
+
+private:
+    AlignmentBar* bar_;
+    ScopedSubscription watch_;
+};
+
+// The vertical alignment of a text: top, centre, bottom (no undo step).
+class TextAlignmentDriverView : public DriverGroup {
+public:
+    explicit TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver, QWidget* parent = nullptr);
+    AlignmentBar* bar() const { return bar_; }
+
+private:
+    AlignmentBar* bar_;
+    ScopedSubscription watch_;
+};
+
+// The text's size, line height and letter spacing; each change an undo step restoring the whole
+// style.
+class TextStyleDriverView : public QWidget {
+public:
+    TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
+                        QWidget* parent = nullptr);
+
+    // The number boxes, in the order size, line height, letter spacing.
+    const std::vector<QWidget*>& fields() const { return fields_; }
+
+private:
+    std::vector<std::shared_ptr<Driver<double>>> numberDrivers_;
+    std::vector<QWidget*> fields_;
+};
+
+} // namespace vandrel

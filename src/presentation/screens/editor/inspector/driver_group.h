@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QWidget>
+
+class QLabel;
+
+namespace vandrel {
+
+// A labelled group of inspector fields: the label in the field theme's group label style, 6 below
+// it the child stretched across; 4 above and 4 below the group. An empty label keeps its line, so
+// groups side by side stay level.
+class DriverGroup : public QWidget {
+public:
+    DriverGroup(const QString& label, QWidget* child, QWidget* parent = nullptr);
+
+    QLabel* label() const { return label_; }
+    QWidget* child() const { return child_; }
+
+private:
+    QLabel* label_;
+    QWidget* child_;
+};
+
+} // namespace vandrel

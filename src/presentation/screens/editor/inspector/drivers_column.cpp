@@ -1,0 +1,111 @@
+#include "presentation/screens/editor/inspector/drivers_column.h"
+
+#include "presentation/common/translation.h"
+#include "presentation/screens/editor/inspector/driver_widget.h"
+#include "presentation/widgets/control_support.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <set>
+
+namespace vandrel {
+
+DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& viewOf, QWidget* parent)
+    : QWidget(parent), section_(picked.section), drivers_(picked.drivers()), title_(new QLabel(this))
+{
+    const AppTheme& theme = themeOf(this);
+    title_->setText(section_->title(textsOf(this)));
+    applyTextStyle(title_, theme.toolOptionsTheme.titleStyle);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(8, 8, 8, 8);
+    column->setSpacing(0);
+    column->addSpacing(4);
+    column->addWidget(title_);
+    column->addSpacing(8);
+    for (const auto& row : picked.rows) {
+        auto* line = new QHBoxLayout;
+        line->setSpacing(8);
+        std::vector<QWidget*> views;
+        for (const DriverPtr& driver : row) {
+            QWidget* view = viewOf(driver);
+            line->addWidget(view, 1);
+            views.push_back(view);
+        }
+        column->addLayout(line);
+        rowViews_.push_back(std::move(views));
+    }
+
+    for (const DriverPtr& driver : drivers_)
+        watches_.emplace_back(driver->activeObs().addListener(VoidCallback([this] { refresh(); })));
+    refresh();
+}
+
+bool DriverSectionPart::anyActive() const
+{
+    return std::any_of(drivers_.begin(), drivers_.end(), [](const DriverPtr& d) { return d->isActive(); });
+}
+
+void DriverSectionPart::refresh()
+{
+    setVisible(anyActive());
+}
+
+void DriverSectionPart::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(QRect(0, height() - 1, width(), 1), qcolor(themeOf(this).toolOptionsTheme.separatorColor));
+}
+
+DriversColumn::DriversColumn(std::vector<DriverPtr> drivers, DrawController* controller, QWidget* parent)
+    : QWidget(parent), controller_(controller)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->setAlignment(Qt::AlignTop);
+    setDrivers(std::move(drivers));
+}
+
+void DriversColumn::setDrivers(std::vector<DriverPtr> drivers)
+{
+    drivers_ = std::move(drivers);
+    auto* layout = static_cast<QVBoxLayout*>(this->layout());
+    std::vector<DriverSectionPart*> old = std::move(parts_);
+    parts_.clear();
+    std::set<Key> kept;
+    for (const PickedSection& picked : pickSections(drivers_)) {
+        const DriverSectionPart::ViewOf viewOf = [&](const DriverPtr& driver) -> QWidget* {
+            const Key key{picked.section, driver.get()};
+            kept.insert(key);
+            auto found = views_.find(key);
+            if (found != views_.end() && found->second)
+                return found->second.data();
+            QWidget* view = buildDriverView(driver, controller_, this);
+            views_[key] = view;
+            return view;
+        };
+        auto* part = new DriverSectionPart(picked, viewOf, this);
+        layout->addWidget(part);
+        parts_.push_back(part);
+    }
+    for (auto it = views_.begin(); it != views_.end();)
+        it = kept.count(it->first) ? std::next(it) : views_.erase(it);
+    for (DriverSectionPart* part : old)
+        delete part;
+}
+
+std::vector<DriverSectionPart*> DriversColumn::visibleSections() const
+{
+    std::vector<DriverSectionPart*> shown;
+    for (DriverSectionPart* part : parts_)
+        if (!part->isHidden())
+            shown.push_back(part);
+    return shown;
+}
+
+} // namespace vandrel

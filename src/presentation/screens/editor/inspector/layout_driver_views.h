@@ -1,0 +1,93 @@
+#pragma once
+
+#include "draw/common/alignment.h"
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/drawable_drivers.h"
+#include "entities/color.h"
+#include "presentation/screens/editor/inspector/driver_group.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QPainter;
+
+namespace vandrel {
+
+class AppButton;
+
+// The anchor grid of the position: nine marks over a framed square, the current anchor's mark
+// filled. Painted for a w x h canvas (28 x 28 in the view).
+class AnchorPointDriverPainter {
+public:
+    static constexpr double kSize = 28.0;
+    static constexpr double kCell = 7.0;
+
+    AnchorPointDriverPainter(Alignment alignment, Color lineColor);
+    void paint(QPainter& painter, QSizeF size) const;
+    // The mark filled for the alignment, none unless both coordinates are -1, 0 or 1.
+    static std::optional<QPoint> markedCell(Alignment alignment);
+
+private:
+    Alignment alignment_;
+    Color lineColor_;
+};
+
+// The 28 x 28 grid: a press anywhere picks the anchor of that third of each axis; written straight
+// through the driver (the node keeps its place on the canvas).
+class AnchorPointDriverView : public QWidget {
+public:
+    explicit AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, QWidget* parent = nullptr);
+    // The anchor a press at `pos` (within the 28 x 28 area) picks.
+    static Alignment alignmentAt(QPointF pos);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+
+private:
+    std::shared_ptr<AnchorPointDriver> driver_;
+    ScopedSubscription watch_;
+};
+
+// X and Y of the node's position (the z put back to 0 on each entry) and its anchor grid.
+class PositionDriverView : public DriverGroup {
+public:
+    PositionDriverView(std::shared_ptr<PositionDriver> driver, DrawController* controller, QWidget* parent = nullptr);
+};
+
+// The two scale factors in percent; any factor, negative and zero ones included.
+class ScaleDriverView : public DriverGroup {
+public:
+    ScaleDriverView(std::shared_ptr<ScaleDriver> driver, DrawController* controller, QWidget* parent = nullptr);
+};
+
+// Width and height with the node's aspect lock: with the lock on, an entered side sets the other by
+// the node's aspect (width / height). An aspect that is not a finite number counts as no lock.
+class SizeDriverView : public DriverGroup {
+public:
+    SizeDriverView(std::shared_ptr<SizeDriver> driver, DrawController* controller, QWidget* parent = nullptr);
+
+    // The size an entry gives: `width` or `height` is the entered number.
+    static QSizeF withWidth(QSizeF current, double width, bool locked, double aspect);
+    static QSizeF withHeight(QSizeF current, double height, bool locked, double aspect);
+
+    AppButton* lockButton() const { return lock_; }
+
+private:
+    AppButton* lock_ = nullptr;
+    ScopedSubscription lockWatch_;
+};
+
+// One flip as a toggle button (written straight through the driver: no undo step).
+class FlipDriverView : public DriverGroup {
+public:
+    explicit FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* parent = nullptr);
+    AppButton* button() const { return button_; }
+
+private:
+    AppButton* button_ = nullptr;
+    ScopedSubscription watch_;
+};
+
+} // namespace vandrel
