@@ -189,20 +189,35 @@ std::optional<int> TreeListBase::rowAt(QPointF point) const
     return std::nullopt;
 }
 
+std::optional<TreeDrop> treeDropOf(const std::vector<TreeRow>& rows, int dragged, int target)
+{
+    const int count = static_cast<int>(rows.size());
+    if (dragged < 0 || dragged >= count || target < 0 || target >= count)
+        return std::nullopt;
+    const TreeRow& to = rows[static_cast<std::size_t>(target)];
+    const TreeRow& from = rows[static_cast<std::size_t>(dragged)];
+    // The dragged item's own row and its gaps, and every row within its subtree.
+    for (int r = to.item; r >= 0; r = rows[static_cast<std::size_t>(r)].parent)
+        if (r == dragged)
+            return std::nullopt;
+    // The gap just before the next sibling leaves the item where it is.
+    if (to.isGap && to.before && to.parent == from.parent && to.index == from.index + 1)
+        return std::nullopt;
+    TreeDrop d;
+    d.dragged = dragged;
+    if (to.isGap) {
+        d.parent = to.parent;
+        d.index = to.before ? to.index : to.index + 1;
+    } else {
+        d.parent = target;
+        d.index = to.childCount;
+    }
+    return d;
+}
+
 bool TreeListBase::accepts(int row) const
 {
-    if (!dragged_ || row < 0 || row >= static_cast<int>(rows_.size()))
-        return false;
-    const TreeRow& target = rows_[static_cast<std::size_t>(row)];
-    const TreeRow& dragged = rows_[static_cast<std::size_t>(*dragged_)];
-    // The dragged item's own row and its gaps, and every row within its subtree.
-    for (int r = target.item; r >= 0; r = rows_[static_cast<std::size_t>(r)].parent)
-        if (r == *dragged_)
-            return false;
-    // The gap just before the next sibling leaves the item where it is.
-    if (target.isGap && target.before && target.parent == dragged.parent && target.index == dragged.index + 1)
-        return false;
-    return true;
+    return dragged_ && treeDropOf(rows_, *dragged_, row).has_value();
 }
 
 void TreeListBase::beginDrag(int row)
@@ -228,17 +243,10 @@ void TreeListBase::dragTo(QPointF point)
 void TreeListBase::endDrag(bool drop)
 {
     static_cast<TreeRowsView*>(view_)->dragEnded();
-    if (drop && dragged_ && target_ && *dragged_ < static_cast<int>(rows_.size())) {
-        const TreeRow& target = rows_[static_cast<std::size_t>(*target_)];
-        Drop d;
-        d.dragged = *dragged_;
-        if (target.isGap) {
-            d.parent = target.parent;
-            d.index = target.before ? target.index : target.index + 1;
-        } else {
-            d.parent = *target_;
-            d.index = target.childCount;
-        }
+    const std::optional<TreeDrop> found = drop && dragged_ && target_ ? treeDropOf(rows_, *dragged_, *target_)
+                                                                        : std::nullopt;
+    if (found) {
+        const TreeDrop d = *found;
         target_.reset();
         dragged_.reset();
         view_->update();

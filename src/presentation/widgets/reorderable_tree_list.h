@@ -26,17 +26,51 @@ struct TreeRow {
     QWidget* child = nullptr;
 };
 
+// Appends the rows of a list of siblings at `level` under the parent row (-1: the top level): before
+// each item its gap, then the item, then its children's rows, and after the last item the gap below
+// it. `childrenOf(node)` gives a node's children (a vector); `onRow(node)` is called once per row
+// appended (gaps included) and gives the widget of an item row.
+template <class Node, class ChildrenOf, class OnRow>
+void appendTreeRows(const std::vector<Node>& siblings, int level, int parent, std::vector<TreeRow>& rows,
+                    const ChildrenOf& childrenOf, const OnRow& onRow)
+{
+    for (std::size_t i = 0; i < siblings.size(); ++i) {
+        const Node& node = siblings[i];
+        const auto& children = childrenOf(node);
+        const int itemRow = static_cast<int>(rows.size()) + 1;
+        onRow(node);
+        rows.push_back({true, true, level, itemRow, parent, static_cast<int>(i), 0, nullptr});
+        QWidget* child = onRow(node);
+        rows.push_back({false, true, level, itemRow, parent, static_cast<int>(i), static_cast<int>(children.size()),
+                        child});
+        if (!children.empty())
+            appendTreeRows(children, level + 1, itemRow, rows, childrenOf, onRow);
+        if (i + 1 == siblings.size()) {
+            onRow(node);
+            rows.push_back({true, false, level, itemRow, parent, static_cast<int>(i), 0, nullptr});
+        }
+    }
+}
+
+// Where a drop of the item row `dragged` on `target` (a row of the same list) puts it: under the
+// parent row (-1: the top level) at the index among that parent's children as they are before the
+// move; none where the list refuses the drop: on the item itself, its descendants, the gaps around
+// it or the gap before its next sibling. Every list of tree rows drops by this rule.
+struct TreeDrop {
+    int dragged = -1;
+    int parent = -1;
+    int index = 0;
+    bool operator==(const TreeDrop&) const = default;
+};
+std::optional<TreeDrop> treeDropOf(const std::vector<TreeRow>& rows, int dragged, int target);
+
 // The untyped part of ReorderableTreeList: the rows in a vertical scroll view, the drag of an item
 // row and the choice of the drop target.
 class TreeListBase : public QWidget {
 public:
     static constexpr int kGapReach = 4;
 
-    struct Drop {
-        int dragged = -1;
-        int parent = -1; // -1: the top level
-        int index = 0;
-    };
+    using Drop = TreeDrop;
 
     TreeListBase(int indent, Color gapColor, Color highlightColor, QWidget* parent = nullptr);
     ~TreeListBase() override;
@@ -113,7 +147,12 @@ public:
         items_ = std::move(items);
         values_.clear();
         std::vector<TreeRow> rows;
-        flatten(items_, 0, -1, rows);
+        appendTreeRows(
+            items_, 0, -1, rows, [](const TreeItem<T>& item) -> const auto& { return item.children; },
+            [this](const TreeItem<T>& item) {
+                values_.push_back(item.value);
+                return item.child;
+            });
         setRows(std::move(rows));
     }
 
@@ -133,25 +172,6 @@ protected:
     }
 
 private:
-    void flatten(std::vector<TreeItem<T>>& siblings, int level, int parent, std::vector<TreeRow>& rows)
-    {
-        for (std::size_t i = 0; i < siblings.size(); ++i) {
-            TreeItem<T>& item = siblings[i];
-            const int itemRow = static_cast<int>(rows.size()) + 1;
-            rows.push_back({true, true, level, itemRow, parent, static_cast<int>(i), 0, nullptr});
-            values_.push_back(item.value);
-            rows.push_back({false, true, level, itemRow, parent, static_cast<int>(i),
-                            static_cast<int>(item.children.size()), item.child});
-            values_.push_back(item.value);
-            if (!item.children.empty())
-                flatten(item.children, level + 1, itemRow, rows);
-            if (i + 1 == siblings.size()) {
-                rows.push_back({true, false, level, itemRow, parent, static_cast<int>(i), 0, nullptr});
-                values_.push_back(item.value);
-            }
-        }
-    }
-
     std::vector<TreeItem<T>> items_;
     std::vector<T> values_; // per row: the value of its item
     OnReorder onReorder_;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/drawable.h"
+
+#include <QString>
+
+namespace vandrel {
+
+// What the layers list does to the document, every change through the draw controller (so each is
+// an undoable step of the drawing's history).
+class LayersListPresenter {
+public:
+    explicit LayersListPresenter(DrawController& controller) : controller_(controller) {}
+
+    DrawController& controller() const { return controller_; }
+
+    // A primary press on a row: the node alone selected, or added to the selection with Control
+    // (never taken out of it).
+    void onPressed(const DrawablePtr& node, bool control);
+    // A row starts being dragged: an unselected node becomes the only selected one.
+    void onItemReorderStart(const DrawablePtr& node);
+    // A drop: the node moved under the parent (none: the page's root) at the index among the
+    // parent's children as they are before the move.
+    void onItemReorder(const DrawablePtr& node, const DrawablePtr& parent, int index);
+    // Renames as an undoable step, whether or not the name differs.
+    void onRename(const DrawablePtr& node, const QString& name);
+    void onDelete(const DrawablePtr& node);
+    void onVisiblePressed(const DrawablePtr& node);
+    void onLockPressed(const DrawablePtr& node);
+
+private:
+    DrawController& controller_;
+};
+
+} // namespace vandrel

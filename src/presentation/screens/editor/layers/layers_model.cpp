@@ -1,0 +1,168 @@
+#include "presentation/screens/editor/layers/layers_model.h"
+
+#include "draw/drawables/draw_page.h"
+
+namespace vandrel {
+
+LayersModel::LayersModel(DrawController& controller, QObject* parent)
+    : QAbstractItemModel(parent), controller_(controller)
+{
+    pageWatch_ = ScopedSubscription(
+        controller_.drawableController().currentPage().addListener(VoidCallback([this] { followPage(); })));
+    followPage();
+}
+
+LayersModel::~LayersModel() = default;
+
+void LayersModel::followPage()
+{
+    const std::shared_ptr<DrawPage>& page = controller_.drawableController().currentPage().peek();
+    DrawablePtr root = page ? DrawablePtr(page->content()) : nullptr;
+    if (root != root_ || !root) {
+        root_ = root;
+        hierarchyWatch_ =
+            root_ ? ScopedSubscription(root_->hierarchyObs().addListener(VoidCallback([this] { reload(); })))
+                  : ScopedSubscription();
+    }
+    reload();
+}
+
+void LayersModel::reload()
+{
+    beginResetModel();
+    nodeWatches_.clear();
+    places_.clear();
+    itemRows_.clear();
+    rows_.clear();
+    rowNodes_.clear();
+    if (root_) {
+        const std::vector<DrawablePtr>& top = root_->children().peek();
+        appendTreeRows(
+            top, 0, -1, rows_, [](const DrawablePtr& node) -> const std::vector<DrawablePtr>& {
+                return node->children().peek();
+            },
+            [this](const DrawablePtr& node) -> QWidget* {
+                rowNodes_.push_back(node.get());
+                return nullptr;
+            });
+        for (std::size_t r = 0; r < rows_.size(); ++r) {
+            const TreeRow& row = rows_[r];
+            if (row.isGap)
+                continue;
+            Drawable* node = rowNodes_[r];
+            itemRows_[node] = static_cast<int>(r);
+            places_[node] = row.index;
+        }
+        nodeWatches_.reserve(itemRows_.size() * 5);
+        std::function<void(const std::vector<DrawablePtr>&)> watchAll = [&](const std::vector<DrawablePtr>& nodes) {
+            for (const DrawablePtr& node : nodes) {
+                watch(node);
+                watchAll(node->children().peek());
+            }
+        };
+        watchAll(top);
+    }
+    endResetModel();
+}
+
+void LayersModel::watch(const DrawablePtr& node)
+{
+    const Drawable* key = node.get();
+    const auto changed = VoidCallback([this, key] { rowChanged(key); });
+    nodeWatches_.emplace_back(node->nameObs().addListener(changed));
+    nodeWatches_.emplace_back(node->visibleObs().addListener(changed));
+    nodeWatches_.emplace_back(node->lockedObs().addListener(changed));
+    nodeWatches_.emplace_back(node->isSelectedObs().addListener(changed));
+    nodeWatches_.emplace_back(node->isHoveredObs().addListener(changed));
+}
+
+void LayersModel::rowChanged(const Drawable* node)
+{
+    const QModelIndex at = indexOf(node);
+    if (at.isValid())
+        emit dataChanged(at, at);
+}
+
+Drawable* LayersModel::nodeOf(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<Drawable*>(index.internalPointer()) : nullptr;
+}
+
+DrawablePtr LayersModel::sharedNodeOf(const QModelIndex& index) const
+{
+    Drawable* node = nodeOf(index);
+    return node ? node->shared_from_this() : nullptr;
+}
+
+QModelIndex LayersModel::indexOf(const Drawable* node) const
+{
+    auto found = places_.find(node);
+    if (found == places_.end())
+        return {};
+    return createIndex(found->second, 0, const_cast<Drawable*>(node));
+}
+
+int LayersModel::itemRowOf(const Drawable* node) const
+{
+    auto found = itemRows_.find(node);
+    return found == itemRows_.end() ? -1 : found->second;
+}
+
+QModelIndex LayersModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (column != 0 || row < 0)
+        return {};
+    const Drawable* owner = parent.isValid() ? nodeOf(parent) : root_.get();
+    if (!owner)
+        return {};
+    const std::vector<DrawablePtr>& children = owner->children().peek();
+    if (row >= static_cast<int>(children.size()))
+        return {};
+    return createIndex(row, 0, children[static_cast<std::size_t>(row)].get());
+}
+
+QModelIndex LayersModel::parent(const QModelIndex& child) const
+{
+    Drawable* node = nodeOf(child);
+    Drawable* up = node ? node->parent() : nullptr;
+    if (!up || up == root_.get())
+        return {};
+    return indexOf(up);
+}
+
+int LayersModel::rowCount(const QModelIndex& parent) const
+{
+    if (parent.column() > 0)
+        return 0;
+    const Drawable* owner = parent.isValid() ? nodeOf(parent) : root_.get();
+    return owner ? static_cast<int>(owner->children().peek().size()) : 0;
+}
+
+int LayersModel::columnCount(const QModelIndex&) const
+{
+    return 1;
+}
+
+QVariant LayersModel::data(const QModelIndex& index, int role) const
+{
+    const Drawable* node = nodeOf(index);
+    if (!node)
+        return {};
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::EditRole:
+        return node->name();
+    case VisibleRole:
+        return node->visible();
+    case LockedRole:
+        return node->locked();
+    case SelectedRole:
+        return node->isSelected();
+    case HoveredRole:
+        return node->isHovered();
+    default:
+        return {};
+    }
+}
+
+} // namespace vandrel

@@ -1,0 +1,325 @@
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/draw_page.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
+#include "presentation/screens/editor/layers/layer_drop.h"
+#include "presentation/screens/editor/layers/layers_list_view.h"
+#include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/test_configuration.h"
+#include "presentation/widgets/widget_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vandrel {
+namespace {
+
+// A tree of names for the drop rules: A, B (with B1), C.
+struct Named {
+    std::string name;
+    std::vector<Named> children;
+};
+
+struct DropCase {
+    std::string dragged;
+    std::string target;
+    LayerDropIndicator indicator;
+    std::optional<std::pair<std::string, int>> expected; // parent name ("" for the top) and index
+};
+
+TEST(LayerDrop, IndicatorsFollowTheTreeListsGapRules)
+{
+    const std::vector<Named> tree = {{"A", {}}, {"B", {{"B1", {}}}}, {"C", {}}};
+    std::vector<TreeRow> rows;
+    std::vector<std::string> names;
+    appendTreeRows(
+        tree, 0, -1, rows, [](const Named& n) -> const std::vector<Named>& { return n.children; },
+        [&](const Named& n) -> QWidget* {
+            names.push_back(n.name);
+            return nullptr;
+        });
+    const auto itemRow = [&](const std::string& name) {
+        for (std::size_t r = 0; r < rows.size(); ++r)
+            if (!rows[r].isGap && names[r] == name)
+                return static_cast<int>(r);
+        return -1;
+    };
+    using I = LayerDropIndicator;
+    const DropCase cases[] = {
+        {"A", "C", I::above, std::pair<std::string, int>{"", 2}},
+        {"A", "C", I::below, std::pair<std::string, int>{"", 3}},
+        {"A", "B", I::onItem, std::pair<std::string, int>{"B", 1}},
+        {"A", "B", I::below, std::pair<std::string, int>{"B", 0}},
+        {"B1", "", I::viewport, std::pair<std::string, int>{"", 3}},
+        {"C", "A", I::above, std::pair<std::string, int>{"", 0}},
+        {"B1", "A", I::onItem, std::pair<std::string, int>{"A", 0}},
+        {"B", "B1", I::onItem, std::nullopt},
+        {"B", "B1", I::above, std::nullopt},
+        {"B", "B", I::onItem, std::nullopt},
+        {"A", "B", I::above, std::nullopt},
+        {"A", "A", I::below, std::nullopt},
+        {"C", "C", I::below, std::nullopt},
+        {"C", "", I::viewport, std::nullopt},
+    };
+    for (const DropCase& c : cases) {
+        SCOPED_TRACE(c.dragged + " to " + c.target + " " + std::to_string(int(c.indicator)));
+        const std::optional<TreeDrop> drop =
+            layerDropFor(rows, itemRow(c.dragged), c.target.empty() ? -1 : itemRow(c.target), c.indicator);
+        ASSERT_EQ(drop.has_value(), c.expected.has_value());
+        if (!drop)
+            continue;
+        EXPECT_EQ(drop->dragged, itemRow(c.dragged));
+        EXPECT_EQ(drop->parent, c.expected->first.empty() ? -1 : itemRow(c.expected->first));
+        EXPECT_EQ(drop->index, c.expected->second);
+    }
+
+    const QRect row(0, 32, 100, 32);
+    EXPECT_EQ(layerIndicatorAt(row, 33), I::above);
+    EXPECT_EQ(layerIndicatorAt(row, 48), I::onItem);
+    EXPECT_EQ(layerIndicatorAt(row, 62), I::below);
+}
+
+class LayersListTest : public testing::Test {
+protected:
+    DrawController controller; // outlives the window, as the editor's does
+    test::ThemedWindow window{QSize(300, 400)};
+    std::shared_ptr<test::TestConfiguration> configuration = std::make_shared<test::TestConfiguration>();
+    QWidget* area = nullptr;
+    LayersListView* list = nullptr;
+    test::FakeClock clock;
+
+    void SetUp() override
+    {
+        area = test::provideConfiguration(window, configuration);
+        list = new LayersListView(controller, area);
+        list->setClock(clock.fn());
+        list->setGeometry(0, 0, 300, 400);
+        window.showExposed();
+    }
+
+    std::shared_ptr<RectangleShapeDrawable> add(const QString& name, DrawablePtr parent = nullptr)
+    {
+        auto node = Drawable::make<RectangleShapeDrawable>();
+        node->setName(name);
+        EXPECT_TRUE(controller.addDrawable(node, std::move(parent)));
+        test::settle();
+        return node;
+    }
+
+    // The names of the rows as shown, top to bottom, children indented by ">".
+    QStringList shownRows()
+    {
+        QStringList names;
+        std::function<void(const QModelIndex&, QString)> walk = [&](const QModelIndex& parent, QString indent) {
+            for (int r = 0; r < list->layers().rowCount(parent); ++r) {
+                const QModelIndex at = list->layers().index(r, 0, parent);
+                names << indent + at.data().toString();
+                walk(at, indent + ">");
+            }
+        };
+        walk(QModelIndex(), QString());
+        return names;
+    }
+
+    // A press and release on the row's name, `afterMs` after the previous one.
+    void click(const Drawable* node, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton,
+               qint64 afterMs = 1000)
+    {
+        clock.now += afterMs;
+        const QPoint at = list->rowRect(node).center() - QPoint(60, 0);
+        QTest::mouseClick(list->viewport(), button, mods, at);
+        test::settle();
+    }
+    void clickAt(QPoint at)
+    {
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        test::settle();
+    }
+    std::size_t steps() { return controller.drawableController().undoList().peek().size(); }
+};
+
+TEST_F(LayersListTest, RowsFollowTheDocumentTree)
+{
+    EXPECT_TRUE(shownRows().isEmpty()) << "an empty page shows an empty list";
+    auto a = add("A");
+    auto b = add("B");
+    add("B1", b);
+    add("C");
+    EXPECT_EQ(shownRows(), QStringList({"A", "B", ">B1", "C"}));
+    EXPECT_GT(list->rowRect(b.get()).top(), list->rowRect(a.get()).top()) << "the first child is the first row";
+
+    a->setName("Alpha");
+    test::settle();
+    EXPECT_EQ(shownRows().front(), "Alpha");
+    ASSERT_TRUE(controller.removeDrawable(b));
+    test::settle();
+    EXPECT_EQ(shownRows(), QStringList({"Alpha", "C"})) << "a deleted node's children leave with it";
+}
+
+TEST_F(LayersListTest, PressesSelectAndRecordTheirSteps)
+{
+    auto a = add("A");
+    auto b = add("B");
+    controller.unselectAll();
+    test::settle();
+    const std::size_t start = steps();
+    click(a.get());
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_EQ(steps(), start + 1) << "nothing was selected: only the selecting";
+    click(a.get());
+    EXPECT_EQ(steps(), start + 3) << "the clearing and the selecting, also for the one selected";
+
+    click(b.get(), Qt::ControlModifier);
+    EXPECT_TRUE(a->isSelected());
+    EXPECT_TRUE(b->isSelected());
+    const std::size_t before = steps();
+    click(b.get(), Qt::ControlModifier);
+    EXPECT_EQ(steps(), before) << "a Control press on a selected row records nothing";
+    EXPECT_TRUE(b->isSelected());
+}
+
+TEST_F(LayersListTest, EyeAndLockButtonsToggleAsUndoableSteps)
+{
+    auto a = add("A");
+    controller.unselectAll();
+    test::settle();
+    const QRect row = list->rowRect(a.get());
+    clickAt(LayerItemDelegate::eyeRect(row).center());
+    EXPECT_FALSE(a->visible());
+    EXPECT_EQ(shownRows(), QStringList({"A"})) << "a hidden node keeps its row";
+    clickAt(LayerItemDelegate::lockRect(row).center());
+    EXPECT_TRUE(a->locked());
+    EXPECT_FALSE(a->isSelected()) << "the buttons do not select";
+    controller.undo();
+    EXPECT_FALSE(a->locked());
+    controller.undo();
+    EXPECT_TRUE(a->visible());
+
+    // The row shows the disabled eye while hidden: its pixels change.
+    const QImage shown = test::grabImage(list->viewport());
+    a->setVisible(false);
+    test::settle();
+    const QImage hidden = test::grabImage(list->viewport());
+    const QRect eye = LayerItemDelegate::eyeRect(row);
+    EXPECT_NE(shown.copy(eye), hidden.copy(eye));
+    EXPECT_EQ(shown.copy(LayerItemDelegate::lockRect(row)), hidden.copy(LayerItemDelegate::lockRect(row)));
+}
+
+TEST_F(LayersListTest, RenameByDoublePressEnterOrFocusLoss)
+{
+    auto a = add("A");
+    click(a.get());
+    click(a.get(), Qt::NoModifier, Qt::LeftButton, 600);
+    EXPECT_EQ(list->renameEditor(), nullptr) << "600 ms apart is two presses";
+    click(a.get(), Qt::NoModifier, Qt::LeftButton, 500);
+    ASSERT_NE(list->renameEditor(), nullptr) << "a second press within 500 ms renames";
+    EXPECT_EQ(list->renameEditor()->text(), "A");
+
+    std::size_t before = steps();
+    QTest::keyClick(list->renameEditor(), Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(list->renameEditor(), nullptr);
+    EXPECT_EQ(steps(), before + 1) << "Enter records a step, the name unchanged";
+
+    list->startRename(a);
+    ASSERT_NE(list->renameEditor(), nullptr);
+    before = steps();
+    list->renameEditor()->clearFocus();
+    test::settle();
+    EXPECT_EQ(list->renameEditor(), nullptr);
+    EXPECT_EQ(steps(), before) << "leaving it unchanged records nothing";
+
+    list->startRename(a);
+    list->renameEditor()->setText("Arrow");
+    QTest::keyClick(list->renameEditor(), Qt::Key_Return);
+    test::settle();
+    EXPECT_EQ(a->name(), "Arrow");
+    controller.undo();
+    EXPECT_EQ(a->name(), "A");
+    list->startRename(a);
+    EXPECT_EQ(list->renameEditor()->text(), "Arrow") << "the text last typed, not the restored name";
+}
+
+TEST_F(LayersListTest, DraggingARowMovesItByTheGapRules)
+{
+    auto a = add("A");
+    auto b = add("B");
+    auto c = add("C");
+    const auto drag = [&](const Drawable* node, QPoint to) {
+        const QPoint from = list->rowRect(node).center() - QPoint(60, 0);
+        clock.now += 1000;
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, p, list->viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+        }
+        const std::optional<TreeDrop> pending = list->pendingDrop();
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, to);
+        test::settle();
+        return pending;
+    };
+
+    ASSERT_TRUE(drag(a.get(), list->rowRect(c.get()).topLeft() + QPoint(60, 2)));
+    EXPECT_EQ(shownRows(), QStringList({"B", "A", "C"})) << "before the third: between the second and the third";
+    EXPECT_TRUE(a->isSelected()) << "the dragged row was selected";
+
+    ASSERT_TRUE(drag(b.get(), list->rowRect(c.get()).center()));
+    EXPECT_EQ(shownRows(), QStringList({"A", "C", ">B"})) << "onto a row: its last child, a rectangle too";
+
+    EXPECT_FALSE(drag(c.get(), list->rowRect(b.get()).center())) << "onto its own child: refused";
+    EXPECT_EQ(shownRows(), QStringList({"A", "C", ">B"}));
+
+    ASSERT_TRUE(drag(b.get(), QPoint(60, list->rowRect(b.get()).bottom() + 40)));
+    EXPECT_EQ(shownRows(), QStringList({"A", "C", "B"})) << "below the last row: to the end of the page";
+    controller.undo();
+    EXPECT_EQ(shownRows(), QStringList({"A", "C", ">B"})) << "undo puts it back under its old parent";
+}
+
+TEST_F(LayersListTest, ContextMenuRenamesAndDeletes)
+{
+    auto a = add("A");
+    auto b = add("B");
+    add("B1", b);
+    auto c = add("C");
+    click(b.get(), Qt::NoModifier, Qt::RightButton);
+    EXPECT_TRUE(b->isSelected()) << "a secondary press selects first";
+    ASSERT_NE(list->contextMenu(), nullptr);
+    EXPECT_EQ(list->contextMenu()->rows(), (std::vector<QString>{"Rename", "Delete"}));
+    list->contextMenu()->choose(1);
+    test::settle();
+    EXPECT_EQ(shownRows(), QStringList({"A", "C"}));
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(shownRows(), QStringList({"A", "B", ">B1", "C"})) << "undo restores the order and the parents";
+
+    click(c.get(), Qt::NoModifier, Qt::RightButton);
+    ASSERT_TRUE(test::waitFor([&] { return list->contextMenu() != nullptr; }));
+    list->contextMenu()->choose(0);
+    test::settle();
+    ASSERT_NE(list->renameEditor(), nullptr);
+    EXPECT_EQ(list->renameEditor()->text(), "C");
+}
+
+TEST_F(LayersListTest, HoveringARowMarksItsNode)
+{
+    auto a = add("A");
+    auto b = add("B");
+    const QPoint over = list->rowRect(a.get()).center();
+    QMouseEvent move(QEvent::MouseMove, over, list->viewport()->mapToGlobal(over), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move);
+    EXPECT_TRUE(a->isHovered());
+    const QPoint next = list->rowRect(b.get()).center();
+    QMouseEvent move2(QEvent::MouseMove, next, list->viewport()->mapToGlobal(next), Qt::NoButton, Qt::NoButton,
+                      Qt::NoModifier);
+    QApplication::sendEvent(list->viewport(), &move2);
+    EXPECT_FALSE(a->isHovered());
+    EXPECT_TRUE(b->isHovered());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(list, &leave);
+    EXPECT_FALSE(b->isHovered());
+}
+
+} // namespace
+} // namespace vandrel
