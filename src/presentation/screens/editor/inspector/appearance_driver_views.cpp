@@ -21,13 +21,6 @@ namespace dn = driver_numbers;
 
 namespace {
 
-// The painter field takes the driver by its value type.
-template <class P>
-std::shared_ptr<Driver<std::shared_ptr<P>>> asPainterDriver(const std::shared_ptr<PainterDriver<P>>& driver)
-{
-    return driver;
-}
-
 QString strokePositionName(QWidget* context, StrokePosition position)
 {
     const auto& t = textsOf(context).editor.inspector.strokePosition;
@@ -100,13 +93,13 @@ private:
 
 FillPainterDriverView::FillPainterDriverView(std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
                                              QWidget* parent)
-    : DriverGroup(textsOf(parent).editor.inspector.fill, new PainterDriverField(asPainterDriver<FillPainter>(driver), controller), parent)
+    : DriverGroup(textsOf(parent).editor.inspector.fill, new PainterDriverField(driver, controller), parent)
 {
 }
 
 TextColorDriverView::TextColorDriverView(std::shared_ptr<TextColorDriver> driver, DrawController* controller,
                                          QWidget* parent)
-    : DriverGroup(textsOf(parent).editor.inspector.textColor, new PainterDriverField(asPainterDriver<FillPainter>(driver), controller), parent)
+    : DriverGroup(textsOf(parent).editor.inspector.textColor, new PainterDriverField(driver, controller), parent)
 {
 }
 
@@ -118,7 +111,7 @@ StrokePaintDriverView::StrokePaintDriverView(std::shared_ptr<StrokePainterDriver
     auto* column = new QVBoxLayout(child());
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(8);
-    column->addWidget(new PainterDriverField(asPainterDriver<StrokePainter>(driver_), controller_));
+    column->addWidget(new PainterDriverField(driver_, controller_));
     rebuildRow();
     painterWatch_ = ScopedSubscription(driver_->listenable().addListener(VoidCallback([this] { rebuildRow(); })));
 }
