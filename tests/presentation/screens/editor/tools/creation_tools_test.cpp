@@ -87,6 +87,46 @@ TEST_F(CreationTools, FreshToolsUseThePickedColourExceptTheBlackArrow)
     EXPECT_EQ(arrow->endArrowType(), LineEndType::normal);
 }
 
+TEST_F(CreationTools, EachToolDrawsItsKindIntoTheDocumentAndArmsItselfAgain)
+{
+    struct Case {
+        const char* name;
+        std::function<CreateToolController&()> tool;
+        DrawableType type;
+        // The painter that carries the picked colour, none for the black arrow.
+        std::function<std::shared_ptr<Painter>(const DrawablePtr&)> colored;
+    };
+    const auto stroke = [](const DrawablePtr& d) -> std::shared_ptr<Painter> {
+        if (const auto line = std::dynamic_pointer_cast<LineDrawable>(d))
+            return line->strokePainter();
+        return nullptr;
+    };
+    const auto fill = [](const DrawablePtr& d) -> std::shared_ptr<Painter> { return d->fillPainter(); };
+    const std::vector<Case> cases = {
+        {"measure", [&]() -> CreateToolController& { return *tools.measure(); }, DrawableType::measure, stroke},
+        {"pen", [&]() -> CreateToolController& { return *tools.draw(); }, DrawableType::penLine, stroke},
+        {"arrow", [&]() -> CreateToolController& { return *tools.arrow(); }, DrawableType::arrowLine, nullptr},
+        {"polygon", [&]() -> CreateToolController& { return *tools.polygon(); }, DrawableType::polygonShape, fill},
+        {"ellipse", [&]() -> CreateToolController& { return *tools.ellipse(); }, DrawableType::ellipseShape, fill},
+        {"rectangle", [&]() -> CreateToolController& { return *tools.rectangle(); }, DrawableType::rectangleShape,
+         fill},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        c.tool().onToolSelected();
+        const double y = 20.0 + 40.0 * static_cast<double>(i);
+        drawOnce({40, y}, {120, y + 25});
+        flushMicrotasks();
+        EXPECT_EQ(activeController(), &c.tool()) << c.name;
+
+        const DrawableList stored = storedNodes();
+        ASSERT_EQ(stored.size(), i + 1) << c.name;
+        EXPECT_EQ(stored.back()->drawableType(), c.type) << c.name;
+        if (c.colored)
+            EXPECT_EQ(colorOf(c.colored(stored.back())), picked) << c.name;
+    }
+}
+
 TEST_F(CreationTools, ARectangleRearmsStyledLikeTheLastAndTakesItsLaterChanges)
 {
     tools.rectangle()->onToolSelected();

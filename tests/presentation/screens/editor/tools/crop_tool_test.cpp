@@ -3,6 +3,8 @@
 #include "draw/modes/draw_mode_select.h"
 #include "tool_test_support.h"
 
+#include <numbers>
+
 namespace vandrel {
 namespace {
 
@@ -104,6 +106,22 @@ TEST_F(CropTool, ApplyFitsTheDrawableSoTheKeptPartStaysInPlace)
     ASSERT_NE(restored, nullptr);
     EXPECT_NEAR(restored->cropRect().left(), 0.0, 1e-9);
     EXPECT_NEAR(restored->cropRect().width(), 1.0, 1e-9);
+}
+
+TEST_F(CropTool, TheShiftTurnsAndScalesWithTheDrawable)
+{
+    image->setRotation(std::numbers::pi / 2.0);
+    image->setScale(Pts(Pt(2.0, 1.0, 1.0)));
+    const Pt start = image->position();
+    select({image});
+    tools.crop()->onToolSelected();
+    ASSERT_NE(imageMode(), nullptr);
+    imageMode()->setCrop(CropRect::fromLTWH(0.5, 0.0, 0.5, 1.0));
+    ASSERT_TRUE(tools.crop()->apply());
+    // 100 units along the drawable's own x axis, stretched twice, then turned a quarter.
+    EXPECT_NEAR(image->position().x(), start.x(), 1e-6);
+    EXPECT_NEAR(image->position().y(), start.y() + 200.0, 1e-6);
+    EXPECT_NEAR(image->size().width(), 100.0, 1e-9);
 }
 
 TEST_F(CropTool, ApplyOnTheScreenshotResizesThePageFrameOnly)
