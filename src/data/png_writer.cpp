@@ -59,6 +59,25 @@ Source prepare(const QImage& image)
     return source;
 }
 
+// Four pixels a step: the B, G, R bytes of each word reversed into R, G, B, the fourth dropped. The
+// sixteen-byte store runs four bytes ahead, so the last pixels of the row are left to the caller.
+__attribute__((target("avx2"))) int rgbFromWordsAvx2(const QRgb* line, int width, std::uint8_t* out)
+{
+    const __m128i order = _mm_setr_epi8(2, 1, 0, 6, 5, 4, 10, 9, 8, 14, 13, 12, -1, -1, -1, -1);
+    int x = 0;
+    for (; x + 6 <= width; x += 4, out += 12) {
+        const __m128i words = _mm_loadu_si128(reinterpret_cast<const __m128i*>(line + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm_shuffle_epi8(words, order));
+    }
+    return x;
+}
+
+bool hasAvx2()
+{
+    static const bool avx2 = __builtin_cpu_supports("avx2");
+    return avx2;
+}
+
 // One row of 0xAARRGGBB words as R, G, B (, A) bytes.
 void rowBytes(const Source& source, int y, std::uint8_t* out)
 {
@@ -72,7 +91,9 @@ void rowBytes(const Source& source, int y, std::uint8_t* out)
             out[3] = static_cast<std::uint8_t>(qAlpha(line[x]));
         }
     } else {
-        for (int x = 0; x < width; ++x, out += 3) {
+        const int done = hasAvx2() ? rgbFromWordsAvx2(line, width, out) : 0;
+        out += 3 * done;
+        for (int x = done; x < width; ++x, out += 3) {
             out[0] = static_cast<std::uint8_t>(qRed(line[x]));
             out[1] = static_cast<std::uint8_t>(qGreen(line[x]));
             out[2] = static_cast<std::uint8_t>(qBlue(line[x]));
@@ -127,8 +148,7 @@ __attribute__((target("avx2"))) void paethAvx2(const std::uint8_t* row, const st
 
 void paethRow(const std::uint8_t* row, const std::uint8_t* above, std::size_t size, int bpp, std::uint8_t* out)
 {
-    static const bool avx2 = __builtin_cpu_supports("avx2");
-    if (avx2)
+    if (hasAvx2())
         paethAvx2(row, above, size, bpp, out);
     else
         paethScalar(row, above, 0, size, bpp, out);
@@ -151,28 +171,28 @@ const char kZlibHeader[2] = {0x78, char(0x9c)};
 
 // libdeflate: about twice as fast as zlib at the same level, and a little smaller. It writes whole
 // streams only, so a piece that others follow is made continuable afterwards.
-bool deflateWithLibdeflate(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool last)
+bool deflateWithLibdeflate(const std::uint8_t* in, std::size_t size, std::vector<std::uint8_t>& out, bool last)
 {
     const std::unique_ptr<libdeflate_compressor, void (*)(libdeflate_compressor*)> compressor(
         libdeflate_alloc_compressor(PngWriter::compressionLevel), libdeflate_free_compressor);
     if (!compressor)
         return false;
-    out.resize(libdeflate_deflate_compress_bound(compressor.get(), in.size()));
-    const std::size_t size = libdeflate_deflate_compress(compressor.get(), in.data(), in.size(), out.data(), out.size());
-    out.resize(size);
-    return size > 0 && (last || continueDeflatePiece(out));
+    out.resize(libdeflate_deflate_compress_bound(compressor.get(), size));
+    const std::size_t written = libdeflate_deflate_compress(compressor.get(), in, size, out.data(), out.size());
+    out.resize(written);
+    return written > 0 && (last || continueDeflatePiece(out));
 }
 
 // zlib, should the piece not come out of libdeflate as expected: a sync flush ends a piece that
 // others follow.
-void deflateWithZlib(const std::vector<std::uint8_t>& in, std::vector<std::uint8_t>& out, bool last)
+void deflateWithZlib(const std::uint8_t* in, std::size_t size, std::vector<std::uint8_t>& out, bool last)
 {
     z_stream z{};
     if (deflateInit2(&z, PngWriter::compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
         throw std::runtime_error("PNG encoding failed: cannot start deflate");
-    out.resize(deflateBound(&z, static_cast<uLong>(in.size())) + 16);
-    z.next_in = const_cast<Bytef*>(in.data());
-    z.avail_in = static_cast<uInt>(in.size());
+    out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
+    z.next_in = const_cast<Bytef*>(in);
+    z.avail_in = static_cast<uInt>(size);
     z.next_out = out.data();
     z.avail_out = static_cast<uInt>(out.size());
     const int result = deflate(&z, last ? Z_FINISH : Z_SYNC_FLUSH);
@@ -187,14 +207,16 @@ void encodeStrip(const Source& source, Strip& strip, bool last)
 {
     const std::size_t stride = 1 + source.rowBytes;
     const int rows = strip.endRow - strip.firstRow;
-    std::vector<std::uint8_t> filtered(stride * static_cast<std::size_t>(rows));
+    // Written whole below, so not zeroed first (tens of megabytes for a large capture).
+    const std::size_t filteredSize = stride * static_cast<std::size_t>(rows);
+    const std::unique_ptr<std::uint8_t[]> filtered(new std::uint8_t[filteredSize]);
     std::vector<std::uint8_t> above(source.rowBytes, 0), current(source.rowBytes);
     if (strip.firstRow > 0)
         rowBytes(source, strip.firstRow - 1, above.data());
     // A one-row or one-column picture is written unfiltered: Paeth there only repeats Sub or Up.
     const bool filter = source.image.width() > 1 && source.image.height() > 1;
     for (int r = 0; r < rows; ++r) {
-        std::uint8_t* out = filtered.data() + stride * static_cast<std::size_t>(r);
+        std::uint8_t* out = filtered.get() + stride * static_cast<std::size_t>(r);
         rowBytes(source, strip.firstRow + r, current.data());
         if (filter) {
             out[0] = 4;
@@ -205,10 +227,10 @@ void encodeStrip(const Source& source, Strip& strip, bool last)
         }
         above.swap(current);
     }
-    strip.filteredSize = filtered.size();
-    strip.adler = libdeflate_adler32(1, filtered.data(), filtered.size());
-    if (!deflateWithLibdeflate(filtered, strip.compressed, last))
-        deflateWithZlib(filtered, strip.compressed, last);
+    strip.filteredSize = filteredSize;
+    strip.adler = libdeflate_adler32(1, filtered.get(), filteredSize);
+    if (!deflateWithLibdeflate(filtered.get(), filteredSize, strip.compressed, last))
+        deflateWithZlib(filtered.get(), filteredSize, strip.compressed, last);
 
     strip.crc = crc32(0L, reinterpret_cast<const Bytef*>("IDAT"), 4);
     if (strip.firstRow == 0)
