@@ -129,6 +129,9 @@ protected:
         ASSERT_TRUE(waitFor([&] { return focusedGeometry() == QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight); }))
             << x.run("xdotool", {"getwindowfocus", "getwindowgeometry"}).toStdString() << log().toStdString();
         EXPECT_TRUE(mainWindow().isEmpty()) << "the main window is off the screen while capturing";
+        // The overlay is painted and takes the pointer once the frozen desktop starts to dim.
+        ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
+            << log().toStdString();
     }
     void pointer(const QStringList& steps) { x.run("xdotool", steps); }
 

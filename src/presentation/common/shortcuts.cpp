@@ -57,7 +57,11 @@ bool SingleActivatorDeprecated::equals(const ShortcutActivatorDeprecated& other)
 
 bool IntentActivator::accepts(const QKeyEvent& event) const
 {
-    const QWidget* focus = QApplication::focusWidget();
+    // The focus of the node's own window: windows of one process each have their own, and the
+    // application's active window may still be another one for a moment after a window has been
+    // shown and given the keyboard (a capture window over the main window).
+    const QWidget* window = focusNode_ ? focusNode_->window() : nullptr;
+    const QWidget* focus = window ? window->focusWidget() : QApplication::focusWidget();
     if (focus && focus != focusNode_)
         return false;
     return SingleActivatorDeprecated::accepts(event);
@@ -155,12 +159,16 @@ std::shared_ptr<const Intent> ShortcutManager::findIntent(const QKeyEvent& event
     return nullptr;
 }
 
-bool ShortcutManager::handleKeypress(const QKeyEvent& event)
+bool ShortcutManager::handleKeypress(const QKeyEvent& event, QWidget* receiver)
 {
     const auto intent = findIntent(event);
     if (!intent)
         return false;
     QWidget* focus = QApplication::focusWidget();
+    if (receiver) {
+        QWidget* windowFocus = receiver->window()->focusWidget();
+        focus = windowFocus ? windowFocus : receiver;
+    }
     if (!focus)
         return false;
     Action* action = Actions::maybeFind(focus, *intent);
@@ -170,12 +178,12 @@ bool ShortcutManager::handleKeypress(const QKeyEvent& event)
 namespace {
 
 // Key presses and releases that reach a shortcut view: answered (accepted) or left to travel on.
-bool answerKeyEvent(ShortcutManager& manager, QEvent* event)
+bool answerKeyEvent(ShortcutManager& manager, QEvent* event, QWidget* receiver)
 {
     if (event->type() != QEvent::KeyPress && event->type() != QEvent::KeyRelease)
         return false;
     auto* key = static_cast<QKeyEvent*>(event);
-    const bool handled = manager.handleKeypress(*key);
+    const bool handled = manager.handleKeypress(*key, receiver);
     key->setAccepted(handled);
     return true;
 }
@@ -192,7 +200,7 @@ Shortcuts::Shortcuts(ShortcutMap shortcuts, std::unique_ptr<QWidget> child, QWid
 
 bool Shortcuts::event(QEvent* event)
 {
-    if (answerKeyEvent(manager_, event))
+    if (answerKeyEvent(manager_, event, this))
         return event->isAccepted();
     return SingleChildView::event(event);
 }
@@ -239,7 +247,7 @@ bool FocusableActionDetectorDeprecated::event(QEvent* event)
         break;
     }
     default:
-        if (answerKeyEvent(manager_, event))
+        if (answerKeyEvent(manager_, event, this))
             return event->isAccepted();
     }
     return SingleChildView::event(event);

@@ -187,9 +187,11 @@ public:
     // whose activator accepts wins.
     std::shared_ptr<const Intent> findIntent(const QKeyEvent& event) const;
 
-    // Finds the intent and runs the action the focused view's scopes give for it. Answers whether
-    // it handled the event; an unhandled one travels on to the enclosing views.
-    bool handleKeypress(const QKeyEvent& event);
+    // Finds the intent and runs the action the focused view's scopes give for it: the focused view
+    // of the receiver's window (the receiver itself when nothing there has the focus), or of the
+    // application without a receiver. Answers whether it handled the event; an unhandled one
+    // travels on to the enclosing views.
+    bool handleKeypress(const QKeyEvent& event, QWidget* receiver = nullptr);
 
     // How many times the index was built (once per map, on first use).
     int indexBuilds() const { return indexBuilds_; }

@@ -165,6 +165,22 @@ TEST_F(Screen, AFocusedTextFieldKeepsTheScreensShortcuts)
     EXPECT_EQ(fired, (std::vector<std::string>{"selectAll"}));
 }
 
+// Each window has its own focus: a key the window system delivers to this window reaches its
+// shortcuts while the application still counts another window as the active one.
+TEST_F(Screen, AnotherWindowsFocusDoesNotBlockThisWindowsShortcuts)
+{
+    QWidget other;
+    auto* elsewhere = new QLineEdit(&other);
+    other.show();
+    other.activateWindow();
+    elsewhere->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return QApplication::focusWidget() == elsewhere; }));
+
+    QKeyEvent event(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(detector, &event);
+    EXPECT_EQ(fired, std::vector<std::string>{"enter"});
+}
+
 TEST_F(Screen, AnIntentWithoutActionLeavesTheEventUnhandled)
 {
     // Ctrl+C is bound, but no scope has a copy action.
