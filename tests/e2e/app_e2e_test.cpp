@@ -98,8 +98,8 @@ protected:
         return started;
     }
 
-    // Whether a window of the program sits inside the notification area.
-    bool trayIconShown() const
+    // The window of the program that sits inside the notification area; empty while there is none.
+    QString trayIconWindow() const
     {
         const QStringList tree = x.run("xwininfo", {"-root", "-tree"}).split('\n');
         int panelIndent = -1;
@@ -110,10 +110,11 @@ protected:
             else if (panelIndent >= 0 && indent <= panelIndent)
                 panelIndent = -1;
             else if (panelIndent >= 0 && line.contains("(\"vandrel\""))
-                return true;
+                return line.trimmed().section(' ', 0, 0);
         }
-        return false;
+        return {};
     }
+    bool trayIconShown() const { return !trayIconWindow().isEmpty(); }
 
     XvfbServer x{withTray()};
     QTemporaryDir home;
@@ -139,6 +140,24 @@ TEST_F(AppEndToEnd, FirstStartStoresTheDefaultsAndTakesTheHotKey)
     EXPECT_TRUE(waitFor([&] { return trayIconShown(); }, kPatienceMs)) << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     EXPECT_TRUE(x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).isEmpty())
         << "the main window stays hidden until asked for";
+}
+
+TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
+{
+    QProcess* vandrel = start();
+    ASSERT_TRUE(waitForStart(vandrel));
+    QString icon;
+    ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow()).isEmpty(); }, kPatienceMs));
+    // The menu: take a screenshot, check for updates, about, exit. A right click opens it; Up
+    // from no item chooses the last one.
+    x.run("xdotool", {"mousemove", "--window", icon, "4", "4", "click", "3"});
+    ASSERT_TRUE(waitFor([&] {
+        return !x.run("xdotool", {"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty();
+    }, kPatienceMs)) << "the menu shows";
+    x.run("xdotool", {"key", "Up", "Return"});
+    ASSERT_TRUE(vandrel->waitForFinished(kPatienceMs)) << vandrel->readAllStandardError().toStdString();
+    EXPECT_EQ(vandrel->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(vandrel->exitCode(), 0);
 }
 
 TEST_F(AppEndToEnd, ASecondStartShowsTheFirstAndEnds)
