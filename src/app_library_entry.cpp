@@ -9,12 +9,12 @@
 #include "presentation/common/app_theme.h"
 #include "presentation/flow/app_flow.h"
 #include "presentation/flow/application.h"
-#include "presentation/flow/editor_placeholder_screen.h"
 #include "presentation/flow/locale_scope.h"
 #include "presentation/flow/theme_scope.h"
 #include "presentation/screens/about/about_screen.h"
 #include "presentation/screens/capture/capture_screen.h"
 #include "presentation/screens/dialog/dialog_screen.h"
+#include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/licenses/licenses_screen.h"
 #include "resources/asset_bundle.h"
 
@@ -28,8 +28,7 @@ using namespace vandrel;
 PageBuilders appPages()
 {
     PageBuilders pages;
-    // Until the editor is built, its route shows an empty screen module.
-    pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
+    pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorScreen>(); };
     pages[vandrel::pages::capture] = [](const PageRouteInfo&) { return std::make_unique<CaptureScreen>(); };
     pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
     pages[vandrel::pages::dialog] = [](const PageRouteInfo& request) { return buildDialogScreen(request); };

@@ -27,17 +27,8 @@ public:
     }
     LayoutConstraints getConstraints(Axis axis) const override
     {
-        LayoutConstraints c = LayoutWidget::getConstraints(axis);
-        if (titled_ && axis == Axis::vertical && c.maxCrossAxisSize > 120) {
-            c.minCrossAxisSize += 26;
-            c.preferredCrossAxisSize += 26;
-            c.maxCrossAxisSize += 26;
-        } else if (titled_ && axis == Axis::horizontal && c.maxMainAxisSize > 120) {
-            c.minMainAxisSize += 26;
-            c.preferredMainAxisSize += 26;
-            c.maxMainAxisSize += 26;
-        }
-        return c;
+        const LayoutConstraints c = LayoutWidget::getConstraints(axis);
+        return titled_ ? c.withStrip(axis, 26, 120) : c;
     }
 
 private:

@@ -11,6 +11,21 @@ LayoutConstraints LayoutConstraints::invert() const
                              preferredMainAxisSize, maxMainAxisSize, crossAxisWeight, mainAxisWeight};
 }
 
+LayoutConstraints LayoutConstraints::withStrip(Axis axis, double strip, double roomAbove) const
+{
+    LayoutConstraints c = *this;
+    if (axis == Axis::vertical && c.maxCrossAxisSize > roomAbove) {
+        c.minCrossAxisSize += strip;
+        c.preferredCrossAxisSize += strip;
+        c.maxCrossAxisSize += strip;
+    } else if (axis == Axis::horizontal && c.maxMainAxisSize > roomAbove) {
+        c.minMainAxisSize += strip;
+        c.preferredMainAxisSize += strip;
+        c.maxMainAxisSize += strip;
+    }
+    return c;
+}
+
 bool LayoutConstraints::operator==(const LayoutConstraints& other) const
 {
     return minMainAxisSize == other.minMainAxisSize && preferredMainAxisSize == other.preferredMainAxisSize &&

@@ -26,6 +26,10 @@ struct LayoutConstraints {
 
     // The two triples swapped, and the two weights.
     LayoutConstraints invert() const;
+    // Constraints already taken along an item axis, with a strip (a panel's title) added to the
+    // extent that runs across a vertical item and along a horizontal one, when that extent may grow
+    // beyond `roomAbove`; the weights stay.
+    LayoutConstraints withStrip(Axis axis, double strip, double roomAbove) const;
 
     // The six sizes decide; the weights are not compared.
     bool operator==(const LayoutConstraints& other) const;

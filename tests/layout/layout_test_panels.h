@@ -24,19 +24,8 @@ public:
     std::string id() const override { return id_; }
     LayoutConstraints getConstraints(Axis axis) const override
     {
-        LayoutConstraints c = axis == Axis::vertical ? declared_ : declared_.invert();
-        if (!titled_)
-            return c;
-        if (axis == Axis::vertical && c.maxCrossAxisSize > 120) {
-            c.minCrossAxisSize += 26;
-            c.preferredCrossAxisSize += 26;
-            c.maxCrossAxisSize += 26;
-        } else if (axis == Axis::horizontal && c.maxMainAxisSize > 120) {
-            c.minMainAxisSize += 26;
-            c.preferredMainAxisSize += 26;
-            c.maxMainAxisSize += 26;
-        }
-        return c;
+        const LayoutConstraints c = axis == Axis::vertical ? declared_ : declared_.invert();
+        return titled_ ? c.withStrip(axis, 26, 120) : c;
     }
 
 private:

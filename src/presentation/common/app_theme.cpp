@@ -78,11 +78,12 @@ BaseTheme makeBaseTheme(Pick p, const AppTextTheme& text)
 LayoutWidgetTheme makeLayoutTheme(Pick p, const AppTextTheme& text)
 {
     LayoutWidgetTheme t;
-    t.panelBackgroundColor = p(0xFFF5F5F5, 0xFF535353);
-    t.titleBarColor = p(0x0D000000, 0xFF383838);
-    t.titleStyle = text.label.withColor(p(0xFF383838, 0xFFD6D6D6));
-    t.dividerColor = p(0xFFCCCCCC, 0xFF202020);
-    t.dropHighlightColor = kFocusLight;
+    t.panelColor = p(0xFFF5F5F5, 0xFF535353);
+    t.titleColor = p(0x0D000000, 0xFF383838);
+    const TextStyle title = text.label.withColor(p(0xFF383838, 0xFFD6D6D6));
+    t.titleStyle = LayoutTextStyle{title.qfont(), title.color};
+    t.separatorColor = p(0xFFCCCCCC, 0xFF202020);
+    t.accentColor = kFocusLight;
     return t;
 }
 

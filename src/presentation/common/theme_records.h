@@ -2,6 +2,7 @@
 
 #include "draw/models/text_style.h"
 #include "entities/color.h"
+#include "layout/layout_widget_theme.h"
 #include "presentation/common/app_widget_state_property.h"
 
 #include <QMarginsF>
@@ -63,17 +64,6 @@ struct BaseTheme {
     QMarginsF dialogActionsPadding{16.0, 0.0, 16.0, 16.0};
     double dialogInsetPadding = 16.0;
     AppScrollbarTheme scrollbar;
-};
-
-// The docking layout's panels.
-struct LayoutWidgetTheme {
-    Color panelBackgroundColor;
-    Color dropHighlightColor;
-    Color dividerColor;
-    double dropZoneThickness = 32.0;
-    double dividerSize = 4.0;
-    TextStyle titleStyle;
-    Color titleBarColor;
 };
 
 struct FooterPanelTheme {

@@ -127,7 +127,7 @@ QWidget* SizePresetsFloatingPanel::buildContent()
         }
         column->addStretch(1);
         layout->addWidget(left);
-        layout->addWidget(new SimpleDivider(qcolor(themeOf(context).layoutTheme.dividerColor), true));
+        layout->addWidget(new SimpleDivider(qcolor(themeOf(context).layoutTheme.separatorColor), true));
         layout->addWidget(buildItems(context, category), 1);
         return std::unique_ptr<QWidget>(parts);
     });

@@ -1,10 +1,26 @@
+#include "core/modules/sviper_widget.h"
 #include "core/views/inherited_value.h"
 #include "presentation/flow/application.h"
-#include "presentation/flow/editor_placeholder_screen.h"
 #include "support/app_window_fixture.h"
 
 namespace vandrel::test {
 namespace {
+
+// An empty screen module on the editor's route: enough to see what a screen finds above it.
+class ProbePresenter : public SviperPresenter<SviperConfiguration<>> {
+public:
+    using SviperPresenter::SviperPresenter;
+};
+
+class ProbeView : public SviperView<ProbePresenter> {};
+
+class ProbeScreen : public SviperPage<ProbePresenter> {
+public:
+    ProbeScreen() : SviperPage(QStringLiteral("ProbeScreen")) {}
+
+protected:
+    std::unique_ptr<SviperViewBase> buildView() override { return std::make_unique<ProbeView>(); }
+};
 
 class ApplicationTest : public AppWindowFixture {
 protected:
@@ -13,7 +29,7 @@ protected:
         AppWindowFixture::SetUp();
         start([this](std::shared_ptr<AppConfiguration> configuration) {
             ApplicationParts parts;
-            parts.pages[pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorPlaceholderScreen>(); };
+            parts.pages[pages::editor] = [](const PageRouteInfo&) { return std::make_unique<ProbeScreen>(); };
             parts.firstShown = [this] { ++firstShows; };
             parts.uiKit = [this](AppRepository& settings, std::unique_ptr<QWidget> child) {
                 settingsSeen = &settings;

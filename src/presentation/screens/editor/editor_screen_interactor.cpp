@@ -1,0 +1,27 @@
+#include "presentation/screens/editor/editor_screen_interactor.h"
+
+#include "app/action_provider.h"
+#include "app/app_configuration.h"
+#include "data/repository_provider.h"
+#include "domain/app/app_actions.h"
+#include "domain/screenshot/screenshot_actions.h"
+
+namespace vandrel {
+
+std::optional<std::string> EditorScreenInteractor::layoutConfigurationText()
+{
+    return configuration_.repositoryProvider().app()->layoutConfigurationObs.peek();
+}
+
+ThreadReply<void> EditorScreenInteractor::setLayoutConfiguration(std::string text)
+{
+    return configuration_.actionProvider().app().setLayoutConfiguration()->call(std::move(text));
+}
+
+ThreadReply<void> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data)
+{
+    return configuration_.actionProvider().screenshot().saveScreenshotData()->call(
+        SaveScreenshotDataActionParams{std::move(item), std::move(data)});
+}
+
+} // namespace vandrel

@@ -1,0 +1,38 @@
+#pragma once
+
+#include "core/async/thread_reply.h"
+#include "core/modules/sviper_roles.h"
+#include "entities/screenshot_item.h"
+
+#include <optional>
+#include <string>
+
+namespace vandrel {
+
+class IAppConfiguration;
+
+// What the editor needs of the rest of the program.
+class IEditorScreenInteractor : public SviperInteractor {
+public:
+    // The stored layout text of the editor's panels; none when nothing is stored.
+    virtual std::optional<std::string> layoutConfigurationText() = 0;
+    // Stores the layout text in the settings.
+    virtual ThreadReply<void> setLayoutConfiguration(std::string text) = 0;
+    // Writes the document text into the record, in memory at once and then on the database thread,
+    // whose jobs run one at a time in the order they were sent; the reply tells how the write went.
+    virtual ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
+};
+
+class EditorScreenInteractor : public IEditorScreenInteractor {
+public:
+    explicit EditorScreenInteractor(IAppConfiguration& configuration) : configuration_(configuration) {}
+
+    std::optional<std::string> layoutConfigurationText() override;
+    ThreadReply<void> setLayoutConfiguration(std::string text) override;
+    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
+
+private:
+    IAppConfiguration& configuration_;
+};
+
+} // namespace vandrel

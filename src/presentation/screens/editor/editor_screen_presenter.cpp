@@ -1,0 +1,146 @@
+#include "presentation/screens/editor/editor_screen_presenter.h"
+
+#include "core/except.h"
+#include "core/json.h"
+#include "core/logger.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
+#include "draw/modes/draw_mode_builder.h"
+#include "draw/modes/draw_mode_select.h"
+
+namespace vandrel {
+
+namespace {
+
+const Logger& editorLog()
+{
+    static const Logger log("EditorScreen");
+    return log;
+}
+
+} // namespace
+
+EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configuration)
+    : SviperPresenter(std::move(configuration))
+{
+    saveTimer_.setInterval(kSaveInterval);
+    saveTimer_.callOnTimeout([this] { onSaveTimer(); });
+    saveTimer_.start();
+    // The editor starts with the selection: nothing is opened until a record is.
+    onCancel();
+}
+
+void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
+{
+    if (!item || item->width().value_or(0) <= 0 || item->height().value_or(0) <= 0)
+        return;
+    saveScreenshotData();
+    state->currentScreenshot.setValue(item);
+    unreadableDocument_ = nullptr;
+    DrawController& draw = *state->drawController;
+    onCancel();
+    if (item->data()) {
+        const Result<Unit> loaded = draw.fromJson(*item->data());
+        if (loaded.isSuccess()) {
+            draw.zoomTo(draw.drawableController().root(), false);
+            return;
+        }
+        editorLog().error("The drawing of screenshot " + std::to_string(item->id()) +
+                          " cannot be read; it opens as the screenshot alone: " +
+                          describeException(loaded.errorCase().error()));
+        unreadableDocument_ = item;
+    }
+    openScreenshotAlone(*item);
+}
+
+void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
+{
+    DrawController& draw = *state->drawController;
+    draw.clearAll();
+    const std::shared_ptr<FrameDrawable>& frame = draw.drawableController().root();
+    frame->setSize(QSizeF(static_cast<double>(*item.width()), static_cast<double>(*item.height())));
+    frame->recalculateAspect();
+    frame->recalculateBounds();
+    // The screenshot fills the decoration rectangle; the background stays for the user's own fill.
+    frame->decoration()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(item.filePath())));
+    draw.zoomTo(frame, false);
+}
+
+bool EditorScreenPresenter::keepsStoredDocument() const
+{
+    return unreadableDocument_ && unreadableDocument_ == state->currentScreenshot.peek() &&
+           !state->drawController->canUndoObs().peek();
+}
+
+void EditorScreenPresenter::saveScreenshotData()
+{
+    const ScreenshotItemPtr item = state->currentScreenshot.peek();
+    if (!item || keepsStoredDocument())
+        return;
+    std::optional<std::string> text = state->drawController->toJson();
+    if (!text)
+        return;
+    const std::int64_t id = item->id();
+    std::weak_ptr<EditorScreenState> target = state;
+    interactor->saveScreenshotData(item, std::move(text)).onDone([target, id](const ThreadReply<void>& done) {
+        const std::shared_ptr<EditorScreenState> live = target.lock();
+        if (done.isFailed()) {
+            const std::string reason = describeException(done.error());
+            editorLog().error("The drawing of screenshot " + std::to_string(id) + " could not be saved: " + reason);
+            if (live)
+                live->saveError.setValue(QString::fromStdString(reason));
+            return;
+        }
+        editorLog().info("Saved the drawing of screenshot " + std::to_string(id));
+        if (live)
+            live->saveError.setValue(std::nullopt);
+    });
+}
+
+void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
+{
+    state->pendingLayoutConfiguration = configuration;
+    saveConfiguration();
+}
+
+void EditorScreenPresenter::saveConfiguration()
+{
+    const LayoutConfigurationPtr pending = std::move(state->pendingLayoutConfiguration);
+    state->pendingLayoutConfiguration = nullptr;
+    if (!pending)
+        return;
+    interactor->setLayoutConfiguration(pending->toJson().dump()).onDone([](const ThreadReply<void>& done) {
+        if (done.isFailed())
+            editorLog().error("The panel layout could not be stored: " + describeException(done.error()));
+    });
+}
+
+void EditorScreenPresenter::onSaveTimer()
+{
+    saveScreenshotData();
+    saveConfiguration();
+}
+
+void EditorScreenPresenter::onDelete()
+{
+    DrawController& draw = *state->drawController;
+    const DrawableList selected = draw.getSelectedDrawables();
+    if (!selected.empty())
+        draw.removeDrawables(selected);
+}
+
+void EditorScreenPresenter::onCancel()
+{
+    DrawController& draw = *state->drawController;
+    draw.setMode(DrawModeBuilder(draw).select());
+}
+
+void EditorScreenPresenter::onDispose()
+{
+    saveTimer_.stop();
+    // Sent now, the last save runs before the database thread ends.
+    onSaveTimer();
+}
+
+} // namespace vandrel

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/modules/sviper_roles.h"
+#include "core/observable_core.h"
+#include "presentation/screens/editor/editor_screen_interactor.h"
+#include "presentation/screens/editor/editor_screen_state.h"
+
+#include <QTimer>
+
+#include <chrono>
+#include <memory>
+
+namespace vandrel {
+
+using EditorScreenConfiguration = SviperConfiguration<EditorScreenState, IEditorScreenInteractor>;
+
+// The editor's logic: opens a record's document on the canvas and stores it back every minute,
+// before another record opens and when the screen goes away; stores the panels' layout as soon as
+// it changes; answers the editing shortcuts.
+class EditorScreenPresenter : public SviperPresenter<EditorScreenConfiguration> {
+public:
+    static constexpr std::chrono::milliseconds kSaveInterval{60'000};
+
+    explicit EditorScreenPresenter(EditorScreenConfiguration configuration);
+
+    // Opens the record: stores the current drawing first, then shows the record's document, or,
+    // for a record without one (or one that cannot be read), the screenshot alone at its pixel size.
+    // A record without a width or a height is not opened.
+    void onHistoryItemPressed(const ScreenshotItemPtr& item);
+
+    // Hands the drawing of the current record to the save queue. A failed save is logged and shown
+    // (saveError) and the drawing stays as it is; a good one clears the shown error.
+    void saveScreenshotData();
+    void onConfigurationChanged(const LayoutConfigurationPtr& configuration);
+    void saveConfiguration();
+    // The periodic save: the drawing, then a layout still pending.
+    void onSaveTimer();
+    const QTimer& saveTimer() const { return saveTimer_; }
+
+    void undo() { state->drawController->undo(); }
+    void redo() { state->drawController->redo(); }
+    void onSelectAll() { state->drawController->selectAll(); }
+    void onDelete();
+    void onCancel();
+
+protected:
+    void onDispose() override;
+
+private:
+    // An unreadable stored document opens as the screenshot alone; its stored text is kept until
+    // the user changes the drawing.
+    bool keepsStoredDocument() const;
+    void openScreenshotAlone(const ScreenshotItem& item);
+
+    QTimer saveTimer_;
+    ScreenshotItemPtr unreadableDocument_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "core/modules/sviper_roles.h"
+#include "core/observable.h"
+#include "draw/controller/draw_controller.h"
+#include "entities/screenshot_item.h"
+#include "layout/layout_configuration.h"
+
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+namespace vandrel {
+
+// What the editor shows: the one drawing of the screen, the record whose document it holds, the
+// layout of its panels and the outcome of the last save.
+class EditorScreenState : public SviperState {
+public:
+    explicit EditorScreenState(LayoutConfigurationPtr layout) : layoutConfiguration(std::move(layout)) {}
+
+    void dispose() override
+    {
+        currentScreenshot.dispose();
+        saveError.dispose();
+    }
+
+    // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
+    const std::unique_ptr<DrawController> drawController = std::make_unique<DrawController>();
+    // The record the canvas shows and every save writes into; none until one is opened.
+    Observable<ScreenshotItemPtr> currentScreenshot;
+    // Why the last save of the drawing failed; none once a save succeeds. The drawing stays in memory
+    // either way.
+    Observable<std::optional<QString>> saveError;
+    // The stored layout (or the default one), read once when the screen is made; the layout stack
+    // changes this object and reports it.
+    LayoutConfigurationPtr layoutConfiguration;
+    // A reported layout that is not stored yet.
+    LayoutConfigurationPtr pendingLayoutConfiguration;
+};
+
+} // namespace vandrel

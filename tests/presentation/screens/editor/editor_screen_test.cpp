@@ -1,0 +1,298 @@
+#include "draw/drawable_test_support.h"
+#include "draw/drawables/group_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
+#include "draw/modes/draw_mode_select.h"
+#include "draw/views/draw_canvas_widget.h"
+#include "layout/views/layout_stack.h"
+#include "presentation/screens/editor/editor_screen.h"
+#include "presentation/screens/editor/editor_screen_view.h"
+#include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/screen_harness.h"
+#include "presentation/widgets/test_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <stdexcept>
+
+namespace vandrel::test {
+namespace {
+
+// The editor's outside world: the stored layout and the writes, each answered when the test says.
+class FakeEditorInteractor : public IEditorScreenInteractor {
+public:
+    struct Save {
+        ScreenshotItemPtr item;
+        std::optional<std::string> data;
+        ThreadReply<void> reply;
+    };
+
+    std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
+    ThreadReply<void> setLayoutConfiguration(std::string text) override
+    {
+        layouts.push_back(std::move(text));
+        return ThreadReply<void>::completed(Unit{});
+    }
+    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
+    {
+        saves.push_back(Save{std::move(item), std::move(data), {}});
+        return saves.back().reply;
+    }
+
+    std::optional<std::string> storedLayout;
+    std::vector<std::string> layouts;
+    std::vector<Save> saves;
+};
+
+class TestEditorScreen : public EditorScreen {
+public:
+    explicit TestEditorScreen(std::shared_ptr<FakeEditorInteractor> fake) : fake_(std::move(fake)) {}
+
+protected:
+    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget*) override { return fake_; }
+
+private:
+    std::shared_ptr<FakeEditorInteractor> fake_;
+};
+
+ScreenshotItemPtr record(std::int64_t id, std::optional<std::int64_t> width, std::optional<std::int64_t> height,
+                         std::optional<std::string> data = std::nullopt)
+{
+    ScreenshotItem::Fields f;
+    f.id = id;
+    f.filePath = QStringLiteral("/shots/%1.png").arg(id);
+    f.width = width;
+    f.height = height;
+    f.data = std::move(data);
+    return std::make_shared<ScreenshotItem>(f);
+}
+
+class EditorScreenTest : public ::testing::Test {
+protected:
+    EditorScreenTest()
+    {
+        harness = std::make_unique<ScreenHarness>(
+            PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }}},
+            std::make_shared<TestConfiguration>());
+    }
+
+    EditorScreenView& view() const
+    {
+        auto found = descendants<EditorScreenView>(harness->window());
+        EXPECT_EQ(found.size(), 1u);
+        return *found.front();
+    }
+    EditorScreenPresenter& presenter() const { return view().presenter(); }
+    EditorScreenState& state() const { return *presenter().state; }
+    DrawController& draw() const { return *state().drawController; }
+    FrameDrawable& root() const { return *draw().drawableController().root(); }
+
+    // Adds a rectangle as one undoable step, as a tool would.
+    DrawablePtr addRectangle() const
+    {
+        DrawablePtr shape = rectangle(20, 10, Pt(5, 5));
+        draw().addDrawable(shape);
+        draw().commitStep();
+        settle();
+        return shape;
+    }
+
+    std::shared_ptr<FakeEditorInteractor> fake = std::make_shared<FakeEditorInteractor>();
+    std::unique_ptr<ScreenHarness> harness;
+};
+
+TEST_F(EditorScreenTest, TheEditorRouteShowsTheFivePanelsWithTheCanvasOverTheScreensDrawing)
+{
+    LayoutStack& stack = view().layoutStack();
+    for (const char* id : LayoutPanelIds::all) {
+        LayoutWidget* panel = stack.panel(id);
+        ASSERT_NE(panel, nullptr) << id;
+        EXPECT_TRUE(panel->isVisible()) << id;
+        EXPECT_GT(panel->width(), 0) << id;
+    }
+    auto* canvas = dynamic_cast<CanvasPanel*>(stack.panel(LayoutPanelIds::canvas));
+    ASSERT_NE(canvas, nullptr);
+    EXPECT_EQ(&canvas->canvas().controller(), &draw());
+    EXPECT_TRUE(canvas->canvas().isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), &view().focusNode()) << "the canvas holds the focus from the start";
+    EXPECT_NE(dynamic_cast<DrawModeSelect*>(&draw().mode()), nullptr) << "the editor starts selecting";
+    EXPECT_FALSE(findNamed<QLabel>(harness->window(), "editorSaveError"));
+}
+
+TEST_F(EditorScreenTest, ARecordWithoutADrawingOpensAsItsScreenshotAtItsPixelSize)
+{
+    presenter().onHistoryItemPressed(record(1, 1920, 1080));
+    settle();
+    EXPECT_EQ(root().size(), QSizeF(1920, 1080));
+    auto brush = std::dynamic_pointer_cast<ImageBrush>(root().decoration()->fillPainter()->brush());
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->imagePath(), QStringLiteral("/shots/1.png"));
+    EXPECT_EQ(state().currentScreenshot.peek()->id(), 1);
+    EXPECT_TRUE(fake->saves.empty()) << "the first record opened has nothing before it to store";
+    EXPECT_FALSE(draw().canUndoObs().peek());
+}
+
+TEST_F(EditorScreenTest, RecordsWithoutAWidthOrAHeightAreNotOpened)
+{
+    for (const ScreenshotItemPtr& item : {record(1, std::nullopt, 10), record(2, 10, std::nullopt), record(3, 0, 10)}) {
+        presenter().onHistoryItemPressed(item);
+        EXPECT_EQ(state().currentScreenshot.peek(), nullptr) << item->id();
+    }
+}
+
+TEST_F(EditorScreenTest, OpeningAnotherRecordStoresTheDrawingFirstAndOpensTheStoredOne)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    const std::optional<std::string> drawn = draw().toJson();
+    ASSERT_TRUE(drawn);
+
+    presenter().onHistoryItemPressed(record(2, 800, 600, drawn));
+    settle();
+    ASSERT_EQ(fake->saves.size(), 1u);
+    EXPECT_EQ(fake->saves[0].item->id(), 1);
+    EXPECT_EQ(fake->saves[0].data, drawn);
+    EXPECT_EQ(root().size(), QSizeF(400, 300)) << "the stored drawing opens as it was, not the screenshot alone";
+    EXPECT_EQ(root().childrenObs().peek().size(), 1u);
+    EXPECT_FALSE(draw().canUndoObs().peek()) << "undo starts afresh with each record";
+}
+
+TEST_F(EditorScreenTest, AnUnreadableDrawingOpensAsTheScreenshotAndIsKeptUntilTheUserEdits)
+{
+    presenter().onHistoryItemPressed(record(1, 640, 480, std::string("{not a drawing")));
+    EXPECT_EQ(root().size(), QSizeF(640, 480));
+    presenter().onSaveTimer();
+    EXPECT_TRUE(fake->saves.empty()) << "the stored text stays while nothing was drawn";
+
+    addRectangle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 1u);
+    EXPECT_NE(fake->saves[0].data->find("pages"), std::string::npos);
+}
+
+TEST_F(EditorScreenTest, AFailedSaveIsShownAndTheDrawingStaysUntilASaveSucceeds)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const DrawablePtr shape = addRectangle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 1u);
+    fake->saves[0].reply.fail(std::make_exception_ptr(std::runtime_error("disk full")));
+    settle();
+
+    auto* line = findNamed<QLabel>(harness->window(), "editorSaveError");
+    ASSERT_NE(line, nullptr);
+    EXPECT_FALSE(line->text().isEmpty());
+    EXPECT_TRUE(line->toolTip().contains("disk full"));
+    ASSERT_EQ(root().childrenObs().peek().size(), 1u);
+    EXPECT_EQ(root().childrenObs().peek()[0], shape);
+
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 2u);
+    fake->saves[1].reply.complete(Unit{});
+    settle();
+    EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
+}
+
+TEST_F(EditorScreenTest, TheDrawingIsSavedEveryMinuteAndWhenTheScreenCloses)
+{
+    EXPECT_TRUE(presenter().saveTimer().isActive());
+    EXPECT_EQ(presenter().saveTimer().intervalAsDuration(), std::chrono::milliseconds(60'000));
+    presenter().onHistoryItemPressed(record(7, 400, 300));
+    addRectangle();
+    harness.reset();
+    ASSERT_EQ(fake->saves.size(), 1u);
+    EXPECT_EQ(fake->saves[0].item->id(), 7);
+}
+
+TEST_F(EditorScreenTest, ALayoutChangeIsStoredAtOnceAndReadBack)
+{
+    LayoutStack& stack = view().layoutStack();
+    stack.onConfigurationChange([&] { layoutItems(stack.configuration()).front()->mainAxisAlignment = MainAxisAlignment::end; });
+    ASSERT_EQ(fake->layouts.size(), 1u);
+    EXPECT_EQ(fake->layouts[0], stack.configuration()->toJson().dump());
+    EXPECT_EQ(state().pendingLayoutConfiguration, nullptr);
+
+    // A new screen reads the stored layout; a broken text gives the default one.
+    const std::string changed = fake->layouts[0];
+    EXPECT_EQ(readLayoutConfiguration(changed)->toJson().dump(), changed);
+}
+
+// --- shortcuts ---
+
+struct KeyCase {
+    const char* name;
+    int key;
+    Qt::KeyboardModifiers modifiers;
+    bool autoRepeat;
+    bool undoes;
+};
+
+class EditorShortcutTest : public EditorScreenTest, public ::testing::WithParamInterface<KeyCase> {};
+
+TEST_P(EditorShortcutTest, UndoAnswersOnlyAPlainControlPress)
+{
+    const KeyCase& c = GetParam();
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    ASSERT_TRUE(draw().canUndoObs().peek());
+    QKeyEvent press(QEvent::KeyPress, c.key, c.modifiers, QString(), c.autoRepeat);
+    QApplication::sendEvent(&view().focusNode(), &press);
+    settle();
+    EXPECT_EQ(root().childrenObs().peek().empty(), c.undoes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keys, EditorShortcutTest,
+    ::testing::Values(KeyCase{"ControlZ", Qt::Key_Z, Qt::ControlModifier, false, true},
+                      KeyCase{"KeypadControlZ", Qt::Key_Z, Qt::ControlModifier | Qt::KeypadModifier, false, true},
+                      KeyCase{"Repeat", Qt::Key_Z, Qt::ControlModifier, true, false},
+                      KeyCase{"ControlShiftZ", Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier, false, false},
+                      KeyCase{"ControlAltZ", Qt::Key_Z, Qt::ControlModifier | Qt::AltModifier, false, false},
+                      KeyCase{"PlainZ", Qt::Key_Z, Qt::NoModifier, false, false}),
+    [](const ::testing::TestParamInfo<KeyCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorScreenTest, TheEditingKeysUndoRedoSelectDeleteAndCancel)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    QWidget& node = view().focusNode();
+    QTest::keyClick(&node, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(root().childrenObs().peek().empty());
+    QTest::keyClick(&node, Qt::Key_Y, Qt::ControlModifier);
+    ASSERT_EQ(root().childrenObs().peek().size(), 1u);
+
+    QTest::keyClick(&node, Qt::Key_A, Qt::ControlModifier);
+    EXPECT_EQ(draw().getSelectedDrawables().size(), 1u);
+    QTest::keyClick(&node, Qt::Key_Delete);
+    EXPECT_TRUE(root().childrenObs().peek().empty());
+
+    draw().setMode(std::make_shared<DrawModeBase>(draw()));
+    QTest::keyClick(&node, Qt::Key_Escape);
+    EXPECT_NE(dynamic_cast<DrawModeSelect*>(&draw().mode()), nullptr);
+}
+
+TEST_F(EditorScreenTest, TheShortcutsRestWhileAFieldOfTheScreenHasTheFocus)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    auto* field = new QLineEdit(view().layoutStack().panel(LayoutPanelIds::toolOptions));
+    field->show();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(field, Qt::Key_Delete);
+    EXPECT_EQ(root().childrenObs().peek().size(), 1u);
+
+    // The field gives the focus up to nothing: the canvas takes it back and the keys answer again.
+    delete field;
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); }));
+    QTest::keyClick(&view().focusNode(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(root().childrenObs().peek().empty());
+}
+
+} // namespace
+} // namespace vandrel::test
