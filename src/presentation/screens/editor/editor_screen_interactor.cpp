@@ -8,6 +8,11 @@
 
 namespace vandrel {
 
+IObservable<ScreenshotItemPtr>& EditorScreenInteractor::lastScreenshotObs()
+{
+    return configuration_.repositoryProvider().screenshot()->lastScreenshotObs;
+}
+
 std::optional<std::string> EditorScreenInteractor::layoutConfigurationText()
 {
     return configuration_.repositoryProvider().app()->layoutConfigurationObs.peek();

@@ -2,6 +2,7 @@
 
 #include "core/async/thread_reply.h"
 #include "core/modules/sviper_roles.h"
+#include "core/observable.h"
 #include "entities/screenshot_item.h"
 
 #include <optional>
@@ -14,6 +15,9 @@ class IAppConfiguration;
 // What the editor needs of the rest of the program.
 class IEditorScreenInteractor : public SviperInteractor {
 public:
+    // The newest record the screenshot library added: the last of each batch (a capture, a
+    // duplicate, a folder scan).
+    virtual IObservable<ScreenshotItemPtr>& lastScreenshotObs() = 0;
     // The stored layout text of the editor's panels; none when nothing is stored.
     virtual std::optional<std::string> layoutConfigurationText() = 0;
     // Stores the layout text in the settings.
@@ -27,6 +31,7 @@ class EditorScreenInteractor : public IEditorScreenInteractor {
 public:
     explicit EditorScreenInteractor(IAppConfiguration& configuration) : configuration_(configuration) {}
 
+    IObservable<ScreenshotItemPtr>& lastScreenshotObs() override;
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
     ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;

@@ -27,6 +27,9 @@ EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configura
     saveTimer_.setInterval(kSaveInterval);
     saveTimer_.callOnTimeout([this] { onSaveTimer(); });
     saveTimer_.start();
+    // Later additions only: nothing opens at start.
+    newScreenshots_ = ScopedSubscription(interactor->lastScreenshotObs().addListenerValue(
+        [this](const ScreenshotItemPtr& item) { onNewScreenshot(item); }));
     // The editor starts with the selection: nothing is opened until a record is.
     onCancel();
 }
@@ -52,6 +55,12 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
         unreadableDocument_ = item;
     }
     openScreenshotAlone(*item);
+}
+
+void EditorScreenPresenter::onNewScreenshot(const ScreenshotItemPtr& item)
+{
+    if (item)
+        onHistoryItemPressed(item);
 }
 
 void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
@@ -139,6 +148,7 @@ void EditorScreenPresenter::onCancel()
 void EditorScreenPresenter::onDispose()
 {
     saveTimer_.stop();
+    newScreenshots_.reset();
     // Sent now, the last save runs before the database thread ends.
     onSaveTimer();
 }

@@ -27,6 +27,8 @@ public:
     // for a record without one (or one that cannot be read), the screenshot alone at its pixel size.
     // A record without a width or a height is not opened.
     void onHistoryItemPressed(const ScreenshotItemPtr& item);
+    // A record the library has just added opens as by onHistoryItemPressed.
+    void onNewScreenshot(const ScreenshotItemPtr& item);
 
     // Hands the drawing of the current record to the save queue. A failed save is logged and shown
     // (saveError) and the drawing stays as it is; a good one clears the shown error.
@@ -53,6 +55,7 @@ private:
     void openScreenshotAlone(const ScreenshotItem& item);
 
     QTimer saveTimer_;
+    ScopedSubscription newScreenshots_;
     ScreenshotItemPtr unreadableDocument_;
 };
 

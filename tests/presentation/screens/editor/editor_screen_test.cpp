@@ -31,6 +31,7 @@ public:
         ThreadReply<void> reply;
     };
 
+    IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
     std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
     ThreadReply<void> setLayoutConfiguration(std::string text) override
     {
@@ -43,6 +44,7 @@ public:
         return saves.back().reply;
     }
 
+    Observable<ScreenshotItemPtr> lastScreenshot;
     std::optional<std::string> storedLayout;
     std::vector<std::string> layouts;
     std::vector<Save> saves;
@@ -134,6 +136,18 @@ TEST_F(EditorScreenTest, ARecordWithoutADrawingOpensAsItsScreenshotAtItsPixelSiz
     EXPECT_EQ(state().currentScreenshot.peek()->id(), 1);
     EXPECT_TRUE(fake->saves.empty()) << "the first record opened has nothing before it to store";
     EXPECT_FALSE(draw().canUndoObs().peek());
+}
+
+TEST_F(EditorScreenTest, ARecordTheLibraryAddsOpensAndAClearedOneChangesNothing)
+{
+    fake->lastScreenshot.setValue(record(3, 300, 200));
+    settle();
+    ASSERT_NE(state().currentScreenshot.peek(), nullptr);
+    EXPECT_EQ(state().currentScreenshot.peek()->id(), 3);
+    EXPECT_EQ(root().size(), QSizeF(300, 200));
+    fake->lastScreenshot.setValue(nullptr);
+    settle();
+    EXPECT_EQ(state().currentScreenshot.peek()->id(), 3);
 }
 
 TEST_F(EditorScreenTest, RecordsWithoutAWidthOrAHeightAreNotOpened)
