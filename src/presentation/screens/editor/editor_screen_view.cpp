@@ -80,8 +80,10 @@ void EditorScreenView::buildContent()
     canvasPanel_ = new CanvasPanel(*state.drawController, theme.drawTheme);
     const auto titled = [](QString (*title)(QWidget*)) { return BaseLayoutPanel::TitleFunction(title); };
     std::vector<LayoutWidget*> panels{
+        // The toolbar alone has a colour of its own: white in the light theme.
         new BaseLayoutPanel(LayoutPanelIds::toolbar, LayoutConstraints{52, 52, 52, 312, 312, inf, 1, 1},
-                            LayoutOrientation::both),
+                            LayoutOrientation::both, {},
+                            theme.isDark() ? theme.layoutTheme.panelColor : Color::fromQColor(Qt::white)),
         new BaseLayoutPanel(LayoutPanelIds::layers, LayoutConstraints{100, 200, inf, 200, 400, inf, 1, 1},
                             LayoutOrientation::vertical,
                             titled([](QWidget* context) { return vandrel::tr(context).editor.layers.title; })),

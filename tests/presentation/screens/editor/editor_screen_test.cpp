@@ -116,6 +116,9 @@ TEST_F(EditorScreenTest, TheEditorRouteShowsTheFivePanelsWithTheCanvasOverTheScr
         EXPECT_TRUE(panel->isVisible()) << id;
         EXPECT_GT(panel->width(), 0) << id;
     }
+    LayoutWidget* toolbar = stack.panel(LayoutPanelIds::toolbar);
+    EXPECT_EQ(grabImage(toolbar).pixelColor(toolbar->width() / 2, toolbar->height() / 2).rgb(), QColor(Qt::white).rgb())
+        << "the toolbar is white in the light theme";
     auto* canvas = dynamic_cast<CanvasPanel*>(stack.panel(LayoutPanelIds::canvas));
     ASSERT_NE(canvas, nullptr);
     EXPECT_EQ(&canvas->canvas().controller(), &draw());

@@ -10,7 +10,7 @@ namespace vandrel {
 namespace {
 
 // The layout theme of the stack that shows the panel, or a plain one outside a stack.
-LayoutWidgetTheme themeOf(const QWidget* panel)
+LayoutWidgetTheme stackTheme(const QWidget* panel)
 {
     const LayoutStack* stack = LayoutStack::of(panel->parentWidget());
     return stack ? stack->theme() : LayoutWidgetTheme{};
@@ -26,7 +26,7 @@ public:
 protected:
     void paintEvent(QPaintEvent*) override
     {
-        const LayoutWidgetTheme theme = themeOf(panel_);
+        const LayoutWidgetTheme theme = stackTheme(panel_);
         QPainter painter(this);
         painter.fillRect(rect(), theme.titleColor.toQColor());
         const std::optional<QString> title = panel_->getTitle();
@@ -115,7 +115,7 @@ bool BaseLayoutPanel::showsTitleText() const
 void BaseLayoutPanel::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), panelColor_.value_or(themeOf(this).panelColor).toQColor());
+    painter.fillRect(rect(), panelColor_.value_or(stackTheme(this).panelColor).toQColor());
 }
 
 void BaseLayoutPanel::resizeEvent(QResizeEvent* event)
