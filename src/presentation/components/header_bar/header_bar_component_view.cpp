@@ -79,7 +79,7 @@ void HeaderBarComponentView::init()
         settings->setOnPressed([&presenter] { presenter.onSettingsPressed(); });
         layout->addWidget(settings, 0, Qt::AlignVCenter);
         layout->addWidget(
-            new SimpleDivider(qcolor(AppTheme::of(context).layoutTheme.dividerColor), true, QMargins(6, 0, 6, 0)));
+            new SimpleDivider(qcolor(AppTheme::of(context).layoutTheme.separatorColor), true, QMargins(6, 0, 6, 0)));
         return holder;
     });
     row->addWidget(tail);
