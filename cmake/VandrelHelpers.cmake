@@ -67,10 +67,18 @@ function(vandrel_test name)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
-  set(labels unit ${A_LABELS})
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    PROPERTIES LABELS unit ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  if(A_LABELS)
+    # A list of labels does not survive the discovery's properties: the further labels are added by
+    # a file that ctest reads after the discovered tests (their names are in ${name}_TESTS then).
+    set(extra ${CMAKE_CURRENT_BINARY_DIR}/${name}_labels.cmake)
+    file(WRITE ${extra} "foreach(test IN LISTS ${name}_TESTS)\n"
+                        "  set_tests_properties(\"\${test}\" PROPERTIES LABELS \"unit;${A_LABELS}\")\n"
+                        "endforeach()\n")
+    set_property(DIRECTORY APPEND PROPERTY TEST_INCLUDE_FILES ${extra})
+  endif()
 endfunction()
 
 # vandrel_bench(NAME SOURCES... [DEPS ...]): a Google Benchmark binary; ctest runs it once, briefly,

@@ -161,7 +161,13 @@ TEST(WorkerThread, RunsItsQueueInTheChosenOrderAndSurvivesAFailingJob)
         std::mutex mutex;
         std::vector<int> ran;
         Gate gate;
-        worker.post([&gate] { gate.wait(); }); // holds the queue until all are in
+        Gate holding;
+        // Holds the queue until all are in; taken before the others are posted, whatever the order.
+        worker.post([&gate, &holding] {
+            holding.open();
+            gate.wait();
+        });
+        holding.wait();
         for (int i = 1; i <= 3; ++i)
             worker.post([&, i] {
                 std::lock_guard lock(mutex);
@@ -183,13 +189,33 @@ TEST(WorkerThread, RunsItsQueueInTheChosenOrderAndSurvivesAFailingJob)
 
 TEST(WorkerThread, EndingRunsWhatIsQueuedUnlessAskedToDropIt)
 {
-    std::atomic<int> ran = 0;
-    {
-        WorkerThread worker("test");
-        for (int i = 0; i < 5; ++i)
-            worker.post([&ran] { ++ran; });
+    for (const auto atEnd : {WorkerThread::AtEnd::runQueued, WorkerThread::AtEnd::dropQueued}) {
+        SCOPED_TRACE(atEnd == WorkerThread::AtEnd::runQueued ? "run queued" : "drop queued");
+        std::atomic<int> ran = 0;
+        Gate gate;
+        {
+            WorkerThread worker("test", WorkerThread::Order::oldestFirst, atEnd);
+            Gate running;
+            worker.post([&] {
+                running.open();
+                gate.wait();
+                ++ran;
+            });
+            running.wait();
+            // Dropped jobs release their captures at once: the last one lets the running job end.
+            std::shared_ptr<int> opener(new int(0), [&gate, atEnd](int* p) {
+                delete p;
+                if (atEnd == WorkerThread::AtEnd::dropQueued)
+                    gate.open();
+            });
+            for (int i = 0; i < 4; ++i)
+                worker.post([&ran, opener] { ++ran; });
+            opener.reset();
+            if (atEnd == WorkerThread::AtEnd::runQueued)
+                gate.open();
+        }
+        EXPECT_EQ(ran, atEnd == WorkerThread::AtEnd::runQueued ? 5 : 1);
     }
-    EXPECT_EQ(ran, 5);
 }
 
 } // namespace

@@ -1,12 +1,12 @@
 #include "support/xvfb_server.h"
 
+#include "support/child_process.h"
 #include "support/test_support.h"
 
 #include <QDir>
 #include <QImage>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <QThread>
@@ -70,21 +70,18 @@ XvfbServer::~XvfbServer()
 
 bool XvfbServer::start(const Options& options)
 {
-    // Xvfb writes the display number it chose into a pipe we hand it as fd 3.
+    // Xvfb writes the display number it chose into a pipe we hand it as descriptor 3.
     int fds[2];
-    if (::pipe(fds) != 0)
+    if (::pipe2(fds, O_CLOEXEC) != 0)
         return false;
-    xvfb_ = std::make_unique<QProcess>();
-    xvfb_->setProgram("Xvfb");
+    xvfb_ = std::make_unique<ChildProcess>();
     const QString screen = QString("%1x%2x%3").arg(options.width).arg(options.height).arg(options.depth);
-    xvfb_->setArguments({"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"});
-    const int writeEnd = fds[1];
-    xvfb_->setChildProcessModifier([writeEnd] { ::dup2(writeEnd, 3); });
-    xvfb_->setStandardOutputFile(QProcess::nullDevice());
-    xvfb_->setStandardErrorFile(QProcess::nullDevice());
-    xvfb_->start();
+    ChildProcess::Options xvfbOptions;
+    xvfbOptions.descriptor3 = fds[1];
+    const bool started =
+        xvfb_->start("Xvfb", {"-displayfd", "3", "-screen", "0", screen, "-nolisten", "tcp", "-noreset"}, xvfbOptions);
     ::close(fds[1]);
-    if (!xvfb_->waitForStarted(scaledMs(5000))) {
+    if (!started) {
         ::close(fds[0]);
         return false;
     }
@@ -120,14 +117,12 @@ bool XvfbServer::start(const Options& options)
         }
     }
     if (options.tray) {
-        tray_ = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display_);
-        tray_->setProcessEnvironment(env);
-        tray_->setStandardOutputFile(QProcess::nullDevice());
-        tray_->setStandardErrorFile(QProcess::nullDevice());
-        tray_->start("trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"});
-        if (!tray_->waitForStarted(scaledMs(5000)) || !waitForTrayOwner(display_))
+        tray_ = std::make_unique<ChildProcess>();
+        ChildProcess::Options trayOptions;
+        trayOptions.environment = environment();
+        const bool trayStarted = tray_->start(
+            "trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"}, trayOptions);
+        if (!trayStarted || !waitForTrayOwner(display_))
             return false;
     }
     return true;
@@ -135,15 +130,9 @@ bool XvfbServer::start(const Options& options)
 
 void XvfbServer::stop()
 {
-    for (auto* p : {tray_.get(), xvfb_.get()}) {
-        if (p && p->state() != QProcess::NotRunning) {
-            p->terminate();
-            if (!p->waitForFinished(scaledMs(3000))) {
-                p->kill();
-                p->waitForFinished(scaledMs(3000));
-            }
-        }
-    }
+    for (auto* p : {tray_.get(), xvfb_.get()})
+        if (p)
+            p->stop(scaledMs(3000));
     tray_.reset();
     xvfb_.reset();
     display_.clear();
@@ -159,16 +148,15 @@ QStringList XvfbServer::environment() const
 
 QString XvfbServer::run(const QString& program, const QStringList& arguments, bool* ok, int timeoutMs) const
 {
-    QProcess p;
-    p.setEnvironment(environment());
-    p.start(program, arguments);
-    const bool finished = p.waitForFinished(scaledMs(timeoutMs));
-    const bool good = finished && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
-    if (!finished)
-        p.kill();
+    ChildProcess p;
+    ChildProcess::Options options;
+    options.environment = environment();
+    options.captureOutput = true;
+    const bool finished = p.start(program, arguments, options) && p.waitForFinished(scaledMs(timeoutMs));
+    const bool good = finished && p.succeeded();
     if (ok)
         *ok = good;
-    return good ? QString::fromLocal8Bit(p.readAllStandardOutput()) : QString();
+    return good ? QString::fromLocal8Bit(p.readOutput()) : QString();
 }
 
 bool XvfbServer::setRootBackground(const QImage& image) const

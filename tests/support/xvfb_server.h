@@ -6,7 +6,10 @@
 #include <memory>
 
 class QImage;
-class QProcess;
+
+namespace vandrel::test {
+class ChildProcess;
+}
 
 namespace vandrel::test {
 
@@ -50,8 +53,8 @@ private:
     bool start(const Options& options);
     void stop();
 
-    std::unique_ptr<QProcess> xvfb_;
-    std::unique_ptr<QProcess> tray_;
+    std::unique_ptr<ChildProcess> xvfb_;
+    std::unique_ptr<ChildProcess> tray_;
     QString display_;
 };
 

@@ -22,6 +22,7 @@ WorkerThread::~WorkerThread()
         if (atEnd_ == AtEnd::dropQueued)
             dropped.swap(queue_);
     }
+    dropped.clear(); // their captures end here, without waiting for the running job
     wake_.notify_all();
     thread_.join();
 }
