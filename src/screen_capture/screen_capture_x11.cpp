@@ -1,5 +1,7 @@
 #include "screen_capture/screen_capture_x11.h"
 
+#include "core/async/worker_thread.h"
+#include "core/logger.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen_grabber.h"
@@ -111,7 +113,17 @@ void ScreenCaptureX11::warmUp()
 
 void ScreenCaptureX11::warmUpInBackground()
 {
-    grabber_->startWarmUp();
+    if (!warmer_)
+        warmer_ = std::make_unique<WorkerThread>("Screen grab warm-up", WorkerThread::Order::newestFirst,
+                                                 WorkerThread::AtEnd::dropQueued);
+    X11ScreenGrabber* grabber = grabber_.get(); // the worker ends before the grabber
+    warmer_->post([grabber] {
+        try {
+            grabber->warmUp();
+        } catch (const std::exception& error) {
+            Logger("ScreenCaptureX11").warning(std::string("The screen grab was not warmed up: ") + error.what());
+        }
+    });
 }
 
 MousePosition ScreenCaptureX11::getMousePosition()

@@ -12,6 +12,7 @@
 
 namespace vandrel {
 
+class WorkerThread;
 class X11ScreenGrabber;
 
 // What the window system knows of a monitor beyond its rectangle: the work area (without panels)
@@ -52,14 +53,18 @@ public:
     // Prepares the grab's shared memory ahead of the first capture. One instance can serve every
     // window of the process, which keeps its memory warm from one capture window to the next.
     void warmUp();
-    // The same off the calling thread: what start-up calls, so the first hot-key capture costs what
-    // a warm one does while the UI thread goes on.
+    // The same on a worker thread of the service's own: what start-up calls, so the first hot-key
+    // capture costs what a warm one does while the UI thread goes on. Captures may run meanwhile;
+    // a failure only leaves the first capture to prepare its memory itself. Ending the service
+    // waits for a warm-up that runs.
     void warmUpInBackground();
 
 private:
     std::shared_ptr<X11Connection> connection_;
     MonitorMetricsLookup metrics_;
     std::unique_ptr<X11ScreenGrabber> grabber_;
+    // Made on the first warm-up; ends (and waits for its job) before the grabber.
+    std::unique_ptr<WorkerThread> warmer_;
 };
 
 } // namespace vandrel

@@ -105,6 +105,20 @@ TEST_F(ScreenCaptureX11Test, CapturesTheWholeVirtualScreen)
     EXPECT_EQ(shot, pattern);
 }
 
+TEST_F(ScreenCaptureX11Test, AWarmUpInTheBackgroundLeavesCapturesExactAndEndsWithTheService)
+{
+    const QImage pattern = test::knownPattern(3840, 1080);
+    test::paintRootPattern(*x, pattern);
+    auto platform = std::make_shared<ScreenCaptureX11>(x, nullptr);
+    const std::vector<DisplayInfo> displays = platform->getDisplayInfoList();
+    platform->warmUpInBackground();
+    EXPECT_EQ(platform->captureScreen(displays), pattern) << "a capture beside the warm-up";
+    platform->warmUpInBackground();
+    platform->warmUpInBackground();
+    EXPECT_EQ(platform->captureScreen(displays), pattern);
+    platform.reset(); // a warm-up may still run: the service waits for it before its grabber goes
+}
+
 TEST_F(ScreenCaptureX11Test, PointerThroughTheService)
 {
     ScreenCaptureService service(front);

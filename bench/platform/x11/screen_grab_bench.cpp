@@ -11,6 +11,7 @@
 
 #include <map>
 #include <memory>
+#include <thread>
 #include <utility>
 
 namespace vandrel {
@@ -80,8 +81,7 @@ void BM_GrabSharedMemoryFirstAfterBackgroundWarmUp(benchmark::State& state)
     for (auto _ : state) {
         state.PauseTiming();
         auto grabber = std::make_unique<X11ScreenGrabber>(screen.connection, X11ScreenGrabber::Method::sharedMemory);
-        grabber->startWarmUp();
-        grabber->waitForWarmUp();
+        std::thread([&grabber] { grabber->warmUp(); }).join();
         state.ResumeTiming();
         QImage image = grabber->grab(QRect(0, 0, width, height));
         benchmark::DoNotOptimize(image.constBits());

@@ -204,10 +204,7 @@ X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Me
         throw X11Error("The X server offers no MIT-SHM");
 }
 
-X11ScreenGrabber::~X11ScreenGrabber()
-{
-    waitForWarmUp();
-}
+X11ScreenGrabber::~X11ScreenGrabber() = default;
 
 bool X11ScreenGrabber::usesSharedMemory() const
 {
@@ -218,27 +215,6 @@ void X11ScreenGrabber::warmUp()
 {
     if (sharedMemory_)
         grab(QRect(QPoint(0, 0), rootSize()));
-}
-
-void X11ScreenGrabber::startWarmUp()
-{
-    waitForWarmUp();
-    warmUpFailed_ = false;
-    warmUpWorker_ = std::thread([this] {
-        try {
-            warmUp();
-        } catch (const std::exception&) {
-            // Nothing is lost: the first capture makes its segment itself.
-            warmUpFailed_ = true;
-        }
-    });
-}
-
-bool X11ScreenGrabber::waitForWarmUp()
-{
-    if (warmUpWorker_.joinable())
-        warmUpWorker_.join();
-    return !warmUpFailed_;
 }
 
 QSize X11ScreenGrabber::rootSize() const

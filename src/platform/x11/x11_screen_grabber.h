@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <memory>
-#include <thread>
 
 namespace vandrel {
 
@@ -36,15 +35,9 @@ public:
 
     bool usesSharedMemory() const;
     // Grabs the root once and lets the image go, so the next grab finds its segment made and paged
-    // in on both sides (the first grab of a 4K screen costs 100-600 ms, a warm one 2-5 ms).
+    // in on both sides (the first grab of a 4K screen costs 100-600 ms, a warm one 2-5 ms). Safe on
+    // another thread while grabs run (one that comes before the segment is ready makes its own).
     void warmUp();
-    // The same on a worker thread, for start-up: the caller goes on at once. Grabs may run
-    // meanwhile (one that comes before the segment is ready makes its own). Destroying the grabber
-    // waits for the worker.
-    void startWarmUp();
-    // Waits for the worker of startWarmUp (at once when none runs); false when its grab failed,
-    // which leaves the next grab to make its own segment.
-    bool waitForWarmUp();
 
 private:
     struct Pool;
@@ -60,8 +53,6 @@ private:
     bool swapBytes_ = false; // the server's byte order is not ours
     // Read and cleared by grabs on any thread (the warm-up's worker included).
     std::atomic<bool> sharedMemory_ = false;
-    std::thread warmUpWorker_;
-    std::atomic<bool> warmUpFailed_ = false;
 };
 
 } // namespace vandrel

@@ -9,6 +9,7 @@
 #include <QFile>
 
 #include <memory>
+#include <thread>
 
 namespace vandrel {
 namespace {
@@ -91,7 +92,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, X11CaptureTest,
                                     (info.param.method == X11ScreenGrabber::Method::getImage ? "_GetImage" : "_Shm");
                          });
 
-TEST(X11ScreenGrabber, AWarmUpOnAWorkerLeavesGrabsExactWhileItRunsAndAfter)
+TEST(X11ScreenGrabber, AWarmUpOnAnotherThreadLeavesGrabsExactWhileItRunsAndAfter)
 {
     test::XvfbServer server(test::screenOptions(1280, 720));
     ASSERT_TRUE(server.isRunning());
@@ -99,12 +100,11 @@ TEST(X11ScreenGrabber, AWarmUpOnAWorkerLeavesGrabsExactWhileItRunsAndAfter)
     const QImage pattern = test::knownPattern(1280, 720);
     test::paintRootPattern(*x, pattern);
     X11ScreenGrabber grabber(x, X11ScreenGrabber::Method::sharedMemory);
-    grabber.startWarmUp();
-    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0) << "a grab beside the worker";
-    EXPECT_TRUE(grabber.waitForWarmUp());
+    std::thread warming([&grabber] { grabber.warmUp(); });
+    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0) << "a grab beside the warm-up";
+    warming.join();
     EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
     EXPECT_TRUE(grabber.usesSharedMemory());
-    grabber.startWarmUp(); // still running when the grabber goes: its destructor waits
 }
 
 TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabExactly)
