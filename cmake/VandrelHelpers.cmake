@@ -9,9 +9,11 @@ function(vandrel_precompile target kind)
     return()
   endif()
   set(pch vandrel_pch_${kind})
-  set(packages Qt6::Core Qt6::Gui Qt6::Widgets QCoro6::Core nlohmann_json::nlohmann_json)
+  # No Qt Widgets in the areas' header: the model areas build without it, so a widget header there
+  # fails to compile. The areas of views link it and include what they use.
+  set(packages Qt6::Core Qt6::Gui QCoro6::Core nlohmann_json::nlohmann_json)
   if(kind STREQUAL "test")
-    list(APPEND packages GTest::gtest GTest::gmock)
+    list(APPEND packages Qt6::Widgets GTest::gtest GTest::gmock)
   endif()
   # Only the packages' include folders, not their definitions (QT_WIDGETS_LIB and the like): GCC
   # refuses a precompiled header made with a macro that the target using it lacks. The target gets

@@ -1,5 +1,6 @@
 # vandrel_layering_check(): a test that fails when a file under src/ includes a header of a target
-# that its own target does not link, directly or through the targets it links. Each target's
+# that its own target does not link, directly or through the targets it links, or a Qt Widgets
+# header while its target does not link Qt Widgets (the model areas build without). Each target's
 # folders are those of its sources and the nearest folder above them all; a folder without sources
 # (headers only) belongs to the target of the nearest such folder above it. Call it once every
 # target exists.
@@ -76,7 +77,28 @@ function(vandrel_layering_check)
   foreach(target IN LISTS known)
     _vandrel_link_closure(${target} "${known}" deps)
     string(APPEND text "set(deps_${target} \"${deps}\")\n")
+    # Qt Widgets reaches a target through its own links, or through what its dependencies pass on.
+    get_target_property(own ${target} LINK_LIBRARIES)
+    set(widgets OFF)
+    if("Qt6::Widgets" IN_LIST own)
+      set(widgets ON)
+    endif()
+    foreach(dep IN LISTS deps)
+      get_target_property(passed ${dep} INTERFACE_LINK_LIBRARIES)
+      if("Qt6::Widgets" IN_LIST passed)
+        set(widgets ON)
+      endif()
+    endforeach()
+    string(APPEND text "set(widgets_${target} ${widgets})\n")
   endforeach()
+  get_target_property(qt_dirs Qt6::Widgets INTERFACE_INCLUDE_DIRECTORIES)
+  set(widgets_dir "")
+  foreach(dir IN LISTS qt_dirs)
+    if(dir MATCHES "/QtWidgets$")
+      set(widgets_dir ${dir})
+    endif()
+  endforeach()
+  string(APPEND text "set(qt_widgets_dir \"${widgets_dir}\")\n")
   string(APPEND text "set(targets \"${known}\")\n")
   file(CONFIGURE OUTPUT ${CMAKE_BINARY_DIR}/layering/targets.cmake CONTENT "${text}")
   add_test(NAME layering

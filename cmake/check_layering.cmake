@@ -1,7 +1,8 @@
 cmake_minimum_required(VERSION 3.25)
 # Run by the layering test: cmake -DTARGETS_FILE=… -DSOURCE_DIR=<src> -P check_layering.cmake.
-# Fails when a file includes a header of a target that its own target does not depend on, or when
-# a file of the drawing engine includes a sub-folder above its own.
+# Fails when a file includes a header of a target that its own target does not depend on, a Qt
+# Widgets header while its target does not link Qt Widgets, or when a file of the drawing engine
+# includes a sub-folder above its own.
 include(${TARGETS_FILE})
 
 # The target of each folder with sources.
@@ -68,6 +69,16 @@ foreach(file IN LISTS files)
   if(owner STREQUAL "")
     string(APPEND problems "  src/${file} belongs to no target\n")
     continue()
+  endif()
+  if(NOT widgets_${owner} AND qt_widgets_dir)
+    file(STRINGS ${SOURCE_DIR}/${file} system_includes REGEX "^[ \t]*#[ \t]*include[ \t]*<[^>]+>")
+    foreach(line IN LISTS system_includes)
+      string(REGEX REPLACE "^[ \t]*#[ \t]*include[ \t]*<([^>]+)>.*" "\\1" header "${line}")
+      string(REGEX REPLACE "^QtWidgets/" "" header "${header}")
+      if(header MATCHES "^Q[A-Za-z]+$" AND EXISTS ${qt_widgets_dir}/${header})
+        string(APPEND problems "  src/${file} (${owner}) includes <${header}> of Qt Widgets, which ${owner} does not link\n")
+      endif()
+    endforeach()
   endif()
   file(STRINGS ${SOURCE_DIR}/${file} includes REGEX "^[ \t]*#[ \t]*include[ \t]*\"[^\"]+\"")
   foreach(line IN LISTS includes)

@@ -35,7 +35,6 @@
 #include <QRectF>
 #include <QSizeF>
 #include <QString>
-#include <QWidget>
 
 #include <nlohmann/json.hpp>
 #include <qcoro/qcorotask.h>

@@ -3,5 +3,7 @@
 
 #include "vandrel_pch.h"
 
+#include <QWidget>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
