@@ -32,6 +32,13 @@ std::string describeException(const std::exception_ptr& error)
     }
 }
 
+std::string errorMessage(const std::exception& error)
+{
+    if (const auto* except = dynamic_cast<const Except*>(&error))
+        return except->message().value_or(except->debug().value_or(except->code().value_or("unknown error")));
+    return error.what();
+}
+
 Except::Except(std::optional<std::string> code, std::optional<std::string> debug, std::exception_ptr source,
                std::optional<StackTrace> stackTrace, std::optional<std::string> message)
     : code_(std::move(code)), message_(std::move(message)), stackTrace_(std::move(stackTrace)),

@@ -83,5 +83,8 @@ public:
 
 // Text of any thrown object, for logs and debug fields.
 std::string describeException(const std::exception_ptr& error);
+// The text of a caught error where a person reads it (a failure message, a log line): an Except's
+// message (else its debug text, else its code), anything else's what().
+std::string errorMessage(const std::exception& error);
 
 } // namespace vandrel

@@ -1,6 +1,7 @@
 #include "data/database_repair.h"
 
 #include "core/logger.h"
+#include "data/database.h"
 #include "data/database_schema.h"
 
 #include <SQLiteCpp/Database.h>
@@ -203,7 +204,7 @@ QString DatabaseRepair::moveAside(const QString& filePath)
     for (int n = 2; QFileInfo::exists(target); ++n)
         target = filePath + ".damaged-" + stamp + "-" + QString::number(n);
     if (!QFile::rename(filePath, target))
-        throw std::runtime_error("The damaged database " + filePath.toStdString() + " cannot be moved aside");
+        throw DatabaseExcept("The damaged database " + filePath.toStdString() + " cannot be moved aside");
     // The journal files belong to the damaged file: they go with it, and must not meet the new one.
     for (const char* suffix : {"-wal", "-shm", "-journal"}) {
         if (QFileInfo::exists(filePath + suffix) && !QFile::rename(filePath + suffix, target + suffix))

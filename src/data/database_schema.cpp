@@ -1,6 +1,7 @@
 #include "data/database_schema.h"
 
 #include "core/logger.h"
+#include "data/database.h"
 #include "data/database_repair.h"
 
 #include <SQLiteCpp/Backup.h>
@@ -125,7 +126,7 @@ std::unique_ptr<SQLite::Database> DatabaseSchema::open(const QString& filePath)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
     if (!QDir().mkpath(folder))
-        throw std::runtime_error("Cannot create the database folder " + folder.toStdString());
+        throw DatabaseExcept("Cannot create the database folder " + folder.toStdString());
     std::string problem;
     try {
         return openChecked(filePath);

@@ -12,29 +12,23 @@
 #include <QImageWriter>
 
 #include <cmath>
-#include <stdexcept>
 
 namespace vandrel {
 
 namespace {
 
-// A failure that becomes the reply's error text as it stands.
-struct PreviewFailure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
 QByteArray readSource(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
+        throw PreviewExcept("Failed to read file: " + file.errorString().toStdString());
     // No image we read is larger than an import may be; reading more would only exhaust memory.
     if (file.size() > ImageReading::maxImportBytes)
-        throw PreviewFailure("Failed to read file: larger than " +
+        throw PreviewExcept("Failed to read file: larger than " +
                              std::to_string(ImageReading::maxImportBytes >> 20) + " MiB");
     QByteArray bytes = file.readAll();
     if (file.error() != QFileDevice::NoError)
-        throw PreviewFailure("Failed to read file: " + file.errorString().toStdString());
+        throw PreviewExcept("Failed to read file: " + file.errorString().toStdString());
     return bytes;
 }
 
@@ -51,11 +45,11 @@ Decoded decode(const QByteArray& bytes)
     QImageReader reader(&buffer);
     configureImageReader(reader);
     if (reader.format().isEmpty())
-        throw PreviewFailure("Failed to decode image size");
+        throw PreviewExcept("Failed to decode image size");
     std::string problem;
     const QSize size = acceptedImageSize(reader, problem);
     if (!size.isValid())
-        throw PreviewFailure("Failed to decode image: " + problem);
+        throw PreviewExcept("Failed to decode image: " + problem);
     // Decoding at the preview's size keeps a large source from being held whole in memory.
     const QSize target = PreviewWorker::previewSize(size);
     if (target.width() < size.width() && target.height() < size.height() &&
@@ -63,9 +57,9 @@ Decoded decode(const QByteArray& bytes)
         reader.setScaledSize(target);
     QImage image = reader.read();
     if (image.isNull())
-        throw PreviewFailure("Failed to decode image: " + reader.errorString().toStdString());
+        throw PreviewExcept("Failed to decode image: " + reader.errorString().toStdString());
     if (image.width() <= 0 || image.height() <= 0)
-        throw PreviewFailure("Failed to decode image size");
+        throw PreviewExcept("Failed to decode image size");
     return {size, std::move(image)};
 }
 
@@ -77,7 +71,7 @@ QByteArray encodeJpeg(const QImage& image)
     QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(PreviewWorker::jpegQuality);
     if (!writer.write(image))
-        throw std::runtime_error("Cannot encode the preview as JPEG: " + writer.errorString().toStdString());
+        throw PreviewExcept("Cannot encode the preview as JPEG: " + writer.errorString().toStdString());
     return bytes;
 }
 
@@ -118,20 +112,20 @@ std::string PreviewWorker::makePreview(const std::string& requestText)
         sourcePath = request.sourcePath;
         const QString folder = QFileInfo(request.previewPath).absolutePath();
         if (!QDir().mkpath(folder))
-            throw std::runtime_error("Cannot create the preview folder " + folder.toStdString());
+            throw PreviewExcept("Cannot create the preview folder " + folder.toStdString());
         const Decoded decoded = decode(readSource(request.sourcePath));
         const QSize target = previewSize(decoded.sourceSize);
         const QImage preview = decoded.image.size() == target
                                    ? decoded.image
                                    : decoded.image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
         if (preview.isNull())
-            throw std::runtime_error("Cannot scale the image");
+            throw PreviewExcept("Cannot scale the image");
         AtomicFileWriter::writeFile(request.previewPath, encodeJpeg(preview));
         return PreviewResponseSuccess{request.sourcePath, request.previewPath, decoded.sourceSize.width(),
                                       decoded.sourceSize.height()}
             .toJson();
     } catch (const std::exception& error) {
-        return PreviewResponseFailed{sourcePath, QString::fromStdString(error.what())}.toJson();
+        return PreviewResponseFailed{sourcePath, QString::fromStdString(errorMessage(error))}.toJson();
     } catch (...) {
         return PreviewResponseFailed{sourcePath, "Unknown error"}.toJson();
     }

@@ -4,6 +4,7 @@
 #include "core/async/run_in_pool.h"
 
 #include "core/async/worker_thread.h"
+#include "core/except.h"
 
 #include <QImage>
 #include <QSize>
@@ -13,6 +14,12 @@
 #include <string>
 
 namespace vandrel {
+
+// A preview that could not be made; its message becomes the failed reply's error text.
+class PreviewExcept : public AppExcept {
+public:
+    explicit PreviewExcept(const std::string& message) : AppExcept("PreviewExcept", message) {}
+};
 
 // Makes previews on a thread of its own, one at a time, newest request first, so the tiles asked
 // for last get theirs first. Requests and replies are JSON texts; replies run on the owner's thread

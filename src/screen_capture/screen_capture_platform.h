@@ -20,6 +20,12 @@ struct MousePosition {
 };
 
 // An operation of the capture platform that no implementation provides.
+// A capture that gave no image.
+class ScreenCaptureFailedExcept : public AppExcept {
+public:
+    explicit ScreenCaptureFailedExcept(const std::string& message) : AppExcept("ScreenCaptureFailedExcept", message) {}
+};
+
 class ScreenCaptureNotImplementedExcept : public AppExcept {
 public:
     explicit ScreenCaptureNotImplementedExcept(const std::string& operation)

@@ -203,6 +203,15 @@ TEST(Except, EqualityAndText)
     EXPECT_EQ(dir.message(), "Directory not created");
 }
 
+// What a person reads of a caught error: the message, not the whole record.
+TEST(Except, MessageForPeople)
+{
+    EXPECT_EQ(errorMessage(AppExcept("DatabaseExcept", "The database is not open")), "The database is not open");
+    EXPECT_EQ(errorMessage(Except(std::string("c"), std::string("disk on fire"), nullptr, std::nullopt)), "disk on fire");
+    EXPECT_EQ(errorMessage(Except(std::string("c"), std::nullopt, nullptr, std::nullopt)), "c");
+    EXPECT_EQ(errorMessage(std::runtime_error("no room")), "no room");
+}
+
 TEST(Extensions, CapAndLet)
 {
     EXPECT_EQ(cap(QString("ab")), "Ab");

@@ -8,7 +8,6 @@
 #include "screen_capture/screen_capture.h"
 
 #include <memory>
-#include <stdexcept>
 
 namespace vandrel {
 
@@ -28,7 +27,7 @@ protected:
         std::vector<DisplayInfo> displays = capture->getDisplayInfoList();
         QImage image = capture->captureScreen(displays);
         if (image.isNull())
-            throw std::runtime_error("The screen capture gave no image");
+            throw ScreenCaptureFailedExcept("The screen capture gave no image");
         return Screenshot::from(replies_, std::move(displays), std::move(image));
     }
 

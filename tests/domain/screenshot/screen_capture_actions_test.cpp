@@ -35,7 +35,7 @@ TEST_F(ScreenCaptureActionsTest, ATakenScreenshotHoldsTheDisplaysAndTheImage)
     EXPECT_EQ(screenshot.value()->image(), capture->image);
 
     capture->image = QImage();
-    EXPECT_THROW(actions->takeScreenshot()->call(), std::runtime_error);
+    EXPECT_THROW(actions->takeScreenshot()->call(), ScreenCaptureFailedExcept);
 }
 
 TEST_F(ScreenCaptureActionsTest, ThePermissionCheckAnswersTrueOrFails)
