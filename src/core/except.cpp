@@ -39,6 +39,19 @@ std::string errorMessage(const std::exception& error)
     return error.what();
 }
 
+std::string errorMessage(const std::exception_ptr& error)
+{
+    if (!error)
+        return "null";
+    try {
+        std::rethrow_exception(error);
+    } catch (const std::exception& e) {
+        return errorMessage(e);
+    } catch (...) {
+        return describeException(error);
+    }
+}
+
 Except::Except(std::optional<std::string> code, std::optional<std::string> debug, std::exception_ptr source,
                std::optional<StackTrace> stackTrace, std::optional<std::string> message)
     : code_(std::move(code)), message_(std::move(message)), stackTrace_(std::move(stackTrace)),

@@ -86,5 +86,7 @@ std::string describeException(const std::exception_ptr& error);
 // The text of a caught error where a person reads it (a failure message, a log line): an Except's
 // message (else its debug text, else its code), anything else's what().
 std::string errorMessage(const std::exception& error);
+// The same of any thrown object (describeException for what is no std::exception).
+std::string errorMessage(const std::exception_ptr& error);
 
 } // namespace vandrel

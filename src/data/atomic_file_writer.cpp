@@ -10,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <stdexcept>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -119,7 +118,7 @@ void AtomicFileWriter::makeDurable(const std::vector<QString>& paths)
             const int error = errno;
             if (fd >= 0)
                 ::close(fd);
-            throw std::runtime_error("Cannot flush " + path.toStdString() + " to disk: " + std::strerror(error));
+            throw FileExcept("Cannot flush " + path.toStdString() + " to disk: " + std::strerror(error));
         }
         ::close(fd);
         const QString folder = QFileInfo(path).absolutePath();
@@ -133,20 +132,20 @@ void AtomicFileWriter::makeDurable(const std::vector<QString>& paths)
 void AtomicFileWriter::fail(const char* what) const
 {
     const int error = errno;
-    throw std::runtime_error(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error));
+    throw FileExcept(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error));
 }
 
 void AtomicFileWriter::copyFile(const QString& source, const QString& target)
 {
     QFile in(source);
     if (!in.open(QIODevice::ReadOnly))
-        throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+        throw FileExcept("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
     AtomicFileWriter writer(target);
     std::vector<char> chunk(kBufferSize);
     for (;;) {
         const qint64 read = in.read(chunk.data(), static_cast<qint64>(chunk.size()));
         if (read < 0)
-            throw std::runtime_error("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
+            throw FileExcept("Cannot read " + source.toStdString() + ": " + in.errorString().toStdString());
         if (read == 0)
             break;
         writer.write(chunk.data(), static_cast<std::size_t>(read));

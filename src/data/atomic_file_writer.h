@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/except.h"
+
 #include <QByteArray>
 #include <QString>
 
@@ -9,9 +11,16 @@
 
 namespace vandrel {
 
+// A file that could not be read, written or brought to disk; the message names the path and the
+// system's reason.
+class FileExcept : public AppExcept {
+public:
+    explicit FileExcept(const std::string& message) : AppExcept("FileExcept", message) {}
+};
+
 // Writes a file through a temporary file in the same folder that is flushed to disk and then renamed
 // into place: after a crash the path holds either its old content or the whole new one. Failures
-// throw std::runtime_error with the path and the system's reason.
+// throw FileExcept.
 class AtomicFileWriter {
 public:
     // When a commit waits for the disk. `later`: the file is complete for every process once renamed

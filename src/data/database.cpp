@@ -48,7 +48,7 @@ ThreadReply<std::optional<DatabaseRecoveryNotice>> Database::takeRecoveryNotice(
 
 void Database::throwNotOpen(const std::exception_ptr& openError)
 {
-    throw DatabaseExcept("The database is not open: " + describeException(openError));
+    throw DatabaseExcept("The database is not open: " + errorMessage(openError));
 }
 
 } // namespace vandrel

@@ -16,7 +16,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
@@ -164,7 +163,7 @@ struct Strip {
     uLong adler = 1;
     // Of the band's IDAT chunk: "IDAT", the zlib header for the first band, the piece.
     uLong crc = 0;
-    std::string failure;
+    std::exception_ptr failure;
 };
 
 const char kZlibHeader[2] = {0x78, char(0x9c)};
@@ -189,7 +188,7 @@ void deflateWithZlib(const std::uint8_t* in, std::size_t size, std::vector<std::
 {
     z_stream z{};
     if (deflateInit2(&z, PngWriter::compressionLevel, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw std::runtime_error("PNG encoding failed: cannot start deflate");
+        throw ImageEncodeExcept("PNG encoding failed: cannot start deflate");
     out.resize(deflateBound(&z, static_cast<uLong>(size)) + 16);
     z.next_in = const_cast<Bytef*>(in);
     z.avail_in = static_cast<uInt>(size);
@@ -200,7 +199,7 @@ void deflateWithZlib(const std::uint8_t* in, std::size_t size, std::vector<std::
     out.resize(out.size() - z.avail_out);
     deflateEnd(&z);
     if (!done)
-        throw std::runtime_error("PNG encoding failed: deflate stopped early");
+        throw ImageEncodeExcept("PNG encoding failed: deflate stopped early");
 }
 
 void encodeStrip(const Source& source, Strip& strip, bool last)
@@ -302,8 +301,8 @@ QByteArray encodeSource(const Source& source)
             Strip& strip = strips[static_cast<std::size_t>(k)];
             try {
                 encodeStrip(source, strip, k == p.strips - 1);
-            } catch (const std::exception& error) {
-                strip.failure = error.what();
+            } catch (...) {
+                strip.failure = std::current_exception();
             }
         }
     };
@@ -315,8 +314,8 @@ QByteArray encodeSource(const Source& source)
         work();
     }
     for (const Strip& strip : strips)
-        if (!strip.failure.empty())
-            throw std::runtime_error(strip.failure);
+        if (strip.failure)
+            std::rethrow_exception(strip.failure);
 
     // One zlib stream over all bands: header, the pieces, the Adler-32 of the whole filtered data.
     uLong adler = strips.front().adler;
@@ -361,10 +360,10 @@ QByteArray encodeSource(const Source& source)
 QByteArray encodeImage(const QImage& image)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
-        throw std::runtime_error("Cannot encode an image without pixels as PNG");
+        throw ImageEncodeExcept("Cannot encode an image without pixels as PNG");
     const Source source = prepare(image);
     if (source.image.isNull())
-        throw std::runtime_error("Cannot convert the image for PNG encoding");
+        throw ImageEncodeExcept("Cannot convert the image for PNG encoding");
     return encodeSource(source);
 }
 

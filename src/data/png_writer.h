@@ -8,8 +8,14 @@
 
 namespace vandrel {
 
+// An image that could not be encoded.
+class ImageEncodeExcept : public AppExcept {
+public:
+    explicit ImageEncodeExcept(const std::string& message) : AppExcept("ImageEncodeExcept", message) {}
+};
+
 // Screenshot files: 8-bit RGB (RGBA when the image has an alpha channel), deflate level 6 and the
-// Paeth filter on every row. Failures throw std::runtime_error.
+// Paeth filter on every row. Failures throw ImageEncodeExcept, or FileExcept for the file.
 class PngWriter {
 public:
     static constexpr int compressionLevel = 6;

@@ -210,6 +210,8 @@ TEST(Except, MessageForPeople)
     EXPECT_EQ(errorMessage(Except(std::string("c"), std::string("disk on fire"), nullptr, std::nullopt)), "disk on fire");
     EXPECT_EQ(errorMessage(Except(std::string("c"), std::nullopt, nullptr, std::nullopt)), "c");
     EXPECT_EQ(errorMessage(std::runtime_error("no room")), "no room");
+    EXPECT_EQ(errorMessage(std::make_exception_ptr(AppExcept("FileExcept", "Cannot read a.png"))), "Cannot read a.png");
+    EXPECT_EQ(errorMessage(std::make_exception_ptr(std::string("plain text"))), "plain text");
 }
 
 TEST(Extensions, CapAndLet)

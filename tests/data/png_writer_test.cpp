@@ -159,16 +159,16 @@ TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
         EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{"shot.png"});
         EXPECT_TRUE(written.permissions() & QFileDevice::ReadOther) << "not left private like a temporary file";
     }
-    EXPECT_THROW(AtomicFileWriter::makeDurable({folder + "/gone.png"}), std::runtime_error);
+    EXPECT_THROW(AtomicFileWriter::makeDurable({folder + "/gone.png"}), FileExcept);
 }
 
 TEST(PngWriter, FailuresThrowAndLeaveNothingBehind)
 {
     const QString folder = test::tempFolder();
     EXPECT_THROW(PngWriter::writeFile(noise(4, 4, QImage::Format_RGB32, false), folder + "/missing/shot.png"),
-                 std::runtime_error);
-    EXPECT_THROW(PngWriter::encode(QImage()), std::runtime_error);
-    EXPECT_THROW(PngWriter::writeFile(QImage(), folder + "/empty.png"), std::runtime_error);
+                 FileExcept);
+    EXPECT_THROW(PngWriter::encode(QImage()), ImageEncodeExcept);
+    EXPECT_THROW(PngWriter::writeFile(QImage(), folder + "/empty.png"), ImageEncodeExcept);
     EXPECT_TRUE(QDir(folder).entryList(QDir::Files | QDir::Hidden).isEmpty());
 }
 
@@ -185,9 +185,9 @@ TEST(PngWriter, AWriteThatRunsOutOfRoomIsAnErrorNotAShortFile)
     bool threw = false;
     try {
         PngWriter::writeFile(noise(300, 300, QImage::Format_RGB32, false), folder + "/big.png");
-    } catch (const std::runtime_error& error) {
+    } catch (const FileExcept& error) {
         threw = true;
-        EXPECT_NE(std::string(error.what()).find("big.png"), std::string::npos) << error.what();
+        EXPECT_NE(errorMessage(error).find("big.png"), std::string::npos) << errorMessage(error);
     }
     setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, oldHandler);

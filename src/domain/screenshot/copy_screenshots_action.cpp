@@ -22,7 +22,7 @@ std::optional<QString> copyPreview(const std::optional<QString>& thumbnail, cons
         AtomicFileWriter::copyFile(*thumbnail, preview);
         return preview;
     } catch (const std::exception& error) {
-        Logger::w(std::string("The preview was not copied: ") + error.what());
+        Logger::w("The preview was not copied: " + errorMessage(error));
         return std::nullopt;
     }
 }

@@ -79,7 +79,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
                 throw; // the window has gone: nothing more to write for it
             } catch (const std::exception& error) {
                 // The other images are still written, and every one written gets its row.
-                reason = error.what();
+                reason = errorMessage(error);
                 onlyFolderFailures = false;
             }
         }
@@ -95,7 +95,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
             } catch (const ReplyDroppedExcept&) {
                 throw;
             } catch (const std::exception& error) {
-                reason += std::string("; nor kept: ") + error.what();
+                reason += "; nor kept: " + errorMessage(error);
             }
         }
         if (!writtenTo) {
@@ -118,7 +118,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
             try {
                 AtomicFileWriter::makeDurable(written);
             } catch (const std::exception& error) {
-                Logger::global().error(std::string("Saved screenshots did not reach the disk: ") + error.what());
+                Logger::global().error("Saved screenshots did not reach the disk: " + errorMessage(error));
             }
         });
         (void)synced;
