@@ -1,6 +1,7 @@
 #include "core/async/reply_channel.h"
 
-#include <QMetaObject>
+#include <QCoreApplication>
+#include <QEvent>
 #include <QObject>
 
 #include <utility>
@@ -8,7 +9,24 @@
 
 namespace vandrel {
 
-ReplyChannel::ReplyChannel() : target_(new QObject) {}
+namespace {
+
+// Lives on the owner's thread; each event posted to it runs one queued reply. The event carries
+// nothing: the reply waits in the channel's own queue.
+class ReplyTarget final : public QObject {
+public:
+    explicit ReplyTarget(std::function<void()> wake) : wake_(std::move(wake)) {}
+
+protected:
+    void customEvent(QEvent*) override { wake_(); }
+
+private:
+    std::function<void()> wake_;
+};
+
+} // namespace
+
+ReplyChannel::ReplyChannel() : target_(new ReplyTarget([this] { runNext(); })) {}
 
 std::shared_ptr<ReplyChannel> ReplyChannel::create()
 {
@@ -26,22 +44,44 @@ bool ReplyChannel::post(std::function<void()> task)
     std::lock_guard lock(mutex_);
     if (!target_)
         return false;
-    // Posted under the lock, so close() cannot delete the target in between.
-    return QMetaObject::invokeMethod(target_, std::move(task), Qt::QueuedConnection);
+    // The task travels in our own queue, under our lock, so the owner's thread sees all that the
+    // sender did before it posted (the thread sanitizer cannot see Qt's event-queue locking). The
+    // event only wakes the owner: one per task, so each still runs where its event stands. Posted
+    // under the lock, so close() cannot delete the target in between.
+    queue_.push_back(std::move(task));
+    QCoreApplication::postEvent(target_, new QEvent(QEvent::User));
+    return true;
+}
+
+void ReplyChannel::runNext()
+{
+    std::function<void()> task;
+    {
+        std::lock_guard lock(mutex_);
+        if (queue_.empty())
+            return;
+        task = std::move(queue_.front());
+        queue_.pop_front();
+    }
+    task();
 }
 
 void ReplyChannel::close()
 {
     QObject* target = nullptr;
     std::map<std::uint64_t, std::function<void()>> dropped;
+    std::deque<std::function<void()>> unrun;
     {
         std::lock_guard lock(mutex_);
         target = target_;
         target_ = nullptr;
         dropped.swap(watched_);
+        unrun.swap(queue_);
     }
-    // Deleting the target also removes the replies already queued for it.
+    // Deleting the target also removes the wake-ups already queued for it; the replies still queued
+    // end here, on the owner's thread.
     delete target;
+    unrun.clear();
     for (auto& [ticket, onDropped] : dropped)
         onDropped();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -37,9 +38,12 @@ public:
 
 private:
     ReplyChannel();
+    // Owner's thread: runs the oldest queued reply.
+    void runNext();
 
     mutable std::mutex mutex_;
     QObject* target_;
+    std::deque<std::function<void()>> queue_;
     std::uint64_t nextTicket_ = 1;
     std::map<std::uint64_t, std::function<void()>> watched_;
 };
