@@ -21,7 +21,8 @@ std::shared_ptr<IEditorScreenInteractor> EditorScreen::buildInteractor(QWidget* 
 std::shared_ptr<EditorScreenState> EditorScreen::buildState(IEditorScreenInteractor* interactor)
 {
     // A stored layout that cannot be read (or misses a panel) gives the default one.
-    return std::make_shared<EditorScreenState>(readLayoutConfiguration(interactor->layoutConfigurationText()));
+    return std::make_shared<EditorScreenState>(readLayoutConfiguration(interactor->layoutConfigurationText()),
+                                               interactor->selectedColorItem());
 }
 
 } // namespace vandrel

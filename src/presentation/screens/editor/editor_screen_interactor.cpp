@@ -3,6 +3,7 @@
 #include "app/action_provider.h"
 #include "app/app_configuration.h"
 #include "data/repository_provider.h"
+#include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
 #include "domain/screenshot/screenshot_actions.h"
 
@@ -11,6 +12,11 @@ namespace vandrel {
 IObservable<ScreenshotItemPtr>& EditorScreenInteractor::lastScreenshotObs()
 {
     return configuration_.repositoryProvider().screenshot()->lastScreenshotObs;
+}
+
+std::shared_ptr<ColorItem> EditorScreenInteractor::selectedColorItem()
+{
+    return configuration_.repositoryProvider().tools()->selectedColorItem;
 }
 
 std::optional<std::string> EditorScreenInteractor::layoutConfigurationText()

@@ -3,6 +3,7 @@
 #include "core/async/thread_reply.h"
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
+#include "entities/color_item.h"
 #include "entities/screenshot_item.h"
 
 #include <optional>
@@ -18,6 +19,8 @@ public:
     // The newest record the screenshot library added: the last of each batch (a capture, a
     // duplicate, a folder scan).
     virtual IObservable<ScreenshotItemPtr>& lastScreenshotObs() = 0;
+    // The colour the tools draw with: the tools repository's current colour.
+    virtual std::shared_ptr<ColorItem> selectedColorItem() = 0;
     // The stored layout text of the editor's panels; none when nothing is stored.
     virtual std::optional<std::string> layoutConfigurationText() = 0;
     // Stores the layout text in the settings.
@@ -32,6 +35,7 @@ public:
     explicit EditorScreenInteractor(IAppConfiguration& configuration) : configuration_(configuration) {}
 
     IObservable<ScreenshotItemPtr>& lastScreenshotObs() override;
+    std::shared_ptr<ColorItem> selectedColorItem() override;
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
     ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;

@@ -39,6 +39,9 @@ public:
     void onSaveTimer();
     const QTimer& saveTimer() const { return saveTimer_; }
 
+    // A toolbar press: the tool switches the canvas mode, and the mode change makes it current.
+    void onToolSelected(ToolController& tool) { tool.onToolSelected(); }
+
     void undo() { state->drawController->undo(); }
     void redo() { state->drawController->redo(); }
     void onSelectAll() { state->drawController->selectAll(); }

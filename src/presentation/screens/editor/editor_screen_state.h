@@ -5,6 +5,7 @@
 #include "draw/controller/draw_controller.h"
 #include "entities/screenshot_item.h"
 #include "layout/layout_configuration.h"
+#include "presentation/screens/editor/tools/tool_set.h"
 
 #include <QString>
 
@@ -17,7 +18,13 @@ namespace vandrel {
 // layout of its panels and the outcome of the last save.
 class EditorScreenState : public SviperState {
 public:
-    explicit EditorScreenState(LayoutConfigurationPtr layout) : layoutConfiguration(std::move(layout)) {}
+    EditorScreenState(LayoutConfigurationPtr layout, std::shared_ptr<ColorItem> colorItem)
+        : selectedColorItem(std::move(colorItem)), layoutConfiguration(std::move(layout)),
+          tools(std::make_shared<ToolContext>(ToolContext{*drawController, [item = selectedColorItem] {
+              return item->color();
+          }}))
+    {
+    }
 
     void dispose() override
     {
@@ -27,6 +34,8 @@ public:
 
     // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
     const std::unique_ptr<DrawController> drawController = std::make_unique<DrawController>();
+    // The colour the tools draw with.
+    const std::shared_ptr<ColorItem> selectedColorItem;
     // The record the canvas shows and every save writes into; none until one is opened.
     Observable<ScreenshotItemPtr> currentScreenshot;
     // Why the last save of the drawing failed; none once a save succeeds. The drawing stays in memory
@@ -37,6 +46,8 @@ public:
     LayoutConfigurationPtr layoutConfiguration;
     // A reported layout that is not stored yet.
     LayoutConfigurationPtr pendingLayoutConfiguration;
+    // The ten tools in toolbar order and the one whose mode the canvas is in (currentTool).
+    ToolSet tools;
 };
 
 } // namespace vandrel

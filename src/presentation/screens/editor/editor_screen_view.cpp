@@ -7,6 +7,7 @@
 #include "presentation/common/app_theme.h"
 #include "presentation/common/shortcuts.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/control_support.h"
 
 #include <QApplication>
@@ -81,9 +82,8 @@ void EditorScreenView::buildContent()
     const auto titled = [](QString (*title)(QWidget*)) { return BaseLayoutPanel::TitleFunction(title); };
     std::vector<LayoutWidget*> panels{
         // The toolbar alone has a colour of its own: white in the light theme.
-        new BaseLayoutPanel(LayoutPanelIds::toolbar, LayoutConstraints{52, 52, 52, 312, 312, inf, 1, 1},
-                            LayoutOrientation::both, {},
-                            theme.isDark() ? theme.layoutTheme.panelColor : Color::fromQColor(Qt::white)),
+        new ToolbarPanel(state.tools, presenter, vandrel::tr(this),
+                         theme.isDark() ? theme.layoutTheme.panelColor : Color::fromQColor(Qt::white)),
         new BaseLayoutPanel(LayoutPanelIds::layers, LayoutConstraints{100, 200, inf, 200, 400, inf, 1, 1},
                             LayoutOrientation::vertical,
                             titled([](QWidget* context) { return vandrel::tr(context).editor.layers.title; })),

@@ -8,11 +8,15 @@
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/toolbar_panel.h"
+#include "presentation/screens/editor/tools/rectangle_tool_controller.h"
+#include "presentation/widgets/app_button.h"
 #include "presentation/screens/screen_harness.h"
 #include "presentation/widgets/test_configuration.h"
 
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTest>
@@ -32,6 +36,7 @@ public:
     };
 
     IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
+    std::shared_ptr<ColorItem> selectedColorItem() override { return color; }
     std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
     ThreadReply<void> setLayoutConfiguration(std::string text) override
     {
@@ -45,6 +50,7 @@ public:
     }
 
     Observable<ScreenshotItemPtr> lastScreenshot;
+    std::shared_ptr<ColorItem> color = ColorItem::fromRGB(Color::black());
     std::optional<std::string> storedLayout;
     std::vector<std::string> layouts;
     std::vector<Save> saves;
@@ -117,7 +123,7 @@ TEST_F(EditorScreenTest, TheEditorRouteShowsTheFivePanelsWithTheCanvasOverTheScr
         EXPECT_GT(panel->width(), 0) << id;
     }
     LayoutWidget* toolbar = stack.panel(LayoutPanelIds::toolbar);
-    EXPECT_EQ(grabImage(toolbar).pixelColor(toolbar->width() / 2, toolbar->height() / 2).rgb(), QColor(Qt::white).rgb())
+    EXPECT_EQ(grabImage(toolbar).pixelColor(1, toolbar->height() - 2).rgb(), QColor(Qt::white).rgb())
         << "the toolbar is white in the light theme";
     auto* canvas = dynamic_cast<CanvasPanel*>(stack.panel(LayoutPanelIds::canvas));
     ASSERT_NE(canvas, nullptr);
@@ -236,6 +242,47 @@ TEST_F(EditorScreenTest, ALayoutChangeIsStoredAtOnceAndReadBack)
     // A new screen reads the stored layout; a broken text gives the default one.
     const std::string changed = fake->layouts[0];
     EXPECT_EQ(readLayoutConfiguration(changed)->toJson().dump(), changed);
+}
+
+// --- the toolbar ---
+
+TEST_F(EditorScreenTest, TheToolbarMarksTheToolOfTheCanvasMode)
+{
+    auto* toolbar = dynamic_cast<ToolbarPanel*>(view().layoutStack().panel(LayoutPanelIds::toolbar));
+    ASSERT_NE(toolbar, nullptr);
+    const std::vector<AppButton*>& buttons = toolbar->buttons();
+    ASSERT_EQ(buttons.size(), state().tools.tools().size());
+    const auto selected = [&] {
+        std::vector<std::size_t> marked;
+        for (std::size_t k = 0; k < buttons.size(); ++k)
+            if (buttons[k]->isSelected())
+                marked.push_back(k);
+        return marked;
+    };
+    EXPECT_EQ(selected(), std::vector<std::size_t>{0}) << "the select tool starts current";
+
+    // A press on the rectangle button switches the canvas to drawing rectangles.
+    const std::size_t rectangle = buttons.size() - 1;
+    ASSERT_NE(dynamic_cast<RectangleToolController*>(state().tools.tools()[rectangle].get()), nullptr);
+    const QPointF centre = QRectF(buttons[rectangle]->rect()).center();
+    sendMouse(buttons[rectangle], QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(buttons[rectangle], QEvent::MouseButtonRelease, centre);
+    settle();
+    EXPECT_EQ(selected(), std::vector<std::size_t>{rectangle});
+
+    QTest::keyClick(&view().focusNode(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(selected(), std::vector<std::size_t>{0});
+}
+
+TEST_F(EditorScreenTest, TheToolbarRunsAlongItsItemsAxis)
+{
+    auto* toolbar = dynamic_cast<ToolbarPanel*>(view().layoutStack().panel(LayoutPanelIds::toolbar));
+    ASSERT_NE(toolbar, nullptr);
+    EXPECT_EQ(toolbar->run().direction(), QBoxLayout::TopToBottom);
+    toolbar->setLayoutPlacement(std::make_shared<LayoutConfigurationItem>(Axis::horizontal, LayoutPanelIds::toolbar),
+                                QRect(0, 0, 600, 52));
+    EXPECT_EQ(toolbar->run().direction(), QBoxLayout::LeftToRight);
 }
 
 // --- shortcuts ---
