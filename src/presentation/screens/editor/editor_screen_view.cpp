@@ -78,7 +78,7 @@ void EditorScreenView::buildContent()
 
     // The panels in the order the layout stack takes them. The others' contents come with their
     // own components; until then they are empty panels in their places.
-    canvasPanel_ = new CanvasPanel(*state.drawController, theme.drawTheme);
+    canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, vandrel::tr(this));
     const auto titled = [](QString (*title)(QWidget*)) { return BaseLayoutPanel::TitleFunction(title); };
     std::vector<LayoutWidget*> panels{
         // The toolbar alone has a colour of its own: white in the light theme.

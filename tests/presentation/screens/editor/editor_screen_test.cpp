@@ -244,6 +244,33 @@ TEST_F(EditorScreenTest, ALayoutChangeIsStoredAtOnceAndReadBack)
     EXPECT_EQ(readLayoutConfiguration(changed)->toJson().dump(), changed);
 }
 
+TEST_F(EditorScreenTest, TheCanvasBarUndoesAndRedoesWhileThereIsAStep)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    auto* canvas = dynamic_cast<CanvasPanel*>(view().layoutStack().panel(LayoutPanelIds::canvas));
+    ASSERT_NE(canvas, nullptr);
+    AppButton& undo = canvas->undoButton();
+    AppButton& redo = canvas->redoButton();
+    EXPECT_FALSE(undo.isEnabled()) << "a freshly opened record has nothing to undo";
+    EXPECT_FALSE(redo.isEnabled());
+
+    addRectangle();
+    ASSERT_TRUE(undo.isEnabled());
+    const auto press = [](AppButton& button) {
+        const QPointF centre = QRectF(button.rect()).center();
+        sendMouse(&button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&button, QEvent::MouseButtonRelease, centre);
+        settle();
+    };
+    press(undo);
+    EXPECT_TRUE(root().childrenObs().peek().empty());
+    EXPECT_FALSE(undo.isEnabled());
+    ASSERT_TRUE(redo.isEnabled());
+    press(redo);
+    EXPECT_EQ(root().childrenObs().peek().size(), 1u);
+}
+
 // --- the toolbar ---
 
 TEST_F(EditorScreenTest, TheToolbarMarksTheToolOfTheCanvasMode)
