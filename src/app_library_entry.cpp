@@ -16,6 +16,7 @@
 #include "presentation/screens/dialog/dialog_screen.h"
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/licenses/licenses_screen.h"
+#include "presentation/screens/settings/settings_screen.h"
 #include "resources/asset_bundle.h"
 
 #include <type_traits>
@@ -31,6 +32,7 @@ PageBuilders appPages()
     pages[vandrel::pages::editor] = [](const PageRouteInfo&) { return std::make_unique<EditorScreen>(); };
     pages[vandrel::pages::capture] = [](const PageRouteInfo&) { return std::make_unique<CaptureScreen>(); };
     pages[vandrel::pages::about] = [](const PageRouteInfo&) { return std::make_unique<AboutScreen>(); };
+    pages[vandrel::pages::settings] = [](const PageRouteInfo&) { return std::make_unique<SettingsScreen>(); };
     pages[vandrel::pages::dialog] = [](const PageRouteInfo& request) { return buildDialogScreen(request); };
     pages[vandrel::pages::licenses] = [](const PageRouteInfo& request) -> std::unique_ptr<QWidget> {
         const auto* args = request.argsAs<LicensesScreenRouteArgs>();

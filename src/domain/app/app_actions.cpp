@@ -73,6 +73,11 @@ std::shared_ptr<UnsetHotKeyAction> AppActions::unsetHotKey() const
     return std::make_shared<UnsetHotKeyAction>(d_.appRepository(), d_.hotKeys);
 }
 
+std::shared_ptr<SuspendHotKeyAction> AppActions::suspendHotKey() const
+{
+    return std::make_shared<SuspendHotKeyAction>(d_.hotKeys);
+}
+
 std::shared_ptr<ShowCursorAction> AppActions::showCursor() const
 {
     return std::make_shared<ShowCursorAction>(d_.appRepository());

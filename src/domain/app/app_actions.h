@@ -47,6 +47,7 @@ public:
     std::shared_ptr<SetScreenshotDirectoryAction> setScreenshotDirectory() const;
     std::shared_ptr<SetHotKeyAction> setHotKey() const;
     std::shared_ptr<UnsetHotKeyAction> unsetHotKey() const;
+    std::shared_ptr<SuspendHotKeyAction> suspendHotKey() const;
     std::shared_ptr<ShowCursorAction> showCursor() const;
     std::shared_ptr<CheckUpdatesAction> checkUpdates() const;
 

@@ -45,4 +45,17 @@ private:
     std::shared_ptr<IAppHotKeyService> hotKeys_;
 };
 
+// Releases the operation's system hot key and keeps its stored item, so the key reaches the program
+// while it records a new one. Registering the stored item again (SetHotKeyAction) resumes it.
+class SuspendHotKeyAction : public ActionSync<AppHotKeyOperation, QCoro::Task<void>> {
+public:
+    explicit SuspendHotKeyAction(std::shared_ptr<IAppHotKeyService> hotKeys) : hotKeys_(std::move(hotKeys)) {}
+
+protected:
+    QCoro::Task<void> execute(AppHotKeyOperation operation) override { return hotKeys_->unsetHotKey(operation); }
+
+private:
+    std::shared_ptr<IAppHotKeyService> hotKeys_;
+};
+
 } // namespace vandrel

@@ -88,6 +88,7 @@ public:
     {
         capture_->setPlatform(pointer_);
         ActionProvider::Dependencies d;
+        d.hotKeys = hotKeys_;
         d.windowService = [w = window_] { return std::static_pointer_cast<IWindowService>(w); };
         d.windowRepository = [r = repositories_] { return r->window(); };
         d.toolsRepository = [r = repositories_] { return r->tools(); };
@@ -111,6 +112,7 @@ public:
     RecordingWindowService& window() { return *window_; }
     FakeFileDialogs& dialogs() { return *dialogs_; }
     FakePointer& pointer() { return *pointer_; }
+    FakeHotKeys& hotKeys() { return *hotKeys_; }
 
 private:
     // A folder whose application-data folder exists, as the start-up makes it.
@@ -123,6 +125,7 @@ private:
 
     std::shared_ptr<RepositoryProvider> repositories_;
     std::shared_ptr<RecordingWindowService> window_;
+    std::shared_ptr<FakeHotKeys> hotKeys_ = std::make_shared<FakeHotKeys>();
     std::shared_ptr<FakeFileDialogs> dialogs_;
     std::shared_ptr<FakePaths> paths_;
     std::shared_ptr<FakePointer> pointer_;

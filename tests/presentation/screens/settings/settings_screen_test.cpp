@@ -1,0 +1,385 @@
+#include "presentation/common/app_theme.h"
+#include "presentation/screens/screen_harness.h"
+#include "presentation/screens/settings/hot_key_field.h"
+#include "presentation/screens/settings/settings_screen.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/app_text_field.h"
+#include "presentation/widgets/scaffold_dialog.h"
+#include "presentation/widgets/test_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QTest>
+
+#include <linux/input-event-codes.h>
+
+namespace vandrel::test {
+namespace {
+
+// X key codes of the keys the tests press (the Linux key code + 8).
+constexpr quint32 xKey(int linuxCode)
+{
+    return static_cast<quint32>(linuxCode + 8);
+}
+
+AppHotKeyItem item(PhysicalKey key, std::optional<std::vector<AppHotKeyModifier>> modifiers)
+{
+    return AppHotKeyItem{key, std::move(modifiers), AppHotKeyOperation::screenshot};
+}
+
+const AppHotKeyItem kStored = item(PhysicalKey::letter('X'), std::vector{AppHotKeyModifier::control, AppHotKeyModifier::alt});
+
+// The window with the Settings screen over the editor; its configuration holds a fake hot-key
+// service and a fresh database.
+class SettingsScreenTest : public ::testing::Test {
+protected:
+    SettingsScreenTest()
+        : harness({{pages::settings, [](const PageRouteInfo&) { return std::make_unique<SettingsScreen>(); }}},
+                  configuration)
+    {
+    }
+
+    void storeHotKey(const AppHotKeyItem& stored)
+    {
+        ThreadReply<void> storing = harness.settings().setHotKey(stored);
+        ASSERT_TRUE(waitFor([&] { return storing.isDone(); }));
+    }
+    void open()
+    {
+        (void)harness.router().navigateToSettingsScreen();
+        settle();
+        ASSERT_EQ(harness.pageNames(), (std::vector<QString>{pages::editor, pages::settings}));
+        harness.window()->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return harness.window()->isActiveWindow(); }));
+    }
+    HotKeyField* hotKeyField() const { return findNamed<HotKeyField>(harness.top(), "settingsHotKey"); }
+    QLineEdit* hotKeyEdit() const { return hotKeyField()->textField()->lineEdit(); }
+    AppDropDownField<Locale>* languageField() const
+    {
+        return findNamed<AppDropDownField<Locale>>(harness.top(), "settingsLanguage");
+    }
+    // The first label of the body, in the language the screen is shown in.
+    QString languageLabel() const
+    {
+        for (QLabel* label : descendants<QLabel>(harness.top()))
+            if (label->text() == "Language" || label->text() == QString::fromUtf8("Язык"))
+                return label->text();
+        return {};
+    }
+
+    // Focuses the hot-key field and waits until it records.
+    void startRecording()
+    {
+        hotKeyEdit()->setFocus(Qt::MouseFocusReason);
+        ASSERT_TRUE(waitFor([&] { return !configuration->hotKeys().unset.empty(); }));
+        settle();
+    }
+    // A key event as the X server delivers it, sent where the focus is (or to the field).
+    void key(QEvent::Type type, int linuxCode)
+    {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : hotKeyEdit();
+        QKeyEvent event(type, Qt::Key_unknown, Qt::NoModifier, xKey(linuxCode), 0, 0);
+        QCoreApplication::sendEvent(target, &event);
+    }
+    // Presses the keys in order, then releases the last one: the recording ends at the release.
+    void record(const std::vector<int>& keys)
+    {
+        for (int code : keys)
+            key(QEvent::KeyPress, code);
+        key(QEvent::KeyRelease, keys.back());
+        ASSERT_TRUE(waitFor([&] { return !hotKeyField()->isBusy(); }));
+        settle();
+    }
+    std::vector<AppHotKeyItem> storedItems() const { return harness.settings().hotKeysObs.value(); }
+
+    std::shared_ptr<TestConfiguration> configuration = std::make_shared<TestConfiguration>();
+    ScreenHarness harness;
+};
+
+TEST_F(SettingsScreenTest, ShowsTheStoredHotKeyAndKeepsItsGrabStoredWhileRecordingOnlySuspended)
+{
+    storeHotKey(kStored);
+    open();
+    EXPECT_EQ(hotKeyField()->textField()->text(), "Ctrl + Alt + X");
+    startRecording();
+    EXPECT_EQ(configuration->hotKeys().unset, std::vector{AppHotKeyOperation::screenshot});
+    EXPECT_EQ(storedItems(), std::vector{kStored}) << "recording only suspends the grab";
+    key(QEvent::KeyPress, KEY_LEFTCTRL);
+    key(QEvent::KeyPress, KEY_LEFTSHIFT);
+    EXPECT_EQ(hotKeyField()->textField()->text(), "Ctrl + Shift");
+}
+
+// Each row: the keys pressed (the last one released), what gets stored and registered, what the
+// field shows and the error under it.
+TEST_F(SettingsScreenTest, RecordsACombinationOrRestoresTheStoredKey)
+{
+    const struct Case {
+        const char* name;
+        std::vector<int> keys;
+        std::optional<AppHotKeyItem> registered; // none: the stored key is registered again
+        QString shown;
+        QString error;
+    } cases[] = {
+        {"modifiers in the order first held", {KEY_LEFTCTRL, KEY_RIGHTSHIFT, KEY_S},
+         item(PhysicalKey::letter('S'), std::vector{AppHotKeyModifier::control, AppHotKeyModifier::shift}),
+         "Ctrl + Shift + S", ""},
+        {"a special key alone", {KEY_F5}, item(PhysicalKey::function(5), std::nullopt), "F5", ""},
+        {"an ordinary key alone", {KEY_A}, std::nullopt, "A", "Use some modifier to assign this key"},
+        {"Caps Lock is no modifier", {KEY_CAPSLOCK, KEY_A}, std::nullopt, "A", "Use some modifier to assign this key"},
+        {"a modifier tapped alone", {KEY_LEFTCTRL}, std::nullopt, "Ctrl + Alt + X", ""},
+        {"the first key stays", {KEY_LEFTMETA, KEY_P, KEY_Q}, item(PhysicalKey::letter('P'), std::vector{AppHotKeyModifier::meta}),
+         "Meta + P", ""},
+    };
+    storeHotKey(kStored);
+    open();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        configuration->hotKeys().registered.clear();
+        startRecording();
+        record(c.keys);
+        EXPECT_FALSE(hotKeyEdit()->hasFocus()) << "a key release ends the recording";
+        const AppHotKeyItem expected = c.registered.value_or(kStored);
+        ASSERT_FALSE(configuration->hotKeys().registered.empty());
+        EXPECT_EQ(configuration->hotKeys().registered.back(), expected);
+        EXPECT_EQ(storedItems(), std::vector{expected});
+        EXPECT_EQ(hotKeyField()->textField()->text(), c.shown);
+        EXPECT_EQ(hotKeyField()->errorText(), c.error);
+        // Back to the stored key for the next row.
+        storeHotKey(kStored);
+        settle();
+    }
+}
+
+TEST_F(SettingsScreenTest, ACombinationTakenElsewhereShowsTheErrorAndTheOldKeyWorksAgain)
+{
+    const AppHotKeyItem taken = item(PhysicalKey::letter('T'), std::vector{AppHotKeyModifier::control});
+    configuration->hotKeys().taken.push_back(taken);
+    storeHotKey(kStored);
+    open();
+    startRecording();
+    record({KEY_LEFTCTRL, KEY_T});
+    EXPECT_EQ(hotKeyField()->errorText(), "Hotkey is already in use");
+    EXPECT_EQ(hotKeyField()->textField()->text(), "Ctrl + T") << "the refused combination stays in view";
+    EXPECT_EQ(configuration->hotKeys().registered.back(), kStored);
+    EXPECT_EQ(storedItems(), std::vector{kStored});
+
+    // The next recording starts from nothing and clears the error once it ends.
+    startRecording();
+    record({KEY_LEFTALT, KEY_F2});
+    EXPECT_EQ(hotKeyField()->errorText(), "");
+    EXPECT_EQ(storedItems(), std::vector{item(PhysicalKey::function(2), std::vector{AppHotKeyModifier::alt})});
+}
+
+TEST_F(SettingsScreenTest, ClosingWhileRecordingGrabsTheStoredKeyAgain)
+{
+    storeHotKey(kStored);
+    open();
+    configuration->hotKeys().registered.clear();
+    startRecording();
+    key(QEvent::KeyPress, KEY_LEFTCTRL);
+    harness.router().pop();
+    settle();
+    EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor});
+    ASSERT_TRUE(waitFor([&] { return !configuration->hotKeys().registered.empty(); }));
+    EXPECT_EQ(configuration->hotKeys().registered.back(), kStored);
+    EXPECT_EQ(storedItems(), std::vector{kStored});
+
+    // The window's keys are its own again.
+    QKeyEvent press(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, xKey(KEY_A), 0, 0, QStringLiteral("a"));
+    auto* probe = new QLineEdit(harness.window());
+    probe->show();
+    probe->setFocus();
+    QCoreApplication::sendEvent(probe, &press);
+    EXPECT_EQ(probe->text(), "a");
+}
+
+TEST_F(SettingsScreenTest, ChoosingALanguageStoresItAndRendersTheOpenScreenAgain)
+{
+    open();
+    ASSERT_NE(languageField(), nullptr);
+    EXPECT_EQ(languageLabel(), "Language");
+    const std::vector<Locale> languages = languageField()->items();
+    ASSERT_EQ(languages.size(), 2u);
+    EXPECT_EQ(languages[0].languageCode, "ru");
+    EXPECT_EQ(languages[1].languageCode, "en");
+
+    languageField()->openMenu();
+    ASSERT_NE(languageField()->menu(), nullptr);
+    EXPECT_EQ(languageField()->menu()->rows(), (std::vector<QString>{QString::fromUtf8("Русский"), "English"}));
+    languageField()->menu()->choose(0);
+    settle();
+    ASSERT_TRUE(harness.settings().localeObs.value());
+    EXPECT_EQ(harness.settings().localeObs.value()->languageCode, "ru");
+    EXPECT_EQ(languageLabel(), QString::fromUtf8("Язык"));
+    EXPECT_EQ(languageField()->value().languageCode, "ru");
+    auto dialogs = descendants<ScaffoldDialog>(harness.top());
+    ASSERT_EQ(dialogs.size(), 1u);
+    EXPECT_EQ(dialogs.front()->card()->size(), QSize(600, 450));
+}
+
+TEST_F(SettingsScreenTest, ALanguageWithoutTextsShowsEnglish)
+{
+    harness.setLanguage(Locale{"de", std::string("DE")});
+    open();
+    EXPECT_EQ(languageField()->value().languageCode, "en");
+    EXPECT_EQ(languageLabel(), "Language");
+}
+
+TEST_F(SettingsScreenTest, ThemeSwitchRestylesTheScreenAndKeepsWhatItShows)
+{
+    storeHotKey(kStored);
+    harness.settings().setScreenshotDirectory("/home/someone/Pictures");
+    open();
+    harness.setTheme(AppThemeType::light);
+    const QImage light = grabImage(harness.window());
+    harness.setTheme(AppThemeType::dark);
+    const QImage dark = grabImage(harness.window());
+    const QColor darkText = AppTheme::dark()->textTheme.body.color.toQColor();
+    bool labelFollows = false;
+    for (QLabel* label : descendants<QLabel>(harness.top()))
+        if (label->text() == "Language")
+            labelFollows = label->palette().color(QPalette::WindowText) == darkText;
+    EXPECT_TRUE(labelFollows);
+    EXPECT_NE(light, dark);
+    EXPECT_EQ(hotKeyField()->textField()->text(), "Ctrl + Alt + X");
+    EXPECT_EQ(findNamed<AppTextField>(harness.top(), "settingsFolder")->text(), "/home/someone/Pictures");
+}
+
+} // namespace
+} // namespace vandrel::test
+
+namespace vandrel::test {
+namespace {
+
+// The folder flow with the picker and the library under the test's control.
+class FakeSettingsInteractor : public ISettingsScreenInteractor {
+public:
+    IObservable<std::optional<Locale>>& localeObs() override { return locale; }
+    IObservable<std::optional<QString>>& screenshotDirectoryObs() override { return directory; }
+    void setLocale(Locale value) override { locale.setValue(std::move(value)); }
+    QCoro::Task<std::optional<QString>> selectDirectory(QString title, std::optional<QString> start) override
+    {
+        pickerTitle = title;
+        pickerStart = start;
+        co_return picked;
+    }
+    void setScreenshotDirectory(QString path) override { directory.setValue(std::move(path)); }
+    void findScreenshots(QString path) override { imported.push_back(path); }
+
+    Observable<std::optional<Locale>> locale;
+    Observable<std::optional<QString>> directory{QString("/old")};
+    std::optional<QString> picked;
+    QString pickerTitle;
+    std::optional<QString> pickerStart;
+    QStringList imported;
+};
+
+// Answers the question as the test says; like the real one, showing it closes the Settings screen.
+class FakeSettingsRouter : public ISettingsScreenRouter {
+public:
+    explicit FakeSettingsRouter(AppRouter router) : router_(router) {}
+    QCoro::Task<std::optional<bool>> navigateToDialog(DialogScreenInput<bool> input) override
+    {
+        asked.push_back(input);
+        router_.pop();
+        co_return answer;
+    }
+    void close() override { router_.pop(); }
+
+    std::optional<bool> answer;
+    std::vector<DialogScreenInput<bool>> asked;
+
+private:
+    AppRouter router_;
+};
+
+class FolderSettingsScreen : public SettingsScreen {
+public:
+    FolderSettingsScreen(std::shared_ptr<FakeSettingsInteractor> interactor, std::shared_ptr<FakeSettingsRouter>* router)
+        : interactor_(std::move(interactor)), router_(router)
+    {
+    }
+
+protected:
+    std::shared_ptr<ISettingsScreenInteractor> buildInteractor(QWidget*) override { return interactor_; }
+    std::shared_ptr<ISettingsScreenRouter> buildRouter(QWidget* context) override
+    {
+        *router_ = std::make_shared<FakeSettingsRouter>(AppRouter::of(context));
+        (*router_)->answer = answer;
+        return *router_;
+    }
+
+public:
+    std::optional<bool> answer;
+
+private:
+    std::shared_ptr<FakeSettingsInteractor> interactor_;
+    std::shared_ptr<FakeSettingsRouter>* router_;
+};
+
+TEST(SettingsScreenFolder, AsksWhetherToImportAndStoresOnlyAnAnsweredChoice)
+{
+    const struct Case {
+        const char* name;
+        std::optional<QString> picked;
+        std::optional<bool> answer;
+        QString stored;
+        QStringList imported;
+        bool asked;
+    } cases[] = {
+        {"Yes imports", QString("/new"), true, "/new", {"/new"}, true},
+        {"No only stores", QString("/new"), false, "/new", {}, true},
+        {"Cancel stores nothing", QString("/new"), std::nullopt, "/old", {}, true},
+        {"the picker cancelled", std::nullopt, true, "/old", {}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto interactor = std::make_shared<FakeSettingsInteractor>();
+        interactor->picked = c.picked;
+        std::shared_ptr<FakeSettingsRouter> router;
+        const std::optional<bool> answer = c.answer;
+        ScreenHarness harness({{pages::settings,
+                                [&](const PageRouteInfo&) {
+                                    auto screen = std::make_unique<FolderSettingsScreen>(interactor, &router);
+                                    screen->answer = answer;
+                                    return screen;
+                                }}},
+                              std::make_shared<TestConfiguration>());
+        (void)harness.router().navigateToSettingsScreen();
+        settle();
+        auto* pick = findNamed<AppButtonIcon>(harness.top(), "settingsPickFolder");
+        ASSERT_NE(pick, nullptr);
+        QTest::mouseClick(pick, Qt::LeftButton);
+        settle();
+        EXPECT_EQ(interactor->pickerTitle, "Select screenshot directory");
+        EXPECT_EQ(interactor->pickerStart, QString("/old"));
+        EXPECT_EQ(interactor->directory.value(), c.stored);
+        EXPECT_EQ(interactor->imported, c.imported);
+        ASSERT_NE(router, nullptr);
+        ASSERT_EQ(router->asked.size(), c.asked ? 1u : 0u);
+        if (c.asked) {
+            const DialogScreenInput<bool>& question = router->asked.front();
+            EXPECT_EQ(question.title, "Folder change");
+            EXPECT_EQ(question.message, "Do you want to add images from the selected folder to the screenshot history?");
+            ASSERT_EQ(question.buttons.size(), 3u);
+            EXPECT_EQ(question.buttons[0].text, "Yes");
+            EXPECT_EQ(question.buttons[0].value, true);
+            EXPECT_EQ(question.buttons[1].text, "No");
+            EXPECT_EQ(question.buttons[1].value, false);
+            EXPECT_EQ(question.buttons[2].text, "Cancel");
+            EXPECT_EQ(question.buttons[2].value, std::nullopt);
+            for (const auto& button : question.buttons)
+                EXPECT_FALSE(button.isPrimary);
+            EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor}) << "the Settings screen is closed";
+        }
+    }
+}
+
+} // namespace
+} // namespace vandrel::test
