@@ -9,7 +9,7 @@ namespace vandrel {
 
 namespace {
 
-constexpr uint32_t kPage = 0x70000;
+constexpr uint32_t kKeyboardPage = 0x70000;
 // The X server's evdev driver shifts Linux key codes by 8 (X reserves key codes below 8).
 constexpr uint32_t kEvdevOffset = 8;
 
@@ -68,7 +68,7 @@ std::optional<uint32_t> hidUsageForX11Keycode(uint32_t keycode)
     const uint16_t usage = kUsages[keycode - kEvdevOffset];
     if (usage == 0)
         return std::nullopt;
-    return kPage | usage;
+    return kKeyboardPage | usage;
 }
 
 } // namespace vandrel

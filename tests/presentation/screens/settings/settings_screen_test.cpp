@@ -76,8 +76,9 @@ protected:
     // Focuses the hot-key field and waits until it records.
     void startRecording()
     {
+        const std::size_t suspended = configuration->hotKeys().unset.size();
         hotKeyEdit()->setFocus(Qt::MouseFocusReason);
-        ASSERT_TRUE(waitFor([&] { return !configuration->hotKeys().unset.empty(); }));
+        ASSERT_TRUE(waitFor([&] { return configuration->hotKeys().unset.size() > suspended; }));
         settle();
     }
     // A key event as the X server delivers it, sent where the focus is (or to the field).
