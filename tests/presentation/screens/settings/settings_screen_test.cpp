@@ -1,3 +1,4 @@
+#include "data/database_server.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/screen_harness.h"
 #include "presentation/screens/settings/hot_key_field.h"
@@ -99,6 +100,14 @@ protected:
     }
     std::vector<AppHotKeyItem> storedItems() const { return harness.settings().hotKeysObs.value(); }
 
+    // Hot keys stored without waiting (a grab restored as the screen closed) finish before the
+    // window goes.
+    void TearDown() override
+    {
+        DatabaseServer::drainAll();
+        settle();
+    }
+
     std::shared_ptr<TestConfiguration> configuration = std::make_shared<TestConfiguration>();
     ScreenHarness harness;
 };
@@ -114,6 +123,8 @@ TEST_F(SettingsScreenTest, ShowsTheStoredHotKeyAndKeepsItsGrabStoredWhileRecordi
     key(QEvent::KeyPress, KEY_LEFTCTRL);
     key(QEvent::KeyPress, KEY_LEFTSHIFT);
     EXPECT_EQ(hotKeyField()->textField()->text(), "Ctrl + Shift");
+    record({KEY_LEFTSHIFT});
+    EXPECT_EQ(storedItems(), std::vector{kStored}) << "no key recorded: the stored one stays";
 }
 
 // Each row: the keys pressed (the last one released), what gets stored and registered, what the
