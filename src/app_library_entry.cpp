@@ -41,6 +41,24 @@ PageBuilders appPages()
     return pages;
 }
 
+// The notice of a damaged database, shown in the window once its router exists (the set-up may
+// give it before the routes are built).
+struct DatabaseRecoveryDialog {
+    std::shared_ptr<AppLocalization> localization;
+    std::optional<AppRouter> router;
+    std::optional<DatabaseRecoveryNotice> pending;
+
+    void showWhenReady()
+    {
+        if (!router || !pending)
+            return;
+        const DatabaseTranslation& texts = localization->translation().database;
+        AppFlowRouter::showMessage(*router, texts.recovered.title, texts.recovered.message(pending->damagedPath),
+                                   texts.recovered.close);
+        pending.reset();
+    }
+};
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandrel::Engine* engine)
@@ -52,7 +70,9 @@ extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandr
     AppStartup startup;
     // The desktop's light or dark preference, for the "system" theme.
     auto scheme = std::make_shared<SystemColorScheme>();
-    startup.bindUiKit = [localization, scheme](AppEnvironment& environment,
+    auto recoveryDialog = std::make_shared<DatabaseRecoveryDialog>();
+    recoveryDialog->localization = localization;
+    startup.bindUiKit = [localization, scheme, recoveryDialog](AppEnvironment& environment,
                                                const std::shared_ptr<AppConfiguration>& configuration,
                                                const std::shared_ptr<Analytics>& analytics) {
         environment.setTranslationLocale = [localization](const std::optional<Locale>& locale) {
@@ -65,18 +85,24 @@ extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandr
             const AppThemeType type = live ? live->repositoryProvider().app()->themeObs.peek() : AppThemeType::system;
             return themeFor(type, scheme.get())->windowTheme.backgroundColor;
         };
+        environment.showDatabaseRecovery = [recoveryDialog](const DatabaseRecoveryNotice& notice) {
+            recoveryDialog->pending = notice;
+            recoveryDialog->showWhenReady();
+        };
         auto tracker = std::make_shared<AppAnalytics>(analytics);
         environment.trackAppOpen = [tracker] { tracker->events().appOpen(); };
     };
-    startup.rootView = [localization, scheme](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
+    startup.rootView = [localization, scheme, recoveryDialog](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
         ApplicationParts parts;
         parts.pages = appPages();
         parts.firstShown = [] {
             if (!loadAppFonts())
                 Logger("AppEntry").warning("Some interface fonts could not be loaded");
         };
-        parts.flow = [localization](IAppConfiguration& configuration, AppRouterConfig& routes,
-                                    std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
+        parts.flow = [localization, recoveryDialog](IAppConfiguration& configuration, AppRouterConfig& routes,
+                                                    std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {
+            recoveryDialog->router = AppRouter::of(routes);
+            recoveryDialog->showWhenReady();
             auto flow = std::make_unique<AppFlow>(std::move(child), localization, std::make_shared<AppFlowRouter>(routes),
                                                   std::make_shared<AppFlowInteractor>(configuration));
             // At once: the hot key works while the main window waits hidden.

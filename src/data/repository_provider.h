@@ -30,6 +30,7 @@ public:
     std::shared_ptr<ScreenshotRepository> screenshot() { return screenshot_.get(); }
     std::shared_ptr<WindowRepository> window() { return window_.get(); }
     std::shared_ptr<ToolsRepository> tools() { return tools_.get(); }
+    std::shared_ptr<Database> database() { return databaseProvider_->get()->database(); }
 
 private:
     std::shared_ptr<DiProviderBuilder<DatabaseProvider>> databaseProvider_;

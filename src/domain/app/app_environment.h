@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/database_repair.h"
 #include "entities/color.h"
 #include "entities/locale.h"
 
@@ -30,6 +31,8 @@ struct AppEnvironment {
     std::function<void()> warmUpCapture;
     // Notes that a step of the start is done (for measuring the start; nothing when not given).
     std::function<void(const char* step)> markStartup;
+    // Tells the user that the damaged database file was moved aside and a fresh one started.
+    std::function<void(const DatabaseRecoveryNotice&)> showDatabaseRecovery;
     // Ends the process with the code.
     std::function<void(int)> exitProcess;
     // Expires when the window's engine ends; work that resumes later stops there. Never expires

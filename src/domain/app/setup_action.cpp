@@ -103,6 +103,19 @@ void checkForUpdateOnFocus(SetupSession& session, const std::shared_ptr<IUpdater
     timer.start(session.updateCheckDelay);
 }
 
+// A damaged database file was moved aside when it was opened: the user hears of it once, here.
+QCoro::Task<void> showDatabaseRecovery(std::shared_ptr<Database> database, std::shared_ptr<AppEnvironment> environment)
+{
+    ThreadReply<std::optional<DatabaseRecoveryNotice>> taking = database->takeRecoveryNotice();
+    const std::optional<DatabaseRecoveryNotice> notice = co_await taking;
+    environment->ensureWindowOpen();
+    if (!notice)
+        co_return;
+    Logger::w("The damaged database was moved to " + notice->damagedPath.toStdString() + ": " + notice->problem);
+    if (environment->showDatabaseRecovery)
+        environment->showDatabaseRecovery(*notice);
+}
+
 } // namespace
 
 SetupAction::SetupAction(Dependencies dependencies) : d_(std::move(dependencies)) {}
@@ -331,6 +344,8 @@ void SetupAction::applyWindowOptionsAfterFrame(WinOptions branch)
         }
         if (main && d.environment->warmUpCapture)
             d.environment->warmUpCapture();
+        if (main)
+            runUnawaited(showDatabaseRecovery(d.repositories->database(), d.environment), "showDatabaseRecovery");
     });
 }
 

@@ -31,11 +31,15 @@ void AppFlowRouter::navigateToAboutScreen()
 
 void AppFlowRouter::showSaveFailure(QString title, QString message, QString closeLabel)
 {
-    AppRouter router = AppRouter::of(routes_);
+    showMessage(AppRouter::of(routes_), std::move(title), std::move(message), std::move(closeLabel));
+}
+
+void AppFlowRouter::showMessage(AppRouter router, QString title, QString message, QString closeLabel)
+{
     if (!router.isValid())
         return;
     DialogScreenInput<bool> input{std::move(title), std::move(message), {DialogButtonInfo<bool>{std::move(closeLabel), true, true}}};
-    runUnawaited(askOnce(router, std::move(input)), "showSaveFailure");
+    runUnawaited(askOnce(router, std::move(input)), "showMessage");
 }
 
 } // namespace vandrel

@@ -6,6 +6,7 @@
 
 namespace vandrel {
 
+class AppRouter;
 class AppRouterConfig;
 
 // Where the application flow navigates in the main window.
@@ -23,6 +24,8 @@ public:
 
     void navigateToAboutScreen() override;
     void showSaveFailure(QString title, QString message, QString closeLabel) override;
+    // Shows a message in the router's window with one button that closes it; nothing waits for it.
+    static void showMessage(AppRouter router, QString title, QString message, QString closeLabel);
 
 private:
     const AppRouterConfig& routes_;

@@ -332,6 +332,52 @@ TEST_F(SetupActionTest, ScreenshotFolder)
     EXPECT_EQ(storedSetting("screenshotDirectory"), QDir(folder).filePath("data").toStdString());
 }
 
+TEST_F(SetupActionTest, TheMainWindowTellsOnceOfADamagedDatabase)
+{
+    struct Case {
+        const char* name;
+        bool damaged;
+        bool mainWindow;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"damaged file, main window", true, true, true},
+        {"sound file, main window", false, true, false},
+        {"damaged file, capture window", true, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        folder = tempFolder();
+        if (c.damaged)
+            writeFile(QDir(folder).filePath("app.sqlite"), QByteArray(8192, 'x'));
+        repositories = repositoriesIn(folder);
+        paths = std::make_shared<FakePaths>(folder);
+        window.reset();
+        std::vector<DatabaseRecoveryNotice> notices;
+        environment->showDatabaseRecovery = [&](const DatabaseRecoveryNotice& notice) { notices.push_back(notice); };
+
+        ASSERT_TRUE(runSetup(c.mainWindow).isSuccess());
+        if (c.shown) {
+            ASSERT_TRUE(waitFor([&] { return !notices.empty(); }));
+        }
+        settle();
+        ASSERT_EQ(notices.size(), c.shown ? 1u : 0u);
+        if (c.shown) {
+            EXPECT_TRUE(notices.front().damagedPath.startsWith(QDir(folder).filePath("app.sqlite.damaged-")));
+            EXPECT_TRUE(QFileInfo::exists(notices.front().damagedPath)) << "the damaged file is kept";
+            // A later set-up in the process does not tell again.
+            window.reset();
+            ASSERT_TRUE(runSetup().isSuccess());
+            settle();
+            EXPECT_EQ(notices.size(), 1u);
+        } else if (c.damaged) {
+            EXPECT_TRUE(await(repositories->database()->takeRecoveryNotice()))
+                << "the notice waits for the main window";
+        }
+    }
+    environment->showDatabaseRecovery = nullptr;
+}
+
 TEST_F(SetupActionTest, AFailedStepEndsTheSetUpWithAnErrorAndAppliesNothing)
 {
     struct ThrowingTray : FakeTray {
