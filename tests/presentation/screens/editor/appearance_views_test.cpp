@@ -6,6 +6,7 @@
 #include "draw/models/color_brush.h"
 #include "presentation/screens/editor/inspector/appearance_driver_views.h"
 #include "presentation/screens/editor/inspector/driver_widget.h"
+#include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/control_support.h"

@@ -119,19 +119,4 @@ private:
     ScopedSubscription watch_;
 };
 
-// The text's size, line height and letter spacing; each change an undo step restoring the whole
-// style.
-class TextStyleDriverView : public QWidget {
-public:
-    TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
-                        QWidget* parent = nullptr);
-
-    // The number boxes, in the order size, line height, letter spacing.
-    const std::vector<QWidget*>& fields() const { return fields_; }
-
-private:
-    std::vector<std::shared_ptr<Driver<double>>> numberDrivers_;
-    std::vector<QWidget*> fields_;
-};
-
 } // namespace vandrel

@@ -3,6 +3,7 @@
 #include "presentation/screens/editor/inspector/appearance_driver_views.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
 #include "presentation/screens/editor/inspector/number_driver_views.h"
+#include "presentation/screens/editor/inspector/text_style_driver_view.h"
 
 #include <QDebug>
 

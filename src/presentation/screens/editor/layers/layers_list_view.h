@@ -4,6 +4,7 @@
 #include "presentation/screens/editor/layers/layer_drop.h"
 #include "presentation/screens/editor/layers/layers_list_presenter.h"
 #include "presentation/screens/editor/layers/layers_model.h"
+#include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/control_support.h"
 
 #include <QLineEdit>
@@ -18,8 +19,6 @@
 class QSvgRenderer;
 
 namespace vandrel {
-
-class AppMenuPopup;
 
 // Paints a layer row: its background by the node's selection and hover, the name on one line, then
 // the lock and the eye icon. No widget per row.

@@ -1,0 +1,194 @@
+#include "presentation/screens/editor/inspector/text_style_driver_view.h"
+
+#include "app/app_configuration.h"
+#include "core/views/inherited_value.h"
+#include "data/app_repository.h"
+#include "presentation/common/translation.h"
+#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/screens/editor/inspector/driver_numbers.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
+#include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/control_support.h"
+
+#include <QHBoxLayout>
+#include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
+#include <stdexcept>
+
+namespace vandrel {
+
+namespace dn = driver_numbers;
+
+namespace {
+
+FontWeight weightOf(const DrawTextStyle& style)
+{
+    const int hundreds = std::clamp(static_cast<int>(std::lround(style.fontWeight() / 100.0)), 1, 9);
+    return fontWeightFromValue(hundreds * 100).value_or(FontWeight::w400);
+}
+
+FontStyle postureOf(const DrawTextStyle& style)
+{
+    return style.fontStyle() == DrawFontStyle::italic ? FontStyle::italic : FontStyle::normal;
+}
+
+DrawTextStyle withFace(const DrawTextStyle& style, const FontInfoStyle& face)
+{
+    return style.copyWith({.fontStyle = face.style == FontStyle::italic ? DrawFontStyle::italic : DrawFontStyle::normal,
+                           .fontWeight = weightValue(face.weight)});
+}
+
+// The fonts of the window's application repository, none outside a window.
+Observable<TextStyleDriverView::Fonts, NeverEqual<TextStyleDriverView::Fonts>>* windowFonts(QWidget* context)
+{
+    auto* provider = InheritedValue<IAppConfiguration>::of(context);
+    if (!provider)
+        return nullptr;
+    try {
+        return &provider->value().repositoryProvider().app()->fontsObs;
+    } catch (const std::exception&) {
+        return nullptr;
+    }
+}
+
+} // namespace
+
+FontSelectVariant FontSelectVariant::from(const DrawTextStyle& style)
+{
+    return {style.fontFamily(), FontInfoStyle{weightOf(style), postureOf(style), false}};
+}
+
+std::size_t FontSelectVariant::hash() const
+{
+    return qHash(family) ^ (style.hash() << 1);
+}
+
+std::vector<FontSelectVariant> TextStyleDriverView::familyItems(const Fonts& fonts, FontWeight weight, FontStyle style)
+{
+    std::vector<FontSelectVariant> items;
+    items.reserve(fonts.size());
+    for (const auto& [name, info] : fonts) {
+        try {
+            items.push_back({name, info.findVariant(weight, style)});
+        } catch (const std::logic_error&) {
+            // A family without files has no face to offer.
+        }
+    }
+    return items;
+}
+
+TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
+                                         QWidget* parent)
+    : QWidget(parent), driver_(std::move(driver)), fonts_(windowFonts(parent)), shown_(driver_->getValue())
+{
+    const auto& t = textsOf(parent).editor.inspector.textStyle;
+    const std::weak_ptr<TextStyleDriver> weak = driver_;
+    const auto write = [weak](const auto& change) {
+        if (auto d = weak.lock())
+            d->setValue(change(d->getValue()));
+    };
+
+    family_ = new AppDropDownField<FontSelectVariant>(
+        {}, FontSelectVariant::from(shown_),
+        [write](const FontSelectVariant& v) {
+            write([&](const DrawTextStyle& s) { return withFace(s, v.style).copyWith({.fontFamily = v.family}); });
+        },
+        [](const FontSelectVariant& v, bool) { return v.family; });
+    family_->setMenuWidth(200);
+    family_->setLivePreviewEnabled(true);
+    style_ = new AppDropDownField<FontInfoStyle>(
+        {}, FontInfoStyle{weightOf(shown_), postureOf(shown_), false},
+        [write](const FontInfoStyle& face) { write([&](const DrawTextStyle& s) { return withFace(s, face); }); },
+        [](const FontInfoStyle& face, bool) { return face.label(); });
+    style_->setLeadingIcon(AppVectorAsset::textWeight);
+    style_->setLivePreviewEnabled(true);
+
+    const auto box = [&](AppVectorAsset icon, DriverField<DrawTextStyle, double>::TextOf text,
+                         std::optional<double> (*parse)(const QString&),
+                         std::function<DrawTextStyle(const DrawTextStyle&, double)> set,
+                         std::vector<QString> presets) {
+        DriverFieldOptions<DrawTextStyle, double> o = decimalOptions<DrawTextStyle>(
+            controller, [set](const DrawTextStyle& style, const double& p) { return set(style, p); });
+        o.parser = parse;
+        o.presets = std::move(presets);
+        o.presetsLivePreview = true;
+        auto* field = numberField<DrawTextStyle, double>(driver_, std::move(text), icon, o);
+        fields_.push_back(field);
+        return field;
+    };
+    const std::vector<QString> percents = {"50%", "75%", "100%", "125%", "150%", "175%", "200%"};
+    auto* size = box(
+        AppVectorAsset::textSize, [](const DrawTextStyle& s) { return dn::trimmed(s.fontSize()); }, dn::parseDecimal,
+        [](const DrawTextStyle& s, double p) { return s.copyWith({.fontSize = std::max(0.0, p)}); },
+        {"8", "10", "12", "14", "16", "18", "20", "24", "32", "36", "40", "48", "56", "64", "96", "128"});
+    auto* lineHeight = box(
+        AppVectorAsset::textLineHeight,
+        [](const DrawTextStyle& s) { return dn::trimmed(s.height() * 100.0) + QStringLiteral("%"); },
+        dn::parsePercent,
+        [](const DrawTextStyle& s, double p) { return s.copyWith({.height = std::max(0.0, p / 100.0)}); }, percents);
+    auto* spacing = box(
+        AppVectorAsset::textLetterSpacing,
+        [](const DrawTextStyle& s) { return dn::trimmed(s.letterSpacing() * 100.0) + QStringLiteral("%"); },
+        dn::parsePercent, [](const DrawTextStyle& s, double p) { return s.copyWith({.letterSpacing = p / 100.0}); },
+        percents);
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(new DriverGroup(t.font, family_, this));
+    const auto pair = [&](QWidget* a, QWidget* b) {
+        auto* row = new QHBoxLayout;
+        row->setSpacing(8);
+        row->addWidget(a, 1);
+        row->addWidget(b, 1);
+        column->addLayout(row);
+    };
+    pair(new DriverGroup(t.size, size, this), new DriverGroup(t.style, style_, this));
+    pair(new DriverGroup(t.lineHeight, lineHeight, this), new DriverGroup(t.letterSpacing, spacing, this));
+
+    buildLists();
+    if (fonts_)
+        fontsWatch_ = ScopedSubscription(fonts_->addListener(VoidCallback([this] { buildLists(); })));
+    textWatch_ = ScopedSubscription(driver_->listenable().addListener(VoidCallback([this] { textChanged(); })));
+}
+
+TextStyleDriverView::~TextStyleDriverView() = default;
+
+void TextStyleDriverView::buildLists()
+{
+    static const Fonts none;
+    const Fonts& fonts = fonts_ ? fonts_->peek() : none;
+    const DrawTextStyle style = driver_->getValue();
+    shown_ = style;
+    if (!family_->isPreviewing()) {
+        family_->setItems(familyItems(fonts, weightOf(style), postureOf(style)));
+        family_->setValue(FontSelectVariant::from(style));
+    }
+    if (!style_->isPreviewing()) {
+        auto found = fonts.find(style.fontFamily());
+        style_->setItems(found != fonts.end() ? found->second.styles() : std::vector<FontInfoStyle>{});
+        style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
+        style_->setEnabled(found != fonts.end());
+    }
+}
+
+// The family list is made again only when the family changes; the style list when the family,
+// weight or posture does.
+void TextStyleDriverView::textChanged()
+{
+    const DrawTextStyle style = driver_->getValue();
+    const bool family = style.fontFamily() != shown_.fontFamily();
+    const bool face = family || style.fontWeight() != shown_.fontWeight() || style.fontStyle() != shown_.fontStyle();
+    if (family) {
+        buildLists();
+        return;
+    }
+    if (face && !style_->isPreviewing()) {
+        shown_ = style;
+        style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
+    }
+}
+
+} // namespace vandrel

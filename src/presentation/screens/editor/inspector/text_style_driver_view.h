@@ -1,0 +1,68 @@
+#pragma once
+
+#include "draw/controller/draw_controller.h"
+#include "draw/drawables/kind_drivers.h"
+#include "entities/font_info.h"
+
+#include <QWidget>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace vandrel {
+
+class DropDownFieldBase;
+template <class T>
+class AppDropDownField;
+
+// A family and one of its styles, as the font list offers them. Equal when the families are equal
+// and the styles have the same weight and posture (the default flag does not count).
+struct FontSelectVariant {
+    QString family;
+    FontInfoStyle style;
+
+    // The text style's family with its weight and posture (default flag clear).
+    static FontSelectVariant from(const DrawTextStyle& style);
+    bool operator==(const FontSelectVariant& other) const
+    {
+        return family == other.family && style == other.style;
+    }
+    std::size_t hash() const;
+};
+
+// The text's font: the family and style lists over the window's fonts, then its size, line height
+// and letter spacing. The family and style choices write straight through the driver (no undo
+// step, as the alignments); each number is an undo step restoring the whole style.
+class TextStyleDriverView : public QWidget {
+public:
+    using Fonts = std::map<QString, FontInfo>;
+
+    TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
+                        QWidget* parent = nullptr);
+    ~TextStyleDriverView() override;
+
+    AppDropDownField<FontSelectVariant>* familyList() const { return family_; }
+    AppDropDownField<FontInfoStyle>* styleList() const { return style_; }
+    // The number boxes, in the order size, line height, letter spacing.
+    const std::vector<QWidget*>& fields() const { return fields_; }
+
+    // The family list's items for a text of the weight and posture: each family with its style
+    // closest to them, in the fonts' order.
+    static std::vector<FontSelectVariant> familyItems(const Fonts& fonts, FontWeight weight, FontStyle style);
+
+private:
+    void buildLists();
+    void textChanged();
+
+    std::shared_ptr<TextStyleDriver> driver_;
+    Observable<Fonts, NeverEqual<Fonts>>* fonts_ = nullptr;
+    AppDropDownField<FontSelectVariant>* family_ = nullptr;
+    AppDropDownField<FontInfoStyle>* style_ = nullptr;
+    std::vector<QWidget*> fields_;
+    DrawTextStyle shown_;
+    ScopedSubscription fontsWatch_;
+    ScopedSubscription textWatch_;
+};
+
+} // namespace vandrel

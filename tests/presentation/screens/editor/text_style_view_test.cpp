@@ -1,0 +1,108 @@
+#include "data/app_repository.h"
+#include "draw/drawables/text_drawable.h"
+#include "presentation/screens/editor/inspector/text_style_driver_view.h"
+#include "presentation/widgets/app_drop_down_field.h"
+
+#include "driver_view_test_support.h"
+
+#include <gtest/gtest.h>
+
+namespace vandrel {
+namespace {
+
+// A family of one file per (weight, italic) pair.
+FontInfo family(const QString& name, std::vector<std::pair<FontWeight, bool>> faces)
+{
+    std::vector<FontDynamic> files;
+    for (const auto& [weight, italic] : faces) {
+        FontMetadata meta;
+        meta.italic = italic;
+        files.emplace_back(name, name + QString::number(weightValue(weight)) + (italic ? "i" : "") + ".ttf", weight,
+                           meta);
+    }
+    return FontInfo::fromFonts(name, std::move(files));
+}
+
+class TextStyleViewTest : public test::DriverViewTest {
+protected:
+    std::shared_ptr<TextDrawable> text = Drawable::make<TextDrawable>();
+    std::shared_ptr<TextStyleDriver> style;
+    TextStyleDriverView* view = nullptr;
+
+    void SetUp() override
+    {
+        DriverViewTest::SetUp();
+        TextStyleDriverView::Fonts fonts;
+        fonts.emplace("Duo", family("Duo", {{FontWeight::w400, false}, {FontWeight::w700, false}}));
+        fonts.emplace("Slant", family("Slant", {{FontWeight::w400, true}, {FontWeight::w400, false}}));
+        configuration->repositoryProvider().app()->setFonts(std::move(fonts));
+        ASSERT_TRUE(controller.addDrawable(text));
+        style = driverOf<TextStyleDriver>(*text);
+        view = dynamic_cast<TextStyleDriverView*>(showView(style));
+        ASSERT_NE(view, nullptr);
+    }
+
+    void setStyle(const DrawTextStyleChanges& changes)
+    {
+        style->setValue(style->getValue().copyWith(changes));
+        test::settle();
+    }
+    bool familyShown()
+    {
+        const auto& items = view->familyList()->items();
+        return std::find(items.begin(), items.end(), view->familyList()->value()) != items.end();
+    }
+};
+
+TEST(FontSelectVariant, EqualByFamilyWeightAndPosture)
+{
+    const FontSelectVariant a{"Duo", {FontWeight::w400, FontStyle::normal, true}};
+    EXPECT_EQ(a, (FontSelectVariant{"Duo", {FontWeight::w400, FontStyle::normal, false}})) << "the default flag";
+    EXPECT_EQ(a.hash(), (FontSelectVariant{"Duo", {FontWeight::w400, FontStyle::normal, false}}).hash());
+    EXPECT_NE(a, (FontSelectVariant{"Duo", {FontWeight::w400, FontStyle::italic, false}}));
+    EXPECT_NE(a, (FontSelectVariant{"Uno", {FontWeight::w400, FontStyle::normal, false}}));
+    const DrawTextStyle s = DrawTextStyle().copyWith({.fontFamily = "Duo", .fontStyle = DrawFontStyle::italic,
+                                                      .fontWeight = 600});
+    EXPECT_EQ(FontSelectVariant::from(s), (FontSelectVariant{"Duo", {FontWeight::w600, FontStyle::italic, false}}));
+}
+
+TEST_F(TextStyleViewTest, FamilyListShowsTheClosestFaceOfEachFamily)
+{
+    setStyle({.fontFamily = "Duo", .fontWeight = 500});
+    EXPECT_FALSE(familyShown()) << "Duo offers no weight 500";
+    ASSERT_EQ(view->familyList()->items().size(), 2u);
+    const FontSelectVariant duo = view->familyList()->items()[0];
+    EXPECT_EQ(duo.family, "Duo");
+
+    const std::size_t before = undoSteps();
+    view->familyList()->setLivePreview(duo);
+    view->familyList()->livePreviewAccept();
+    test::settle();
+    EXPECT_EQ(style->getValue().fontFamily(), "Duo");
+    EXPECT_EQ(FontSelectVariant::from(style->getValue()), duo) << "the face findVariant picked for 500";
+    EXPECT_EQ(undoSteps(), before) << "a family choice records no step";
+}
+
+TEST_F(TextStyleViewTest, StyleListFollowsTheFamily)
+{
+    setStyle({.fontFamily = "Slant", .fontWeight = 400});
+    std::vector<QString> labels;
+    for (const FontInfoStyle& face : view->styleList()->items())
+        labels.push_back(face.label());
+    EXPECT_EQ(labels, (std::vector<QString>{"Regular", "Regular Italic"})) << "upright first";
+    EXPECT_TRUE(view->styleList()->isEnabled());
+
+    view->styleList()->setLivePreview(view->styleList()->items()[1]);
+    view->styleList()->livePreviewAccept();
+    test::settle();
+    EXPECT_EQ(style->getValue().fontStyle(), DrawFontStyle::italic);
+
+    setStyle({.fontFamily = "Missing"});
+    EXPECT_TRUE(view->styleList()->items().empty());
+    EXPECT_FALSE(view->styleList()->isEnabled()) << "a family not in the list: no styles";
+    EXPECT_FALSE(familyShown());
+    EXPECT_EQ(style->getValue().fontFamily(), "Missing") << "the text keeps its family";
+}
+
+} // namespace
+} // namespace vandrel
