@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QVBoxLayout>
 
 namespace vandrel {
 
@@ -61,6 +62,16 @@ BuilderView::BuilderView(WidgetBuilder builder, QWidget* parent)
 std::unique_ptr<QWidget> BuilderView::build()
 {
     return builder_(this);
+}
+
+BuilderView* fillWithBuilder(QWidget* host, WidgetBuilder builder)
+{
+    auto* layout = new QVBoxLayout(host);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto* content = new BuilderView(std::move(builder));
+    layout->addWidget(content);
+    content->ensureBuilt();
+    return content;
 }
 
 } // namespace vandrel

@@ -54,4 +54,8 @@ private:
     WidgetBuilder builder_;
 };
 
+// Fills HOST edge to edge with one builder view, built at once so that whoever lays HOST out sees
+// its real size, and returns it.
+BuilderView* fillWithBuilder(QWidget* host, WidgetBuilder builder);
+
 } // namespace vandrel

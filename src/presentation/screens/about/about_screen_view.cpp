@@ -38,12 +38,7 @@ std::unique_ptr<QWidget> wrapped(QWidget* child)
 
 void AboutScreenView::init()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* content = new BuilderView([this](QWidget* context) { return buildDialog(context); });
-    layout->addWidget(content);
-    // Built now, so that the router lays the dialog out at its real size.
-    content->ensureBuilt();
+    fillWithBuilder(this, [this](QWidget* context) { return buildDialog(context); });
 }
 
 std::unique_ptr<QWidget> AboutScreenView::buildDialog(QWidget* context)

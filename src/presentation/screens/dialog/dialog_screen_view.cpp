@@ -33,9 +33,7 @@ protected:
 void DialogScreenViewBase::build(const QString& title, const QString& message, const std::vector<Button>& buttons,
                                  std::function<void(int)> onPressed)
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* content = new BuilderView([=](QWidget* context) -> std::unique_ptr<QWidget> {
+    fillWithBuilder(this, [=](QWidget* context) -> std::unique_ptr<QWidget> {
         const ScaffoldDialogTheme& theme = AppTheme::of(context).dialogTheme;
         auto card = std::make_unique<DialogCard>();
         auto* column = new QVBoxLayout(card.get());
@@ -74,8 +72,6 @@ void DialogScreenViewBase::build(const QString& title, const QString& message, c
         column->addLayout(actions);
         return card;
     });
-    layout->addWidget(content);
-    content->ensureBuilt();
 }
 
 } // namespace vandrel

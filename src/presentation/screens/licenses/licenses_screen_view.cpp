@@ -120,11 +120,7 @@ void LicensesPager::place()
 
 void LicensesScreenView::init()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* content = new BuilderView([this](QWidget* context) { return buildDialog(context); });
-    layout->addWidget(content);
-    content->ensureBuilt();
+    fillWithBuilder(this, [this](QWidget* context) { return buildDialog(context); });
     selection_ = ScopedSubscription(presenter().state->selectedPackage.addListenerValue(
         [this](const std::optional<int>& package) { onSelectedPackageChanged(package); }));
 }

@@ -45,12 +45,7 @@ Locale shownLocale(const std::optional<Locale>& stored, const std::vector<Locale
 
 void SettingsScreenView::init()
 {
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    auto* content = new BuilderView([this](QWidget* context) { return buildDialog(context); });
-    layout->addWidget(content);
-    // Built now, so that the router lays the dialog out at its real size.
-    content->ensureBuilt();
+    fillWithBuilder(this, [this](QWidget* context) { return buildDialog(context); });
 }
 
 std::unique_ptr<QWidget> SettingsScreenView::buildDialog(QWidget* context)
