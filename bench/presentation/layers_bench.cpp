@@ -3,6 +3,7 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "platform/microtask_queue.h"
+#include "presentation/screens/editor/layers/layers_list_component.h"
 #include "presentation/screens/editor/layers/layers_list_view.h"
 #include "resources/asset_bundle.h"
 
@@ -46,17 +47,18 @@ std::unique_ptr<DrawController> pageOfLayers(int count)
     return controller;
 }
 
-// The list made, laid out and painted once.
+// The list component made, laid out and painted once.
 void BM_LayersListBuild(benchmark::State& state)
 {
     auto controller = pageOfLayers(kLayers);
     for (auto _ : state) {
-        auto* list = new LayersListView(*controller);
-        list->resize(300, 800);
-        list->show();
-        list->viewport()->repaint();
+        auto* component = new LayersListComponent(*controller);
+        component->resize(300, 800);
+        component->attach();
+        component->show();
+        component->list()->viewport()->repaint();
         state.PauseTiming();
-        delete list;
+        delete component;
         drain();
         state.ResumeTiming();
     }
@@ -92,10 +94,12 @@ BENCHMARK(BM_PlainTreeViewBuild)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_LayersSelectionRepaint(benchmark::State& state)
 {
     auto controller = pageOfLayers(kLayers);
-    auto* list = new LayersListView(*controller);
-    list->resize(300, 800);
-    list->show();
+    auto* component = new LayersListComponent(*controller);
+    component->resize(300, 800);
+    component->attach();
+    component->show();
     drain();
+    LayersListView* list = component->list();
     const DrawableList nodes = controller->drawableController().root()->children().peek();
     std::size_t next = 0;
     for (auto _ : state) {
@@ -104,7 +108,7 @@ void BM_LayersSelectionRepaint(benchmark::State& state)
         drain();
         list->viewport()->repaint();
     }
-    delete list;
+    delete component;
 }
 BENCHMARK(BM_LayersSelectionRepaint)->Unit(benchmark::kMillisecond)->UseRealTime();
 

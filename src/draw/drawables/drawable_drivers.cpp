@@ -47,10 +47,12 @@ ScaleDriver::ScaleDriver(const DrawablePtr& node)
 {
 }
 
-SizeDriver::SizeDriver(const DrawablePtr& node)
+SizeDriver::SizeDriver(const DrawablePtr& node) : SizeDriver(node, whileParented(*node)) {}
+
+SizeDriver::SizeDriver(const DrawablePtr& node, std::shared_ptr<Observable<bool>> activeObs)
     : Driver<QSizeF>(
           node, [](Drawable& n) { return n.size(); }, node->sizeObs(), [](Drawable& n, QSizeF s) { n.setSize(s); },
-          whileParented(*node)),
+          std::move(activeObs)),
       node_(node)
 {
 }

@@ -23,11 +23,22 @@ public:
     explicit AnchorPointDriver(const DrawablePtr& node);
 };
 
-class PositionDriver final : public Driver<Pt> {
+// A node's position, with its anchor. Other positions (a multiple selection's) derive from it, so
+// the inspector shows any of them as a position.
+class PositionDriver : public Driver<Pt> {
 public:
     explicit PositionDriver(const DrawablePtr& node);
     // Shown beside the position.
     const std::shared_ptr<AnchorPointDriver>& anchorPointDriver() const { return anchor_; }
+
+protected:
+    // A position read and written by `get` and `set` on the owner, with the anchor given.
+    template <class Owner, class Get, class Set>
+    PositionDriver(const std::shared_ptr<Owner>& owner, Get get, IObservableBase& observable, Set set,
+                   std::shared_ptr<AnchorPointDriver> anchor)
+        : Driver<Pt>(owner, std::move(get), observable, std::move(set)), anchor_(std::move(anchor))
+    {
+    }
 
 private:
     std::shared_ptr<AnchorPointDriver> anchor_;
@@ -41,7 +52,7 @@ public:
 };
 
 // The node's fill, through its own getter and setter (a bullet forwards them to its circle).
-class FillPainterDriver final : public PainterDriver<FillPainter> {
+class FillPainterDriver : public PainterDriver<FillPainter> {
 public:
     explicit FillPainterDriver(const DrawablePtr& node);
 };
@@ -52,11 +63,15 @@ public:
 };
 
 // The size through the node's setter; the field reaches the aspect lock through the node.
-class SizeDriver final : public Driver<QSizeF> {
+class SizeDriver : public Driver<QSizeF> {
 public:
     explicit SizeDriver(const DrawablePtr& node);
     // None once the node is gone.
     DrawablePtr node() const { return node_.lock(); }
+
+protected:
+    // Active by the observable given (always when none).
+    SizeDriver(const DrawablePtr& node, std::shared_ptr<Observable<bool>> activeObs);
 
 private:
     std::weak_ptr<Drawable> node_;

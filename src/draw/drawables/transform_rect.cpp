@@ -115,7 +115,7 @@ void TransformRectMultiple::updateDrawableMatrix()
 }
 
 MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame)
-    : Driver<Pt>(
+    : PositionDriver(
           frame,
           [](TransformRectMultiple& f) {
               const Recto b = f.Drawable::bounds();
@@ -126,8 +126,9 @@ MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMult
               const Recto b = f.Drawable::bounds();
               f.setPosition(value - Pt(b.left(), b.top()));
               f.updateDrawableMatrix();
-          }),
-      anchor_(std::make_shared<AnchorPointDriver>(frame)), members_(frame->members())
+          },
+          std::make_shared<AnchorPointDriver>(frame)),
+      members_(frame->members())
 {
 }
 

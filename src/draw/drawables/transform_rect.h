@@ -2,14 +2,13 @@
 
 #include "draw/drawables/control.h"
 #include "draw/drawables/drawable.h"
+#include "draw/drawables/drawable_drivers.h"
 #include "draw/models/driver.h"
 
 #include <memory>
 #include <unordered_map>
 
 namespace vandrel {
-
-class AnchorPointDriver;
 
 // The selection frame: what stands for the current selection on the canvas (nothing, one drawable,
 // or several moved as one). It tells where the selection lies (its global matrix and its rectangle in
@@ -120,15 +119,13 @@ private:
 
 // The position of a multiple frame: its rectangle's top-left corner; setting it moves the frame and
 // with it every member. Always active.
-class MultiPositionDriver final : public Driver<Pt> {
+class MultiPositionDriver final : public PositionDriver {
 public:
     explicit MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame);
-    const std::shared_ptr<AnchorPointDriver>& anchorPointDriver() const { return anchor_; }
     // The drawables the frame moves.
     const DrawableList& members() const { return members_; }
 
 private:
-    std::shared_ptr<AnchorPointDriver> anchor_;
     DrawableList members_;
 };
 

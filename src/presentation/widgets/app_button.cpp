@@ -354,7 +354,13 @@ void AppButton::paintEvent(QPaintEvent*)
     const QRectF shape = shapeRect();
     const double inset = border ? borderWidth : 0.0;
     paintRoundedBox(painter, shape.adjusted(inset, inset, -inset, -inset), theme.radius.value_or(0.0),
-                    shownBackground(), border, borderWidth);
+                    shownBackground(), border, borderWidth, corners_);
+}
+
+void AppButton::setRoundedCorners(RoundedCorners corners)
+{
+    corners_ = corners;
+    update();
 }
 
 void AppButton::enterEvent(QEnterEvent*)

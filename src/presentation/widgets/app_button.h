@@ -65,6 +65,10 @@ public:
     void setSelected(bool selected);
     bool isSelected() const { return states().has(WidgetState::selected); }
     void setTooltip(const std::optional<QString>& tooltip);
+    // The corners the theme's radius rounds (all by default); a button joined to others in a bar
+    // rounds only its outer ones.
+    void setRoundedCorners(RoundedCorners corners);
+    RoundedCorners roundedCorners() const { return corners_; }
 
     void setOnPressed(std::function<void()> action) { onPressed_ = std::move(action); }
     void setOnDoublePressed(std::function<void()> action) { onDoublePressed_ = std::move(action); }
@@ -136,6 +140,7 @@ private:
     std::optional<double> width_;
     std::optional<double> height_;
     QSizeF tapTarget_;
+    RoundedCorners corners_;
     std::function<void()> onPressed_;
     std::function<void()> onDoublePressed_;
     std::function<void(QPointF)> onSecondaryDown_;

@@ -82,6 +82,13 @@ void DropDownFieldBase::openMenu()
         mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));
     const QPoint at = corner + menuOffset_.toPoint();
     hoveredRow_.reset();
+    std::function<void(QPainter&, int, const QRectF&)> paintRow;
+    if (paintsItems())
+        paintRow = [self = QPointer<DropDownFieldBase>(this), textStyle = theme.textStyle](
+                       QPainter& painter, int row, const QRectF& area) {
+            if (self)
+                self->paintItem(painter, row, false, area, textStyle);
+        };
     menu_ = AppMenuPopup::open(this, at, rowTexts(), currentRow(), style,
                                {.onHover =
                                     [this](std::optional<int> row) {
@@ -100,7 +107,8 @@ void DropDownFieldBase::openMenu()
                                         self->menu_ = nullptr;
                                         self->menuClosed(chosen);
                                         self->update();
-                                    }},
+                                    },
+                                .paintRow = std::move(paintRow)},
                                opensLeft_);
 }
 
@@ -120,6 +128,16 @@ void DropDownFieldBase::paintEvent(QPaintEvent* event)
     const QRectF arrow(area.right() - kIconSize, (height() - kIconSize) / 2, kIconSize, kIconSize);
     paintVector(painter, *arrowRenderer_, arrow, theme.arrowColor.resolve(states()));
     area.setRight(arrow.left());
+    if (paintsItems()) {
+        if (const std::optional<int> row = currentRow()) {
+            painter.save();
+            painter.setFont(theme.textStyle.qfont());
+            painter.setPen(qcolor(theme.textStyle.color));
+            paintItem(painter, *row, true, area, theme.textStyle);
+            painter.restore();
+        }
+        return;
+    }
     painter.setFont(theme.textStyle.qfont());
     painter.setPen(qcolor(theme.textStyle.color));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,

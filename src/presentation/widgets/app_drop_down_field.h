@@ -47,6 +47,13 @@ protected:
     virtual std::vector<QString> rowTexts() const = 0;
     virtual std::optional<int> currentRow() const = 0;
     virtual QString collapsedText() const = 0;
+    // Whether the items are drawn by the user's painter rather than as their text, and that
+    // drawing: the row's item (or the value, for the collapsed field) in the area given.
+    virtual bool paintsItems() const { return false; }
+    virtual void paintItem(QPainter& /*painter*/, int /*row*/, bool /*collapsed*/, const QRectF& /*area*/,
+                           const TextStyle& /*style*/) const
+    {
+    }
     // The pointer entered or left a row of the open menu.
     virtual void rowEntered(int row) = 0;
     virtual void rowLeft(int row) = 0;
@@ -76,13 +83,17 @@ private:
 //         [](ColorFormatType t, bool collapsed) { return collapsed ? shortLabel(t) : longLabel(t); });
 //
 // The collapsed field shows the text of the value (nothing when the value is not among the items);
-// the menu lists every item, the row of the value marked. Choosing a row calls onChanged with its
+// the menu lists every item, the row of the value marked. An item painter, when given, draws the
+// items (face and rows) instead of their texts. Choosing a row calls onChanged with its
 // value. With live preview on, the pointer entering a row applies its value at once (onChanged) and
 // leaving it, or closing the menu without a choice, puts back the value from before.
 template <class T>
 class AppDropDownField : public DropDownFieldBase {
 public:
     using TextOf = std::function<QString(const T& value, bool collapsed)>;
+    // Draws an item in the area (the collapsed field's face or a menu row) in place of its text.
+    using ItemPainter = std::function<void(QPainter& painter, const T& value, bool collapsed, const QRectF& area,
+                                           const TextStyle& style)>;
 
     AppDropDownField(std::vector<T> items, T value, std::function<void(const T&)> onChanged, TextOf text,
                      QWidget* parent = nullptr)
@@ -105,6 +116,11 @@ public:
     }
     const T& value() const { return value_; }
     const std::vector<T>& items() const { return items_; }
+    void setItemPainter(ItemPainter painter)
+    {
+        painter_ = std::move(painter);
+        update();
+    }
     void setLivePreviewEnabled(bool on) { livePreview_ = on; }
     bool isPreviewing() const { return previewing_; }
 
@@ -157,6 +173,13 @@ protected:
         return std::nullopt;
     }
     QString collapsedText() const override { return currentRow() ? text_(value_, true) : QString(); }
+    bool paintsItems() const override { return static_cast<bool>(painter_); }
+    void paintItem(QPainter& painter, int row, bool collapsed, const QRectF& area,
+                   const TextStyle& style) const override
+    {
+        if (painter_ && row >= 0 && row < static_cast<int>(items_.size()))
+            painter_(painter, items_[static_cast<std::size_t>(row)], collapsed, area, style);
+    }
     void rowEntered(int row) override
     {
         if (livePreview_)
@@ -191,6 +214,7 @@ private:
     T curValue_;
     std::function<void(const T&)> onChanged_;
     TextOf text_;
+    ItemPainter painter_;
     bool livePreview_ = false;
     bool previewing_ = false;
     std::optional<T> saved_;

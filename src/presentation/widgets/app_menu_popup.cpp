@@ -110,8 +110,14 @@ void AppMenuPopup::paintEvent(QPaintEvent*)
         if (hovered_ == i && style_.hoverColor)
             painter.fillRect(r, qcolor(*style_.hoverColor));
         painter.setPen(qcolor(style_.textStyle.color));
-        painter.drawText(QRectF(r).marginsRemoved(style_.rowPadding), Qt::AlignLeft | Qt::AlignVCenter,
-                         rows_[static_cast<std::size_t>(i)]);
+        const QRectF area = QRectF(r).marginsRemoved(style_.rowPadding);
+        if (callbacks_.paintRow) {
+            painter.save();
+            callbacks_.paintRow(painter, i, area);
+            painter.restore();
+            continue;
+        }
+        painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter, rows_[static_cast<std::size_t>(i)]);
     }
     painter.setClipping(false);
     if (style_.borderColor && style_.borderWidth > 0)

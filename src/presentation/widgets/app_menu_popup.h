@@ -12,6 +12,8 @@
 #include <optional>
 #include <vector>
 
+class QPainter;
+
 namespace vandrel {
 
 // How a menu looks.
@@ -44,6 +46,9 @@ public:
         // The row under the pointer, or none when the pointer left the rows.
         std::function<void(std::optional<int> row)> onHover;
         std::function<void(std::optional<int> chosen)> onClosed;
+        // Draws a row's content in place of its text, in the row's area inside its padding (the
+        // painter set to the menu's font and text colour).
+        std::function<void(QPainter& painter, int row, const QRectF& area)> paintRow;
     };
 
     // Opens at `position` in the window's coordinates, shifted back inside the window where it

@@ -69,8 +69,24 @@ std::vector<T*> descendants(const QWidget* widget)
 
 // A rounded rectangle: filled, then a border line of the width drawn on the outside of the shape
 // (as a stroke of the rectangle grown by half the width).
+// Which corners of a box are rounded: all by default; a button joined to others in a bar rounds
+// only its outer ones.
+struct RoundedCorners {
+    bool topLeft = true;
+    bool topRight = true;
+    bool bottomLeft = true;
+    bool bottomRight = true;
+
+    static RoundedCorners all() { return {}; }
+    static RoundedCorners none() { return {false, false, false, false}; }
+    static RoundedCorners left() { return {true, false, true, false}; }
+    static RoundedCorners right() { return {false, true, false, true}; }
+    bool operator==(const RoundedCorners&) const = default;
+};
+
 void paintRoundedBox(QPainter& painter, const QRectF& rect, double radius, const std::optional<Color>& fill,
-                     const std::optional<Color>& border, double borderWidth);
+                     const std::optional<Color>& border, double borderWidth,
+                     RoundedCorners corners = RoundedCorners::all());
 
 // A bordered rounded box filling the rectangle (the border inside it) with the text centred in it.
 void paintLabelBox(QPainter& painter, const QRectF& rect, double radius, const Color& fill, const Color& border,

@@ -9,6 +9,7 @@
 #include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/driver_field.h"
 
@@ -18,6 +19,9 @@
 
 #include <QLabel>
 #include <QPainter>
+
+#include <algorithm>
+#include <cstdlib>
 
 namespace vandrel {
 namespace {
@@ -109,6 +113,75 @@ TEST_F(AppearanceViewsTest, LineEndPainterDrawsTheStemIntoTheMark)
     EXPECT_EQ(qAlpha(mirrored.pixel(2, 12)), 0);
 }
 
+// How far two colours lie apart: the largest difference of one channel.
+int colorDistance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// Whether the 1-pixel stem at height y (drawn over two pixel rows) marks column x, against the
+// row's background at column `background`.
+bool stemAt(const QImage& image, int x, int y, int background)
+{
+    for (int row : {y - 1, y})
+        if (colorDistance(image.pixel(x, row), image.pixel(background, row)) > 40)
+            return true;
+    return false;
+}
+
+// Whether anything is drawn in the columns [from, to) at height y.
+bool inkBetween(const QImage& image, int from, int to, int y, int background)
+{
+    for (int x = from; x < to; ++x)
+        for (int row = y - 6; row <= y + 6; ++row)
+            if (colorDistance(image.pixel(x, row), image.pixel(background, row)) > 60)
+                return true;
+    return false;
+}
+
+TEST_F(AppearanceViewsTest, LineEndListsDrawEachEndOnTheFaceAndInTheMenu)
+{
+    auto arrow = Drawable::make<ArrowLineDrawable>();
+    ASSERT_TRUE(controller.addDrawable(arrow));
+    auto start = driverOf<StartLineEndTypeDriver>(*arrow);
+    auto end = driverOf<EndLineEndTypeDriver>(*arrow);
+    start->setValue(LineEndType::none);
+    end->setValue(LineEndType::none);
+    struct Case {
+        std::shared_ptr<DriverBase> driver;
+        bool mirrored;
+    };
+    for (const Case& c : {Case{end, false}, Case{start, true}}) {
+        SCOPED_TRACE(c.mirrored ? "start" : "end");
+        auto* view = show<LineEndDriverView>(c.driver);
+        DropDownFieldBase* list = view->list();
+        // The face: the preview 6 pixels in (after the field's inset), the stem of "none" running
+        // from the side the line comes from to the centre.
+        const QImage face = list->grab().toImage();
+        const int faceY = face.height() / 2;
+        const int faceLeft = 6;
+        EXPECT_EQ(stemAt(face, faceLeft + 3, faceY, 2), !c.mirrored);
+        EXPECT_EQ(stemAt(face, faceLeft + 21, faceY, 2), c.mirrored);
+        EXPECT_TRUE(inkBetween(face, faceLeft + 32, faceLeft + 60, faceY, 2)) << "the label after the preview";
+
+        // The menu: every row drawn the same way, inside the row's padding of 8.
+        list->openMenu();
+        test::settle();
+        AppMenuPopup* menu = list->menu();
+        ASSERT_NE(menu, nullptr);
+        ASSERT_EQ(menu->rows().size(), 7u);
+        const QImage rows = menu->grab().toImage();
+        const int rowY = menu->rowRect(0).center().y() + 1;
+        EXPECT_EQ(stemAt(rows, 8 + 3, rowY, 3), !c.mirrored);
+        EXPECT_EQ(stemAt(rows, 8 + 21, rowY, 3), c.mirrored);
+        EXPECT_TRUE(inkBetween(rows, 8 + 32, 8 + 60, rowY, 3));
+        const int squareY = menu->rowRect(6).center().y() + 1;
+        EXPECT_TRUE(inkBetween(rows, 8 + 13, 8 + 19, squareY, 3)) << "the square's mark about the centre";
+        menu->dismiss();
+        test::settle();
+    }
+}
+
 TEST_F(AppearanceViewsTest, AlignmentBarsShowAndWriteTheAlignment)
 {
     auto text = Drawable::make<TextDrawable>();
@@ -133,6 +206,33 @@ TEST_F(AppearanceViewsTest, AlignmentBarsShowAndWriteTheAlignment)
     mouse.click(vview->bar()->buttons()[1], vview->bar()->buttons()[1]->rect().center());
     test::settle();
     EXPECT_EQ(vertical->getValue(), TextAlignVertical::center());
+
+    // Joined into one bar: only the outer corners are rounded.
+    const std::vector<AppButton*>& buttons = view->bar()->buttons();
+    EXPECT_EQ(buttons[0]->roundedCorners(), RoundedCorners::left());
+    EXPECT_EQ(buttons[1]->roundedCorners(), RoundedCorners::none());
+    EXPECT_EQ(buttons[2]->roundedCorners(), RoundedCorners::none());
+    EXPECT_EQ(buttons[3]->roundedCorners(), RoundedCorners::right());
+    EXPECT_EQ(vview->bar()->buttons()[2]->roundedCorners(), RoundedCorners::right());
+    for (AppButton* button : buttons)
+        EXPECT_EQ(button->width(), buttons[0]->width()) << "a quarter of the bar each";
+    EXPECT_EQ(buttons[1]->x(), buttons[0]->x() + buttons[0]->width()) << "no gap between the buttons";
+
+    struct Corners {
+        RoundedCorners rounded;
+        bool topLeftOpen, topRightOpen;
+    };
+    for (const Corners& c : {Corners{RoundedCorners::left(), true, false}, Corners{RoundedCorners::none(), false, false},
+                             Corners{RoundedCorners::right(), false, true}}) {
+        QImage image(40, 32, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        paintRoundedBox(painter, QRectF(0, 0, 40, 32), 8, Color::black(), std::nullopt, 0, c.rounded);
+        painter.end();
+        EXPECT_EQ(qAlpha(image.pixel(0, 0)) == 0, c.topLeftOpen) << c.rounded.topLeft << c.rounded.topRight;
+        EXPECT_EQ(qAlpha(image.pixel(39, 0)) == 0, c.topRightOpen) << c.rounded.topLeft << c.rounded.topRight;
+        EXPECT_EQ(qAlpha(image.pixel(20, 16)), 255);
+    }
 }
 
 TEST_F(AppearanceViewsTest, TextStyleNumbersTakePercentsAndRestoreTheWholeStyle)

@@ -6,13 +6,19 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/drawables/text_drawable.h"
+#include "draw/drawables/transform_rect.h"
 #include "presentation/screens/editor/inspector/driver_numbers.h"
 #include "presentation/screens/editor/inspector/driver_widget.h"
 #include "presentation/screens/editor/inspector/drivers_column.h"
+#include "presentation/screens/editor/inspector/appearance_driver_views.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/size_presets_floating_panel.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include "driver_view_test_support.h"
 
@@ -118,6 +124,27 @@ TEST(DriverSections, PicksRowsInTableOrder)
     picked = pickSections(arrow->drivers());
     ASSERT_EQ(picked.size(), 2u);
     EXPECT_EQ(rowKinds(picked[0]), "PositionDriver|RotationDriver|LengthDriver||");
+}
+
+TEST(DriverSections, ThePageFrameFillsLayoutBackgroundAndAppearance)
+{
+    DrawController controller;
+    const std::vector<DriverPtr> frame = buildDecorationDrivers(controller.drawableController().root());
+    std::vector<PickedSection> picked = pickSections(frame);
+    ASSERT_EQ(picked.size(), 3u) << "typography dropped";
+    EXPECT_EQ(rowKinds(picked[0]), "||FrameSizeDriver||MarginDriver");
+    EXPECT_EQ(picked[1].section, &driverSections()[1]);
+    EXPECT_EQ(rowKinds(picked[1]), "BackgroundFillPainterDriver|BackgroundBorderRadiusDriver");
+    EXPECT_EQ(rowKinds(picked[2]), "|FillPainterDriver|StrokePainterDriver|||BorderRadiusDriver|")
+        << "the first fill-like driver of the list: the decoration's";
+
+    std::vector<DriverPtr> withoutFill;
+    for (const DriverPtr& d : frame)
+        if (typeid(*d) != typeid(FillPainterDriver))
+            withoutFill.push_back(d);
+    picked = pickSections(withoutFill);
+    ASSERT_EQ(picked.size(), 3u);
+    EXPECT_EQ(picked[2].rows[1], picked[1].rows[0]) << "a background fill alone shows in both sections";
 }
 
 TEST(DriverSections, OnlyUnshownKindsGiveNothing)
@@ -369,6 +396,129 @@ TEST_F(InspectorTest, AnchorGridCellsAndMarks)
     EXPECT_TRUE(test::near(image.pixel(14, 14), 0xFFFFFFFF)) << "the centre mark is white";
     EXPECT_TRUE(test::near(image.pixel(9, 4), 0xFFCCCCCC)) << "the frame line between two marks";
     EXPECT_EQ(qAlpha(image.pixel(9, 9)), 0) << "inside the frame's quarters nothing";
+}
+
+TEST_F(InspectorTest, ThePageFrameEditsItsSizeMarginAndBackground)
+{
+    const std::shared_ptr<FrameDrawable> root = controller.drawableController().root();
+    auto* column = new DriversColumn(buildDecorationDrivers(root), &controller, area);
+    column->setGeometry(0, 0, 320, 900);
+    column->show();
+    test::settle();
+    ASSERT_EQ(titles(column->visibleSections()), QStringList({"Layout", "Background", "Appearance"}))
+        << "the frame's drivers are active though it has no parent";
+    const auto& layout = column->sections()[0]->rowViews();
+    const auto& background = column->sections()[1]->rowViews();
+    const auto& appearance = column->sections()[2]->rowViews();
+    auto* size = dynamic_cast<FrameSizeDriverView*>(layout[2].at(0));
+    QWidget* margin = layout[4].at(0);
+    ASSERT_NE(size, nullptr);
+    ASSERT_NE(dynamic_cast<MarginDriverView*>(margin), nullptr);
+    ASSERT_NE(dynamic_cast<BackgroundFillPainterDriverView*>(background[0].at(0)), nullptr);
+    QWidget* backgroundRadius = background[1].at(0);
+    ASSERT_NE(dynamic_cast<BackgroundBorderRadiusDriverView*>(backgroundRadius), nullptr);
+    EXPECT_EQ(dynamic_cast<BackgroundFillPainterDriverView*>(appearance[1].at(0)), nullptr);
+    EXPECT_NE(dynamic_cast<FillPainterDriverView*>(appearance[1].at(0)), nullptr);
+    const auto titleOf = [](QWidget* view) { return static_cast<DriverGroup*>(view)->label()->text(); };
+    EXPECT_EQ(titleOf(margin), "Insets");
+    EXPECT_EQ(titleOf(backgroundRadius), "Corner Radius");
+
+    typeAndEnter(boxOf(margin), "12.7");
+    EXPECT_EQ(root->margin(), QMarginsF(12.7, 12.7, 12.7, 12.7));
+    EXPECT_EQ(boxOf(margin)->lineEdit()->text(), "13");
+    typeAndEnter(boxOf(margin), "-4");
+    EXPECT_EQ(root->margin(), QMarginsF());
+
+    const double decorationRadius = root->decoration()->borderRadius();
+    typeAndEnter(boxOf(backgroundRadius), "-2");
+    EXPECT_EQ(root->background()->borderRadius(), 0.0);
+    typeAndEnter(boxOf(backgroundRadius), "6");
+    EXPECT_EQ(root->background()->borderRadius(), 6.0);
+    EXPECT_EQ(root->decoration()->borderRadius(), decorationRadius);
+
+    const std::size_t before = undoSteps();
+    typeAndEnter(boxOf(size, 0), "500");
+    EXPECT_EQ(root->size().width(), 500.0);
+    EXPECT_EQ(undoSteps(), before + 1);
+    EXPECT_FALSE(size->presetsButton()->isSelected());
+}
+
+TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
+{
+    auto* body = new QWidget;
+    auto* scaffold = new WindowScaffold(nullptr, body, area);
+    scaffold->setGeometry(0, 0, 320, 900);
+    scaffold->show();
+    const std::shared_ptr<FrameDrawable> root = controller.drawableController().root();
+    auto* view = new FrameSizeDriverView(std::make_shared<FrameSizeDriver>(root), &controller, body);
+    view->setGeometry(0, 0, 300, 80);
+    view->show();
+    test::settle();
+    const std::size_t before = undoSteps();
+    test::RealMouse mouse;
+    const auto visibleLabel = [](QWidget* panel, const QString& text) -> QLabel* {
+        for (QLabel* label : panel->findChildren<QLabel*>())
+            if (label->text() == text && label->isVisible())
+                return label;
+        return nullptr;
+    };
+    const auto openPresets = [&]() -> SizePresetsFloatingPanel* {
+        mouse.click(view->presetsButton(), QPoint(16, 16));
+        test::settle();
+        const std::vector<FloatingPanel*> shown = scaffold->floatingPanels();
+        return shown.size() == 1 ? dynamic_cast<SizePresetsFloatingPanel*>(shown.front()) : nullptr;
+    };
+
+    SizePresetsFloatingPanel* panel = openPresets();
+    ASSERT_NE(panel, nullptr);
+    QLabel* fullHd = visibleLabel(panel, QStringLiteral("Full HD"));
+    ASSERT_NE(fullHd, nullptr);
+    mouse.click(fullHd, QPoint(2, 2));
+    test::settle();
+    EXPECT_EQ(root->size(), QSizeF(1920, 1080));
+    EXPECT_TRUE(scaffold->floatingPanels().empty()) << "a choice closes the panel";
+
+    panel = openPresets();
+    ASSERT_NE(panel, nullptr);
+    mouse.click(visibleLabel(panel, panel->categories()[1].title), QPoint(2, 2));
+    ASSERT_TRUE(test::waitFor([&] { return visibleLabel(panel, QStringLiteral("2:1")) != nullptr; }));
+    mouse.click(visibleLabel(panel, QStringLiteral("2:1")), QPoint(2, 2));
+    test::settle();
+    EXPECT_EQ(root->size(), QSizeF(2000, 1000));
+    EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(InspectorTest, AMultipleSelectionShowsItsPositionAndMovesEveryMemberAsOneStep)
+{
+    auto a = Drawable::make<RectangleShapeDrawable>();
+    auto b = Drawable::make<RectangleShapeDrawable>();
+    a->setPosition(Pt(100, 100));
+    b->setPosition(Pt(200, 150));
+    ASSERT_TRUE(controller.addDrawables({a, b}));
+    ASSERT_TRUE(controller.selectDrawables({a, b}, true));
+    test::settle();
+    const TransformRectPtr frame = controller.transformRect().peek();
+    ASSERT_NE(frame, nullptr);
+    const std::vector<DriverPtr> drivers = frame->drivers();
+    auto* column = new DriversColumn(drivers, &controller, area);
+    column->setGeometry(0, 0, 320, 900);
+    column->show();
+    test::settle();
+    ASSERT_EQ(titles(column->visibleSections()), QStringList({"Layout"}));
+    QWidget* position = column->sections()[0]->rowViews()[0].at(0);
+    ASSERT_NE(dynamic_cast<PositionDriverView*>(position), nullptr);
+    const Pt start = std::static_pointer_cast<PositionDriver>(drivers.front())->getValue();
+
+    const std::size_t before = undoSteps();
+    typeAndEnter(boxOf(position, 0), QString::number(start.x() + 30));
+    EXPECT_NEAR(a->position().x(), 130, 1e-9);
+    EXPECT_NEAR(b->position().x(), 230, 1e-9);
+    EXPECT_NEAR(b->position().y(), 150, 1e-9);
+    EXPECT_EQ(undoSteps(), before + 1);
+    controller.undo();
+    test::settle();
+    EXPECT_NEAR(a->position().x(), 100, 1e-9);
+    EXPECT_NEAR(b->position().x(), 200, 1e-9);
 }
 
 TEST_F(InspectorTest, FlipsRecordNoUndoStep)

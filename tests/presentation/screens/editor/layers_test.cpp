@@ -3,6 +3,7 @@
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "presentation/screens/editor/layers/layer_drop.h"
+#include "presentation/screens/editor/layers/layers_list_component.h"
 #include "presentation/screens/editor/layers/layers_list_view.h"
 #include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/test_configuration.h"
@@ -84,15 +85,19 @@ protected:
     test::ThemedWindow window{QSize(300, 400)};
     std::shared_ptr<test::TestConfiguration> configuration = std::make_shared<test::TestConfiguration>();
     QWidget* area = nullptr;
+    LayersListComponent* component = nullptr;
     LayersListView* list = nullptr;
     test::FakeClock clock;
 
     void SetUp() override
     {
         area = test::provideConfiguration(window, configuration);
-        list = new LayersListView(controller, area);
+        component = new LayersListComponent(controller, area);
+        component->setGeometry(0, 0, 300, 400);
+        component->attach();
+        list = component->list();
+        ASSERT_NE(list, nullptr);
         list->setClock(clock.fn());
-        list->setGeometry(0, 0, 300, 400);
         window.showExposed();
     }
 
@@ -153,6 +158,12 @@ TEST_F(LayersListTest, RowsFollowTheDocumentTree)
     ASSERT_TRUE(controller.removeDrawable(b));
     test::settle();
     EXPECT_EQ(shownRows(), QStringList({"Alpha", "C"})) << "a deleted node's children leave with it";
+
+    controller.clearAll();
+    test::settle();
+    EXPECT_TRUE(shownRows().isEmpty()) << "the list follows the page shown";
+    add("D");
+    EXPECT_EQ(shownRows(), QStringList({"D"}));
 }
 
 TEST_F(LayersListTest, PressesSelectAndRecordTheirSteps)

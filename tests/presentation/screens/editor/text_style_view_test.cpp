@@ -7,6 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <functional>
+
 namespace vandrel {
 namespace {
 
@@ -64,6 +68,37 @@ TEST(FontSelectVariant, EqualByFamilyWeightAndPosture)
     const DrawTextStyle s = DrawTextStyle().copyWith({.fontFamily = "Duo", .fontStyle = DrawFontStyle::italic,
                                                       .fontWeight = 600});
     EXPECT_EQ(FontSelectVariant::from(s), (FontSelectVariant{"Duo", {FontWeight::w600, FontStyle::italic, false}}));
+}
+
+TEST(FontFamilyItem, TheMenuDrawsEachFamilyInItsOwnFontAndTheFaceInTheFields)
+{
+    const TextStyle style = TextStyle::of(QStringLiteral("DejaVu Sans"), 14, 400);
+    const QString family = QStringLiteral("DejaVu Serif");
+    const QRectF area(0, 0, 60, 24); // narrower than the name: clipped
+    const auto render = [&](const std::function<void(QPainter&)>& paint) {
+        QImage image(160, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        paint(painter);
+        painter.end();
+        return image;
+    };
+    const auto written = [&](const TextStyle& in) {
+        return render([&](QPainter& p) {
+            p.setClipRect(area);
+            p.setFont(in.qfont());
+            p.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, family);
+        });
+    };
+    const QImage inMenu =
+        render([&](QPainter& p) { TextStyleDriverView::paintFamilyItem(p, family, false, area, style); });
+    const QImage onFace =
+        render([&](QPainter& p) { TextStyleDriverView::paintFamilyItem(p, family, true, area, style); });
+    EXPECT_EQ(inMenu, written(style.withFamily(family)));
+    EXPECT_EQ(onFace, written(style));
+    EXPECT_NE(inMenu, onFace);
+    for (int y = 0; y < 24; ++y)
+        EXPECT_EQ(inMenu.pixel(75, y), qRgb(255, 255, 255)) << "nothing past the area";
 }
 
 TEST_F(TextStyleViewTest, FamilyListShowsTheClosestFaceOfEachFamily)

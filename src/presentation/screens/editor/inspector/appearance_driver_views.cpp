@@ -57,35 +57,13 @@ QString lineEndName(QWidget* context, LineEndType type)
     return t.none;
 }
 
-// The preview of a line end beside its list, mirrored for a start.
-class LineEndPreview : public QWidget {
-public:
-    LineEndPreview(bool mirrored, QWidget* parent = nullptr) : QWidget(parent), mirrored_(mirrored)
-    {
-        setFixedSize(24, 24);
-    }
-    void setType(LineEndType type)
-    {
-        type_ = type;
-        update();
-    }
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        if (mirrored_) {
-            painter.translate(width(), 0);
-            painter.scale(-1, 1);
-        }
-        const std::optional<TextStyle> style = themeOf(this).fieldTheme.textStyle.resolve({});
-        LineEndPainter(type_, style ? qcolor(style->color) : QColor(Qt::black)).paint(painter, size());
-    }
-
-private:
-    bool mirrored_;
-    LineEndType type_ = LineEndType::none;
-};
+// The colour line-end previews are drawn in: the field theme's text colour, black when it gives
+// none.
+QColor lineEndColor(QWidget* context)
+{
+    const std::optional<TextStyle> style = themeOf(context).fieldTheme.textStyle.resolve({});
+    return style ? qcolor(style->color) : QColor(Qt::black);
+}
 
 } // namespace
 
@@ -93,7 +71,19 @@ private:
 
 FillPainterDriverView::FillPainterDriverView(std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
                                              QWidget* parent)
-    : DriverGroup(textsOf(parent).editor.inspector.fill, new PainterDriverField(driver, controller), parent)
+    : FillPainterDriverView(textsOf(parent).editor.inspector.fill, std::move(driver), controller, parent)
+{
+}
+
+FillPainterDriverView::FillPainterDriverView(const QString& title, std::shared_ptr<FillPainterDriver> driver,
+                                             DrawController* controller, QWidget* parent)
+    : DriverGroup(title, new PainterDriverField(driver, controller), parent)
+{
+}
+
+BackgroundFillPainterDriverView::BackgroundFillPainterDriverView(std::shared_ptr<BackgroundFillPainterDriver> driver,
+                                                                 DrawController* controller, QWidget* parent)
+    : FillPainterDriverView(textsOf(parent).editor.inspector.backgroundFill, std::move(driver), controller, parent)
 {
 }
 
@@ -184,6 +174,29 @@ void LineEndPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
+void LineEndDriverView::paintItem(QPainter& painter, LineEndType type, bool mirrored, const QString& label,
+                                  const QRectF& area, const TextStyle& style, QColor color)
+{
+    const QRectF preview(area.left(), area.center().y() - kPreviewSize / 2.0, kPreviewSize, kPreviewSize);
+    painter.save();
+    painter.translate(preview.topLeft());
+    if (mirrored) {
+        painter.translate(kPreviewSize, 0);
+        painter.scale(-1, 1);
+    }
+    LineEndPainter(type, color).paint(painter, preview.size());
+    painter.restore();
+
+    const QRectF text(preview.right() + 8, area.top(), std::max(0.0, area.right() - preview.right() - 8),
+                      area.height());
+    painter.save();
+    painter.setFont(style.qfont());
+    painter.setPen(qcolor(style.color));
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
+                     painter.fontMetrics().elidedText(label, Qt::ElideRight, static_cast<int>(text.width())));
+    painter.restore();
+}
+
 const std::vector<LineEndType>& LineEndDriverView::types()
 {
     static const std::vector<LineEndType> all = {LineEndType::none,    LineEndType::edge,   LineEndType::normal,
@@ -199,8 +212,6 @@ LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, 
 {
     const bool start = dynamic_cast<StartLineEndTypeDriver*>(driver.get()) != nullptr;
     const std::weak_ptr<LineEndTypeDriver> weak = driver;
-    auto* preview = new LineEndPreview(start);
-    preview->setType(driver->getValue());
     auto* list = new AppDropDownField<LineEndType>(
         types(), driver->getValue(),
         [weak](const LineEndType& type) {
@@ -208,16 +219,19 @@ LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, 
                 d->setValue(type);
         },
         [this](const LineEndType& type, bool) { return lineEndName(this, type); });
+    // Face and menu rows alike: the preview (mirrored for the start, so both marks point away from
+    // the line), then the name.
+    list->setItemPainter([this, start](QPainter& painter, const LineEndType& type, bool, const QRectF& area,
+                                       const TextStyle& style) {
+        paintItem(painter, type, start, lineEndName(this, type), area, style, lineEndColor(this));
+    });
     list->setLivePreviewEnabled(true);
     list_ = list;
     auto* layout = new QHBoxLayout(child());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(preview, 0);
-    layout->addWidget(list, 1);
-    watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([weak, list, preview] {
+    layout->addWidget(list);
+    watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([weak, list] {
         if (auto d = weak.lock()) {
-            preview->setType(d->getValue());
             if (!list->isPreviewing())
                 list->setValue(d->getValue());
         }
@@ -232,11 +246,18 @@ AlignmentBar::AlignmentBar(std::vector<Choice> choices, QWidget* parent) : QWidg
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     const double height = themeOf(parent).fieldTheme.height > 0 ? themeOf(parent).fieldTheme.height : 32.0;
-    for (const Choice& choice : choices_) {
+    AppButtonTheme rounded;
+    rounded.radius = kRadius;
+    for (std::size_t i = 0; i < choices_.size(); ++i) {
+        const Choice& choice = choices_[i];
         auto* button = new AppButton(AppButtonType::outline, this);
         button->setChild(new AppVector(choice.icon));
         button->setButtonHeight(height);
         button->setFixedHeight(int(height));
+        button->setTheme(rounded);
+        const bool first = i == 0;
+        const bool last = i + 1 == choices_.size();
+        button->setRoundedCorners({first, last, first, last});
         button->setOnPressed(choice.press);
         layout->addWidget(button, 1);
         buttons_.push_back(button);

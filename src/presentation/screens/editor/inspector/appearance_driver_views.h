@@ -2,8 +2,10 @@
 
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/kind_drivers.h"
+#include "draw/models/text_style.h"
 #include "presentation/common/app_assets.h"
 #include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 #include <QWidget>
 
@@ -22,6 +24,17 @@ class FillPainterDriverView : public DriverGroup {
 public:
     FillPainterDriverView(std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
                           QWidget* parent = nullptr);
+
+protected:
+    FillPainterDriverView(const QString& title, std::shared_ptr<FillPainterDriver> driver, DrawController* controller,
+                          QWidget* parent);
+};
+
+// The fill of the page frame's background, under its own title.
+class BackgroundFillPainterDriverView : public FillPainterDriverView {
+public:
+    BackgroundFillPainterDriverView(std::shared_ptr<BackgroundFillPainterDriver> driver, DrawController* controller,
+                                    QWidget* parent = nullptr);
 };
 
 // The colour of a text's glyphs.
@@ -71,18 +84,27 @@ private:
 // The start's preview is mirrored, so both marks point away from the line.
 class LineEndDriverView : public DriverGroup {
 public:
+    static constexpr double kPreviewSize = 24.0;
+
     explicit LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent = nullptr);
     DropDownFieldBase* list() const { return list_; }
     static const std::vector<LineEndType>& types();
+    // One item of the list, on its face or in its menu: the 24 x 24 preview at the area's left,
+    // then 8 pixels and the label.
+    static void paintItem(QPainter& painter, LineEndType type, bool mirrored, const QString& label,
+                          const QRectF& area, const TextStyle& style, QColor color);
 
 private:
     DropDownFieldBase* list_ = nullptr;
     ScopedSubscription watch_;
 };
 
-// A bar of outline icon buttons, one of them selected.
+// A bar of outline icon buttons joined into one: the first rounds its left corners, the last its
+// right ones, the middle ones none.
 class AlignmentBar : public QWidget {
 public:
+    static constexpr double kRadius = 8.0;
+
     struct Choice {
         AppVectorAsset icon;
         std::function<bool()> selected;

@@ -2,6 +2,7 @@
 
 #include "draw/drawables/kind_drivers.h"
 #include "presentation/common/app_localization.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 #include <typeinfo>
 
@@ -14,6 +15,13 @@ template <class T>
 DriverPredicate exactly()
 {
     return [](const DriverBase& d) { return typeid(d) == typeid(T); };
+}
+
+// A cell that takes either of two exact kinds.
+template <class A, class B>
+DriverPredicate either()
+{
+    return [](const DriverBase& d) { return typeid(d) == typeid(A) || typeid(d) == typeid(B); };
 }
 
 // Any driver of the kind or derived from it.
@@ -41,16 +49,16 @@ const std::vector<DriverSection>& driverSections()
                      [](const Translation& t) { return t.editor.inspector.layout; },
                      {{anyOf<PositionDriver>()},
                       {exactly<RotationDriver>(), exactly<FlipXDriver>(), exactly<FlipYDriver>()},
-                      {exactly<LengthDriver>(), exactly<SizeDriver>()},
+                      {exactly<LengthDriver>(), either<SizeDriver, FrameSizeDriver>()},
                       {exactly<ScaleDriver>()},
-                      {}}});
+                      {exactly<MarginDriver>()}}});
         s.push_back({DriverSection::Header::plain,
                      [](const Translation& t) { return t.editor.inspector.background; },
-                     {}});
+                     {{exactly<BackgroundFillPainterDriver>()}, {exactly<BackgroundBorderRadiusDriver>()}}});
         s.push_back({DriverSection::Header::plain,
                      [](const Translation& t) { return t.editor.inspector.appearance; },
                      {{exactly<TextColorDriver>()},
-                      {exactly<FillPainterDriver>()},
+                      {either<FillPainterDriver, BackgroundFillPainterDriver>()},
                       {exactly<StrokePainterDriver>()},
                       {exactly<PointsDriver>(), exactly<PointsAngleDriver>()},
                       {exactly<StartLineEndTypeDriver>(), exactly<EndLineEndTypeDriver>()},

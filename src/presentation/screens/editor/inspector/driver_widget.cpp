@@ -45,11 +45,15 @@ ViewEntry driverOnly()
 const std::vector<ViewEntry>& viewTable()
 {
     static const std::vector<ViewEntry> table = {
+        withController<BackgroundBorderRadiusDriver, BackgroundBorderRadiusDriverView>(),
+        withController<BackgroundFillPainterDriver, BackgroundFillPainterDriverView>(),
+        withController<FrameSizeDriver, FrameSizeDriverView>(),
         withController<PositionDriver, PositionDriverView>(),
         driverOnly<LineEndTypeDriver, LineEndDriverView>(),
         withController<StrokePainterDriver, StrokePaintDriverView>(),
         withController<TextColorDriver, TextColorDriverView>(),
         withController<FillPainterDriver, FillPainterDriverView>(),
+        withController<MarginDriver, MarginDriverView>(),
         driverOnly<TextAlignDriver, TextAlignDriverView>(),
         driverOnly<TextAlignVerticalDriver, TextAlignmentDriverView>(),
         withController<BulletNumberDriver, BulletNumberDriverView>(),

@@ -6,11 +6,14 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/size_presets_floating_panel.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vandrel {
@@ -31,7 +34,7 @@ QWidget* layoutRow(std::initializer_list<std::pair<QWidget*, bool>> cells)
     return row;
 }
 
-AppButton* outlineIconButton(AppVectorAsset icon, double size, const QString& tooltip)
+AppButton* outlineIconButton(AppVectorAsset icon, double size, const std::optional<QString>& tooltip)
 {
     auto* button = new AppButton(AppButtonType::outline);
     button->setChild(new AppVector(icon));
@@ -220,6 +223,34 @@ SizeDriverView::SizeDriverView(std::shared_ptr<SizeDriver> driver, DrawControlle
                 lock_->setSelected(n->aspectLockedObs().peek());
         })));
     }
+}
+
+FrameSizeDriverView::FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver, DrawController* controller,
+                                         QWidget* parent)
+    : SizeDriverView(driver, controller, parent)
+{
+    presets_ = outlineIconButton(AppVectorAsset::presets, 32, std::nullopt);
+    child()->layout()->addWidget(presets_);
+    const std::weak_ptr<Drawable> frame = driver->node();
+    presets_->setOnPressed([this, frame] {
+        showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [frame](QSizeF size) {
+                              if (DrawablePtr f = frame.lock())
+                                  f->setSize(size);
+                          }));
+    });
+}
+
+MarginDriverView::MarginDriverView(std::shared_ptr<MarginDriver> driver, DrawController* controller, QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.margin,
+                  numberField<QMarginsF, double>(
+                      driver, [](const QMarginsF& m) { return dn::noDecimals(m.top()); }, AppVectorAsset::padding,
+                      decimalOptions<QMarginsF>(controller,
+                                                [](const QMarginsF&, const double& p) {
+                                                    const double inset = std::max(0.0, p);
+                                                    return QMarginsF(inset, inset, inset, inset);
+                                                })),
+                  parent)
+{
 }
 
 // --- flips ---

@@ -5,6 +5,7 @@
 #include "draw/drawables/drawable_drivers.h"
 #include "entities/color.h"
 #include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 #include <QWidget>
 
@@ -77,6 +78,25 @@ public:
 private:
     AppButton* lock_ = nullptr;
     ScopedSubscription lockWatch_;
+};
+
+// The page frame's size: the size row with the frame's own aspect lock, then a button opening the
+// size presets. A preset sets the frame's size at once, not as an undo step.
+class FrameSizeDriverView : public SizeDriverView {
+public:
+    FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver, DrawController* controller,
+                        QWidget* parent = nullptr);
+
+    AppButton* presetsButton() const { return presets_; }
+
+private:
+    AppButton* presets_ = nullptr;
+};
+
+// The frame's margin: one number for all four insets, at least 0, shown without decimals.
+class MarginDriverView : public DriverGroup {
+public:
+    MarginDriverView(std::shared_ptr<MarginDriver> driver, DrawController* controller, QWidget* parent = nullptr);
 };
 
 // One flip as a toggle button (written straight through the driver: no undo step).

@@ -19,6 +19,13 @@ DriverFieldOptions<double, double> atLeastZero(DrawController* controller)
     return decimalOptions<double>(controller, [](const double&, const double& p) { return std::max(0.0, p); });
 }
 
+// A corner radius: at least 0, two decimals.
+QWidget* cornerRadiusBox(std::shared_ptr<Driver<double>> driver, DrawController* controller)
+{
+    return numberField<double, double>(std::move(driver), dn::twoDecimals, AppVectorAsset::cornerRadius,
+                                       atLeastZero(controller));
+}
+
 // A box of a whole number held at `least` from below, one step per scrub update.
 DriverFieldOptions<std::int64_t, std::int64_t> wholeAtLeast(DrawController* controller, std::int64_t least)
 {
@@ -57,10 +64,13 @@ LengthDriverView::LengthDriverView(std::shared_ptr<LengthDriver> driver, DrawCon
 
 BorderRadiusDriverView::BorderRadiusDriverView(std::shared_ptr<BorderRadiusDriver> driver,
                                                DrawController* controller, QWidget* parent)
-    : DriverGroup(textsOf(parent).editor.inspector.cornerRadius,
-                  numberField<double, double>(driver, dn::twoDecimals, AppVectorAsset::cornerRadius,
-                                              atLeastZero(controller)),
-                  parent)
+    : DriverGroup(textsOf(parent).editor.inspector.cornerRadius, cornerRadiusBox(driver, controller), parent)
+{
+}
+
+BackgroundBorderRadiusDriverView::BackgroundBorderRadiusDriverView(std::shared_ptr<BackgroundBorderRadiusDriver> driver,
+                                                                   DrawController* controller, QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.backgroundCornerRadius, cornerRadiusBox(driver, controller), parent)
 {
 }
 

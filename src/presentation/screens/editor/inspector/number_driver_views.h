@@ -4,6 +4,7 @@
 #include "draw/drawables/kind_drivers.h"
 #include "presentation/common/app_assets.h"
 #include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
 #include "presentation/widgets/driver_field.h"
 
 #include <memory>
@@ -40,6 +41,13 @@ class BorderRadiusDriverView : public DriverGroup {
 public:
     BorderRadiusDriverView(std::shared_ptr<BorderRadiusDriver> driver, DrawController* controller,
                            QWidget* parent = nullptr);
+};
+
+// The corner radius of the page frame's background.
+class BackgroundBorderRadiusDriverView : public DriverGroup {
+public:
+    BackgroundBorderRadiusDriverView(std::shared_ptr<BackgroundBorderRadiusDriver> driver, DrawController* controller,
+                                     QWidget* parent = nullptr);
 };
 
 // A polygon's sides: at least 3; each scrub update one side more or less.

@@ -11,6 +11,7 @@
 #include "presentation/widgets/control_support.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -79,6 +80,20 @@ std::vector<FontSelectVariant> TextStyleDriverView::familyItems(const Fonts& fon
     return items;
 }
 
+void TextStyleDriverView::paintFamilyItem(QPainter& painter, const QString& family, bool collapsed,
+                                          const QRectF& area, const TextStyle& style)
+{
+    QFont font = style.qfont();
+    if (!collapsed)
+        font.setFamilies({family});
+    painter.save();
+    painter.setClipRect(area);
+    painter.setFont(font);
+    painter.setPen(qcolor(style.color));
+    painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, family);
+    painter.restore();
+}
+
 TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
                                          QWidget* parent)
     : QWidget(parent), driver_(std::move(driver)), fonts_(windowFonts(parent)), shown_(driver_->getValue())
@@ -96,6 +111,8 @@ TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver
             write([&](const DrawTextStyle& s) { return withFace(s, v.style).copyWith({.fontFamily = v.family}); });
         },
         [](const FontSelectVariant& v, bool) { return v.family; });
+    family_->setItemPainter([](QPainter& painter, const FontSelectVariant& v, bool collapsed, const QRectF& area,
+                               const TextStyle& style) { paintFamilyItem(painter, v.family, collapsed, area, style); });
     family_->setMenuWidth(200);
     family_->setLivePreviewEnabled(true);
     style_ = new AppDropDownField<FontInfoStyle>(

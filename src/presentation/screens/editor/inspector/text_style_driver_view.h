@@ -2,6 +2,7 @@
 
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/kind_drivers.h"
+#include "draw/models/text_style.h"
 #include "entities/font_info.h"
 
 #include <QWidget>
@@ -9,6 +10,8 @@
 #include <map>
 #include <memory>
 #include <vector>
+
+class QPainter;
 
 namespace vandrel {
 
@@ -50,6 +53,10 @@ public:
     // The family list's items for a text of the weight and posture: each family with its style
     // closest to them, in the fonts' order.
     static std::vector<FontSelectVariant> familyItems(const Fonts& fonts, FontWeight weight, FontStyle style);
+    // A family list item: its name on one line, clipped to the area; in the menu in the family's
+    // own font, on the closed field in the field's font.
+    static void paintFamilyItem(QPainter& painter, const QString& family, bool collapsed, const QRectF& area,
+                                const TextStyle& style);
 
 private:
     void buildLists();

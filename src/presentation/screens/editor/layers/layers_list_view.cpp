@@ -113,8 +113,8 @@ void LayerItemDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opt
 
 // --- the list ---
 
-LayersListView::LayersListView(DrawController& controller, QWidget* parent)
-    : QTreeView(parent), controller_(controller), presenter_(controller), model_(new LayersModel(controller, this)),
+LayersListView::LayersListView(LayersListComponentPresenter& presenter, QWidget* parent)
+    : QTreeView(parent), presenter_(presenter), model_(new LayersModel(presenter.state->currentPage, this)),
       delegate_(new LayerItemDelegate(this))
 {
     setHeaderHidden(true);

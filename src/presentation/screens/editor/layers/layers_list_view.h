@@ -2,7 +2,7 @@
 
 #include "draw/controller/draw_controller.h"
 #include "presentation/screens/editor/layers/layer_drop.h"
-#include "presentation/screens/editor/layers/layers_list_presenter.h"
+#include "presentation/screens/editor/layers/layers_list_component_presenter.h"
 #include "presentation/screens/editor/layers/layers_model.h"
 #include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/control_support.h"
@@ -48,17 +48,18 @@ private:
 // drops onto another row (becoming its last child) or into a gap between rows, by the tree list's
 // rules. Every change goes through the presenter, so it is one undoable step.
 //
-//     auto* layers = new LayersListView(controller, panel);
+// It is the layers list component's view (LayersListComponent), which gives it its presenter.
 class LayersListView : public QTreeView {
 public:
     static constexpr qint64 kDoublePressMs = 500;
     static constexpr int kIndent = 16;
 
-    explicit LayersListView(DrawController& controller, QWidget* parent = nullptr);
+    // Shows the page of the presenter's state; every change goes through the presenter.
+    explicit LayersListView(LayersListComponentPresenter& presenter, QWidget* parent = nullptr);
     ~LayersListView() override;
 
     LayersModel& layers() const { return *model_; }
-    LayersListPresenter& presenter() { return presenter_; }
+    LayersListComponentPresenter& presenter() { return presenter_; }
     void setClock(MillisClock clock) { clock_ = std::move(clock); }
 
     // The row rectangle of a node (in the viewport's coordinates), empty when it has no row.
@@ -87,8 +88,7 @@ private:
     void finishRename(bool submitted);
     void afterReset();
 
-    DrawController& controller_;
-    LayersListPresenter presenter_;
+    LayersListComponentPresenter& presenter_;
     LayersModel* model_;
     LayerItemDelegate* delegate_;
     MillisClock clock_ = steadyMillis;

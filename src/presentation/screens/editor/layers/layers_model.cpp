@@ -4,11 +4,10 @@
 
 namespace vandrel {
 
-LayersModel::LayersModel(DrawController& controller, QObject* parent)
-    : QAbstractItemModel(parent), controller_(controller)
+LayersModel::LayersModel(Observable<std::shared_ptr<DrawPage>>& page, QObject* parent)
+    : QAbstractItemModel(parent), page_(page)
 {
-    pageWatch_ = ScopedSubscription(
-        controller_.drawableController().currentPage().addListener(VoidCallback([this] { followPage(); })));
+    pageWatch_ = ScopedSubscription(page_.addListener(VoidCallback([this] { followPage(); })));
     followPage();
 }
 
@@ -16,7 +15,7 @@ LayersModel::~LayersModel() = default;
 
 void LayersModel::followPage()
 {
-    const std::shared_ptr<DrawPage>& page = controller_.drawableController().currentPage().peek();
+    const std::shared_ptr<DrawPage>& page = page_.peek();
     DrawablePtr root = page ? DrawablePtr(page->content()) : nullptr;
     if (root != root_ || !root) {
         root_ = root;

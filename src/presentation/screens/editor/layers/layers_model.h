@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/observable.h"
-#include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable.h"
 #include "presentation/widgets/reorderable_tree_list.h"
 
@@ -12,6 +11,8 @@
 
 namespace vandrel {
 
+class DrawPage;
+
 // The drawables of the current page as a tree model: the root frame's children in document order
 // (the first child, painted first, is the first row), each with its own children below it. The
 // whole tree is read again when the page's hierarchy changes or another page is shown; a change of
@@ -20,7 +21,8 @@ class LayersModel : public QAbstractItemModel {
 public:
     enum Role { NodeRole = Qt::UserRole + 1, VisibleRole, LockedRole, SelectedRole, HoveredRole };
 
-    explicit LayersModel(DrawController& controller, QObject* parent = nullptr);
+    // Follows the page the observable holds.
+    explicit LayersModel(Observable<std::shared_ptr<DrawPage>>& page, QObject* parent = nullptr);
     ~LayersModel() override;
 
     QModelIndex index(int row, int column, const QModelIndex& parent = {}) const override;
@@ -47,7 +49,7 @@ private:
     void watch(const DrawablePtr& node);
     void rowChanged(const Drawable* node);
 
-    DrawController& controller_;
+    Observable<std::shared_ptr<DrawPage>>& page_;
     DrawablePtr root_;
     ScopedSubscription pageWatch_;
     ScopedSubscription hierarchyWatch_;

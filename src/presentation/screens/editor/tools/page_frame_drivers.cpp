@@ -15,6 +15,20 @@ MarginDriver::MarginDriver(const std::shared_ptr<FrameDrawable>& frame)
 {
 }
 
+FrameSizeDriver::FrameSizeDriver(const std::shared_ptr<FrameDrawable>& frame) : SizeDriver(frame, nullptr) {}
+
+BackgroundFillPainterDriver::BackgroundFillPainterDriver(const std::shared_ptr<RectangleShapeDrawable>& background)
+    : FillPainterDriver(background)
+{
+}
+
+BackgroundBorderRadiusDriver::BackgroundBorderRadiusDriver(const std::shared_ptr<RectangleShapeDrawable>& background)
+    : Driver<double>(
+          background, [](RectangleShapeDrawable& r) { return r.borderRadius(); }, background->borderRadiusObs(),
+          [](RectangleShapeDrawable& r, double radius) { r.setBorderRadius(radius); })
+{
+}
+
 std::vector<std::shared_ptr<DriverBase>> buildDecorationDrivers(const std::shared_ptr<FrameDrawable>& frame)
 {
     if (!frame)
@@ -22,14 +36,14 @@ std::vector<std::shared_ptr<DriverBase>> buildDecorationDrivers(const std::share
     const auto& decoration = frame->decoration();
     const auto& background = frame->background();
     return {
-        std::make_shared<SizeDriver>(frame),
+        std::make_shared<FrameSizeDriver>(frame),
         std::make_shared<FillPainterDriver>(decoration),
         std::make_shared<StrokePainterDriver>(decoration, true),
         std::make_shared<DriverEffectsGroup>(decoration),
         std::make_shared<MarginDriver>(frame),
         std::make_shared<BorderRadiusDriver>(decoration),
-        std::make_shared<FillPainterDriver>(background),
-        std::make_shared<BorderRadiusDriver>(background),
+        std::make_shared<BackgroundFillPainterDriver>(background),
+        std::make_shared<BackgroundBorderRadiusDriver>(background),
     };
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "draw/drawables/drawable_drivers.h"
 #include "draw/models/driver.h"
 
 #include <QMarginsF>
@@ -10,11 +11,30 @@
 namespace vandrel {
 
 class FrameDrawable;
+class RectangleShapeDrawable;
 
 // The band the page's frame leaves around its content.
 class MarginDriver final : public Driver<QMarginsF> {
 public:
     explicit MarginDriver(const std::shared_ptr<FrameDrawable>& frame);
+};
+
+// The page frame's size. Unlike a placed node's size it is always active (the frame has no parent).
+class FrameSizeDriver final : public SizeDriver {
+public:
+    explicit FrameSizeDriver(const std::shared_ptr<FrameDrawable>& frame);
+};
+
+// The fill of the frame's background, shown apart from the decoration's fill.
+class BackgroundFillPainterDriver final : public FillPainterDriver {
+public:
+    explicit BackgroundFillPainterDriver(const std::shared_ptr<RectangleShapeDrawable>& background);
+};
+
+// The corner radius of the frame's background.
+class BackgroundBorderRadiusDriver final : public Driver<double> {
+public:
+    explicit BackgroundBorderRadiusDriver(const std::shared_ptr<RectangleShapeDrawable>& background);
 };
 
 // What the options panel shows for the page while nothing is selected, in this order: the frame's

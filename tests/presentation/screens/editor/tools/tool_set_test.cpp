@@ -107,8 +107,10 @@ TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDriversElseThePageFrames)
     const auto root = controller.drawableController().root();
     const DriverList page = tools.activeToolOptions();
     ASSERT_EQ(page.size(), 8u) << "nothing selected: the page frame";
-    EXPECT_NE(std::dynamic_pointer_cast<SizeDriver>(page[0]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<FrameSizeDriver>(page[0]), nullptr);
     EXPECT_EQ(page[0]->owner(), root);
+    for (const auto& driver : page)
+        EXPECT_TRUE(driver->isActive()) << "the root has no parent, yet its drivers are active";
     EXPECT_EQ(page[1]->owner(), root->decoration());
     const auto stroke = std::dynamic_pointer_cast<StrokePainterDriver>(page[2]);
     ASSERT_NE(stroke, nullptr);
@@ -120,8 +122,9 @@ TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDriversElseThePageFrames)
     EXPECT_EQ(root->margin(), QMarginsF(5, 6, 7, 8));
     EXPECT_NE(std::dynamic_pointer_cast<BorderRadiusDriver>(page[5]), nullptr);
     EXPECT_EQ(page[5]->owner(), root->decoration());
-    EXPECT_NE(std::dynamic_pointer_cast<FillPainterDriver>(page[6]), nullptr);
+    EXPECT_NE(std::dynamic_pointer_cast<BackgroundFillPainterDriver>(page[6]), nullptr);
     EXPECT_EQ(page[6]->owner(), root->background());
+    EXPECT_NE(std::dynamic_pointer_cast<BackgroundBorderRadiusDriver>(page[7]), nullptr);
     EXPECT_EQ(page[7]->owner(), root->background());
 
     select({rect});

@@ -1,19 +1,29 @@
 #pragma once
 
+#include "core/modules/sviper_roles.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable.h"
+#include "presentation/screens/editor/layers/layers_list_component_state.h"
 
 #include <QString>
 
 namespace vandrel {
 
+class LayersListComponent;
+
+// The layers list needs nothing of the application beyond its draw controller.
+class LayersListComponentInteractor : public SviperInteractor {};
+
+using LayersListComponentConfiguration =
+    SviperConfiguration<LayersListComponentState, LayersListComponentInteractor, SviperRouter, LayersListComponent*>;
+
 // What the layers list does to the document, every change through the draw controller (so each is
 // an undoable step of the drawing's history).
-class LayersListPresenter {
+class LayersListComponentPresenter : public SviperPresenter<LayersListComponentConfiguration> {
 public:
-    explicit LayersListPresenter(DrawController& controller) : controller_(controller) {}
+    using SviperPresenter::SviperPresenter;
 
-    DrawController& controller() const { return controller_; }
+    DrawController& controller() const;
 
     // A primary press on a row: the node alone selected, or added to the selection with Control
     // (never taken out of it).
@@ -28,9 +38,6 @@ public:
     void onDelete(const DrawablePtr& node);
     void onVisiblePressed(const DrawablePtr& node);
     void onLockPressed(const DrawablePtr& node);
-
-private:
-    DrawController& controller_;
 };
 
 } // namespace vandrel
