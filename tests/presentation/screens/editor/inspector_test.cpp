@@ -495,10 +495,10 @@ TEST_F(InspectorTest, AMultipleSelectionShowsItsPositionAndMovesEveryMemberAsOne
     a->setPosition(Pt(100, 100));
     b->setPosition(Pt(200, 150));
     ASSERT_TRUE(controller.addDrawables({a, b}));
-    ASSERT_TRUE(controller.selectDrawables({a, b}, true));
+    controller.selectDrawables({a, b}, true); // records nothing when adding selected them already
     test::settle();
     const TransformRectPtr frame = controller.transformRect().peek();
-    ASSERT_NE(frame, nullptr);
+    ASSERT_NE(std::dynamic_pointer_cast<TransformRectMultiple>(frame), nullptr);
     const std::vector<DriverPtr> drivers = frame->drivers();
     auto* column = new DriversColumn(drivers, &controller, area);
     column->setGeometry(0, 0, 320, 900);

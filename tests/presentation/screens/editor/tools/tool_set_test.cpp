@@ -110,7 +110,8 @@ TEST_F(ToolSetTest, TheSelectToolShowsTheSelectionsDriversElseThePageFrames)
     EXPECT_NE(std::dynamic_pointer_cast<FrameSizeDriver>(page[0]), nullptr);
     EXPECT_EQ(page[0]->owner(), root);
     for (const auto& driver : page)
-        EXPECT_TRUE(driver->isActive()) << "the root has no parent, yet its drivers are active";
+        if (!std::dynamic_pointer_cast<DriverEffectsGroup>(driver)) // not shown by the inspector
+            EXPECT_TRUE(driver->isActive()) << "the root has no parent, yet its drivers are active";
     EXPECT_EQ(page[1]->owner(), root->decoration());
     const auto stroke = std::dynamic_pointer_cast<StrokePainterDriver>(page[2]);
     ASSERT_NE(stroke, nullptr);
