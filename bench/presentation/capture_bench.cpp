@@ -2,10 +2,12 @@
 // - pointer frame: one pointer move over a frozen 3840 x 2160 screen with a region and a colour
 //   pick on it, and the repaint of what the move changed (the old and new cross and lens); the p95
 //   of the frames is reported;
-// - Enter to file and row: the regions cut from the frozen screen, encoded as PNG files, written
-//   into the capture result and read back as the main window does, written to disk as they came and
-//   listed in the history: one region of 200 x 150, 1920 x 1080 and 3840 x 2160, and five regions of
-//   1280 x 720.
+// - Enter to file and row: the regions of the frozen screen (views of it, as the capture screen
+//   takes them), encoded as PNG files, written into the capture result and read back as the main
+//   window does, written to disk as they came and listed in the history: one region of 200 x 150,
+//   1920 x 1080 and 3840 x 2160, and five regions of 1280 x 720; each with the files lent through the
+//   message (what the program does) and, beside it, in base64 in its text;
+// - the capture result's text alone for a 3840 x 2160 region, lent and in base64.
 #include "capture_test_support.h"
 #include "data/synthetic_screen.h"
 #include "domain/screenshot_library.h"
@@ -95,9 +97,23 @@ std::vector<QRect> regionsOf(int which)
     }
 }
 
+// The pixels of a rectangle of the screen without copying them, as the capture screen cuts a region.
+QImage viewOf(const QImage& screen, const QRect& rect)
+{
+    return QImage(screen.constBits() + static_cast<qsizetype>(rect.top()) * screen.bytesPerLine() + rect.left() * 4,
+                  rect.width(), rect.height(), screen.bytesPerLine(), screen.format());
+}
+
+// The capture result's text as the program writes it (the files lent), or with the files in base64.
+std::string messageText(const CaptureScreenOutput& output, bool lent, std::vector<SharedBytesLease>& leases)
+{
+    return lent ? output.toSharedJsonString(leases) : output.toJsonString();
+}
+
 void BM_CaptureEnterToFileAndRow(benchmark::State& state)
 {
     const std::vector<QRect> regions = regionsOf(static_cast<int>(state.range(0)));
+    const bool lent = state.range(1) == 1;
     bench::ScreenshotLibrary library;
     const QImage& screen = frozenScreen();
 
@@ -109,12 +125,17 @@ void BM_CaptureEnterToFileAndRow(benchmark::State& state)
         // The capture window: cut and encode, then the message text.
         CaptureScreenOutput sent;
         for (const QRect& region : regions)
-            sent.images.push_back(CapturedImage::encode(screen.copy(region)));
+            sent.images.push_back(CapturedImage::encode(viewOf(screen, region)));
         encodeMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         timer.restart();
-        const std::string text = sent.toJsonString();
+        std::vector<SharedBytesLease> leases;
+        const std::string text = messageText(sent, lent, leases);
         // The main window: read the message, write the files as they came, list them.
         CaptureScreenOutput received = CaptureScreenOutput::fromJsonString(text);
+        if (received.images.size() != regions.size()) {
+            state.SkipWithError("a region did not arrive");
+            break;
+        }
         messageMs += static_cast<double>(timer.nsecsElapsed()) / 1e6;
         timer.restart();
         SaveScreenshotsActionParams params;
@@ -131,25 +152,35 @@ void BM_CaptureEnterToFileAndRow(benchmark::State& state)
     state.counters["message_ms"] = messageMs / n;
     state.counters["save_ms"] = saveMs / n;
     state.SetLabel(std::to_string(regions.size()) + " x " + std::to_string(regions.front().width()) + "x" +
-                   std::to_string(regions.front().height()));
+                   std::to_string(regions.front().height()) + (lent ? ", files lent" : ", base64"));
     countCores(state);
 }
-BENCHMARK(BM_CaptureEnterToFileAndRow)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_CaptureEnterToFileAndRow)
+    ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // The capture result's text for a 3840 x 2160 region: written by the capture window and read by the
-// main window (the PNG file is made once, outside the loop).
+// main window (the PNG file is made once, outside the loop); the file lent, or in base64.
 void BM_CaptureMessage4K(benchmark::State& state)
 {
+    const bool lent = state.range(0) == 1;
     CaptureScreenOutput sent;
     sent.images.push_back(CapturedImage::encode(frozenScreen()));
     for (auto _ : state) {
-        const std::string text = sent.toJsonString();
+        std::vector<SharedBytesLease> leases;
+        const std::string text = messageText(sent, lent, leases);
         CaptureScreenOutput received = CaptureScreenOutput::fromJsonString(text);
+        if (received.images.size() != 1) {
+            state.SkipWithError("the region did not arrive");
+            break;
+        }
         benchmark::DoNotOptimize(received.images.front().png.size());
     }
     state.counters["png_MB"] = static_cast<double>(sent.images.front().png.size()) / 1e6;
+    state.SetLabel(lent ? "file lent" : "base64");
 }
-BENCHMARK(BM_CaptureMessage4K)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CaptureMessage4K)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace vandrel

@@ -319,12 +319,12 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         w->setWindowTitle(QString::fromStdString(title.get<std::string>()));
         done();
     } else if (m == "setAlwaysOnTop") {
-        Qt::WindowFlags flags = w->windowFlags();
-        flags.setFlag(Qt::WindowStaysOnTopHint, flag(args, "isAlwaysOnTop"));
-        // Without recreating the native window (setWindowFlags would hide it).
-        w->overrideWindowFlags(flags);
-        if (QWindow* handle = w->windowHandle())
-            handle->setFlags(flags);
+        setWindowFlag(Qt::WindowStaysOnTopHint, flag(args, "isAlwaysOnTop"));
+        done();
+    } else if (m == "setBypassWindowManager") {
+        // Override-redirect on X11: no frame, no placement and no focus rules of a window manager.
+        // The X server reads it when the window is mapped, so it counts from the next show on.
+        setWindowFlag(Qt::X11BypassWindowManagerHint, flag(args, "isBypassWindowManager"));
         done();
     } else if (m == "setResizable") {
         resizable_ = flag(args, "isResizable");
@@ -411,6 +411,17 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
     } else {
         reply(ChannelReply::failure("notImplemented", m + " is not a method of the window channel"));
     }
+}
+
+void MultiWindowPlugin::setWindowFlag(Qt::WindowType type, bool on)
+{
+    QWidget* w = window();
+    Qt::WindowFlags flags = w->windowFlags();
+    flags.setFlag(type, on);
+    // Without recreating the native window (setWindowFlags would hide it).
+    w->overrideWindowFlags(flags);
+    if (QWindow* handle = w->windowHandle())
+        handle->setFlags(flags);
 }
 
 void MultiWindowPlugin::setStateFlag(Qt::WindowState state, bool on)

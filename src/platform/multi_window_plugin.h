@@ -62,6 +62,7 @@ private:
     void applyVisibility();
     void applyNativeStates();
     void setStateFlag(Qt::WindowState state, bool on);
+    void setWindowFlag(Qt::WindowType type, bool on);
     double devicePixelRatio() const;
 
     Engine& engine_;

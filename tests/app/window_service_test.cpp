@@ -1,4 +1,5 @@
 #include "platform/window_channel_names.h"
+#include "support/logged_by.h"
 #include "support/window_fixture.h"
 
 #include <QEvent>
@@ -156,17 +157,48 @@ TEST_F(WindowServiceTest, CloseHidesTheMainWindowEveryTime)
 
 TEST_F(WindowServiceTest, CloseEndsACaptureWindowOnce)
 {
-    runTask(client().createWindow());
-    ASSERT_NE(probe(1), nullptr);
-    EXPECT_FALSE(service(1).isMainWindow());
-    const std::size_t mark = wire.size();
-    // Two close requests in a row: the second arrives while the window is closing.
-    window(1)->close();
-    window(1)->close();
-    ASSERT_TRUE(waitFor([&] { return context->runtime.windows().plugin(1) == nullptr; }));
-    std::vector<std::string> sent = methodsSince(mark, 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "setPreventClose"), 1);
-    EXPECT_EQ(std::count(sent.begin(), sent.end(), "close"), 1);
+    // Closed by the user (twice in a row: the second arrives while the window is closing), or by the
+    // window itself as a capture window does when it is done.
+    for (const bool byItself : {false, true}) {
+        SCOPED_TRACE(byItself ? "closed by itself" : "closed by the user");
+        runTask(client().createWindow());
+        const int id = byItself ? 2 : 1;
+        ASSERT_NE(probe(id), nullptr);
+        EXPECT_FALSE(service(id).isMainWindow());
+        const std::size_t mark = wire.size();
+        // The window's channel goes with it, so the last close is never answered: that is no failure.
+        const std::string log = loggedBy([&] {
+            if (byItself) {
+                service(id).closeWindow();
+            } else {
+                window(id)->close();
+                window(id)->close();
+            }
+            ASSERT_TRUE(waitFor([&] { return context->runtime.windows().plugin(id) == nullptr; }));
+            settle();
+        });
+        std::vector<std::string> sent = methodsSince(mark, id);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "setPreventClose"), 1);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "close"), byItself ? 2 : 1);
+        EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+    }
+}
+
+TEST_F(WindowServiceTest, BypassingTheWindowManagerKeepsTheOtherFlags)
+{
+    ASSERT_TRUE(runTask(service().setWindowOptions(fullOptions())).value);
+    // The native window exists, hidden, as a capture window's does before its first show.
+    window()->winId();
+    for (const bool bypass : {true, false}) {
+        ASSERT_TRUE(runTask(service().setBypassWindowManager(bypass)).value);
+        EXPECT_EQ(lastCall("setBypassWindowManager")->arguments.dump(),
+                  bypass ? R"({"isBypassWindowManager":true})" : R"({"isBypassWindowManager":false})");
+        EXPECT_EQ(window()->windowFlags().testFlag(Qt::X11BypassWindowManagerHint), bypass);
+        ASSERT_NE(window()->windowHandle(), nullptr);
+        EXPECT_EQ(window()->windowHandle()->flags().testFlag(Qt::X11BypassWindowManagerHint), bypass);
+        EXPECT_TRUE(window()->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+        EXPECT_TRUE(window()->windowFlags().testFlag(Qt::FramelessWindowHint));
+    }
 }
 
 TEST_F(WindowServiceTest, WindowEventsBecomeStreams)

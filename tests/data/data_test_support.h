@@ -3,6 +3,7 @@
 #include "core/async/thread_reply.h"
 #include "data/screenshot_table_item.h"
 #include "support/await_task.h"
+#include "support/logged_by.h"
 #include "support/test_support.h"
 
 #include <SQLiteCpp/Database.h>
@@ -79,28 +80,6 @@ inline void blockDatabase(const QString& folder)
 inline int countRows(SQLite::Database& db, const std::string& table)
 {
     return db.execAndGet("SELECT count(*) FROM \"" + table + "\"").getInt();
-}
-
-} // namespace vandrel::test
-
-#include "core/logger.h"
-
-namespace vandrel::test {
-
-// Everything reported while `body` runs: the logger's output (switched on for it) and the strict
-// JSON reader's reports.
-template <class F>
-std::string loggedBy(F&& body)
-{
-    const bool was = LoggerPrinter::outputEnabled();
-    LoggerPrinter::enableOutput(true);
-    testing::internal::CaptureStdout();
-    testing::internal::CaptureStderr();
-    body();
-    std::string text = testing::internal::GetCapturedStderr();
-    text += testing::internal::GetCapturedStdout();
-    LoggerPrinter::enableOutput(was);
-    return text;
 }
 
 } // namespace vandrel::test

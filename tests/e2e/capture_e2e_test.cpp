@@ -32,9 +32,10 @@ namespace {
 constexpr int kMonitorWidth = 1920;
 constexpr int kHeight = 1080;
 
-XvfbServer::Options twoMonitors()
+XvfbServer::Options twoMonitors(bool windowManager)
 {
     XvfbServer::Options options;
+    options.windowManager = windowManager;
     options.width = 2 * kMonitorWidth;
     options.height = kHeight;
     options.monitors = {{"LEFT", 0, 0, kMonitorWidth, kHeight, true}, {"RIGHT", kMonitorWidth, 0, kMonitorWidth, kHeight, false}};
@@ -43,6 +44,8 @@ XvfbServer::Options twoMonitors()
 
 class CaptureEndToEnd : public ::testing::Test {
 protected:
+    explicit CaptureEndToEnd(bool windowManager = false) : x(twoMonitors(windowManager)) {}
+
     void SetUp() override
     {
         ASSERT_TRUE(x.isRunning());
@@ -102,11 +105,11 @@ protected:
 
     QStringList pngFiles(const QDir& where) const { return where.entryList({"*.png"}, QDir::Files); }
 
-    // The window that has the keyboard, and its size ("3840x1080").
-    QString focusedGeometry() const
+    // The window that has the keyboard, and its size ("3840x1080") or its place on the screen ("0,0").
+    QString focusedGeometry(const char* what = "Geometry: (\\d+x\\d+)") const
     {
         const QString geometry = x.run("xdotool", {"getwindowfocus", "getwindowgeometry"});
-        const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+x\\d+)").match(geometry);
+        const QRegularExpressionMatch size = QRegularExpression(what).match(geometry);
         return size.hasMatch() ? size.captured(1) : QString();
     }
     // The main window, when it is shown (the capture window carries the program's name too, and
@@ -182,7 +185,7 @@ protected:
         return stderrText;
     }
 
-    XvfbServer x{twoMonitors()};
+    XvfbServer x;
     QTemporaryDir home;
     std::unique_ptr<QProcess> program;
     QDir folder;
@@ -295,6 +298,25 @@ TEST_F(CaptureEndToEnd, AMeasureDragShowsItsLength)
     x.run("xdotool", {"key", "Escape"});
     expectMainWindowBack();
     EXPECT_TRUE(rows().empty()) << "a measure is no region";
+}
+
+// The same road under a window manager that would frame the overlay and fit it to its own layout.
+class CaptureUnderAWindowManager : public CaptureEndToEnd {
+protected:
+    CaptureUnderAWindowManager() : CaptureEndToEnd(true) {}
+};
+
+TEST_F(CaptureUnderAWindowManager, TheOverlayCoversBothMonitorsAndTheRegionIsWhereItWasDrawn)
+{
+    start();
+    openCapture();
+    EXPECT_EQ(focusedGeometry("Position: (-?\\d+,-?\\d+)"), "0,0") << "no frame, no placement of the manager's";
+    pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2100", "180", "mousemove", "2200", "250", "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    const QImage saved = QImage(rows().front().filePath).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(saved, patternImage(2 * kMonitorWidth, kHeight).copy(2000, 100, 200, 150));
+    expectMainWindowBack();
 }
 
 } // namespace

@@ -23,34 +23,55 @@
 namespace vandrel::test {
 namespace {
 
-// Waits until some client owns the notification area's selection of screen 0, as a tray does once
-// it is ready to take icons.
-bool waitForTrayOwner(const QString& display)
+// Waits until `ready` holds on the display for the atom of `name`, polling.
+template <class Ready>
+bool waitOnDisplay(const QString& display, const char* name, Ready ready)
 {
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
         xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return false;
-    const char* name = "_NET_SYSTEM_TRAY_S0";
     xcb_intern_atom_reply_t* atom =
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
     if (!atom)
         return false;
-    const xcb_atom_t selection = atom->atom;
+    const xcb_atom_t found = atom->atom;
     std::free(atom);
     QElapsedTimer timer;
     timer.start();
     while (timer.elapsed() < scaledMs(10000)) {
-        xcb_get_selection_owner_reply_t* owner =
-            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
-        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
-        std::free(owner);
-        if (owned)
+        if (ready(c, found))
             return true;
         QThread::msleep(10);
     }
     return false;
+}
+
+// Some client owns the notification area's selection of screen 0, as a tray does once it is ready
+// to take icons.
+bool waitForTrayOwner(const QString& display)
+{
+    return waitOnDisplay(display, "_NET_SYSTEM_TRAY_S0", [](xcb_connection_t* c, xcb_atom_t selection) {
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, selection), nullptr);
+        const bool owned = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+        return owned;
+    });
+}
+
+// A window manager has announced itself on the root window, as it does once it manages windows.
+bool waitForWindowManager(const QString& display)
+{
+    return waitOnDisplay(display, "_NET_SUPPORTING_WM_CHECK", [](xcb_connection_t* c, xcb_atom_t check) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, check, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        const bool set = property && xcb_get_property_value_length(property) == 4;
+        std::free(property);
+        return set;
+    });
 }
 
 } // namespace
@@ -116,6 +137,13 @@ bool XvfbServer::start(const Options& options)
             first = false;
         }
     }
+    if (options.windowManager) {
+        windowManager_ = std::make_unique<ChildProcess>();
+        ChildProcess::Options managerOptions;
+        managerOptions.environment = environment();
+        if (!windowManager_->start("matchbox-window-manager", {}, managerOptions) || !waitForWindowManager(display_))
+            return false;
+    }
     if (options.tray) {
         tray_ = std::make_unique<ChildProcess>();
         ChildProcess::Options trayOptions;
@@ -130,10 +158,11 @@ bool XvfbServer::start(const Options& options)
 
 void XvfbServer::stop()
 {
-    for (auto* p : {tray_.get(), xvfb_.get()})
+    for (auto* p : {tray_.get(), windowManager_.get(), xvfb_.get()})
         if (p)
             p->stop(scaledMs(3000));
     tray_.reset();
+    windowManager_.reset();
     xvfb_.reset();
     display_.clear();
 }

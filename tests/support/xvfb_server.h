@@ -29,6 +29,9 @@ public:
         int depth = 24;
         std::vector<Monitor> monitors; // empty: the whole screen is one monitor
         bool tray = false;              // start trayer, so a notification area exists
+        // Start a window manager (matchbox: small, and strict about where its windows go) before
+        // the tray.
+        bool windowManager = false;
     };
 
     XvfbServer();
@@ -55,6 +58,7 @@ private:
 
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> tray_;
+    std::unique_ptr<ChildProcess> windowManager_;
     QString display_;
 };
 

@@ -355,6 +355,11 @@ QCoro::Task<void> WindowManagerPlus::setAlwaysOnTop(bool isAlwaysOnTop)
     return send("setAlwaysOnTop", JsonValue{{"isAlwaysOnTop", isAlwaysOnTop}});
 }
 
+QCoro::Task<void> WindowManagerPlus::setBypassWindowManager(bool isBypassWindowManager)
+{
+    return send("setBypassWindowManager", JsonValue{{"isBypassWindowManager", isBypassWindowManager}});
+}
+
 QCoro::Task<void> WindowManagerPlus::setResizable(bool isResizable)
 {
     return send("setResizable", JsonValue{{"isResizable", isResizable}});

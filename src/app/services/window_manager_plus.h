@@ -102,6 +102,9 @@ public:
     QCoro::Task<void> setMinimumSize(QSizeF size);
     QCoro::Task<void> setTitle(std::string title);
     QCoro::Task<void> setAlwaysOnTop(bool isAlwaysOnTop);
+    // Keeps the window out of the window manager's hands (no frame, placement or focus rules), from
+    // its next show on.
+    QCoro::Task<void> setBypassWindowManager(bool isBypassWindowManager);
     QCoro::Task<void> setResizable(bool isResizable);
     QCoro::Task<void> setHasShadow(bool hasShadow);
     QCoro::Task<void> setSkipTaskbar(bool isSkipTaskbar);

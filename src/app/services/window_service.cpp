@@ -66,10 +66,17 @@ QCoro::Task<void> awaitCompletion(std::shared_ptr<ResultCompleter<Unit>> done)
         std::rethrow_exception(result.errorCase().error());
 }
 
+// Ends a window for good. The window's own channel goes with it, so the close call's reply can never
+// arrive: the call failing with "channelClosed" is the close having happened, not an error.
 QCoro::Task<void> closeForGood(std::shared_ptr<WindowManagerPlus> windowManager)
 {
-    co_await windowManager->setPreventClose(false);
-    co_await windowManager->close();
+    try {
+        co_await windowManager->setPreventClose(false);
+        co_await windowManager->close();
+    } catch (const ChannelExcept& e) {
+        if (e.channelCode() != "channelClosed")
+            throw;
+    }
 }
 
 } // namespace
@@ -240,6 +247,11 @@ QCoro::Task<void> WindowService::destroy()
 QCoro::Task<QRectF> WindowService::getBounds()
 {
     return current_->getBounds();
+}
+
+QCoro::Task<void> WindowService::setBypassWindowManager(bool bypass)
+{
+    return current_->setBypassWindowManager(bypass);
 }
 
 void WindowService::onWindowClose(std::optional<int>)

@@ -40,6 +40,9 @@ public:
     virtual void closeWindow() = 0;
     virtual QCoro::Task<void> destroy() = 0;
     virtual QCoro::Task<QRectF> getBounds() = 0;
+    // A screen overlay (the capture window) keeps the window manager out: its size and place are
+    // exactly the ones asked for and it takes the keyboard itself. Counts from the next show on.
+    virtual QCoro::Task<void> setBypassWindowManager(bool bypass) = 0;
 
     virtual ObservableValue<bool>& focusStream() = 0;
     virtual ObservableValue<Unit>& resizeStream() = 0;
@@ -75,6 +78,7 @@ public:
     void closeWindow() override;
     QCoro::Task<void> destroy() override;
     QCoro::Task<QRectF> getBounds() override;
+    QCoro::Task<void> setBypassWindowManager(bool bypass) override;
 
     ObservableValue<bool>& focusStream() override { return focusStream_; }
     ObservableValue<Unit>& resizeStream() override { return resizeStream_; }

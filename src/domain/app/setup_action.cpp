@@ -195,6 +195,16 @@ QCoro::Task<Result<Unit>> SetupAction::execute()
         d_.environment->ensureWindowOpen();
     } else {
         branch = setUpCaptureWindow();
+        // Under a window manager the overlay would get a frame, a place of the manager's choosing and
+        // perhaps no keyboard; it is hidden until the grab is there, so this holds from its first show.
+        try {
+            QCoro::Task<void> bypassing = d_.window->setBypassWindowManager(true);
+            co_await bypassing;
+        } catch (...) {
+            Logger::w("The capture window stays under the window manager: " +
+                      describeException(std::current_exception()));
+        }
+        d_.environment->ensureWindowOpen();
     }
 
     QCoro::Task<void> ready = d_.window->waitUntilReady();

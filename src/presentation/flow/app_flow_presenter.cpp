@@ -111,8 +111,10 @@ QCoro::Task<void> endCapture(AppFlowPresenter* flow, std::uint64_t serial)
     } catch (...) {
         flowLog().error("The main window could not be shown: " + describeException(std::current_exception()));
     }
-    if (!alive.expired() && flow->isCycle(serial))
+    if (!alive.expired() && flow->isCycle(serial)) {
+        flowLog().info("The capture has ended; the main window is back");
         flow->cycle_.reset();
+    }
 }
 
 AppFlowPresenter::AppFlowPresenter(AppFlowConfiguration configuration, std::shared_ptr<AppLocalization> localization)
@@ -224,6 +226,8 @@ void AppFlowPresenter::onWindowEvent(const WindowEvent& event)
     }
     if (output.skippedImages > 0)
         flowLog().error(std::to_string(output.skippedImages) + " captured regions could not be read and are left out");
+    flowLog().info("Capture result from window " + std::to_string(event.id) + ": " + std::to_string(output.images.size()) +
+                   " regions, " + std::to_string(output.colors.size()) + " colours");
     runUnawaited(receiveCapture(this, cycle_->serial, std::move(output)), "receiveCapture");
 }
 

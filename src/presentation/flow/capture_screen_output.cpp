@@ -17,9 +17,14 @@ constexpr char kPngEnd[] = "\0\0\0\0IEND\xae\x42\x60\x82";
 // Larger than any screen; a header claiming more is not one of ours.
 constexpr quint32 kMaxSide = 1u << 16;
 
-// One entry of "screenshots": base64 text, or a list of byte values (each taken to its low 8 bits).
+// One entry of "screenshots": the name of lent bytes, base64 text, or a list of byte values (each
+// taken to its low 8 bits).
 std::optional<QByteArray> entryBytes(const JsonElement& entry)
 {
+    if (entry.isObject()) {
+        const std::optional<std::string_view> name = entry.record().getStringOr("shared");
+        return name ? SharedBytesLease::take(*name) : std::nullopt;
+    }
     if (entry.isString()) {
         const std::string_view text = entry.string();
         auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromRawData(text.data(), static_cast<qsizetype>(text.size())),
@@ -66,25 +71,47 @@ std::optional<CapturedImage> CapturedImage::fromPng(QByteArray png)
     return CapturedImage{std::move(png), static_cast<int>(width), static_cast<int>(height)};
 }
 
-std::string CaptureScreenOutput::toJsonString() const
+namespace {
+
+// The message around the entries `writeImage` writes, one per region.
+template <class WriteImage>
+std::string writeOutput(const CaptureScreenOutput& output, std::size_t imagesSize, WriteImage writeImage)
 {
-    std::size_t size = 64 + colors.size() * 96;
-    for (const CapturedImage& image : images)
-        size += static_cast<std::size_t>(image.png.size()) * 4 / 3 + 8;
-    JsonWriter out(size);
+    JsonWriter out(64 + output.colors.size() * 96 + imagesSize);
     out.beginObject();
     out.beginArray("colors");
-    for (const Color& color : colors)
+    for (const Color& color : output.colors)
         color.writeJson(out);
     out.endArray();
     out.beginArray("screenshots");
-    for (const CapturedImage& image : images) {
-        const QByteArray text = image.png.toBase64();
-        out.string(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
-    }
+    for (const CapturedImage& image : output.images)
+        writeImage(out, image);
     out.endArray();
     out.endObject();
     return out.take();
+}
+
+} // namespace
+
+std::string CaptureScreenOutput::toJsonString() const
+{
+    std::size_t size = 0;
+    for (const CapturedImage& image : images)
+        size += static_cast<std::size_t>(image.png.size()) * 4 / 3 + 8;
+    return writeOutput(*this, size, [](JsonWriter& out, const CapturedImage& image) {
+        const QByteArray text = image.png.toBase64();
+        out.string(std::string_view(text.constData(), static_cast<std::size_t>(text.size())));
+    });
+}
+
+std::string CaptureScreenOutput::toSharedJsonString(std::vector<SharedBytesLease>& leases) const
+{
+    return writeOutput(*this, images.size() * 64, [&leases](JsonWriter& out, const CapturedImage& image) {
+        SharedBytesLease& lease = leases.emplace_back(image.png);
+        out.beginObject();
+        out.string("shared", lease.name());
+        out.endObject();
+    });
 }
 
 CaptureScreenOutput CaptureScreenOutput::fromJsonString(std::string_view text)

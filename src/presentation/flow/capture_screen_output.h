@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/shared_bytes.h"
 #include "entities/color.h"
 
 #include <QByteArray>
@@ -34,8 +35,9 @@ struct CapturedImage {
 // in the order of the capture screen's items. Both lists may be empty.
 //
 // Its text is one JSON object without white space: "colors", a list of {"r","g","b","a"} reals, then
-// "screenshots", one entry per region: the PNG file in base64 (what this program writes; a third
-// larger than the file instead of four times), or a list of byte values 0..255 (also read).
+// "screenshots", one entry per region: {"shared": name}, the PNG file lent to the receiver through
+// SharedBytesLease (what this program's windows send each other: nothing is copied into the text);
+// the PNG file in base64 (a third larger than the file); or a list of byte values 0..255.
 class CaptureScreenOutput {
 public:
     std::vector<Color> colors;
@@ -43,10 +45,15 @@ public:
     // Entries of the text that were no PNG file and were left out (reading only).
     std::size_t skippedImages = 0;
 
+    // Each region in base64.
     std::string toJsonString() const;
+    // Each region lent under a name; the lends last as long as the leases added to `leases`, which
+    // the sender keeps until the receiver has answered.
+    std::string toSharedJsonString(std::vector<SharedBytesLease>& leases) const;
     // Throws JsonException when the text is not a JSON object. A missing or malformed list reads as
     // empty; a colour component that is missing or not a real takes its default (alpha 1, others 0);
-    // an entry of "screenshots" that is not a PNG file is skipped and counted.
+    // an entry of "screenshots" that is not a PNG file (or names no lent bytes) is skipped and
+    // counted. Lent bytes are taken out of the store.
     static CaptureScreenOutput fromJsonString(std::string_view text);
 };
 

@@ -61,6 +61,11 @@ public:
         co_return;
     }
     QCoro::Task<QRectF> getBounds() override { co_return QRectF(bounds); }
+    QCoro::Task<void> setBypassWindowManager(bool bypass) override
+    {
+        calls.push_back(bypass ? "bypassWindowManager" : "keepWindowManager");
+        co_return;
+    }
 
     ObservableValue<bool>& focusStream() override { return focus_; }
     ObservableValue<Unit>& resizeStream() override { return resize_; }

@@ -116,6 +116,8 @@ TEST_F(SetupActionTest, FirstStartOfTheMainWindow)
     EXPECT_EQ(applied.skipTaskbar, std::nullopt);
     EXPECT_EQ(applied.focus, std::nullopt) << "the set-up never shows the window";
     EXPECT_TRUE(window->shown.empty());
+    EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "bypassWindowManager"), 0)
+        << "the main window is an ordinary managed window";
     ASSERT_TRUE(storedSetting("windowOptions"));
     EXPECT_EQ(WinOptions::fromString(*storedSetting("windowOptions")), applied);
 
@@ -210,6 +212,8 @@ TEST_F(SetupActionTest, CaptureWindowCoversEveryDisplay)
     EXPECT_EQ(applied.skipTaskbar, true);
     EXPECT_EQ(applied.shadow, false);
     EXPECT_EQ(applied.title, QString("Vandrel"));
+    EXPECT_EQ(std::count(window->calls.begin(), window->calls.end(), "bypassWindowManager"), 1)
+        << "the overlay keeps the window manager out";
 
     // Nothing of the main window's start: no tray, no hot key, no stored options, no event.
     EXPECT_TRUE(tray->icons.empty());

@@ -79,6 +79,58 @@ TEST_F(CaptureScreenOutputTest, RegionsTravelAsTheirPngBytes)
     EXPECT_EQ(decodePng(read.images[1].png), second);
 }
 
+TEST_F(CaptureScreenOutputTest, LentRegionsArriveOnceAsTheSameBytes)
+{
+    const std::size_t before = SharedBytesLease::count();
+    CaptureScreenOutput output;
+    output.colors = {Color::fromArgb8(255, 10, 20, 30)};
+    output.images = {CapturedImage::encode(pattern(640, 48)), CapturedImage::encode(pattern(3, 3))};
+    std::vector<SharedBytesLease> leases;
+    const std::string text = output.toSharedJsonString(leases);
+    ASSERT_EQ(leases.size(), 2u);
+    // The colours as ever; each region a name, nothing of its bytes.
+    CaptureScreenOutput colours;
+    colours.colors = output.colors;
+    std::string expected = colours.toJsonString(); // ...,"screenshots":[]}
+    expected.resize(expected.size() - 3);
+    expected += R"([{"shared":")" + leases[0].name() + R"("},{"shared":")" + leases[1].name() + R"("}]})";
+    EXPECT_EQ(text, expected);
+    EXPECT_EQ(SharedBytesLease::count(), before + 2);
+
+    const CaptureScreenOutput read = CaptureScreenOutput::fromJsonString(text);
+    ASSERT_EQ(read.images.size(), 2u);
+    EXPECT_EQ(read.images[0], output.images[0]);
+    EXPECT_EQ(read.images[1], output.images[1]);
+    EXPECT_EQ(read.images[0].png.constData(), output.images[0].png.constData()) << "not a copy";
+    EXPECT_EQ(read.colors, output.colors);
+    EXPECT_EQ(SharedBytesLease::count(), before) << "taken out of the store";
+
+    // Taken once: the same text again names nothing.
+    const CaptureScreenOutput again = CaptureScreenOutput::fromJsonString(text);
+    EXPECT_TRUE(again.images.empty());
+    EXPECT_EQ(again.skippedImages, 2u);
+}
+
+TEST_F(CaptureScreenOutputTest, BytesNobodyTookGoWithTheirLease)
+{
+    const std::size_t before = SharedBytesLease::count();
+    CaptureScreenOutput output;
+    output.images = {CapturedImage::encode(pattern(8, 8))};
+    std::string text;
+    {
+        std::vector<SharedBytesLease> leases;
+        text = output.toSharedJsonString(leases);
+        std::vector<SharedBytesLease> moved = std::move(leases);
+        EXPECT_EQ(SharedBytesLease::count(), before + 1) << "a moved lease still lends";
+    }
+    EXPECT_EQ(SharedBytesLease::count(), before);
+    const CaptureScreenOutput read = CaptureScreenOutput::fromJsonString(text);
+    EXPECT_TRUE(read.images.empty());
+    EXPECT_EQ(read.skippedImages, 1u);
+    // An entry whose name is not text, or that has none, is skipped too.
+    EXPECT_EQ(CaptureScreenOutput::fromJsonString(R"({"screenshots":[{"shared":7},{}]})").skippedImages, 2u);
+}
+
 TEST_F(CaptureScreenOutputTest, ByteListsAreReadToo)
 {
     const CapturedImage image = CapturedImage::encode(pattern(3, 2));

@@ -125,6 +125,11 @@ void CaptureScreenPresenter::setModifierSource(std::function<Qt::KeyboardModifie
 
 void CaptureScreenPresenter::onPointerDown(const CapturePointerEvent& event, double ratio)
 {
+    if (!pressed_) {
+        pressed_ = true;
+        const PointInt at = toPosition(event.position, ratio);
+        log().info("First press at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
+    }
     cropItemController().onPointerDown(event, ratio);
 }
 
@@ -161,7 +166,11 @@ void CaptureScreenPresenter::onModePressed(int mode)
 
 void CaptureScreenPresenter::onEnterPressed()
 {
-    finish(getColorPickers(), getCropImages());
+    std::vector<Color> colors = getColorPickers();
+    std::vector<QImage> images = getCropImages();
+    log().info("Enter: " + std::to_string(images.size()) + " regions, " + std::to_string(colors.size()) + " colours" +
+               (sent_ ? " (the result is already on its way)" : ""));
+    finish(std::move(colors), std::move(images));
 }
 
 void CaptureScreenPresenter::onCancelPressed()
@@ -171,6 +180,7 @@ void CaptureScreenPresenter::onCancelPressed()
 
 void CaptureScreenPresenter::onFocusChanged(bool focused)
 {
+    log().info(focused ? "The capture window has the keyboard" : "The capture window lost the keyboard: the capture ends");
     if (!focused)
         finish({}, {});
 }
@@ -218,15 +228,18 @@ ThreadReply<void> CaptureScreenPresenter::sendDataToMainWindow(std::vector<Color
     sent_ = true;
     onDispose();
     ThreadReply<void> done;
-    ThreadReply<std::string> text = runInPool<std::string>(replies_.channel(), [colors, images] {
+    ThreadReply<EncodedOutput> text = runInPool<EncodedOutput>(replies_.channel(), [colors, images] {
         CaptureScreenOutput output;
         output.colors = colors;
         for (const QImage& image : images)
             output.images.push_back(CapturedImage::encode(image));
-        return output.toJsonString();
+        // The files are lent to the main window, not copied into the text.
+        EncodedOutput encoded{{}, std::make_shared<std::vector<SharedBytesLease>>()};
+        encoded.text = output.toSharedJsonString(*encoded.lent);
+        return encoded;
     });
     std::weak_ptr<const void> alive = lifeToken();
-    text.onDone([this, alive, done, colors](const ThreadReply<std::string>& encoded) mutable {
+    text.onDone([this, alive, done, colors](const ThreadReply<EncodedOutput>& encoded) mutable {
         if (alive.expired())
             return;
         std::string arguments;
@@ -237,8 +250,13 @@ ThreadReply<void> CaptureScreenPresenter::sendDataToMainWindow(std::vector<Color
             output.colors = colors;
             arguments = output.toJsonString();
         } else {
-            arguments = encoded.value();
+            arguments = encoded.value().text;
+            // Lent until this window closes. The main window takes them while it handles the message
+            // (its listeners run as immediate tasks of that delivery), before its answer can reach
+            // this window and close it.
+            lent_ = encoded.value().lent;
         }
+        log().info("Sending the capture result (" + std::to_string(arguments.size()) + " bytes)");
         runUnawaited(completeWith(interactor->sendCaptureResult(std::move(arguments)), done), "sendCaptureResult");
     });
     return done;
@@ -259,6 +277,8 @@ void CaptureScreenPresenter::finish(std::vector<Color> colors, std::vector<QImag
             return;
         if (sent.isFailed())
             log().error("The capture result did not reach the main window: " + describeException(sent.error()));
+        else
+            log().info("The main window has the capture result; the capture window closes");
         interactor->closeWindow();
     });
 }

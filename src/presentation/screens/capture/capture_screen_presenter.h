@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/callback.h"
+#include "core/shared_bytes.h"
 #include "core/modules/sviper_roles.h"
 #include "core/async/async.h"
 #include "entities/color.h"
@@ -77,7 +78,15 @@ private:
     // The system pointer when the screen started, in desktop pixels.
     std::optional<PointInt> startPointer_;
     bool sent_ = false;
+    // A press has reached the screen (the first one is logged).
+    bool pressed_ = false;
     bool listeningToFocus_ = false;
+    // The capture result's text and the region files it lends the main window.
+    struct EncodedOutput {
+        std::string text;
+        std::shared_ptr<std::vector<SharedBytesLease>> lent;
+    };
+    std::shared_ptr<std::vector<SharedBytesLease>> lent_;
     // Replies of the encoding come back here; none once the screen is gone.
     ReplyChannelOwner replies_;
     QObject timers_;
