@@ -36,6 +36,8 @@ XvfbServer::Options twoMonitors(bool windowManager)
 {
     XvfbServer::Options options;
     options.windowManager = windowManager;
+    // A panel along the bottom: a window manager keeps its windows off it, the overlay covers it.
+    options.tray = windowManager;
     options.width = 2 * kMonitorWidth;
     options.height = kHeight;
     options.monitors = {{"LEFT", 0, 0, kMonitorWidth, kHeight, true}, {"RIGHT", kMonitorWidth, 0, kMonitorWidth, kHeight, false}};
@@ -300,7 +302,7 @@ TEST_F(CaptureEndToEnd, AMeasureDragShowsItsLength)
     EXPECT_TRUE(rows().empty()) << "a measure is no region";
 }
 
-// The same road under a window manager that would frame the overlay and fit it to its own layout.
+// The same road under a window manager that fits its windows to its own layout, beside a panel.
 class CaptureUnderAWindowManager : public CaptureEndToEnd {
 protected:
     CaptureUnderAWindowManager() : CaptureEndToEnd(true) {}
