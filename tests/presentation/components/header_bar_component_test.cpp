@@ -8,10 +8,20 @@
 
 #include <gtest/gtest.h>
 
+#include <QAnimationDriver>
 #include <QVBoxLayout>
 
 namespace vandrel::test {
 namespace {
+
+// Animations advance only when the test says so: "still sliding" must not depend on how fast the
+// machine runs the events in between.
+class HeaderBarHeldAnimations : public QAnimationDriver {
+public:
+    HeaderBarHeldAnimations() { install(); }
+    ~HeaderBarHeldAnimations() override { uninstall(); }
+    qint64 elapsed() const override { return 0; }
+};
 
 // The editor route holds a header bar, as the editor hands it to the title bar.
 class HeaderBarTest : public ::testing::Test {
@@ -57,6 +67,7 @@ TEST_F(HeaderBarTest, OnADarkDesktopTheSwitchShowsOnAndATapStoresLightForTheWhol
     EXPECT_TRUE(themeSwitch->value());
     harness.keepSample("header_bar_dark");
 
+    HeaderBarHeldAnimations held;
     QTest::mouseClick(themeSwitch, Qt::LeftButton);
     settle();
     EXPECT_EQ(harness.settings().themeObs.peek(), AppThemeType::light);
