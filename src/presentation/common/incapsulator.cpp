@@ -9,11 +9,29 @@
 #include <unicode/unistr.h>
 
 #include <cmath>
+#include <mutex>
 
 namespace vandrel {
 
+// Made at the first count that needs them: reading a language's rules pulls in a good part of the
+// locale library and its data, which a program idling in the notification area never needs.
+// The record's copies share one, read at most once.
 struct IncapsulatorPlural::Rules {
-    std::unique_ptr<icu::PluralRules> rules;
+    std::string locale;
+    mutable std::once_flag loaded;
+    mutable std::unique_ptr<icu::PluralRules> rules;
+
+    const icu::PluralRules* get() const
+    {
+        std::call_once(loaded, [this] {
+            UErrorCode status = U_ZERO_ERROR;
+            auto made = std::unique_ptr<icu::PluralRules>(
+                icu::PluralRules::forLocale(icu::Locale(locale.c_str()), status));
+            if (U_SUCCESS(status))
+                rules = std::move(made);
+        });
+        return rules.get();
+    }
 };
 
 QString templateValueText(const JsonValue& value)
@@ -74,11 +92,9 @@ Plural Plural::fromMap(const JsonMap& map, const std::string& defaultLocale)
 
 IncapsulatorPlural::IncapsulatorPlural(Plural plural) : plural_(std::move(plural))
 {
-    UErrorCode status = U_ZERO_ERROR;
-    auto rules = std::unique_ptr<icu::PluralRules>(
-        icu::PluralRules::forLocale(icu::Locale(plural_.locale.c_str()), status));
-    if (U_SUCCESS(status) && rules)
-        rules_ = std::make_shared<Rules>(Rules{std::move(rules)});
+    auto rules = std::make_shared<Rules>();
+    rules->locale = plural_.locale;
+    rules_ = std::move(rules);
 }
 
 QString IncapsulatorPlural::incapsulate(const JsonValue& values) const
@@ -98,8 +114,9 @@ QString IncapsulatorPlural::incapsulate(const JsonValue& values) const
         return *p.two;
 
     std::string category = "other";
-    if (rules_ && std::isfinite(count)) {
-        icu::UnicodeString keyword = rules_->rules->select(count);
+    const icu::PluralRules* rules = rules_ && std::isfinite(count) ? rules_->get() : nullptr;
+    if (rules) {
+        icu::UnicodeString keyword = rules->select(count);
         keyword.toUTF8String(category = std::string());
     }
     const auto orOther = [&](const std::optional<QString>& form) { return form ? *form : p.other; };

@@ -27,11 +27,14 @@ namespace vandrel::test {
 // The main window of a screen test: the main window's route table served by a real router, whose
 // routes show the given screens (the others a plain label with the route's name), inside the
 // window's configuration, its texts and theme following the window's settings (a fresh database:
-// no locale stored, theme "system" on a desktop that states no preference).
+// no locale stored, theme "system" on a desktop that states no preference). A window made hidden
+// waits as the program's main window waits in the notification area, until the test shows it.
 class ScreenHarness {
 public:
+    enum class Start { shown, hidden };
+
     explicit ScreenHarness(PageBuilders screens, std::shared_ptr<IAppConfiguration> configuration,
-                           QSize size = QSize(1000, 700))
+                           QSize size = QSize(1000, 700), Start start = Start::shown)
         : configuration_(std::move(configuration))
     {
         static const bool assets = loadAppAssets(); // icons and the interface fonts, once
@@ -55,7 +58,8 @@ public:
         auto themed = std::make_unique<ThemeScope>(settings, scheme_, std::move(localized));
         root_ = std::make_unique<InheritedValue<IAppConfiguration>>(configuration_, std::move(themed));
         root_->resize(size);
-        root_->show();
+        if (start == Start::shown)
+            root_->show();
         settle();
     }
 

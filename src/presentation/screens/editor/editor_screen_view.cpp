@@ -59,7 +59,9 @@ QWidget& EditorScreenView::focusNode() const
 
 void EditorScreenView::init()
 {
-    if (InheritedValue<const AppTheme>::of(this))
+    // A window waiting hidden in the notification area builds nothing: the panels, their fonts and
+    // icons come when the page is first on screen.
+    if (isVisible() && InheritedValue<const AppTheme>::of(this))
         buildContent();
 }
 

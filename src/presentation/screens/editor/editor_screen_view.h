@@ -33,8 +33,9 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    // Builds the panels, once, when the view first shows inside the window's theme and texts (the
-    // router may make the page before it is placed in the window).
+    // Builds the panels, once, when the view is first on screen inside the window's theme and texts
+    // (the router may make the page before it is placed in the window, and the window may wait
+    // hidden for long).
     void buildContent();
     void showSaveError(const std::optional<QString>& reason);
 

@@ -134,6 +134,28 @@ TEST_F(EditorScreenTest, TheEditorRouteShowsTheFivePanelsWithTheCanvasOverTheScr
     EXPECT_FALSE(findNamed<QLabel>(harness->window(), "editorSaveError"));
 }
 
+TEST(EditorScreenStart, AWindowWaitingHiddenBuildsNoPanelsUntilItIsFirstShown)
+{
+    auto fake = std::make_shared<FakeEditorInteractor>();
+    ScreenHarness harness(
+        PageBuilders{{pages::editor, [fake](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }}},
+        std::make_shared<TestConfiguration>(), QSize(1000, 700), ScreenHarness::Start::hidden);
+    // The hidden window is put together as the program's is (its widgets polished), and the page
+    // and its presenter are there, so the editor follows the library while it waits.
+    harness.window()->ensurePolished();
+    settle();
+    auto views = descendants<EditorScreenView>(harness.window());
+    ASSERT_EQ(views.size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return views.front()->presenterBase() != nullptr; }));
+    EXPECT_TRUE(descendants<LayoutStack>(harness.window()).empty());
+    EXPECT_TRUE(descendants<CanvasPanel>(harness.window()).empty());
+
+    harness.window()->show();
+    ASSERT_TRUE(waitFor([&] { return descendants<CanvasPanel>(harness.window()).size() == 1; }));
+    EXPECT_EQ(&views.front()->canvasPanel().canvas().controller(), views.front()->presenter().state->drawController.get());
+    EXPECT_EQ(descendants<LayoutStack>(harness.window()).size(), 1u);
+}
+
 TEST_F(EditorScreenTest, ARecordWithoutADrawingOpensAsItsScreenshotAtItsPixelSize)
 {
     presenter().onHistoryItemPressed(record(1, 1920, 1080));
