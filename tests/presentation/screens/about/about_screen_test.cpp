@@ -184,8 +184,7 @@ TEST(AboutScreenModule, ReadsTheBundledLicencesAndTheWindowsVersionRecord)
     ASSERT_TRUE(waitFor([&] { return screen->presenter()->state->licenseData.peek().has_value(); }));
     EXPECT_EQ(findNamed<QLabel>(screen, "aboutVersion")->text(), "Version 1.0.0 / build 12");
     emit findNamed<HtmlText>(screen, "aboutPoweredBy")->linkActivated(QStringLiteral("license"));
-    settle();
-    ASSERT_TRUE(opened);
+    ASSERT_TRUE(waitFor([&] { return opened.has_value(); }));
     EXPECT_EQ(opened->packages().front(), "Qt");
 }
 
