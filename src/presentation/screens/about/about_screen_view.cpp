@@ -109,10 +109,12 @@ std::unique_ptr<QWidget> AboutScreenView::buildBody(QWidget* context)
     column->addStretch(1);
 
     // The link of the built-on line opens the licences once they are read; before, it does nothing.
+    // It reads them when pressed: the line shown before the rebuild that follows their arrival works
+    // as well.
     auto* poweredBy = new Observer<std::optional<LicenseData>>(
-        state.licenseData, [texts, theme, &presenter](QWidget*, const std::optional<LicenseData>& data) {
-            std::function<void(const QString&)> onLink = [&presenter, data](const QString&) {
-                if (data)
+        state.licenseData, [texts, theme, &presenter](QWidget*, const std::optional<LicenseData>&) {
+            std::function<void(const QString&)> onLink = [&presenter](const QString&) {
+                if (const std::optional<LicenseData> data = presenter.state->licenseData.peek())
                     presenter.navigateLicenses(*data);
             };
             auto* line = new HtmlText(texts.poweredBy, theme.bodyStyle, theme.linkStyle, std::move(onLink));
