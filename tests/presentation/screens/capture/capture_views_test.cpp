@@ -1,6 +1,7 @@
 #include "capture_test_support.h"
 #include "presentation/screens/capture/items/color_crop_item.h"
 #include "presentation/screens/capture/items/rect_crop_item.h"
+#include "presentation/screens/capture/widget/capture_paint.h"
 #include "presentation/screens/capture/widget/color_crop_item_drawer.h"
 #include "presentation/screens/capture/widget/cursor_drawer.h"
 #include "presentation/screens/capture/widget/lens_drawer.h"
@@ -260,6 +261,38 @@ TEST_F(CaptureViewsTest, APointerMoveRepaintsOnlyTheCrossAndTheLens)
     EXPECT_FALSE(harness.canvas().damageRecord().contains(QPoint(300, 150)));
     EXPECT_TRUE(harness.canvas().damageRecord().contains(QPoint(508, 200)));
     pointer.release({510, 354});
+}
+
+// A banded fill gives exactly the pixels of one fill: no line left out, none blended twice.
+TEST(CapturePaintTest, ABandedFillEqualsOneFill)
+{
+    const QColor faint(255, 255, 255, 90);
+    const struct {
+        QRect rect;
+        QSize canvas;
+    } cases[] = {
+        {QRect(7, 0, 3, 2160), QSize(16, 2160)},          // a guide line the screen's height
+        {QRect(0, 5, 300, 227), QSize(320, 240)},         // a box that ends inside a band
+        {QRect(2, 3, 50, 64), QSize(60, 70)},             // exactly one band
+        {QRect(0, 0, 1100, 1000), QSize(1100, 1000)},     // large enough to go in one piece
+    };
+    for (const auto& c : cases) {
+        QImage banded(c.canvas, QImage::Format_RGB32), single(c.canvas, QImage::Format_RGB32);
+        for (QImage* image : {&banded, &single}) {
+            for (int y = 0; y < c.canvas.height(); ++y)
+                for (int x = 0; x < c.canvas.width(); ++x)
+                    image->setPixel(x, y, test::patternPixel(x, y));
+        }
+        {
+            QPainter painter(&banded);
+            fillBanded(painter, c.rect, faint);
+        }
+        {
+            QPainter painter(&single);
+            painter.fillRect(c.rect, faint);
+        }
+        EXPECT_EQ(banded, single) << c.rect.width() << "x" << c.rect.height();
+    }
 }
 
 } // namespace

@@ -24,6 +24,25 @@ double lineHeight(const TextStyle& style, double ratio)
     return scaledFont(style, ratio).pixelSize() * style.font.height();
 }
 
+namespace {
+// Below Qt's threshold for handing a blend to its thread pool (96 lines).
+constexpr int kBandLines = 64;
+// From this area on the pool's help outweighs the hand-over.
+constexpr qint64 kPooledArea = 1 << 20;
+} // namespace
+
+void fillBanded(QPainter& painter, const QRect& rect, const QColor& color)
+{
+    if (rect.isEmpty())
+        return;
+    if (static_cast<qint64>(rect.width()) * rect.height() >= kPooledArea) {
+        painter.fillRect(rect, color);
+        return;
+    }
+    for (int top = rect.top(); top <= rect.bottom(); top += kBandLines)
+        painter.fillRect(QRect(rect.left(), top, rect.width(), std::min(kBandLines, rect.bottom() + 1 - top)), color);
+}
+
 void paintSwatch(QPainter& painter, const QRectF& rect, const Color& fill, const Color& border, double borderWidth,
                  double radius)
 {

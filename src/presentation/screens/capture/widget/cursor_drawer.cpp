@@ -1,5 +1,7 @@
 #include "presentation/screens/capture/widget/cursor_drawer.h"
 
+#include "presentation/screens/capture/widget/capture_paint.h"
+
 namespace vandrel {
 
 namespace {
@@ -94,7 +96,7 @@ void CursorDrawer::paint(QPainter& painter, const QRegion&, std::int64_t now) co
     painter.setRenderHint(QPainter::Antialiasing, false);
     for (const Part& part : parts(now))
         if (part.rect.isValid())
-            painter.fillRect(part.rect, part.color);
+            fillBanded(painter, part.rect, part.color);
     painter.restore();
 }
 

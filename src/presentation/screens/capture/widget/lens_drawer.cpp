@@ -15,6 +15,7 @@ namespace {
 
 constexpr double kLensGap = 8.0;
 constexpr double kValueColumnMin = 24.0;
+constexpr int kLensBandLines = 64;
 
 double cornerValue(LensDrawer::Corner corner)
 {
@@ -153,8 +154,16 @@ void LensDrawer::paint(QPainter& painter, const QRegion&, std::int64_t now) cons
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
     const double extent = n * cell + 1;
-    painter.fillRect(QRectF(0, 0, extent, extent), Qt::black);
-    painter.drawImage(QRectF(0, 0, extent, extent), screenshot_->engineImage(), QRectF(sourceRect()));
+    // Band by band, below the height at which Qt hands the scaled blend to its thread pool (see
+    // fillBanded): the square is small, and the hand-over would cost more than the blend.
+    const QRect source = sourceRect();
+    for (double top = 0; top < extent; top += kLensBandLines) {
+        painter.save();
+        painter.setClipRect(QRectF(0, top, extent, std::min<double>(kLensBandLines, extent - top)), Qt::IntersectClip);
+        painter.fillRect(QRectF(0, 0, extent, extent), Qt::black);
+        painter.drawImage(QRectF(0, 0, extent, extent), screenshot_->engineImage(), QRectF(source));
+        painter.restore();
+    }
     // The middle cell: a white frame on its border, a black one just outside.
     const double c = extent / 2;
     painter.setBrush(Qt::NoBrush);

@@ -95,6 +95,9 @@ void RectCropItemImageDrawer::paint(QPainter& painter, const QRegion& dirty, std
         return;
     const QRegion visible = dirty & bounds(now);
     painter.save();
+    // Exactly the visible parts are drawn: a straight copy each, without the clip region (see the
+    // frozen image's layer).
+    painter.setClipping(false);
     painter.setOpacity(opacity);
     for (const QRect& part : visible)
         painter.drawImage(part, image_, part);
