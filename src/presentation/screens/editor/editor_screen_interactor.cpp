@@ -5,6 +5,7 @@
 #include "data/repository_provider.h"
 #include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
+#include "domain/window/window_actions_group.h"
 #include "domain/screenshot/screenshot_actions.h"
 
 namespace vandrel {
@@ -33,6 +34,21 @@ ThreadReply<void> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr i
 {
     return configuration_.actionProvider().screenshot().saveScreenshotData()->call(
         SaveScreenshotDataActionParams{std::move(item), std::move(data)});
+}
+
+QCoro::Task<bool> EditorScreenInteractor::saveFileDialog(SaveFileDialogActionParams params)
+{
+    return configuration_.actionProvider().file().saveFileDialog()->call(std::move(params));
+}
+
+QCoro::Task<QString> EditorScreenInteractor::saveTempFile(ByteChunks chunks)
+{
+    return configuration_.actionProvider().file().saveTempFile()->call(SaveTempFileActionParams{std::move(chunks)});
+}
+
+void EditorScreenInteractor::focusWindow()
+{
+    configuration_.actionProvider().window().focus()->call();
 }
 
 } // namespace vandrel

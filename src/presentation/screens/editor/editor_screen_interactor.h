@@ -3,8 +3,10 @@
 #include "core/async/thread_reply.h"
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
+#include "domain/file/file_actions.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
+#include "platform/clipboard.h"
 
 #include <optional>
 #include <string>
@@ -28,6 +30,13 @@ public:
     // Writes the document text into the record, in memory at once and then on the database thread,
     // whose jobs run one at a time in the order they were sent; the reply tells how the write went.
     virtual ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
+    // Asks where to save the PNG bytes and writes them there; false when the user cancelled.
+    virtual QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) = 0;
+    // Stores the blocks as a new file of the temporary folder; gives its path.
+    virtual QCoro::Task<QString> saveTempFile(ByteChunks chunks) = 0;
+    // Shows and focuses the main window.
+    virtual void focusWindow() = 0;
+    virtual IClipboard& clipboard() = 0;
 };
 
 class EditorScreenInteractor : public IEditorScreenInteractor {
@@ -39,9 +48,14 @@ public:
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
     ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
+    QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override;
+    QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
+    void focusWindow() override;
+    IClipboard& clipboard() override { return clipboard_; }
 
 private:
     IAppConfiguration& configuration_;
+    SystemClipboard clipboard_;
 };
 
 } // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include "core/modules/sviper_roles.h"
 #include "core/observable_core.h"
+#include "presentation/screens/editor/editor_clipboard.h"
 #include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_state.h"
 
@@ -48,6 +49,20 @@ public:
     void onDelete();
     void onCancel();
 
+    // Copy, cut, paste, drops and exports (EditorClipboard).
+    void onCopy() { clipboard_.onCopy(); }
+    void onCut() { clipboard_.onCut(); }
+    void onPaste() { clipboard_.onPaste(); }
+    void onFilesDropped(const std::vector<std::unique_ptr<IClipReader>>& items, const QPointF& at)
+    {
+        clipboard_.onFilesDropped(items, at);
+    }
+    void exportToClipboard() { clipboard_.exportToClipboard(); }
+    void exportToFile() { clipboard_.exportToFile(); }
+    const std::optional<DrawableList>& copiedDrawables() const { return clipboard_.copiedDrawables(); }
+    // Sets the canvas zoom (a choice of the zoom field).
+    void onZoomChanged(double zoom) { state->drawController->setZoom(zoom); }
+
 protected:
     void onDispose() override;
 
@@ -57,6 +72,8 @@ private:
     bool keepsStoredDocument() const;
     void openScreenshotAlone(const ScreenshotItem& item);
 
+    // Copy, cut and paste, drops and exports, over this screen's state.
+    EditorClipboard clipboard_{state, interactor};
     QTimer saveTimer_;
     ScopedSubscription newScreenshots_;
     ScreenshotItemPtr unreadableDocument_;

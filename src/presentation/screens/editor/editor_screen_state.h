@@ -30,6 +30,7 @@ public:
     {
         currentScreenshot.dispose();
         saveError.dispose();
+        exportError.dispose();
     }
 
     // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
@@ -41,6 +42,8 @@ public:
     // Why the last save of the drawing failed; none once a save succeeds. The drawing stays in memory
     // either way.
     Observable<std::optional<QString>> saveError;
+    // Why the last export (to a file or the clipboard) failed; none after one that worked.
+    Observable<std::optional<QString>> exportError;
     // The stored layout (or the default one), read once when the screen is made; the layout stack
     // changes this object and reports it.
     LayoutConfigurationPtr layoutConfiguration;

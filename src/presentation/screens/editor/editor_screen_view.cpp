@@ -37,6 +37,9 @@ ShortcutMap editorShortcuts(QWidget* focusNode)
         entry(Qt::Key_Z, true, std::make_shared<UndoIntent>()),
         entry(Qt::Key_Y, true, std::make_shared<RedoIntent>()),
         entry(Qt::Key_A, true, std::make_shared<SelectAllIntent>()),
+        entry(Qt::Key_C, true, std::make_shared<CopyIntent>()),
+        entry(Qt::Key_X, true, std::make_shared<CutIntent>()),
+        entry(Qt::Key_V, true, std::make_shared<PasteIntent>()),
         entry(Qt::Key_Escape, false, std::make_shared<CancelIntent>()),
         entry(Qt::Key_Delete, false, std::make_shared<DeleteIntent>()),
     };
@@ -107,6 +110,9 @@ void EditorScreenView::buildContent()
         runs<UndoIntent>(presenter, &EditorScreenPresenter::undo),
         runs<RedoIntent>(presenter, &EditorScreenPresenter::redo),
         runs<SelectAllIntent>(presenter, &EditorScreenPresenter::onSelectAll),
+        runs<CopyIntent>(presenter, &EditorScreenPresenter::onCopy),
+        runs<CutIntent>(presenter, &EditorScreenPresenter::onCut),
+        runs<PasteIntent>(presenter, &EditorScreenPresenter::onPaste),
         runs<CancelIntent>(presenter, &EditorScreenPresenter::onCancel),
         runs<DeleteIntent>(presenter, &EditorScreenPresenter::onDelete),
     };

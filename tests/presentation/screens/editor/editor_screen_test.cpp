@@ -6,6 +6,7 @@
 #include "draw/views/draw_canvas_widget.h"
 #include "layout/views/layout_stack.h"
 #include "presentation/screens/editor/editor_screen.h"
+#include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
@@ -25,93 +26,6 @@
 
 namespace vandrel::test {
 namespace {
-
-// The editor's outside world: the stored layout and the writes, each answered when the test says.
-class FakeEditorInteractor : public IEditorScreenInteractor {
-public:
-    struct Save {
-        ScreenshotItemPtr item;
-        std::optional<std::string> data;
-        ThreadReply<void> reply;
-    };
-
-    IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
-    std::shared_ptr<ColorItem> selectedColorItem() override { return color; }
-    std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
-    ThreadReply<void> setLayoutConfiguration(std::string text) override
-    {
-        layouts.push_back(std::move(text));
-        return ThreadReply<void>::completed(Unit{});
-    }
-    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
-    {
-        saves.push_back(Save{std::move(item), std::move(data), {}});
-        return saves.back().reply;
-    }
-
-    Observable<ScreenshotItemPtr> lastScreenshot;
-    std::shared_ptr<ColorItem> color = ColorItem::fromRGB(Color::black());
-    std::optional<std::string> storedLayout;
-    std::vector<std::string> layouts;
-    std::vector<Save> saves;
-};
-
-class TestEditorScreen : public EditorScreen {
-public:
-    explicit TestEditorScreen(std::shared_ptr<FakeEditorInteractor> fake) : fake_(std::move(fake)) {}
-
-protected:
-    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget*) override { return fake_; }
-
-private:
-    std::shared_ptr<FakeEditorInteractor> fake_;
-};
-
-ScreenshotItemPtr record(std::int64_t id, std::optional<std::int64_t> width, std::optional<std::int64_t> height,
-                         std::optional<std::string> data = std::nullopt)
-{
-    ScreenshotItem::Fields f;
-    f.id = id;
-    f.filePath = QStringLiteral("/shots/%1.png").arg(id);
-    f.width = width;
-    f.height = height;
-    f.data = std::move(data);
-    return std::make_shared<ScreenshotItem>(f);
-}
-
-class EditorScreenTest : public ::testing::Test {
-protected:
-    EditorScreenTest()
-    {
-        harness = std::make_unique<ScreenHarness>(
-            PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }}},
-            std::make_shared<TestConfiguration>());
-    }
-
-    EditorScreenView& view() const
-    {
-        auto found = descendants<EditorScreenView>(harness->window());
-        EXPECT_EQ(found.size(), 1u);
-        return *found.front();
-    }
-    EditorScreenPresenter& presenter() const { return view().presenter(); }
-    EditorScreenState& state() const { return *presenter().state; }
-    DrawController& draw() const { return *state().drawController; }
-    FrameDrawable& root() const { return *draw().drawableController().root(); }
-
-    // Adds a rectangle as one undoable step, as a tool would.
-    DrawablePtr addRectangle() const
-    {
-        DrawablePtr shape = rectangle(20, 10, Pt(5, 5));
-        draw().addDrawable(shape);
-        draw().commitStep();
-        settle();
-        return shape;
-    }
-
-    std::shared_ptr<FakeEditorInteractor> fake = std::make_shared<FakeEditorInteractor>();
-    std::unique_ptr<ScreenHarness> harness;
-};
 
 TEST_F(EditorScreenTest, TheEditorRouteShowsTheFivePanelsWithTheCanvasOverTheScreensDrawing)
 {

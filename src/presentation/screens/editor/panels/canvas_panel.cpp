@@ -6,9 +6,13 @@
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/editor_screen_presenter.h"
+#include "presentation/screens/editor/panels/canvas_drop_region.h"
+#include "presentation/screens/editor/panels/zoom_field.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/control_support.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QVBoxLayout>
 
 namespace vandrel {
@@ -16,6 +20,7 @@ namespace vandrel {
 namespace {
 
 constexpr double kBarButtonSize = 32.0;
+constexpr double kExportButtonMinWidth = 100.0;
 
 // An icon button of the bar that is enabled while the observable holds true.
 AppButton* barButton(AppVectorAsset icon, const QString& tooltip, std::function<void()> onPressed,
@@ -26,6 +31,16 @@ AppButton* barButton(AppVectorAsset icon, const QString& tooltip, std::function<
     button->setOnPressed(std::move(onPressed));
     button->setEnabled(enabled.peek());
     follows.add(enabled.addListenerValue(Callback<void(const bool&)>([button](const bool& on) { button->setEnabled(on); })));
+    return button;
+}
+
+AppButton* primaryButton(const QString& label, std::function<void()> onPressed)
+{
+    auto* button = new AppButton(AppButtonType::primary);
+    button->setText(label);
+    button->setButtonHeight(kBarButtonSize);
+    button->setMinimumWidth(static_cast<int>(kExportButtonMinWidth));
+    button->setOnPressed(std::move(onPressed));
     return button;
 }
 
@@ -40,8 +55,27 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
       undo_(barButton(AppVectorAsset::undo, texts.editor.canvas.undoButtonHint, [&presenter] { presenter.undo(); },
                       controller.canUndoObs(), follows_)),
       redo_(barButton(AppVectorAsset::redo, texts.editor.canvas.redoButtonHint, [&presenter] { presenter.redo(); },
-                      controller.canRedoObs(), follows_))
+                      controller.canRedoObs(), follows_)),
+      zoom_(new ZoomField(controller.zoomObs(), [&presenter](double zoom) { presenter.onZoomChanged(zoom); })),
+      copy_(new AppButtonIconOutline(AppVectorAsset::copyClipboard, kBarButtonSize, kBarButtonSize)),
+      export_(primaryButton(texts.editor.canvas.exportButton, [&presenter] { presenter.exportToFile(); })),
+      dropRegion_(new CanvasDropRegion(canvas_,
+                                       [&presenter](const std::vector<std::unique_ptr<IClipReader>>& items,
+                                                    const QPointF& at) { presenter.onFilesDropped(items, at); })),
+      exportError_(new QLabel),
+      exportFailedText_([failed = texts.editor.canvas.exportFailed](const QString& reason) { return failed(reason); })
 {
+    copy_->setTooltip(texts.editor.canvas.copyButtonHint);
+    // The whole page, whatever is selected.
+    copy_->setOnPressed([&presenter] { presenter.exportToClipboard(); });
+    exportError_->setObjectName(QStringLiteral("editorExportError"));
+    applyTextStyle(exportError_, theme.textTheme.body);
+    exportError_->setMinimumWidth(0);
+    exportError_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    showExportError(presenter.state->exportError.peek());
+    follows_.add(presenter.state->exportError.addListenerValue(Callback<void(const std::optional<QString>&)>(
+        [this](const std::optional<QString>& reason) { showExportError(reason); })));
+
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -51,13 +85,31 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     auto* row = new QHBoxLayout(bar);
     row->setContentsMargins(8, 8, 8, 8);
     row->setSpacing(0);
+    row->addWidget(zoom_);
+    row->addSpacing(12);
     row->addWidget(undo_);
     row->addWidget(redo_);
-    row->addStretch(1);
+    row->addSpacing(12);
+    row->addWidget(exportError_, 1);
+    // Keeps the buttons to the right while no error shows.
+    row->addStretch(0);
+    row->addSpacing(8);
+    row->addWidget(copy_);
+    row->addSpacing(8);
+    row->addWidget(export_);
     column->addWidget(bar);
     column->addWidget(new SimpleDivider(theme.layoutTheme.separatorColor.toQColor()));
-    column->addWidget(canvas_, 1);
+    column->addWidget(dropRegion_, 1);
     setContent(content);
+}
+
+void CanvasPanel::showExportError(const std::optional<QString>& reason)
+{
+    exportError_->setVisible(reason.has_value());
+    if (!reason)
+        return;
+    exportError_->setText(exportFailedText_(*reason));
+    exportError_->setToolTip(*reason);
 }
 
 } // namespace vandrel

@@ -3,17 +3,27 @@
 #include "core/observable_core.h"
 #include "presentation/screens/editor/panels/base_layout_panel.h"
 
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QLabel;
+
 namespace vandrel {
 
 class AppButton;
 class AppTheme;
+class CanvasDropRegion;
 class DrawCanvasWidget;
 class DrawController;
 class EditorScreenPresenter;
+class ZoomField;
 struct Translation;
 
-// The panel of the drawing: a bar with the undo and redo buttons, a divider, and the canvas over
-// the editor's draw controller in the rest.
+// The panel of the drawing: a bar with the zoom field, the undo and redo buttons on the left and
+// the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
+// controller in the rest, taking dropped images and text. A failed export shows in the bar.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -26,13 +36,27 @@ public:
     DrawCanvasWidget& canvas() const { return *canvas_; }
     AppButton& undoButton() const { return *undo_; }
     AppButton& redoButton() const { return *redo_; }
+    ZoomField& zoomField() const { return *zoom_; }
+    AppButton& copyButton() const { return *copy_; }
+    AppButton& exportButton() const { return *export_; }
+    CanvasDropRegion& dropRegion() const { return *dropRegion_; }
+    // Shown while the last export failed; the reason in its tooltip.
+    QLabel& exportError() const { return *exportError_; }
 
 private:
+    void showExportError(const std::optional<QString>& reason);
+
     // First: the buttons below subscribe into it as they are made.
     SubscriptionBag follows_;
     DrawCanvasWidget* canvas_;
     AppButton* undo_;
     AppButton* redo_;
+    ZoomField* zoom_;
+    AppButton* copy_;
+    AppButton* export_;
+    CanvasDropRegion* dropRegion_;
+    QLabel* exportError_;
+    std::function<QString(const QString&)> exportFailedText_;
 };
 
 } // namespace vandrel

@@ -1,0 +1,121 @@
+#include "platform/clipboard.h"
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QMimeData>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace vandrel::test {
+namespace {
+
+TEST(Clipboard, WrittenValuesAreMadeOnTheFirstRequestOnlyAndReadInEveryForm)
+{
+    int pngMade = 0;
+    ClipItem item;
+    item.values.emplace_back(ClipFormat::png, [&] {
+        ++pngMade;
+        return QByteArray("\x89PNG-bytes");
+    });
+    item.values.emplace_back(ClipFormat::plainText, [] { return QString::fromUtf8("Größe").toUtf8(); });
+    item.values.emplace_back(ClipFormat::fileUri, [] { return QByteArray("file:///tmp/a%20b.png\r\n"); });
+    const std::unique_ptr<QMimeData> data = lazyMimeDataOf({std::move(item)});
+
+    EXPECT_EQ(data->formats(), (QStringList{"image/png", "text/plain", "text/uri-list"}));
+    EXPECT_EQ(pngMade, 0) << "offering a value does not make it";
+    EXPECT_EQ(data->data("image/png"), QByteArray("\x89PNG-bytes"));
+    EXPECT_EQ(data->data("image/png"), QByteArray("\x89PNG-bytes"));
+    EXPECT_EQ(pngMade, 1);
+    EXPECT_EQ(data->text(), QString::fromUtf8("Größe"));
+    ASSERT_EQ(data->urls().size(), 1);
+    EXPECT_EQ(data->urls().front().toLocalFile(), QStringLiteral("/tmp/a b.png"));
+    EXPECT_FALSE(data->hasFormat("image/jpeg"));
+}
+
+TEST(Clipboard, AValueThatCannotBeMadeReadsAsNoneAndTheFirstItemWinsAFormat)
+{
+    ClipItem failing;
+    failing.values.emplace_back(ClipFormat::png, []() -> QByteArray { throw std::runtime_error("no memory"); });
+    ClipItem second;
+    second.values.emplace_back(ClipFormat::png, [] { return QByteArray("other"); });
+    second.values.emplace_back(ClipFormat::jpeg, [] { return QByteArray("jpeg"); });
+    const std::unique_ptr<QMimeData> data = lazyMimeDataOf({std::move(failing), std::move(second)});
+    EXPECT_TRUE(data->data("image/png").isEmpty());
+    EXPECT_EQ(data->data("image/jpeg"), QByteArray("jpeg"));
+}
+
+TEST(Clipboard, AReaderOfferingNoImageBytesReportsAFailedRead)
+{
+    QMimeData data;
+    data.setData("image/png", QByteArray());
+    data.setText("words");
+    const std::unique_ptr<IClipReader> reader = clipReaderOf(&data);
+    EXPECT_TRUE(reader->canProvide(ClipFormat::png));
+    EXPECT_FALSE(reader->read(ClipFormat::png).value);
+    EXPECT_FALSE(reader->read(ClipFormat::png).error.isEmpty());
+    EXPECT_FALSE(reader->read(ClipFormat::jpeg).value) << "a format not offered is a failed read";
+    EXPECT_EQ(reader->read(ClipFormat::plainText).value, QByteArray("words"));
+}
+
+TEST(Clipboard, ADropGivesEachLocalFileThenItsImageOrTextAsItems)
+{
+    struct Case {
+        const char* name;
+        QList<QUrl> urls;
+        QByteArray png;
+        QString text;
+        QStringList files;       // the file items, in order
+        bool valueItem;          // one more item with the image or the text
+    };
+    const std::vector<Case> cases{
+        {"two files", {QUrl::fromLocalFile("/a.png"), QUrl("https://example.org/b.png"), QUrl::fromLocalFile("/c.jpg")},
+         {}, "/a.png", {"/a.png", "/c.jpg"}, false},
+        {"an image", {}, "PNGDATA", {}, {}, true},
+        {"a text", {}, {}, "hello", {}, true},
+        {"nothing we take", {}, {}, {}, {}, false},
+    };
+    for (const Case& c : cases) {
+        QMimeData data;
+        if (!c.urls.isEmpty())
+            data.setUrls(c.urls);
+        if (!c.png.isEmpty())
+            data.setData("image/png", c.png);
+        if (!c.text.isEmpty())
+            data.setText(c.text);
+        const std::vector<std::unique_ptr<IClipReader>> items = droppedItemsOf(data);
+        ASSERT_EQ(items.size(), static_cast<std::size_t>(c.files.size()) + (c.valueItem ? 1 : 0)) << c.name;
+        for (qsizetype k = 0; k < c.files.size(); ++k) {
+            EXPECT_EQ(items[static_cast<std::size_t>(k)]->localFiles(), QStringList{c.files[k]}) << c.name;
+            EXPECT_FALSE(items[static_cast<std::size_t>(k)]->canProvide(ClipFormat::plainText)) << c.name;
+        }
+        if (!c.valueItem)
+            continue;
+        const IClipReader& last = *items.back();
+        if (!c.png.isEmpty())
+            EXPECT_EQ(last.read(ClipFormat::png).value, c.png) << c.name;
+        if (!c.text.isEmpty())
+            EXPECT_EQ(last.read(ClipFormat::plainText).value, c.text.toUtf8()) << c.name;
+    }
+}
+
+TEST(Clipboard, TheSystemClipboardHoldsTheWrittenItemAndAnEmptyListClearsIt)
+{
+    SystemClipboard clipboard;
+    ClipItem item;
+    item.values.emplace_back(ClipFormat::plainText, [] { return QByteArray("copied"); });
+    clipboard.write({std::move(item)});
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied"));
+    std::unique_ptr<IClipReader> reader = clipboard.read();
+    EXPECT_EQ(reader->read(ClipFormat::plainText).value, QByteArray("copied"));
+
+    clipboard.write({});
+    reader = clipboard.read();
+    for (ClipFormat format : {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri})
+        EXPECT_FALSE(reader->canProvide(format));
+}
+
+} // namespace
+} // namespace vandrel::test

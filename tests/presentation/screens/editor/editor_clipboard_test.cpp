@@ -1,0 +1,359 @@
+#include "draw/controller/canvas_viewer_controller.h"
+#include "draw/drawables/text_drawable.h"
+#include "draw/views/draw_canvas_widget.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
+#include "layout/views/layout_stack.h"
+#include "presentation/screens/editor/editor_clipboard.h"
+#include "presentation/screens/editor/editor_screen_fixture.h"
+#include "presentation/screens/editor/panels/canvas_drop_region.h"
+#include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/zoom_field.h"
+#include "presentation/widgets/app_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QTest>
+#include <QUrl>
+
+#include <stdexcept>
+
+namespace vandrel::test {
+namespace {
+
+QByteArray encoded(const QImage& image, const char* format)
+{
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, format);
+    return bytes;
+}
+
+QImage filled(int width, int height, QColor colour)
+{
+    QImage image(width, height, QImage::Format_ARGB32);
+    image.fill(colour);
+    return image;
+}
+
+class EditorClipboardTest : public EditorScreenTest {
+protected:
+    void SetUp() override
+    {
+        presenter().onHistoryItemPressed(record(1, 400, 300));
+        settle();
+    }
+
+    const DrawableList& children() const { return root().childrenObs().peek(); }
+    // The scene point under the middle of the canvas view.
+    Pt viewCentre() const
+    {
+        return draw().worldToScreen(QPointF(draw().viewportSize().width() / 2, draw().viewportSize().height() / 2));
+    }
+    void keys(int key) const
+    {
+        QTest::keyClick(&view().focusNode(), key, Qt::ControlModifier);
+        settle();
+    }
+    CanvasPanel& canvasPanel() const { return view().canvasPanel(); }
+    static void press(AppButton& button)
+    {
+        const QPointF centre = QRectF(button.rect()).center();
+        sendMouse(&button, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(&button, QEvent::MouseButtonRelease, centre);
+        settle();
+    }
+    // The page as the clipboard now offers it.
+    QImage clipboardPage(const char* type) const
+    {
+        if (!fake->clip.written || !fake->clip.written->hasFormat(type))
+            return {};
+        return QImage::fromData(fake->clip.written->data(type));
+    }
+    void offer(std::function<void(QMimeData&)> fill) const
+    {
+        auto data = std::make_unique<QMimeData>();
+        fill(*data);
+        fake->clip.offer(std::move(data));
+    }
+};
+
+TEST_F(EditorClipboardTest, CopyRemembersTheSelectionClearsTheClipboardAndPastesClonesOfItsStateThen)
+{
+    const DrawablePtr shape = addRectangle();
+    keys(Qt::Key_A);
+    keys(Qt::Key_C);
+    ASSERT_TRUE(presenter().copiedDrawables());
+    EXPECT_EQ(*presenter().copiedDrawables(), DrawableList{shape});
+    EXPECT_EQ(fake->clip.writes, 1);
+    EXPECT_TRUE(fake->clip.written->formats().isEmpty()) << "the drawables stay in this window";
+
+    // Changed after the copy: the paste takes it as it is now.
+    shape->setSize({33, 44});
+    keys(Qt::Key_V);
+    ASSERT_EQ(children().size(), 2u);
+    const DrawablePtr clone = children()[1];
+    EXPECT_NE(clone, shape);
+    EXPECT_EQ(clone->size(), QSizeF(33, 44));
+    EXPECT_EQ(clone->position(), viewCentre());
+
+    keys(Qt::Key_V);
+    EXPECT_EQ(children().size(), 3u) << "the remembered list stays for another paste";
+    keys(Qt::Key_Z);
+    EXPECT_EQ(children().size(), 2u) << "a paste is one undo step";
+}
+
+TEST_F(EditorClipboardTest, CutDrawablesStayRememberedAfterAnotherRecordClearsTheHistory)
+{
+    const DrawablePtr shape = addRectangle();
+    keys(Qt::Key_A);
+    keys(Qt::Key_X);
+    EXPECT_TRUE(children().empty());
+    EXPECT_EQ(fake->clip.writes, 1);
+    keys(Qt::Key_V);
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_NE(children()[0], shape);
+    keys(Qt::Key_Z);
+    keys(Qt::Key_Z);
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0], shape) << "undoing the cut brings back the drawable itself";
+
+    keys(Qt::Key_X);
+    presenter().onHistoryItemPressed(record(2, 640, 480));
+    settle();
+    ASSERT_TRUE(children().empty());
+    keys(Qt::Key_V);
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0]->size(), shape->size());
+}
+
+TEST_F(EditorClipboardTest, CopyWithNothingSelectedAndTheCopyButtonPutThePageOnTheClipboard)
+{
+    const DrawablePtr shape = rectangle(20, 10, Pt(5, 5), Color::fromQColor(Qt::red));
+    draw().addDrawable(shape);
+    draw().commitStep();
+    keys(Qt::Key_A);
+    keys(Qt::Key_C);
+    ASSERT_EQ(presenter().copiedDrawables()->size(), 1u);
+
+    draw().unselectAll();
+    keys(Qt::Key_C);
+    ASSERT_TRUE(presenter().copiedDrawables());
+    EXPECT_TRUE(presenter().copiedDrawables()->empty()) << "the earlier copy is forgotten";
+    for (const char* type : {"image/png", "image/jpeg"}) {
+        const QImage page = clipboardPage(type);
+        ASSERT_EQ(page.size(), QSize(400, 300)) << type;
+        EXPECT_TRUE(near(page.pixel(12, 9), qRgb(255, 0, 0), 40)) << type;
+    }
+
+    // The button copies the page even with a selection.
+    keys(Qt::Key_A);
+    const int writes = fake->clip.writes;
+    press(canvasPanel().copyButton());
+    EXPECT_EQ(fake->clip.writes, writes + 1);
+    EXPECT_EQ(clipboardPage("image/png").size(), QSize(400, 300));
+    EXPECT_EQ(presenter().copiedDrawables()->size(), 0u) << "the button leaves the remembered drawables";
+}
+
+TEST_F(EditorClipboardTest, PastedTextLandsAtTheViewCentreInTheDefaultStyle)
+{
+    addRectangle();
+    keys(Qt::Key_A);
+    keys(Qt::Key_C);
+    offer([](QMimeData& data) { data.setText(QStringLiteral("Hello there")); });
+    keys(Qt::Key_V);
+    ASSERT_EQ(children().size(), 2u) << "the text wins over the remembered drawables";
+    auto text = std::dynamic_pointer_cast<TextDrawable>(children()[1]);
+    ASSERT_NE(text, nullptr);
+    EXPECT_EQ(text->text().text(), QStringLiteral("Hello there"));
+    EXPECT_EQ(text->text().style(), DrawTextStyle());
+    EXPECT_EQ(text->position(), viewCentre());
+    EXPECT_EQ(fake->focusRequests, 1);
+}
+
+TEST(PastedImageRect, ScalesDownToFitAndCentres)
+{
+    struct Case {
+        QSizeF image;
+        QSizeF frame;
+        QRectF expected;
+    };
+    for (const Case& c : {Case{{800, 150}, {400, 300}, {0, 112.5, 400, 75}},
+                          Case{{100, 50}, {400, 300}, {150, 125, 100, 50}},
+                          Case{{400, 600}, {400, 300}, {100, 0, 200, 300}},
+                          Case{{0, 50}, {400, 300}, {200, 150, 0, 0}}})
+        EXPECT_EQ(pastedImageRect(c.image, c.frame), c.expected) << c.image.width() << "x" << c.image.height();
+}
+
+TEST_F(EditorClipboardTest, APastedImageBecomesARectangleOfItsImageFittedIntoThePage)
+{
+    const QString file = QDir(fake->temp.path()).filePath("dropped.png");
+    ASSERT_TRUE(filled(100, 50, Qt::blue).save(file));
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        QRectF placed;
+    };
+    const std::vector<Case> cases{
+        {"png", [](QMimeData& d) { d.setData("image/png", encoded(filled(800, 150, Qt::green), "PNG")); },
+         {0, 112.5, 400, 75}},
+        {"jpeg", [](QMimeData& d) { d.setData("image/jpeg", encoded(filled(100, 50, Qt::green), "JPEG")); },
+         {150, 125, 100, 50}},
+        {"file link", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(file)}); }, {150, 125, 100, 50}},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = children().size();
+        offer(c.fill);
+        keys(Qt::Key_V);
+        ASSERT_TRUE(waitFor([&] { return children().size() == before + 1; })) << c.name;
+        const DrawablePtr added = children().back();
+        auto brush = std::dynamic_pointer_cast<ImageBrush>(added->fillPainter()->brush());
+        ASSERT_NE(brush, nullptr) << c.name;
+        EXPECT_EQ(brush->imagePath(), fake->tempFiles.back()) << c.name << ": the image is a file of its own";
+        ASSERT_TRUE(waitFor([&] { return added->size() == c.placed.size(); })) << c.name;
+        EXPECT_EQ(added->position(), Pt(c.placed.x(), c.placed.y())) << c.name;
+    }
+    EXPECT_EQ(fake->focusRequests, static_cast<int>(cases.size()));
+    keys(Qt::Key_Z);
+    EXPECT_EQ(children().size(), cases.size() - 1) << "each pasted image is one undo step";
+}
+
+TEST_F(EditorClipboardTest, ContentThatIsNoImageAddsNothingAndUnknownContentPastesTheRememberedDrawables)
+{
+    addRectangle();
+    keys(Qt::Key_A);
+    keys(Qt::Key_C);
+    struct Case {
+        const char* name;
+        std::function<void(QMimeData&)> fill;
+        std::size_t added;
+    };
+    const std::vector<Case> cases{
+        {"broken png", [](QMimeData& d) { d.setData("image/png", "not a picture"); }, 0},
+        {"empty png", [](QMimeData& d) { d.setData("image/png", QByteArray()); }, 0},
+        {"unknown kind", [](QMimeData& d) { d.setData("application/x-other", "x"); }, 1},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = children().size();
+        offer(c.fill);
+        keys(Qt::Key_V);
+        EXPECT_EQ(children().size(), before + c.added) << c.name;
+    }
+    EXPECT_TRUE(fake->tempFiles.empty());
+}
+
+TEST_F(EditorClipboardTest, TheCanvasTakesDroppedFilesAndTextWhereTheyAreDropped)
+{
+    CanvasDropRegion& region = canvasPanel().dropRegion();
+    const auto enters = [&](const QMimeData& data) {
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction | Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&region, &enter);
+        return enter.isAccepted() && enter.dropAction() == Qt::CopyAction;
+    };
+    QMimeData foreign;
+    foreign.setData("application/x-other", "x");
+    EXPECT_FALSE(enters(foreign));
+
+    QMimeData text;
+    text.setText(QStringLiteral("dropped"));
+    ASSERT_TRUE(enters(text));
+    const QPoint at(60, 40);
+    QDropEvent dropText(at, Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&region, &dropText);
+    ASSERT_EQ(children().size(), 1u);
+    EXPECT_EQ(children()[0]->position(), draw().worldToScreen(canvasPanel().canvas().mapFrom(&region, QPointF(at))));
+
+    QStringList files;
+    for (const QSize size : {QSize(40, 30), QSize(20, 10)}) {
+        files.push_back(QDir(fake->temp.path()).filePath(QStringLiteral("%1.png").arg(size.width())));
+        ASSERT_TRUE(filled(size.width(), size.height(), Qt::blue).save(files.back()));
+    }
+    QMimeData images;
+    images.setUrls({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1])});
+    ASSERT_TRUE(enters(images));
+    QDropEvent dropImages(at, Qt::CopyAction, &images, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(&region, &dropImages);
+    ASSERT_TRUE(waitFor([&] { return children().size() == 3u; }));
+    ASSERT_TRUE(waitFor([&] { return children()[1]->size() == QSizeF(40, 30) && children()[2]->size() == QSizeF(20, 10); }))
+        << "each dropped image lands in order, centred on the page";
+    EXPECT_EQ(children()[2]->position(), Pt(190, 145));
+}
+
+TEST_F(EditorClipboardTest, ExportWritesThePagesPngAndShowsAFailureUntilAnExportWorks)
+{
+    QLabel& error = canvasPanel().exportError();
+    AppButton& exportButton = canvasPanel().exportButton();
+    EXPECT_GE(exportButton.width(), 100);
+    struct Step {
+        const char* name;
+        std::function<bool(const QByteArray&)> answer;
+        bool errorShown;
+    };
+    const std::vector<Step> steps{
+        {"cancelled", nullptr, false},
+        {"failed", [](const QByteArray&) -> bool { throw std::runtime_error("disk full"); }, true},
+        {"cancelled after a failure", nullptr, true},
+        {"written", [](const QByteArray&) { return true; }, false},
+    };
+    for (const Step& step : steps) {
+        fake->onSaveFile = step.answer;
+        const std::size_t before = fake->exports.size();
+        press(exportButton);
+        ASSERT_TRUE(waitFor([&] { return fake->exports.size() == before + 1; })) << step.name;
+        settle();
+        EXPECT_EQ(QImage::fromData(fake->exports.back(), "PNG").size(), QSize(400, 300)) << step.name;
+        EXPECT_EQ(error.isVisible(), step.errorShown) << step.name;
+        if (step.errorShown) {
+            EXPECT_TRUE(error.toolTip().contains("disk full")) << step.name;
+        }
+    }
+}
+
+TEST(ZoomFieldValues, PercentOfPhysicalPixelsAndTheEntries)
+{
+    struct Case {
+        double zoom;
+        double ratio;
+        int percent;
+        std::vector<int> entries;
+    };
+    for (const Case& c : {Case{1.0, 1.5, 150, {150, 25, 50, 75, 100, 200}},
+                          Case{1.0, 1.0, 100, {100, 25, 50, 75, 150, 200}},
+                          Case{0.505, 1.0, 51, {51, 25, 50, 75, 100, 150, 200}},
+                          Case{0.3333, 1.0, 33, {33, 25, 50, 75, 100, 150, 200}}}) {
+        const int percent = ZoomField::percentOf(c.zoom, c.ratio);
+        EXPECT_EQ(percent, c.percent) << c.zoom << " at " << c.ratio;
+        EXPECT_EQ(ZoomField::entriesFor(percent), c.entries) << c.zoom;
+    }
+    EXPECT_EQ(ZoomField::textOf(150), QStringLiteral("150%"));
+}
+
+TEST_F(EditorClipboardTest, TheZoomFieldFollowsTheCanvasAndAChosenEntrySetsIt)
+{
+    ZoomField& field = canvasPanel().zoomField();
+    const double ratio = field.devicePixelRatioF();
+    EXPECT_EQ(field.value(), ZoomField::percentOf(draw().zoomObs().peek(), ratio));
+    field.openMenu();
+    ASSERT_NE(field.menu(), nullptr);
+    const auto& entries = field.items();
+    const int row = static_cast<int>(std::find(entries.begin(), entries.end(), 50) - entries.begin());
+    ASSERT_LT(row, static_cast<int>(entries.size()));
+    field.menu()->choose(row);
+    // The view eases to the zoom of 50 % physical pixels.
+    CanvasViewerController& viewer = draw().viewer();
+    const double wanted = viewer.limitZoom(0.5 / ratio);
+    EXPECT_DOUBLE_EQ(viewer.targetZoom(), wanted);
+    ASSERT_TRUE(waitFor([&] { return viewer.isAtRest(); }));
+    settle();
+    EXPECT_EQ(field.value(), ZoomField::percentOf(draw().zoomObs().peek(), ratio));
+    EXPECT_EQ(field.value(), ZoomField::percentOf(wanted, ratio));
+    EXPECT_EQ(field.items().front(), field.value());
+}
+
+} // namespace
+} // namespace vandrel::test

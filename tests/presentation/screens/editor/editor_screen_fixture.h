@@ -1,0 +1,160 @@
+#pragma once
+
+// The editor screen in a window of its own, over an outside world that the test answers.
+#include "draw/drawable_test_support.h"
+#include "draw/drawables/group_drawable.h"
+#include "presentation/screens/editor/editor_screen.h"
+#include "presentation/screens/editor/editor_screen_view.h"
+#include "presentation/screens/screen_harness.h"
+#include "presentation/widgets/test_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QMimeData>
+#include <QTemporaryDir>
+#include <QUuid>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vandrel::test {
+
+// The system clipboard of a test: what was written, and what a read finds.
+class FakeClipboard : public IClipboard {
+public:
+    void write(std::vector<ClipItem> items) override
+    {
+        ++writes;
+        written = lazyMimeDataOf(std::move(items));
+        offered = nullptr;
+    }
+    std::unique_ptr<IClipReader> read() override { return clipReaderOf(offered ? offered.get() : written.get()); }
+
+    // What another program put on the clipboard.
+    void offer(std::unique_ptr<QMimeData> data) { offered = std::move(data); }
+
+    int writes = 0;
+    std::unique_ptr<QMimeData> written;
+    std::unique_ptr<QMimeData> offered;
+};
+
+// The editor's outside world: the stored layout and the writes, each answered when the test says.
+class FakeEditorInteractor : public IEditorScreenInteractor {
+public:
+    struct Save {
+        ScreenshotItemPtr item;
+        std::optional<std::string> data;
+        ThreadReply<void> reply;
+    };
+
+    IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
+    std::shared_ptr<ColorItem> selectedColorItem() override { return color; }
+    std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
+    ThreadReply<void> setLayoutConfiguration(std::string text) override
+    {
+        layouts.push_back(std::move(text));
+        return ThreadReply<void>::completed(Unit{});
+    }
+    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
+    {
+        saves.push_back(Save{std::move(item), std::move(data), {}});
+        return saves.back().reply;
+    }
+    // Answers with onSaveFile (which may throw); without one the user cancels.
+    QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override
+    {
+        exports.push_back(params.bytes);
+        const bool written = onSaveFile ? onSaveFile(params.bytes) : false;
+        co_return written;
+    }
+    // Writes the blocks to a file of the test's own folder at once.
+    QCoro::Task<QString> saveTempFile(ByteChunks chunks) override
+    {
+        const QString path = QDir(temp.path()).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QFile file(path);
+        file.open(QIODevice::WriteOnly);
+        while (const std::optional<QByteArray> block = chunks())
+            file.write(*block);
+        file.close();
+        tempFiles.push_back(path);
+        co_return path;
+    }
+    void focusWindow() override { ++focusRequests; }
+    IClipboard& clipboard() override { return clip; }
+
+    Observable<ScreenshotItemPtr> lastScreenshot;
+    std::shared_ptr<ColorItem> color = ColorItem::fromRGB(Color::black());
+    std::optional<std::string> storedLayout;
+    std::vector<std::string> layouts;
+    std::vector<Save> saves;
+    std::vector<QByteArray> exports;
+    std::function<bool(const QByteArray&)> onSaveFile;
+    QTemporaryDir temp;
+    std::vector<QString> tempFiles;
+    int focusRequests = 0;
+    FakeClipboard clip;
+};
+
+class TestEditorScreen : public EditorScreen {
+public:
+    explicit TestEditorScreen(std::shared_ptr<FakeEditorInteractor> fake) : fake_(std::move(fake)) {}
+
+protected:
+    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget*) override { return fake_; }
+
+private:
+    std::shared_ptr<FakeEditorInteractor> fake_;
+};
+
+inline ScreenshotItemPtr record(std::int64_t id, std::optional<std::int64_t> width, std::optional<std::int64_t> height,
+                                std::optional<std::string> data = std::nullopt)
+{
+    ScreenshotItem::Fields f;
+    f.id = id;
+    f.filePath = QStringLiteral("/shots/%1.png").arg(id);
+    f.width = width;
+    f.height = height;
+    f.data = std::move(data);
+    return std::make_shared<ScreenshotItem>(f);
+}
+
+class EditorScreenTest : public ::testing::Test {
+protected:
+    EditorScreenTest()
+    {
+        harness = std::make_unique<ScreenHarness>(
+            PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }}},
+            std::make_shared<TestConfiguration>());
+    }
+
+    EditorScreenView& view() const
+    {
+        auto found = descendants<EditorScreenView>(harness->window());
+        EXPECT_EQ(found.size(), 1u);
+        return *found.front();
+    }
+    EditorScreenPresenter& presenter() const { return view().presenter(); }
+    EditorScreenState& state() const { return *presenter().state; }
+    DrawController& draw() const { return *state().drawController; }
+    FrameDrawable& root() const { return *draw().drawableController().root(); }
+
+    // Adds a rectangle as one undoable step, as a tool would.
+    DrawablePtr addRectangle() const
+    {
+        DrawablePtr shape = rectangle(20, 10, Pt(5, 5));
+        draw().addDrawable(shape);
+        draw().commitStep();
+        settle();
+        return shape;
+    }
+
+    std::shared_ptr<FakeEditorInteractor> fake = std::make_shared<FakeEditorInteractor>();
+    std::unique_ptr<ScreenHarness> harness;
+};
+
+} // namespace vandrel::test
