@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/observable.h"
 #include "core/observable_core.h"
 #include "presentation/widgets/app_drop_down_field.h"
 
