@@ -66,6 +66,13 @@ const AppButtonTheme& defaultTheme(const AppTheme& theme, AppButtonType type)
 
 } // namespace
 
+AppButtonIconTheme effectiveButtonTheme(const AppTheme& theme, AppButtonType type, const AppButtonTheme& own)
+{
+    AppButtonIconTheme result = lifted(defaultTheme(theme, type));
+    mergeInto(result, lifted(own));
+    return result;
+}
+
 AppButton::AppButton(AppButtonType type, QWidget* parent)
     : QWidget(parent), type_(type), controller_(&ownController_)
 {

@@ -19,6 +19,10 @@ namespace vandrel {
 // buttonPrimaryStyle).
 enum class AppButtonType { normal, outline, primary };
 
+// What a button of the type shows under the application theme, with the members its own theme
+// sets on top: for views that paint button shapes themselves (the history list's tiles).
+AppButtonIconTheme effectiveButtonTheme(const AppTheme& theme, AppButtonType type, const AppButtonTheme& own);
+
 // The themed push button of the application.
 //
 //     auto* button = new AppButton(AppButtonType::primary);

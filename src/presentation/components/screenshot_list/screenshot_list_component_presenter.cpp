@@ -100,4 +100,9 @@ void ScreenshotListComponentPresenter::requestThumbnail(const ScreenshotItemPtr&
         interactor->makePreviewScreenshots({item});
 }
 
+void ScreenshotListComponentPresenter::onThumbnailFailed(const ScreenshotItemPtr& item)
+{
+    interactor->makePreviewScreenshots({item});
+}
+
 } // namespace vandrel

@@ -44,6 +44,9 @@ public:
     void onFolderPressed();
     // A tile without a usable preview asks for one (again after a failed load).
     void requestThumbnail(const ScreenshotItemPtr& item);
+    // The record's preview image could not be read: its preview is made again, whatever the record
+    // says of it (the tile asks this once per record).
+    void onThumbnailFailed(const ScreenshotItemPtr& item);
 
     // Whether the record's preview is usable: a thumbnail and a size of at least one pixel.
     static bool hasPreview(const ScreenshotItem& item);

@@ -1,6 +1,8 @@
 #include "presentation/components/screenshot_list/screenshot_list_component_state.h"
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace vandrel {
@@ -36,15 +38,21 @@ std::vector<ScreenshotItemPtr> ScreenshotListComponentState::displayOrder(const 
 
 std::vector<ScreenshotDayGroup> ScreenshotListComponentState::groupsOf(const std::vector<ScreenshotItemPtr>& items)
 {
+    // Keyed by the calendar day, so that years of screenshots group in one pass.
     std::vector<ScreenshotDayGroup> groups;
+    std::unordered_map<qint64, std::size_t> byDay;
     for (const ScreenshotItemPtr& item : displayOrder(items)) {
-        const QDateTime day = item->date();
-        auto group = std::find_if(groups.begin(), groups.end(), [&](const ScreenshotDayGroup& g) { return g.day == day; });
-        if (group == groups.end()) {
-            groups.push_back({day, {}});
-            group = groups.end() - 1;
+        const QDate date = item->createdAt().date();
+        const qint64 key = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
+        std::size_t index = groups.size();
+        const auto found = byDay.find(key);
+        if (found == byDay.end()) {
+            byDay.emplace(key, index);
+            groups.push_back({item->date(), {}});
+        } else {
+            index = found->second;
         }
-        group->items.push_back(item);
+        groups[index].items.push_back(item);
     }
     return groups;
 }

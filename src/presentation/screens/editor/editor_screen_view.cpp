@@ -7,6 +7,7 @@
 #include "presentation/common/app_theme.h"
 #include "presentation/common/shortcuts.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/history_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/control_support.h"
 
@@ -93,9 +94,7 @@ void EditorScreenView::buildContent()
                             LayoutOrientation::vertical,
                             titled([](QWidget* context) { return vandrel::tr(context).editor.layers.title; })),
         canvasPanel_,
-        new BaseLayoutPanel(LayoutPanelIds::history, LayoutConstraints{100, 200, inf, 200, 400, inf, 1, 1},
-                            LayoutOrientation::both,
-                            titled([](QWidget* context) { return vandrel::tr(context).editor.history.title; })),
+        new HistoryPanel(presenter),
         new BaseLayoutPanel(LayoutPanelIds::toolOptions, LayoutConstraints{250, 250, inf, 200, 400, inf, 1, 1},
                             LayoutOrientation::vertical,
                             titled([](QWidget* context) { return vandrel::tr(context).editor.inspector.title; })),

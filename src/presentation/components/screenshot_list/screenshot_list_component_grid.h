@@ -1,0 +1,149 @@
+#pragma once
+
+#include "core/observable_core.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_delegate.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_presenter.h"
+#include "presentation/components/screenshot_list/screenshot_list_model.h"
+#include "presentation/components/screenshot_list/screenshot_thumbnails.h"
+#include "presentation/widgets/control_support.h"
+
+#include <QAbstractItemView>
+#include <QTimer>
+
+#include <memory>
+#include <optional>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+namespace vandrel {
+
+// The history's scrolling grid: for each day its header, then its records as square tiles of at
+// most 96 px across (as many columns as fit), 6 px apart, 8 px in from both sides. One view over a
+// model of rows painted by a delegate: no widget per tile, and only the rows in sight are painted,
+// so tens of thousands of records lay out and scroll at frame rate.
+//
+// A press on a tile applies the selection rules with the keys held, a second press on it within
+// 500 ms opens it instead, a press elsewhere clears the selection; a drag from a tile carries the
+// record's file out. The time chip shows while a tile is hovered or selected and the size chip
+// while it is hovered and the size is known, each fading over 100 ms.
+class ScreenshotListComponentGrid : public QAbstractItemView {
+public:
+    static constexpr double kMaxTileSide = 96.0;
+    static constexpr double kSpacing = 6.0;
+    static constexpr double kInset = 8.0;
+    static constexpr qint64 kDoublePressMs = 500;
+    static constexpr qint64 kChipFadeMs = 100;
+
+    explicit ScreenshotListComponentGrid(ScreenshotListComponentPresenter& presenter, QWidget* parent = nullptr,
+                                         ScreenshotThumbnails::Reader reader = {});
+    ~ScreenshotListComponentGrid() override;
+
+    ScreenshotListModel& records() const { return *model_; }
+    ScreenshotThumbnails& thumbnails() { return thumbnails_; }
+    void setClock(MillisClock clock) { clock_ = std::move(clock); }
+
+    // Where a row lies in the content (unscrolled), and the content's height.
+    QRectF rowRect(int row) const;
+    // The same in the viewport, as scrolled now.
+    QRectF shownRect(int row) const;
+    double contentHeight() const { return contentHeight_; }
+    // The columns of the grids at the current width.
+    int columns() const { return columns_; }
+    // The tile under a point of the viewport, none between tiles.
+    ScreenshotItemPtr tileAt(const QPoint& point) const;
+    // The record under the pointer.
+    ScreenshotItemPtr hovered() const { return hovered_.lock(); }
+
+    // The theme or the language changed: lay out and paint with the new ones.
+    void restyle();
+
+    // What a tile shows now (for its painting).
+    ScreenshotTileLook lookOf(const ScreenshotListEntry& entry);
+    const AppButtonIconTheme& tileButton() const { return tileButton_; }
+    const ScreenshotListComponentTheme& theme() const { return theme_; }
+    QString headerText(int row) const;
+
+    // QAbstractItemView
+    QRect visualRect(const QModelIndex& index) const override;
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+    QModelIndex indexAt(const QPoint& point) const override;
+
+protected:
+    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+    int horizontalOffset() const override { return 0; }
+    int verticalOffset() const override;
+    bool isIndexHidden(const QModelIndex&) const override { return false; }
+    void setSelection(const QRect&, QItemSelectionModel::SelectionFlags) override {}
+    QRegion visualRegionForSelection(const QItemSelection&) const override { return {}; }
+    void updateGeometries() override;
+
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+
+private:
+    struct ChipFade {
+        double from = 0.0;
+        double to = 0.0;
+        qint64 start = 0;
+        double at(qint64 now) const;
+    };
+    struct Chips {
+        ChipFade time;
+        ChipFade size;
+    };
+
+    void reload();
+    void relayout();
+    void ensureStyled();
+    void press(QMouseEvent* event);
+    void setHovered(const ScreenshotItemPtr& item);
+    void updateTile(const ScreenshotItem& item);
+    // The rows in sight, as [first, last).
+    std::pair<int, int> rowsWithin(double top, double bottom) const;
+    void watchVisible(int first, int last);
+    double chipOpacity(ChipFade& fade, bool shown, qint64 now, bool& moving);
+
+    ScreenshotListComponentPresenter& presenter_;
+    ScreenshotListModel* model_;
+    ScreenshotListComponentDelegate* delegate_;
+    ScreenshotThumbnails thumbnails_;
+    MillisClock clock_ = steadyMillis;
+
+    bool styled_ = false;
+    bool provisional_ = false;
+    bool animating_ = false;
+    ScreenshotListComponentTheme theme_;
+    AppButtonIconTheme tileButton_;
+    DatetimeTranslation datetime_;
+    double headerHeight_ = 0.0;
+
+    std::vector<QRectF> rects_;
+    std::vector<double> bottoms_;
+    double contentHeight_ = 0.0;
+    int columns_ = 1;
+    mutable std::unordered_map<int, QString> headerTexts_;
+
+    std::weak_ptr<ScreenshotItem> hovered_;
+    std::weak_ptr<ScreenshotItem> lastPressed_;
+    qint64 lastPressAt_ = 0;
+    std::weak_ptr<ScreenshotItem> dragCandidate_;
+    QPoint pressPos_;
+
+    std::unordered_map<const ScreenshotItem*, Chips> chips_;
+    std::unordered_map<const ScreenshotItem*, ScopedSubscription> watched_;
+    // Records whose preview was asked for since they last changed.
+    std::unordered_set<const ScreenshotItem*> asked_;
+    QTimer animation_;
+    ScopedSubscription listWatch_;
+    ScopedSubscription selectionWatch_;
+};
+
+} // namespace vandrel

@@ -1,0 +1,174 @@
+#include "presentation/components/screenshot_list/screenshot_list_component_view.h"
+
+#include "core/async/run_unawaited.h"
+#include "core/views/rebuildable_view.h"
+#include "presentation/common/app_localization.h"
+#include "presentation/common/app_theme.h"
+#include "presentation/common/shortcuts.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_grid.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_empty_panel.h"
+#include "presentation/widgets/app_scrollbar.h"
+#include "presentation/widgets/footer_panel.h"
+
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace vandrel {
+
+namespace {
+
+// Holds the grid in its scrollbar frame and keeps it across changes of theme and language (so
+// the scroll position and the read previews stay): the grid only takes the new ones.
+class ScreenshotGridHost : public RebuildableView {
+public:
+    explicit ScreenshotGridHost(ScreenshotListComponentPresenter& presenter) : presenter_(presenter) {}
+
+    ScreenshotListComponentGrid* grid() const { return grid_; }
+
+protected:
+    std::unique_ptr<QWidget> build() override
+    {
+        grid_ = new ScreenshotListComponentGrid(presenter_);
+        return std::make_unique<AppScrollbar>(grid_);
+    }
+    bool updateChild() override
+    {
+        grid_->restyle();
+        return true;
+    }
+
+private:
+    ScreenshotListComponentPresenter& presenter_;
+    ScreenshotListComponentGrid* grid_ = nullptr;
+};
+
+AppButtonIcon* footerButton(QWidget* context, AppVectorAsset icon, const QString& hint, bool enabled,
+                            std::function<void()> onPressed)
+{
+    auto* button = new AppButtonIcon(icon, 24, 24);
+    button->setIconTheme(AppTheme::of(context).buttonIconSmallStyle);
+    button->setTooltip(hint);
+    button->setEnabled(enabled);
+    button->setOnPressed(std::move(onPressed));
+    return button;
+}
+
+} // namespace
+
+ScreenshotListComponentView::~ScreenshotListComponentView()
+{
+    recordsWatch_ = ScopedSubscription();
+    selectionWatch_ = ScopedSubscription();
+    // The grid and the footer work on the presenter and its state: they go before the base
+    // disposes them.
+    delete detector_;
+    detector_ = nullptr;
+    pages_ = nullptr;
+    footer_ = nullptr;
+}
+
+void ScreenshotListComponentView::init()
+{
+    ScreenshotListComponentPresenter& presenter = this->presenter();
+    ScreenshotListComponentState& state = *presenter.state;
+
+    ActionMap actions{
+        actionFor<SelectAllIntent>(std::function<void(const SelectAllIntent&)>(
+            [&presenter](const SelectAllIntent&) { presenter.onSelectAll(); })),
+        actionFor<DeleteIntent>(std::function<void(const DeleteIntent&)>([this, &presenter](const DeleteIntent&) {
+            runUnawaited(presenter.onTrashPressed(textsOf(this)), "ScreenshotList.onTrashPressed");
+        })),
+    };
+    ShortcutMap shortcuts{
+        {std::make_shared<SingleActivatorDeprecated>(Qt::Key_A, true), std::make_shared<SelectAllIntent>()},
+        {std::make_shared<SingleActivatorDeprecated>(Qt::Key_Delete), std::make_shared<DeleteIntent>()},
+    };
+
+    auto body = std::make_unique<QWidget>();
+    pages_ = new QStackedLayout(body.get());
+    pages_->addWidget(new BuilderView([](QWidget* context) -> std::unique_ptr<QWidget> {
+        return std::make_unique<AppEmptyPanel>(vandrel::tr(context).editor.history.empty);
+    }));
+
+    listPage_ = new QWidget;
+    auto* column = new QVBoxLayout(listPage_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    auto* host = new ScreenshotGridHost(presenter);
+    column->addWidget(host, 1);
+    footer_ = new BuilderView([&presenter, &state](QWidget* context) -> std::unique_ptr<QWidget> {
+        const auto& texts = vandrel::tr(context).editor.history;
+        const bool any = !state.selection.peek().items().empty();
+        std::vector<QWidget*> buttons{
+            footerButton(context, AppVectorAsset::folder, texts.screenshotFolderHint, true,
+                         [&presenter] { presenter.onFolderPressed(); }),
+            footerButton(context, AppVectorAsset::copy, texts.duplicateScreenshotHint, any,
+                         [&presenter] {
+                             runUnawaited(presenter.onDuplicatePressed(), "ScreenshotList.onDuplicatePressed");
+                         }),
+            footerButton(context, AppVectorAsset::trash, texts.deleteScreenshotHint, any,
+                         [&presenter, context] {
+                             runUnawaited(presenter.onTrashPressed(textsOf(context)), "ScreenshotList.onTrashPressed");
+                         }),
+        };
+        // The bar's height is the same in both themes; its colours are read when it paints.
+        auto footer = std::make_unique<FooterPanel>(buttons, Qt::AlignRight);
+        footer->setContentsMargins(3, 3, 3, 3);
+        return footer;
+    });
+    column->addWidget(footer_);
+    pages_->addWidget(listPage_);
+
+    detector_ = new FocusableActionDetectorDeprecated(std::move(actions), std::move(shortcuts), std::move(body));
+    detector_->setObjectName(QStringLiteral("ScreenshotListComponent"));
+    // The list takes the keyboard while the pointer is over it, unless something else in the window
+    // holds it, and gives it back when the pointer leaves.
+    detector_->setOnShowHoverHighlight([detector = detector_](bool hovering) {
+        if (hovering) {
+            if (!detector->window()->focusWidget())
+                detector->setFocus(Qt::MouseFocusReason);
+        } else if (detector->hasFocus()) {
+            detector->clearFocus();
+        }
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(detector_);
+
+    host->ensureBuilt();
+    // A press on the grid gives the keyboard to the list as a whole.
+    host->grid()->setFocusProxy(detector_);
+    footer_->ensureBuilt();
+
+    recordsWatch_ = ScopedSubscription(state.items.addListener(VoidCallback([this] { followRecords(); })));
+    selectionWatch_ =
+        ScopedSubscription(state.selection.addListener(VoidCallback([this] { footer_->markNeedsBuild(); })));
+    followRecords();
+}
+
+void ScreenshotListComponentView::followRecords()
+{
+    pages_->setCurrentIndex(presenter().state->items.peek().empty() ? 0 : 1);
+}
+
+ScreenshotListComponentGrid* ScreenshotListComponentView::grid() const
+{
+    const std::vector<ScreenshotListComponentGrid*> found = descendants<ScreenshotListComponentGrid>(this);
+    return found.empty() ? nullptr : found.front();
+}
+
+bool ScreenshotListComponentView::showsEmptyState() const
+{
+    return pages_ && pages_->currentIndex() == 0;
+}
+
+std::vector<AppButtonIcon*> ScreenshotListComponentView::footerButtons() const
+{
+    if (showsEmptyState())
+        return {};
+    return descendants<AppButtonIcon>(footer_);
+}
+
+} // namespace vandrel

@@ -1,0 +1,458 @@
+// The history list as the user meets it: tiles painted by day in an offscreen window, real mouse
+// and key events, previews read from files.
+#include "presentation/common/shortcuts.h"
+#include "presentation/components/screenshot_list/screenshot_drag_data.h"
+#include "presentation/components/screenshot_list/screenshot_list_component.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_grid.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_view.h"
+#include "presentation/screens/screen_harness.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/test_configuration.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+#include <QFileInfo>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace vandrel::test {
+namespace {
+
+class HistoryLibrary : public IScreenshotListComponentInteractor {
+public:
+    ScreenshotItemObservableList& screenshotList() override { return list; }
+    QString documentsDirectory() override { return QStringLiteral("/shots"); }
+    void deleteScreenshots(std::vector<ScreenshotItemPtr> items, bool deleteFiles) override
+    {
+        deleted.push_back({std::move(items), deleteFiles});
+    }
+    QCoro::Task<void> duplicateScreenshots(std::vector<ScreenshotItemPtr>) override { co_return; }
+    void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) override
+    {
+        for (ScreenshotItemPtr& item : items)
+            previews.push_back(std::move(item));
+    }
+
+    ScreenshotItemObservableList list;
+    std::vector<std::pair<std::vector<ScreenshotItemPtr>, bool>> deleted;
+    std::vector<ScreenshotItemPtr> previews;
+};
+
+class HistoryRouter : public IScreenshotListComponentRouter {
+public:
+    QCoro::Task<std::optional<bool>> navigateDialog(DialogScreenInput<bool> input) override
+    {
+        asked.push_back(input.message);
+        co_return std::nullopt;
+    }
+    void openFileExplorer(const QString& path) override { shown.push_back(path); }
+
+    QStringList asked;
+    QStringList shown;
+};
+
+// The component over the fakes instead of the window's library and router.
+class HistoryUnderTest : public ScreenshotListComponent {
+public:
+    HistoryUnderTest(std::shared_ptr<HistoryLibrary> library, std::shared_ptr<HistoryRouter> router,
+                     std::function<void(const ScreenshotItemPtr&)> onOpen)
+        : ScreenshotListComponent(std::move(onOpen)), library_(std::move(library)), router_(std::move(router))
+    {
+    }
+
+protected:
+    std::shared_ptr<IScreenshotListComponentInteractor> buildInteractor(QWidget*) override { return library_; }
+    std::shared_ptr<IScreenshotListComponentRouter> buildRouter(QWidget*) override { return router_; }
+
+private:
+    std::shared_ptr<HistoryLibrary> library_;
+    std::shared_ptr<HistoryRouter> router_;
+};
+
+// A history list 340 × 420 in the editor's place of a light-themed window.
+class HistoryViewTest : public ::testing::Test {
+protected:
+    HistoryViewTest()
+        : harness({{pages::editor,
+                    [this](const PageRouteInfo&) {
+                        auto page = std::make_unique<QWidget>();
+                        auto* layout = new QVBoxLayout(page.get());
+                        layout->setContentsMargins(0, 0, 0, 0);
+                        list = new HistoryUnderTest(library, router,
+                                                    [this](const ScreenshotItemPtr& item) { opened.push_back(item); });
+                        list->setFixedSize(340, 420);
+                        layout->addWidget(list, 0, Qt::AlignLeft | Qt::AlignTop);
+                        return page;
+                    }}},
+                  configuration)
+    {
+        view = dynamic_cast<ScreenshotListComponentView*>(list->view());
+    }
+
+    ScreenshotListComponentGrid* grid() const { return view->grid(); }
+
+    // A record created at the local time, with a preview file when a colour is given.
+    ScreenshotItemPtr record(const QString& name, const QDateTime& createdAt, std::optional<QColor> preview = {},
+                             QSize size = QSize(40, 30))
+    {
+        ScreenshotItem::Fields fields;
+        fields.filePath = folder.filePath(name + ".png");
+        fields.createdAt = createdAt;
+        if (preview) {
+            QImage image(size, QImage::Format_ARGB32);
+            image.fill(*preview);
+            const QString path = folder.filePath(name + "-preview.png");
+            EXPECT_TRUE(image.save(path));
+            fields.thumbnail = path;
+            fields.width = size.width() * 10;
+            fields.height = size.height() * 10;
+        }
+        return std::make_shared<ScreenshotItem>(fields);
+    }
+
+    void show(std::vector<ScreenshotItemPtr> items)
+    {
+        library->list.setValue(std::move(items));
+        settle();
+    }
+
+    // The tile's rectangle in the viewport, rounded inwards.
+    QRect tile(const ScreenshotItemPtr& item) const
+    {
+        const QRectF shown = grid()->shownRect(grid()->records().rowOf(item.get()));
+        return QRect(QPoint(std::ceil(shown.left()), std::ceil(shown.top())),
+                     QPoint(std::floor(shown.right()) - 1, std::floor(shown.bottom()) - 1));
+    }
+    QImage frame() const { return grabImage(grid()->viewport()); }
+
+    void click(const ScreenshotItemPtr& item, Qt::KeyboardModifiers keys = Qt::NoModifier)
+    {
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, keys, tile(item).center());
+        settle();
+    }
+    QString selected() const
+    {
+        QString names;
+        for (const ScreenshotItemPtr& item : list->presenter()->state->selection.peek().items())
+            names += QFileInfo(item->filePath()).baseName();
+        return names;
+    }
+
+    QTemporaryDir folder;
+    std::shared_ptr<TestConfiguration> configuration = std::make_shared<TestConfiguration>();
+    std::shared_ptr<HistoryLibrary> library = std::make_shared<HistoryLibrary>();
+    std::shared_ptr<HistoryRouter> router = std::make_shared<HistoryRouter>();
+    std::vector<ScreenshotItemPtr> opened;
+    HistoryUnderTest* list = nullptr;
+    ScreenHarness harness;
+    ScreenshotListComponentView* view = nullptr;
+};
+
+const QDateTime kMorning(QDate(2026, 3, 3), QTime(9, 5));
+
+TEST_F(HistoryViewTest, AnEmptyLibraryShowsOnlyTheEmptyTextAndTheFooterFollowsTheSelection)
+{
+    ASSERT_NE(view, nullptr);
+    EXPECT_TRUE(view->showsEmptyState());
+    EXPECT_TRUE(view->footerButtons().empty());
+
+    const ScreenshotItemPtr a = record("a", kMorning);
+    show({a});
+    EXPECT_FALSE(view->showsEmptyState());
+    std::vector<AppButtonIcon*> buttons = view->footerButtons();
+    ASSERT_EQ(buttons.size(), 3u);
+    EXPECT_EQ((std::vector<bool>{buttons[0]->isEnabled(), buttons[1]->isEnabled(), buttons[2]->isEnabled()}),
+              (std::vector<bool>{true, false, false}));
+
+    click(a);
+    EXPECT_TRUE(waitFor([&] {
+        buttons = view->footerButtons();
+        return buttons.size() == 3u && buttons[1]->isEnabled() && buttons[2]->isEnabled();
+    }));
+    QTest::mouseClick(buttons[0], Qt::LeftButton);
+    EXPECT_EQ(router->shown, QStringList{a->filePath()});
+
+    show({});
+    EXPECT_TRUE(view->showsEmptyState());
+}
+
+TEST_F(HistoryViewTest, DaysNewestFirstWithAHeaderEachAndAsManyColumnsAsFit)
+{
+    // 23:59 and 00:01 of the next day fall into two groups.
+    const ScreenshotItemPtr late = record("late", QDateTime(QDate(2026, 3, 3), QTime(23, 59)));
+    const ScreenshotItemPtr early = record("early", QDateTime(QDate(2026, 3, 4), QTime(0, 1)));
+    std::vector<ScreenshotItemPtr> items{late, early};
+    for (int i = 0; i < 5; ++i)
+        items.push_back(record(QString("m%1").arg(i), kMorning.addSecs(-60 * i)));
+    show(items);
+
+    const ScreenshotListModel& rows = grid()->records();
+    ASSERT_EQ(rows.rowCount(), 9);
+    EXPECT_EQ(grid()->headerText(0), "March 04, 2026");
+    EXPECT_EQ(rows.entry(1).item, early);
+    EXPECT_EQ(grid()->headerText(2), "March 03, 2026");
+    EXPECT_EQ(rows.entry(3).item, late);
+
+    // Tiles at most 96 across with 6 between them, 8 in from both sides.
+    const double width = grid()->viewport()->width() - 16.0;
+    const int columns = grid()->columns();
+    EXPECT_EQ(columns, static_cast<int>(std::ceil(width / 102.0)));
+    const QRectF first = grid()->rowRect(3);
+    EXPECT_DOUBLE_EQ(first.left(), 8.0);
+    EXPECT_NEAR(first.width(), (width - 6.0 * (columns - 1)) / columns, 1e-9);
+    EXPECT_DOUBLE_EQ(first.width(), first.height());
+    const QRectF header = grid()->rowRect(2);
+    EXPECT_DOUBLE_EQ(first.top(), header.bottom());
+    const QRectF wrapped = grid()->rowRect(3 + columns);
+    EXPECT_DOUBLE_EQ(wrapped.left(), 8.0);
+    EXPECT_DOUBLE_EQ(wrapped.top(), first.bottom() + 6.0);
+    EXPECT_DOUBLE_EQ(grid()->rowRect(4).left(), first.right() + 6.0);
+}
+
+TEST_F(HistoryViewTest, HeadersAndTilesInPixels)
+{
+    const ScreenshotItemPtr red = record("red", kMorning, QColor(Qt::red));
+    const ScreenshotItemPtr plain = record("plain", kMorning.addSecs(-60));
+    show({plain, red});
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*red) == ScreenshotThumbnails::Status::loaded; }));
+    click(red);
+
+    const QImage image = frame();
+    const AppTheme& theme = *AppTheme::light();
+    const QRgb headerColor = qcolor(theme.screenshotListComponentTheme.groupHeaderStyle.color).rgba();
+    const QRectF header = grid()->shownRect(0);
+    int inked = 0;
+    int above = 0;
+    for (int y = static_cast<int>(header.top()); y < static_cast<int>(header.bottom()); ++y) {
+        for (int x = 8; x < 200; ++x) {
+            if (!near(image.pixel(x, y), headerColor, 40))
+                continue;
+            (y < header.top() + 16 ? above : inked) += 1;
+        }
+    }
+    EXPECT_GT(inked, 20) << "the date is written in the header colour";
+    EXPECT_EQ(above, 0) << "16 px free above the date";
+
+    // The selected tile's border takes the accent colour, the other keeps the plain border.
+    const QRect selected = tile(red);
+    const QRect other = tile(plain);
+    EXPECT_TRUE(near(image.pixel(selected.center().x(), selected.top()), 0xFF3E63DD, 8));
+    EXPECT_TRUE(near(image.pixel(other.center().x(), other.top()), 0xFFEEEEEE, 8));
+    // The preview fills the middle of its tile; the tile without one turns a spinner there instead.
+    EXPECT_TRUE(near(image.pixel(selected.center()), qRgb(255, 0, 0), 4));
+    EXPECT_FALSE(near(image.pixel(other.center() + QPoint(0, -8)), qRgb(255, 0, 0), 40));
+    EXPECT_EQ(library->previews, std::vector<ScreenshotItemPtr>{plain}) << "only the tile without a preview asks";
+}
+
+TEST_F(HistoryViewTest, ChipsShowWhileHoveredAndTheTimeChipWhileSelected)
+{
+    qint64 now = 1000;
+    const ScreenshotItemPtr a = record("a", kMorning, QColor(Qt::white));
+    const ScreenshotItemPtr b = record("b", kMorning.addSecs(-60), QColor(Qt::white));
+    show({b, a});
+    grid()->setClock([&] { return now; });
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*b) == ScreenshotThumbnails::Status::loaded; }));
+    const auto dark = [&](const QRect& area) {
+        const QImage image = frame();
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            for (int x = area.left(); x <= area.right(); ++x)
+                count += qGray(image.pixel(x, y)) < 128;
+        return count;
+    };
+    const auto topChip = [&](const ScreenshotItemPtr& item) {
+        const QRect t = tile(item);
+        return QRect(t.center().x(), t.top() + 4, t.width() / 2 - 6, 12);
+    };
+    const auto bottomChip = [&](const ScreenshotItemPtr& item) {
+        const QRect t = tile(item);
+        return QRect(t.center().x() - 10, t.bottom() - 16, t.width() / 2, 12);
+    };
+    EXPECT_EQ(dark(topChip(a)), 0);
+    EXPECT_EQ(dark(bottomChip(a)), 0);
+
+    QTest::mouseMove(grid()->viewport(), tile(a).center());
+    ASSERT_TRUE(waitFor([&] { return grid()->hovered() == a; }));
+    now += ScreenshotListComponentGrid::kChipFadeMs;
+    grid()->viewport()->update();
+    settle();
+    EXPECT_GT(dark(topChip(a)), 10) << "time chip while hovered";
+    EXPECT_GT(dark(bottomChip(a)), 10) << "size chip while hovered";
+
+    click(b);
+    QTest::mouseMove(grid()->viewport(), tile(b).center());
+    ASSERT_TRUE(waitFor([&] { return grid()->hovered() == b; }));
+    now += ScreenshotListComponentGrid::kChipFadeMs;
+    QTest::mouseMove(grid()->viewport(), QPoint(2, grid()->viewport()->height() - 2));
+    ASSERT_TRUE(waitFor([&] { return !grid()->hovered(); }));
+    now += ScreenshotListComponentGrid::kChipFadeMs;
+    grid()->viewport()->update();
+    settle();
+    EXPECT_GT(dark(topChip(b)), 10) << "the time chip stays on a selected tile";
+    EXPECT_EQ(dark(bottomChip(b)), 0) << "the size chip only while hovered";
+    EXPECT_EQ(dark(topChip(a)), 0);
+}
+
+TEST_F(HistoryViewTest, PressesAndKeysSelectDeleteAndOpen)
+{
+    qint64 now = 10'000;
+    std::map<QChar, ScreenshotItemPtr> records;
+    std::vector<ScreenshotItemPtr> items;
+    for (int i = 0; i < 5; ++i) {
+        const QChar name('a' + i);
+        records[name] = record(name, kMorning.addSecs(60 * i));
+        items.push_back(records[name]);
+    }
+    show(items); // display order e d c b a
+    grid()->setClock([&] { return now; });
+    const auto press = [&](QChar name, Qt::KeyboardModifiers keys = Qt::NoModifier) {
+        now += 1000;
+        click(records.at(name), keys);
+    };
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QString selection;
+    };
+    const std::vector<Case> cases = {
+        {"a press selects the tile alone", [&] { press('c'); }, "c"},
+        {"Ctrl adds", [&] { press('c'); press('a', Qt::ControlModifier); }, "ca"},
+        {"Shift ranges in display order", [&] { press('d'); press('b', Qt::ShiftModifier); }, "dcb"},
+        {"a press between tiles clears", [&] {
+             press('d');
+             QTest::mouseClick(grid()->viewport(), Qt::LeftButton, {}, QPoint(2, grid()->viewport()->height() - 2));
+         }, ""},
+        {"Ctrl+A over the list selects all in library order", [&] {
+             QTest::mouseMove(grid()->viewport(), tile(records.at('a')).center());
+             ASSERT_TRUE(waitFor([&] { return view->focusArea()->hasFocus(); })) << "the hovered list takes the keys";
+             QTest::keyClick(view->focusArea(), Qt::Key_A, Qt::ControlModifier);
+         }, "abcde"},
+    };
+    for (const Case& c : cases) {
+        list->presenter()->onBackgroundPressed();
+        c.act();
+        EXPECT_EQ(selected(), c.selection) << c.what;
+    }
+
+    press('b');
+    ASSERT_EQ(QApplication::focusWidget(), view->focusArea()) << "a press gives the list the keys";
+    QTest::keyClick(view->focusArea(), Qt::Key_Delete);
+    EXPECT_TRUE(waitFor([&] { return router->asked == QStringList{"Delete 1 screenshot from disk?"}; }));
+
+    press('e');
+    press('e');
+    EXPECT_TRUE(opened.empty()) << "presses further apart than 500 ms";
+    now += 300;
+    click(records.at('e'));
+    EXPECT_EQ(opened, std::vector<ScreenshotItemPtr>{records.at('e')});
+    EXPECT_EQ(selected(), "e");
+
+    // The pointer leaving gives the keyboard back.
+    QTest::mouseMove(harness.window(), QPoint(harness.window()->width() - 2, harness.window()->height() - 2));
+    EXPECT_TRUE(waitFor([&] { return !view->focusArea()->hasFocus(); }));
+}
+
+TEST_F(HistoryViewTest, AFailingPreviewIsMarkedAndMadeAgainOnce)
+{
+    const ScreenshotItemPtr broken = record("broken", kMorning, QColor(Qt::blue));
+    QFile damaged(*broken->thumbnail());
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("not an image");
+    damaged.close();
+    show({broken});
+
+    ASSERT_TRUE(waitFor([&] { return library->previews.size() == 1u; }));
+    EXPECT_EQ(library->previews.front(), broken);
+    EXPECT_EQ(grid()->thumbnails().statusOf(*broken), ScreenshotThumbnails::Status::failed);
+    settle();
+    const QRect t = tile(broken);
+    const auto failedIconShows = [&] {
+        const QImage image = frame();
+        for (int y = t.center().y() - 12; y <= t.center().y() + 12; ++y)
+            for (int x = t.center().x() - 12; x <= t.center().x() + 12; ++x)
+                if (near(image.pixel(x, y), 0xFFC42B1C, 24))
+                    return true;
+        return false;
+    };
+    EXPECT_TRUE(waitFor(failedIconShows));
+
+    // The preview is made again (cleared, then written where it was), and fails again: it stays
+    // marked and is not asked for a third time.
+    const int readsBefore = grid()->thumbnails().readsStarted();
+    const QString path = *broken->thumbnail();
+    broken->setThumbnail(std::nullopt);
+    settle();
+    broken->setThumbnail(path);
+    const std::size_t asked = library->previews.size();
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().readsStarted() > readsBefore; }));
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*broken) == ScreenshotThumbnails::Status::failed; }));
+    runEventsFor(50);
+    EXPECT_EQ(library->previews.size(), asked) << "no second retry";
+    EXPECT_TRUE(waitFor(failedIconShows));
+    EXPECT_EQ(library->list.size(), 1u) << "the record stays in the history";
+}
+
+TEST_F(HistoryViewTest, OnlyTilesInSightReadTheirPreviews)
+{
+    std::vector<ScreenshotItemPtr> items;
+    const ScreenshotItemPtr sample = record("shared", kMorning, QColor(Qt::green));
+    for (int i = 0; i < 300; ++i) {
+        ScreenshotItem::Fields fields = sample->fields();
+        fields.filePath = QString("/shots/%1.png").arg(i);
+        fields.createdAt = kMorning.addSecs(-60 * i);
+        items.push_back(std::make_shared<ScreenshotItem>(fields));
+    }
+    show(items);
+    const auto inSight = [&] {
+        int count = 0;
+        const QRect viewport = grid()->viewport()->rect();
+        for (const ScreenshotItemPtr& item : items)
+            count += tile(item).intersects(viewport);
+        return count;
+    };
+    // A tile cut by the bottom edge counts too.
+    const int margin = grid()->columns();
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().imagesKept() >= static_cast<std::size_t>(inSight()); }));
+    EXPECT_GE(grid()->thumbnails().readsStarted(), inSight());
+    EXPECT_LE(grid()->thumbnails().readsStarted(), inSight() + margin);
+
+    const int before = grid()->thumbnails().readsStarted();
+    grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
+    settle();
+    EXPECT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*items.back()) == ScreenshotThumbnails::Status::loaded; }));
+    EXPECT_LE(grid()->thumbnails().readsStarted(), before + inSight() + margin);
+    EXPECT_LT(grid()->thumbnails().readsStarted(), 100);
+}
+
+TEST(ScreenshotDragDataTest, OffersTheFileLinkAndReadsThePngOnlyWhenAsked)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath("shot.png");
+    QImage image(7, 5, QImage::Format_ARGB32);
+    image.fill(Qt::darkCyan);
+    ASSERT_TRUE(image.save(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+
+    ScreenshotDragData data(path);
+    EXPECT_TRUE(data.formats().contains("text/uri-list"));
+    EXPECT_TRUE(data.formats().contains("image/png"));
+    EXPECT_TRUE(data.hasFormat("image/png"));
+    EXPECT_EQ(data.urls(), QList<QUrl>{QUrl::fromLocalFile(path)});
+    EXPECT_EQ(data.pngReads(), 0);
+    EXPECT_EQ(data.data("image/png"), bytes);
+    EXPECT_EQ(data.pngReads(), 1);
+
+    ScreenshotDragData gone(folder.filePath("gone.png"));
+    EXPECT_TRUE(gone.data("image/png").isEmpty());
+    EXPECT_EQ(gone.urls().size(), 1);
+}
+
+} // namespace
+} // namespace vandrel::test
