@@ -226,13 +226,16 @@ TEST_F(HistoryViewTest, HeadersAndTilesInPixels)
     const AppTheme& theme = *AppTheme::light();
     const QRgb headerColor = qcolor(theme.screenshotListComponentTheme.groupHeaderStyle.color).rgba();
     const QRectF header = grid()->shownRect(0);
+    const QRgb background = image.pixel(static_cast<int>(header.left()), static_cast<int>(header.top()));
+    ASSERT_FALSE(near(background, headerColor, 10));
     int inked = 0;
     int above = 0;
     for (int y = static_cast<int>(header.top()); y < static_cast<int>(header.bottom()); ++y) {
         for (int x = 8; x < 200; ++x) {
-            if (!near(image.pixel(x, y), headerColor, 40))
+            if (image.pixel(x, y) == background)
                 continue;
-            (y < header.top() + 16 ? above : inked) += 1;
+            (y < header.top() + 16 ? above : inked) += near(image.pixel(x, y), headerColor, 10) ? 1 : 0;
+            above += y < header.top() + 16 ? 1 : 0;
         }
     }
     EXPECT_GT(inked, 20) << "the date is written in the header colour";
@@ -273,26 +276,28 @@ TEST_F(HistoryViewTest, ChipsShowWhileHoveredAndTheTimeChipWhileSelected)
         const QRect t = tile(item);
         return QRect(t.center().x() - 10, t.bottom() - 16, t.width() / 2, 12);
     };
+    // The fades start when a frame shows the change: one frame, then the clock on by a fade.
+    const auto fadeOut = [&] {
+        grid()->viewport()->repaint();
+        now += ScreenshotListComponentGrid::kChipFadeMs;
+        grid()->viewport()->repaint();
+    };
     EXPECT_EQ(dark(topChip(a)), 0);
     EXPECT_EQ(dark(bottomChip(a)), 0);
 
     QTest::mouseMove(grid()->viewport(), tile(a).center());
     ASSERT_TRUE(waitFor([&] { return grid()->hovered() == a; }));
-    now += ScreenshotListComponentGrid::kChipFadeMs;
-    grid()->viewport()->update();
-    settle();
+    fadeOut();
     EXPECT_GT(dark(topChip(a)), 10) << "time chip while hovered";
     EXPECT_GT(dark(bottomChip(a)), 10) << "size chip while hovered";
 
     click(b);
     QTest::mouseMove(grid()->viewport(), tile(b).center());
     ASSERT_TRUE(waitFor([&] { return grid()->hovered() == b; }));
-    now += ScreenshotListComponentGrid::kChipFadeMs;
+    fadeOut();
     QTest::mouseMove(grid()->viewport(), QPoint(2, grid()->viewport()->height() - 2));
     ASSERT_TRUE(waitFor([&] { return !grid()->hovered(); }));
-    now += ScreenshotListComponentGrid::kChipFadeMs;
-    grid()->viewport()->update();
-    settle();
+    fadeOut();
     EXPECT_GT(dark(topChip(b)), 10) << "the time chip stays on a selected tile";
     EXPECT_EQ(dark(bottomChip(b)), 0) << "the size chip only while hovered";
     EXPECT_EQ(dark(topChip(a)), 0);

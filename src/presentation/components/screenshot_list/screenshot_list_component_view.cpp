@@ -1,6 +1,7 @@
 #include "presentation/components/screenshot_list/screenshot_list_component_view.h"
 
 #include "core/async/run_unawaited.h"
+#include "core/views/inherited_value.h"
 #include "core/views/rebuildable_view.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
@@ -70,6 +71,19 @@ ScreenshotListComponentView::~ScreenshotListComponentView()
 
 void ScreenshotListComponentView::init()
 {
+    if (InheritedValue<AppLocalization>::of(this) && InheritedValue<const AppTheme>::of(this))
+        buildContent();
+}
+
+void ScreenshotListComponentView::showEvent(QShowEvent* event)
+{
+    SviperView::showEvent(event);
+    if (!detector_ && presenterBase())
+        buildContent();
+}
+
+void ScreenshotListComponentView::buildContent()
+{
     ScreenshotListComponentPresenter& presenter = this->presenter();
     ScreenshotListComponentState& state = *presenter.state;
 
@@ -85,8 +99,28 @@ void ScreenshotListComponentView::init()
         {std::make_shared<SingleActivatorDeprecated>(Qt::Key_Delete), std::make_shared<DeleteIntent>()},
     };
 
-    auto body = std::make_unique<QWidget>();
-    pages_ = new QStackedLayout(body.get());
+    // The frame first: the pages build their content as soon as they show, under the window's
+    // theme and texts.
+    auto ownBody = std::make_unique<QWidget>();
+    QWidget* body = ownBody.get();
+    detector_ = new FocusableActionDetectorDeprecated(std::move(actions), std::move(shortcuts), std::move(ownBody));
+    detector_->setObjectName(QStringLiteral("ScreenshotListComponent"));
+    // The list takes the keyboard while the pointer is over it, unless something else in the window
+    // holds it, and gives it back when the pointer leaves.
+    detector_->setOnShowHoverHighlight([detector = detector_](bool hovering) {
+        if (hovering) {
+            if (!detector->window()->focusWidget())
+                detector->setFocus(Qt::MouseFocusReason);
+        } else if (detector->hasFocus()) {
+            detector->clearFocus();
+        }
+    });
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(detector_);
+
+    pages_ = new QStackedLayout(body);
     pages_->addWidget(new BuilderView([](QWidget* context) -> std::unique_ptr<QWidget> {
         return std::make_unique<AppEmptyPanel>(vandrel::tr(context).editor.history.empty);
     }));
@@ -120,23 +154,6 @@ void ScreenshotListComponentView::init()
     column->addWidget(footer_);
     pages_->addWidget(listPage_);
 
-    detector_ = new FocusableActionDetectorDeprecated(std::move(actions), std::move(shortcuts), std::move(body));
-    detector_->setObjectName(QStringLiteral("ScreenshotListComponent"));
-    // The list takes the keyboard while the pointer is over it, unless something else in the window
-    // holds it, and gives it back when the pointer leaves.
-    detector_->setOnShowHoverHighlight([detector = detector_](bool hovering) {
-        if (hovering) {
-            if (!detector->window()->focusWidget())
-                detector->setFocus(Qt::MouseFocusReason);
-        } else if (detector->hasFocus()) {
-            detector->clearFocus();
-        }
-    });
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(detector_);
-
     host->ensureBuilt();
     // A press on the grid gives the keyboard to the list as a whole.
     host->grid()->setFocusProxy(detector_);
@@ -166,7 +183,7 @@ bool ScreenshotListComponentView::showsEmptyState() const
 
 std::vector<AppButtonIcon*> ScreenshotListComponentView::footerButtons() const
 {
-    if (showsEmptyState())
+    if (!footer_ || showsEmptyState())
         return {};
     return descendants<AppButtonIcon>(footer_);
 }

@@ -30,8 +30,12 @@ public:
 
 protected:
     void init() override;
+    void showEvent(QShowEvent* event) override;
 
 private:
+    // Builds the content once, when the view first shows under the window's theme and texts (the
+    // router may make the page before it is placed in the window).
+    void buildContent();
     void followRecords();
 
     FocusableActionDetectorDeprecated* detector_ = nullptr;
