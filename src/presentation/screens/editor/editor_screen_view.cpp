@@ -8,6 +8,7 @@
 #include "presentation/common/shortcuts.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/history_panel.h"
+#include "presentation/screens/editor/panels/tool_options_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/control_support.h"
 
@@ -95,9 +96,7 @@ void EditorScreenView::buildContent()
                             titled([](QWidget* context) { return vandrel::tr(context).editor.layers.title; })),
         canvasPanel_,
         new HistoryPanel(presenter),
-        new BaseLayoutPanel(LayoutPanelIds::toolOptions, LayoutConstraints{250, 250, inf, 200, 400, inf, 1, 1},
-                            LayoutOrientation::vertical,
-                            titled([](QWidget* context) { return vandrel::tr(context).editor.inspector.title; })),
+        new ToolOptionsPanel(state.tools, *state.drawController, vandrel::tr(this)),
     };
     auto stack = std::make_unique<LayoutStack>(
         state.layoutConfiguration, panels,

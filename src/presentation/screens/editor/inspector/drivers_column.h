@@ -53,6 +53,7 @@ public:
 
     // Shows another list: a driver shown before keeps its view (and the view's state).
     void setDrivers(std::vector<DriverPtr> drivers);
+    const std::vector<DriverPtr>& drivers() const { return drivers_; }
     const std::vector<DriverSectionPart*>& sections() const { return parts_; }
     // The sections shown now.
     std::vector<DriverSectionPart*> visibleSections() const;

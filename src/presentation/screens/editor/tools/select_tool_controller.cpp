@@ -33,7 +33,12 @@ DriverList SelectToolController::toolOptions(const std::shared_ptr<IDrawMode>& m
     const auto& selection = select->selectionDrivers().peek();
     if (!selection.empty())
         return selection;
-    return buildDecorationDrivers(controller().drawableController().root());
+    const auto& frame = controller().drawableController().root();
+    if (decorationFrame_.lock() != frame) {
+        decorationDrivers_ = buildDecorationDrivers(frame);
+        decorationFrame_ = frame;
+    }
+    return decorationDrivers_;
 }
 
 } // namespace vandrel

@@ -2,7 +2,11 @@
 
 #include "presentation/screens/editor/tools/base/tool_controller.h"
 
+#include <memory>
+
 namespace vandrel {
+
+class FrameDrawable;
 
 // Selecting, moving and transforming what is on the canvas: the mode Escape returns to. Its options
 // are the drivers of the selection, or the page frame's while nothing is selected.
@@ -16,6 +20,12 @@ public:
     std::optional<ModeTool> getModeTool(const std::shared_ptr<IDrawMode>& mode) override;
     // The drivers of the current selection frame; with nothing selected, the page frame's.
     DriverList toolOptions(const std::shared_ptr<IDrawMode>& mode) override;
+
+private:
+    // The page frame's drivers, made once per frame: the options panel keeps a field's views (and
+    // what they hold) while the list it is given stays the same.
+    std::weak_ptr<FrameDrawable> decorationFrame_;
+    DriverList decorationDrivers_;
 };
 
 } // namespace vandrel

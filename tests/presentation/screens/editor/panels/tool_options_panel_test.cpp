@@ -1,0 +1,147 @@
+#include "draw/drawables/group_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/modes/draw_mode_builder.h"
+#include "draw/modes/draw_mode_image.h"
+#include "draw/modes/draw_mode_select.h"
+#include "presentation/common/app_localization.h"
+#include "presentation/screens/editor/inspector/drivers_column.h"
+#include "presentation/screens/editor/panels/tool_options_panel.h"
+#include "presentation/screens/editor/tools/crop_apply_part.h"
+#include "presentation/screens/editor/tools/page_frame_drivers.h"
+#include "presentation/screens/editor/tools/tool_test_support.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/widget_test_support.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+
+namespace vandrel::test {
+namespace {
+
+bool listsPageFrame(const DriverList& drivers)
+{
+    return std::any_of(drivers.begin(), drivers.end(),
+                       [](const DriverPtr& d) { return dynamic_cast<MarginDriver*>(d.get()) != nullptr; });
+}
+
+// The panel over a window's tools, in a themed window with the English texts.
+struct ToolOptionsPanelTest : ToolFixture {
+    ToolOptionsPanelTest()
+    {
+        auto made = std::make_unique<ToolOptionsPanel>(tools, controller, localization->translation());
+        panel = made.get();
+        texts = new InheritedValue<AppLocalization>(localization, std::move(made), &window);
+        texts->setGeometry(0, 0, 300, 500);
+        window.showExposed();
+        settle();
+    }
+
+    const DriverList& shown() const { return panel->column().drivers(); }
+    // The first view of the first section shown.
+    QWidget* firstView() const
+    {
+        const auto sections = panel->column().visibleSections();
+        return sections.empty() || sections.front()->rowViews().empty() ? nullptr
+                                                                           : sections.front()->rowViews().front().front();
+    }
+
+    std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
+    ThemedWindow window{QSize(300, 500)};
+    InheritedValue<AppLocalization>* texts = nullptr;
+    ToolOptionsPanel* panel = nullptr;
+};
+
+TEST_F(ToolOptionsPanelTest, FollowsTheSelectionAndThePageKeepingTheViewsOfAListShownAgain)
+{
+    EXPECT_TRUE(listsPageFrame(shown())) << "nothing selected: the page frame's drivers";
+    QWidget* pageView = firstView();
+    ASSERT_NE(pageView, nullptr);
+
+    const auto shape = addRect({20, 20, 80, 40});
+    select({shape});
+    settle();
+    ASSERT_NE(controller.transformRect().peek(), nullptr);
+    EXPECT_EQ(shown(), controller.transformRect().peek()->drivers());
+    EXPECT_FALSE(listsPageFrame(shown()));
+
+    select({});
+    settle();
+    EXPECT_TRUE(listsPageFrame(shown()));
+    EXPECT_EQ(firstView(), pageView) << "the page's fields are the same as before the selection";
+
+    const DriverList before = shown();
+    controller.clearAll();
+    settle();
+    EXPECT_TRUE(listsPageFrame(shown()));
+    EXPECT_NE(shown(), before) << "a new page brings the drivers of its own frame";
+}
+
+TEST_F(ToolOptionsPanelTest, ACreationToolShowsItsPrototypeAndAModeWithoutToolLeavesThePanelEmpty)
+{
+    tools.rectangle()->onToolSelected();
+    settle();
+    const auto create = std::dynamic_pointer_cast<DrawModeCreate>(mode());
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(shown(), create->drawable()->drivers());
+    EXPECT_TRUE(panel->column().isVisible());
+
+    // A group is no tool's kind.
+    controller.setMode(DrawModeBuilder(controller).create(Drawable::make<GroupDrawable>(), {}, {}));
+    settle();
+    ASSERT_FALSE(tools.activeTool().peek().has_value());
+    EXPECT_TRUE(shown().empty());
+    EXPECT_FALSE(panel->column().isVisible());
+    EXPECT_EQ(panel->cropApplyPart(), nullptr);
+}
+
+TEST_F(ToolOptionsPanelTest, TheCropShowsItsDriverWithApplyUnderItUntilApplied)
+{
+    const auto image = addRect({100, 50, 200, 100});
+    image->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(std::nullopt)));
+    select({image});
+    tools.crop()->onToolSelected();
+    settle();
+    ASSERT_NE(std::dynamic_pointer_cast<DrawModeImage>(mode()), nullptr);
+    ASSERT_EQ(shown().size(), 1u);
+    EXPECT_NE(dynamic_cast<ImageCropDriver*>(shown().front().get()), nullptr);
+    CropApplyPart* part = panel->cropApplyPart();
+    ASSERT_NE(part, nullptr);
+    ASSERT_TRUE(part->isVisible());
+    EXPECT_GE(part->geometry().top(), panel->column().geometry().bottom()) << "under the crop driver";
+
+    tools.crop()->imageMode()->setCrop(CropRect::fromLTWH(0.0, 0.0, 0.5, 1.0));
+    settle();
+    RealMouse mouse;
+    AppButton* apply = part->applyButton();
+    mouse.click(apply, apply->rect().center());
+    settle();
+    EXPECT_NEAR(image->size().width(), 100.0, 1e-9) << "Apply cropped the image to its left half";
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(mode()), nullptr);
+    EXPECT_EQ(panel->cropApplyPart(), nullptr) << "the Apply part leaves with the crop";
+    EXPECT_EQ(shown(), controller.transformRect().peek()->drivers());
+}
+
+TEST(ToolOptionsPanel, LyingInARowItsHalvesSwapAndTheTitleAddsToItsWidth)
+{
+    EditingFixture drawing;
+    ToolSet tools(std::make_shared<ToolContext>(ToolContext{drawing.controller, [] { return Color::black(); }}));
+    AppLocalization localization;
+    const ToolOptionsPanel panel(tools, drawing.controller, localization.translation());
+    constexpr double inf = LayoutConstraints::unbounded;
+    EXPECT_EQ(panel.getConstraints(Axis::vertical), (LayoutConstraints{250, 250, inf, 226, 426, inf, 1, 1}));
+    EXPECT_EQ(panel.getConstraints(Axis::horizontal), (LayoutConstraints{226, 426, inf, 250, 250, inf, 1, 1}));
+}
+
+TEST_F(ToolOptionsPanelTest, ScrollsUpAndDownOnly)
+{
+    window.resize(300, 160);
+    texts->setGeometry(0, 0, 300, 160);
+    settle();
+    QScrollArea& scroll = panel->scrollArea();
+    EXPECT_GT(scroll.verticalScrollBar()->maximum(), 0) << "the page frame's fields are taller than the panel";
+    EXPECT_EQ(scroll.horizontalScrollBar()->maximum(), 0);
+    EXPECT_EQ(scroll.widget()->width(), scroll.viewport()->width()) << "the column takes the panel's width";
+}
+
+} // namespace
+} // namespace vandrel::test
