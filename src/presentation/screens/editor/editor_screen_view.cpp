@@ -8,6 +8,7 @@
 #include "presentation/common/shortcuts.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/history_panel.h"
+#include "presentation/screens/editor/panels/layers_panel.h"
 #include "presentation/screens/editor/panels/tool_options_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/control_support.h"
@@ -19,8 +20,6 @@
 namespace vandrel {
 
 namespace {
-
-constexpr double inf = LayoutConstraints::unbounded;
 
 // Actions by the intent they answer, each running a presenter operation.
 template <class I>
@@ -83,17 +82,13 @@ void EditorScreenView::buildContent()
     EditorScreenState& state = *presenter.state;
     const AppTheme& theme = AppTheme::of(this);
 
-    // The panels in the order the layout stack takes them. The others' contents come with their
-    // own components; until then they are empty panels in their places.
+    // The panels in the order the layout stack takes them.
     canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, vandrel::tr(this));
-    const auto titled = [](QString (*title)(QWidget*)) { return BaseLayoutPanel::TitleFunction(title); };
     std::vector<LayoutWidget*> panels{
         // The toolbar alone has a colour of its own: white in the light theme.
         new ToolbarPanel(state.tools, presenter, vandrel::tr(this),
                          theme.isDark() ? theme.layoutTheme.panelColor : Color::fromQColor(Qt::white)),
-        new BaseLayoutPanel(LayoutPanelIds::layers, LayoutConstraints{100, 200, inf, 200, 400, inf, 1, 1},
-                            LayoutOrientation::vertical,
-                            titled([](QWidget* context) { return vandrel::tr(context).editor.layers.title; })),
+        new LayersPanel(*state.drawController),
         canvasPanel_,
         new HistoryPanel(presenter),
         new ToolOptionsPanel(state.tools, *state.drawController, vandrel::tr(this)),

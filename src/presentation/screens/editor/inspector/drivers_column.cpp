@@ -95,8 +95,11 @@ void DriversColumn::setDrivers(std::vector<DriverPtr> drivers)
     }
     for (auto it = views_.begin(); it != views_.end();)
         it = kept.count(it->first) ? std::next(it) : views_.erase(it);
-    for (DriverSectionPart* part : old)
-        delete part;
+    // Later: the list may change while an observable is still delivering to the old parts.
+    for (DriverSectionPart* part : old) {
+        part->hide();
+        part->deleteLater();
+    }
 }
 
 std::vector<DriverSectionPart*> DriversColumn::visibleSections() const

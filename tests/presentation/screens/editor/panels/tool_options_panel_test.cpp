@@ -37,12 +37,14 @@ struct ToolOptionsPanelTest : ToolFixture {
     }
 
     const DriverList& shown() const { return panel->column().drivers(); }
-    // The first view of the first section shown.
+    // The first view of the sections shown.
     QWidget* firstView() const
     {
-        const auto sections = panel->column().visibleSections();
-        return sections.empty() || sections.front()->rowViews().empty() ? nullptr
-                                                                           : sections.front()->rowViews().front().front();
+        for (DriverSectionPart* section : panel->column().visibleSections())
+            for (const std::vector<QWidget*>& row : section->rowViews())
+                if (!row.empty())
+                    return row.front();
+        return nullptr;
     }
 
     std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
@@ -51,11 +53,11 @@ struct ToolOptionsPanelTest : ToolFixture {
     ToolOptionsPanel* panel = nullptr;
 };
 
-TEST_F(ToolOptionsPanelTest, FollowsTheSelectionAndThePageKeepingTheViewsOfAListShownAgain)
+TEST_F(ToolOptionsPanelTest, FollowsTheSelectionAndThePage)
 {
     EXPECT_TRUE(listsPageFrame(shown())) << "nothing selected: the page frame's drivers";
-    QWidget* pageView = firstView();
-    ASSERT_NE(pageView, nullptr);
+    const DriverList page = shown();
+    ASSERT_NE(firstView(), nullptr);
 
     const auto shape = addRect({20, 20, 80, 40});
     select({shape});
@@ -67,7 +69,7 @@ TEST_F(ToolOptionsPanelTest, FollowsTheSelectionAndThePageKeepingTheViewsOfAList
     select({});
     settle();
     EXPECT_TRUE(listsPageFrame(shown()));
-    EXPECT_EQ(firstView(), pageView) << "the page's fields are the same as before the selection";
+    EXPECT_EQ(shown(), page) << "the page frame's drivers are made once per frame";
 
     const DriverList before = shown();
     controller.clearAll();
