@@ -169,6 +169,19 @@ protected:
         xcb_disconnect(c);
         return image;
     }
+    // Whether the window is one the window manager leaves alone (override-redirect).
+    bool overridesRedirect(const QString& window) const
+    {
+        bool result = false;
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        if (xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
+                c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window.trimmed().toULong())), nullptr)) {
+            result = reply->override_redirect;
+            std::free(reply);
+        }
+        xcb_disconnect(c);
+        return result;
+    }
     static int whitePixels(const QImage& image)
     {
         int count = 0;
@@ -313,6 +326,7 @@ TEST_F(CaptureUnderAWindowManager, TheOverlayCoversBothMonitorsAndTheRegionIsWhe
     start();
     openCapture();
     EXPECT_EQ(focusedGeometry("Position: (-?\\d+,-?\\d+)"), "0,0") << "no frame, no placement of the manager's";
+    EXPECT_TRUE(overridesRedirect(x.run("xdotool", {"getwindowfocus"}))) << "the window manager is kept out";
     pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2100", "180", "mousemove", "2200", "250", "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
     ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
