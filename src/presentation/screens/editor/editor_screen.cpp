@@ -25,4 +25,9 @@ std::shared_ptr<EditorScreenState> EditorScreen::buildState(IEditorScreenInterac
                                                interactor->selectedColorItem());
 }
 
+std::shared_ptr<IEditorScreenRouter> EditorScreen::buildRouter(QWidget* context)
+{
+    return std::make_shared<EditorScreenRouter>(context);
+}
+
 } // namespace vandrel

@@ -14,6 +14,7 @@ protected:
     std::unique_ptr<SviperViewBase> buildView() override;
     std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget* context) override;
     std::shared_ptr<EditorScreenState> buildState(IEditorScreenInteractor* interactor) override;
+    std::shared_ptr<IEditorScreenRouter> buildRouter(QWidget* context) override;
 };
 
 } // namespace vandrel

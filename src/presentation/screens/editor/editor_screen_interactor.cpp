@@ -15,6 +15,11 @@ IObservable<ScreenshotItemPtr>& EditorScreenInteractor::lastScreenshotObs()
     return configuration_.repositoryProvider().screenshot()->lastScreenshotObs;
 }
 
+IObservable<std::optional<UpdateInfo>>& EditorScreenInteractor::updateInfoObs()
+{
+    return configuration_.repositoryProvider().app()->updateInfoObs;
+}
+
 std::shared_ptr<ColorItem> EditorScreenInteractor::selectedColorItem()
 {
     return configuration_.repositoryProvider().tools()->selectedColorItem;

@@ -6,6 +6,7 @@
 #include "domain/file/file_actions.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
+#include "entities/update_info.h"
 #include "platform/clipboard.h"
 
 #include <optional>
@@ -21,6 +22,8 @@ public:
     // The newest record the screenshot library added: the last of each batch (a capture, a
     // duplicate, a folder scan).
     virtual IObservable<ScreenshotItemPtr>& lastScreenshotObs() = 0;
+    // What the update check found newer than this version; none until it finds something.
+    virtual IObservable<std::optional<UpdateInfo>>& updateInfoObs() = 0;
     // The colour the tools draw with: the tools repository's current colour.
     virtual std::shared_ptr<ColorItem> selectedColorItem() = 0;
     // The stored layout text of the editor's panels; none when nothing is stored.
@@ -44,6 +47,7 @@ public:
     explicit EditorScreenInteractor(IAppConfiguration& configuration) : configuration_(configuration) {}
 
     IObservable<ScreenshotItemPtr>& lastScreenshotObs() override;
+    IObservable<std::optional<UpdateInfo>>& updateInfoObs() override;
     std::shared_ptr<ColorItem> selectedColorItem() override;
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;

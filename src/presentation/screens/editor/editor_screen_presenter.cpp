@@ -2,12 +2,14 @@
 
 #include "core/except.h"
 #include "core/json.h"
+#include "core/async/run_unawaited.h"
 #include "core/logger.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/painter.h"
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_select.h"
+#include "platform/microtask_queue.h"
 
 namespace vandrel {
 
@@ -17,6 +19,16 @@ const Logger& editorLog()
 {
     static const Logger log("EditorScreen");
     return log;
+}
+
+QCoro::Task<void> askToUpdate(std::shared_ptr<IEditorScreenRouter> router, UpdateInfo info)
+{
+    const std::optional<bool> answer = co_await router->navigateToUpdateScreen(info);
+    if (!answer.value_or(false))
+        co_return;
+    const bool opened = co_await router->intentLink(info.downloadUrl);
+    if (!opened)
+        editorLog().warning("No program opened the download link " + info.downloadUrl.toStdString());
 }
 
 } // namespace
@@ -32,6 +44,19 @@ EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configura
         [this](const ScreenshotItemPtr& item) { onNewScreenshot(item); }));
     // The editor starts with the selection: nothing is opened until a record is.
     onCancel();
+    updates_ = ScopedSubscription(interactor->updateInfoObs().addListener(VoidCallback([this] { onUpdateChanged(); })));
+    // An update found before the editor started is offered too, once the screen is in place.
+    MicrotaskQueue::current().schedule([](void* self) { static_cast<EditorScreenPresenter*>(self)->onUpdateChanged(); },
+                                       this, alive_);
+}
+
+void EditorScreenPresenter::onUpdateChanged()
+{
+    if (!router)
+        return;
+    const std::optional<UpdateInfo>& info = interactor->updateInfoObs().value();
+    if (info)
+        runUnawaited(askToUpdate(router, *info), "the update question");
 }
 
 void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
@@ -109,6 +134,8 @@ void EditorScreenPresenter::saveScreenshotData()
 
 void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
 {
+    // The panels are laid out anew from it when the window's theme or language changes.
+    state->layoutConfiguration = configuration;
     state->pendingLayoutConfiguration = configuration;
     saveConfiguration();
 }
@@ -149,6 +176,7 @@ void EditorScreenPresenter::onDispose()
 {
     saveTimer_.stop();
     newScreenshots_.reset();
+    updates_.reset();
     // Sent now, the last save runs before the database thread ends.
     onSaveTimer();
 }

@@ -4,6 +4,7 @@
 #include "core/observable_core.h"
 #include "presentation/screens/editor/editor_clipboard.h"
 #include "presentation/screens/editor/editor_screen_interactor.h"
+#include "presentation/screens/editor/editor_screen_router.h"
 #include "presentation/screens/editor/editor_screen_state.h"
 
 #include <QTimer>
@@ -13,11 +14,11 @@
 
 namespace vandrel {
 
-using EditorScreenConfiguration = SviperConfiguration<EditorScreenState, IEditorScreenInteractor>;
+using EditorScreenConfiguration = SviperConfiguration<EditorScreenState, IEditorScreenInteractor, IEditorScreenRouter>;
 
 // The editor's logic: opens a record's document on the canvas and stores it back every minute,
 // before another record opens and when the screen goes away; stores the panels' layout as soon as
-// it changes; answers the editing shortcuts.
+// it changes; answers the editing shortcuts; offers a newer version when the update check finds one.
 class EditorScreenPresenter : public SviperPresenter<EditorScreenConfiguration> {
 public:
     static constexpr std::chrono::milliseconds kSaveInterval{60'000};
@@ -39,6 +40,10 @@ public:
     // The periodic save: the drawing, then a layout still pending.
     void onSaveTimer();
     const QTimer& saveTimer() const { return saveTimer_; }
+
+    // Offers the newer version the update check found, if any: "Download" opens its download link,
+    // "Later" or a dismissal does nothing until the information changes.
+    void onUpdateChanged();
 
     // A toolbar press: the tool switches the canvas mode, and the mode change makes it current.
     void onToolSelected(ToolController& tool) { tool.onToolSelected(); }
@@ -76,6 +81,8 @@ private:
     EditorClipboard clipboard_{state, interactor};
     QTimer saveTimer_;
     ScopedSubscription newScreenshots_;
+    ScopedSubscription updates_;
+    std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     ScreenshotItemPtr unreadableDocument_;
 };
 

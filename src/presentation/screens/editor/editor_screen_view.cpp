@@ -1,17 +1,23 @@
 #include "presentation/screens/editor/editor_screen_view.h"
 
 #include "core/views/inherited_value.h"
+#include "core/views/rebuildable_view.h"
+#include "core/views/report_failures.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "layout/views/layout_stack.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
+#include "presentation/common/translation.h"
 #include "presentation/common/shortcuts.h"
+#include "presentation/components/header_bar/header_bar_component.h"
+#include "presentation/screens/editor/editor_body_box.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/history_panel.h"
 #include "presentation/screens/editor/panels/layers_panel.h"
 #include "presentation/screens/editor/panels/tool_options_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -28,6 +34,40 @@ std::pair<const std::type_index, std::shared_ptr<Action>> runs(EditorScreenPrese
 {
     return actionFor<I>(std::function<void(const I&)>([&presenter, operation](const I&) { (presenter.*operation)(); }));
 }
+
+// A builder view that builds when it is first shown, inside the window's theme and texts, and not at
+// its first polish: a window waiting hidden is polished too, and the frame's own set-up shows its
+// children before the frame is in the window.
+class ShownBuilderView : public BuilderView {
+public:
+    using BuilderView::BuilderView;
+
+protected:
+    bool event(QEvent* event) override
+    {
+        if (event->type() == QEvent::Polish && !isBuilt())
+            return SingleChildView::event(event);
+        if (event->type() == QEvent::Show && !isBuilt())
+            reportFailures([this] { ensureBuilt(); });
+        return BuilderView::event(event);
+    }
+};
+
+// The window's frame: made once, with the header bar, which keeps its own state across changes of
+// theme and language (its theme switch slides); such a change repaints the frame in place, and the
+// body inside builds itself again.
+class EditorFrameView : public ShownBuilderView {
+public:
+    using ShownBuilderView::ShownBuilderView;
+
+protected:
+    bool updateChild() override
+    {
+        if (child())
+            child()->update();
+        return true;
+    }
+};
 
 ShortcutMap editorShortcuts(QWidget* focusNode)
 {
@@ -51,6 +91,9 @@ ShortcutMap editorShortcuts(QWidget* focusNode)
 EditorScreenView::~EditorScreenView()
 {
     QObject::disconnect(focusFollower_);
+    // A body never placed in its frame (the page never showed) has no parent to take it.
+    if (content_ && !content_->parent())
+        delete content_;
     // The panels go before the base disposes the presenter, whose state owns the draw controller
     // that the canvas works on.
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
@@ -63,35 +106,47 @@ QWidget& EditorScreenView::focusNode() const
 
 void EditorScreenView::init()
 {
-    // A window waiting hidden in the notification area builds nothing: the panels, their fonts and
-    // icons come when the page is first on screen.
-    if (isVisible() && InheritedValue<const AppTheme>::of(this))
-        buildContent();
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    content_ = new ShownBuilderView([this](QWidget* context) { return buildContent(context); });
+    auto* frame = new EditorFrameView([this](QWidget*) {
+        auto scaffold = std::make_unique<WindowScaffold>(new HeaderBarComponent, content_);
+        scaffold_ = scaffold.get();
+        return scaffold;
+    });
+    layout->addWidget(frame);
+    // A window waiting hidden in the notification area builds nothing: the frame, the panels, their
+    // fonts and icons come when the page is first on screen.
+    if (isVisible() && InheritedValue<const AppTheme>::of(this)) {
+        frame->ensureBuilt();
+        content_->ensureBuilt();
+    }
+    focusFollower_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
+        if (!now && old && isAncestorOf(old) && canvasPanel_)
+            focusNode().setFocus();
+    });
 }
 
-void EditorScreenView::showEvent(QShowEvent* event)
-{
-    SviperView::showEvent(event);
-    if (!stack_ && presenterBase())
-        buildContent();
-}
-
-void EditorScreenView::buildContent()
+std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
 {
     EditorScreenPresenter& presenter = this->presenter();
     EditorScreenState& state = *presenter.state;
-    const AppTheme& theme = AppTheme::of(this);
+    // Both are followed: a change of either builds the content again.
+    const AppTheme& theme = AppTheme::of(context);
+    const Translation& texts = vandrel::tr(context);
+    // Whether the content being replaced held the focus (or nothing did): the new canvas takes it.
+    const bool hadFocus = !QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget());
 
     // The panels in the order the layout stack takes them.
-    canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, vandrel::tr(this));
+    canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, texts);
     std::vector<LayoutWidget*> panels{
         // The toolbar alone has a colour of its own: white in the light theme.
-        new ToolbarPanel(state.tools, presenter, vandrel::tr(this),
+        new ToolbarPanel(state.tools, presenter, texts,
                          theme.isDark() ? theme.layoutTheme.panelColor : Color::fromQColor(Qt::white)),
         new LayersPanel(*state.drawController),
         canvasPanel_,
         new HistoryPanel(presenter),
-        new ToolOptionsPanel(state.tools, *state.drawController, vandrel::tr(this)),
+        new ToolOptionsPanel(state.tools, *state.drawController, texts),
     };
     auto stack = std::make_unique<LayoutStack>(
         state.layoutConfiguration, panels,
@@ -109,10 +164,9 @@ void EditorScreenView::buildContent()
         runs<CancelIntent>(presenter, &EditorScreenPresenter::onCancel),
         runs<DeleteIntent>(presenter, &EditorScreenPresenter::onDelete),
     };
-    auto scoped = std::make_unique<Actions>(std::move(actions), std::move(stack));
-    auto shortcuts = std::make_unique<Shortcuts>(editorShortcuts(&focusNode()), std::move(scoped));
-
-    auto* column = new QVBoxLayout(this);
+    // The body: the line about a failed save over the panels, in the bordered box.
+    auto* inner = new QWidget;
+    auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     saveError_ = new QLabel;
@@ -121,24 +175,31 @@ void EditorScreenView::buildContent()
     saveError_->setContentsMargins(8, 4, 8, 4);
     applyTextStyle(saveError_, theme.textTheme.body);
     column->addWidget(saveError_);
-    column->addWidget(shortcuts.release(), 1);
+    column->addWidget(stack.release(), 1);
     showSaveError(state.saveError.peek());
     saveErrorSubscription_ = ScopedSubscription(state.saveError.addListenerValue(
         [this](const std::optional<QString>& reason) { showSaveError(reason); }));
+    body_ = new EditorBodyBox(inner, theme.layoutTheme.separatorColor.toQColor(),
+                              theme.windowTheme.backgroundColor.toQColor());
+
+    auto scoped = std::make_unique<Actions>(std::move(actions), std::unique_ptr<QWidget>(body_.data()));
+    auto shortcuts = std::make_unique<Shortcuts>(editorShortcuts(&focusNode()), std::move(scoped));
 
     focusNode().setFocus();
-    focusFollower_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
-        if (!now && old && isAncestorOf(old))
-            focusNode().setFocus();
-    });
+    // Once it shows (the first body may be built while hidden; a new one replaces one that had it).
+    if (hadFocus)
+        QMetaObject::invokeMethod(&focusNode(), [canvas = &focusNode()] { canvas->setFocus(); }, Qt::QueuedConnection);
+    return shortcuts;
 }
 
 void EditorScreenView::showSaveError(const std::optional<QString>& reason)
 {
+    if (!saveError_)
+        return;
     saveError_->setVisible(reason.has_value());
     if (!reason)
         return;
-    saveError_->setText(vandrel::tr(this).editor.canvas.saveFailed);
+    saveError_->setText(AppLocalization::of(this).translation().editor.canvas.saveFailed);
     saveError_->setToolTip(*reason);
 }
 

@@ -5,17 +5,23 @@
 #include "presentation/screens/editor/editor_screen_presenter.h"
 
 #include <QMetaObject>
+#include <QPointer>
 
 class QLabel;
 
 namespace vandrel {
 
+class BuilderView;
 class CanvasPanel;
+class EditorBodyBox;
 class LayoutStack;
+class WindowScaffold;
 
-// The editor's page: the docking layout of its five panels (toolbar, layers, canvas, history and
+// The editor's page: the window's frame with the header bar in its title bar and, in its body, a
+// bordered box holding the docking layout of the five panels (toolbar, layers, canvas, history and
 // tool options) under a line that tells when the drawing could not be saved, with the editing
-// shortcuts over all of it.
+// shortcuts over the body. The body is built again when the window's theme or language changes
+// (the drawing, the tools and the layout live in the state and stay); the frame is repainted.
 //
 // The canvas is the screen's focus node: the shortcuts answer only while it or nothing holds the
 // keyboard focus (never while a field or a list has it), and the focus goes back to it whenever it
@@ -27,21 +33,24 @@ public:
     LayoutStack& layoutStack() const { return *stack_; }
     CanvasPanel& canvasPanel() const { return *canvasPanel_; }
     QWidget& focusNode() const;
+    WindowScaffold& scaffold() const { return *scaffold_; }
+    EditorBodyBox& body() const { return *body_; }
 
 protected:
     void init() override;
-    void showEvent(QShowEvent* event) override;
 
 private:
-    // Builds the panels, once, when the view is first on screen inside the window's theme and texts
-    // (the router may make the page before it is placed in the window, and the window may wait
-    // hidden for long).
-    void buildContent();
+    // Builds the content inside the window's theme and texts: at once when the view has them, else
+    // when it is first shown (the router may make the page before it is placed in the window).
+    std::unique_ptr<QWidget> buildContent(QWidget* context);
     void showSaveError(const std::optional<QString>& reason);
 
-    LayoutStack* stack_ = nullptr;
-    CanvasPanel* canvasPanel_ = nullptr;
-    QLabel* saveError_ = nullptr;
+    BuilderView* content_ = nullptr;
+    QPointer<WindowScaffold> scaffold_;
+    QPointer<EditorBodyBox> body_;
+    QPointer<LayoutStack> stack_;
+    QPointer<CanvasPanel> canvasPanel_;
+    QPointer<QLabel> saveError_;
     ScopedSubscription saveErrorSubscription_;
     QMetaObject::Connection focusFollower_;
 };

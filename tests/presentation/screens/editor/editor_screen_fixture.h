@@ -3,6 +3,7 @@
 // The editor screen in a window of its own, over an outside world that the test answers.
 #include "draw/drawable_test_support.h"
 #include "draw/drawables/group_drawable.h"
+#include "presentation/screens/dialog/dialog_screen.h"
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/screen_harness.h"
@@ -53,6 +54,7 @@ public:
     };
 
     IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
+    IObservable<std::optional<UpdateInfo>>& updateInfoObs() override { return updateInfo; }
     std::shared_ptr<ColorItem> selectedColorItem() override { return color; }
     std::optional<std::string> layoutConfigurationText() override { return storedLayout; }
     ThreadReply<void> setLayoutConfiguration(std::string text) override
@@ -88,6 +90,7 @@ public:
     IClipboard& clipboard() override { return clip; }
 
     Observable<ScreenshotItemPtr> lastScreenshot;
+    Observable<std::optional<UpdateInfo>> updateInfo;
     std::shared_ptr<ColorItem> color = ColorItem::fromRGB(Color::black());
     std::optional<std::string> storedLayout;
     std::vector<std::string> layouts;
@@ -105,7 +108,13 @@ public:
     explicit TestEditorScreen(std::shared_ptr<FakeEditorInteractor> fake) : fake_(std::move(fake)) {}
 
 protected:
-    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget*) override { return fake_; }
+    // Made when the real one is: once the window's configuration lies above the page, so the
+    // presenter starts in a whole window (with its texts and router) as it does in the program.
+    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget* context) override
+    {
+        (void)get<IAppConfiguration>(context);
+        return fake_;
+    }
 
 private:
     std::shared_ptr<FakeEditorInteractor> fake_;
@@ -125,10 +134,15 @@ inline ScreenshotItemPtr record(std::int64_t id, std::optional<std::int64_t> wid
 
 class EditorScreenTest : public ::testing::Test {
 protected:
-    EditorScreenTest()
+    EditorScreenTest() { open(); }
+
+    // The main window with the editor; the question dialog opens over it.
+    void open()
     {
+        harness.reset();
         harness = std::make_unique<ScreenHarness>(
-            PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }}},
+            PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }},
+                         {pages::dialog, &buildDialogScreen}},
             std::make_shared<TestConfiguration>());
     }
 

@@ -1,25 +1,38 @@
+#include "core/views/animated_switcher.h"
 #include "draw/drawable_test_support.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/painter.h"
+#include "draw/modes/draw_mode_create.h"
 #include "draw/modes/draw_mode_select.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "layout/views/layout_stack.h"
+#include "presentation/components/header_bar/header_bar_component.h"
+#include "presentation/screens/dialog/dialog_screen.h"
+#include "presentation/screens/editor/editor_body_box.h"
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/editor_screen_view.h"
+#include "presentation/screens/editor/inspector/drivers_column.h"
+#include "presentation/screens/editor/layers/layers_list_view.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/layers_panel.h"
+#include "presentation/screens/editor/panels/tool_options_panel.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/rectangle_tool_controller.h"
-#include "presentation/widgets/app_button.h"
 #include "presentation/screens/screen_harness.h"
+#include "presentation/widgets/app_button.h"
 #include "presentation/widgets/test_configuration.h"
+#include "presentation/widgets/window_header_bar.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include <gtest/gtest.h>
 
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPropertyAnimation>
+#include <QScrollArea>
 #include <QTest>
 
 #include <stdexcept>
@@ -319,6 +332,199 @@ TEST_F(EditorScreenTest, TheShortcutsRestWhileAFieldOfTheScreenHasTheFocus)
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); }));
     QTest::keyClick(&view().focusNode(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(root().childrenObs().peek().empty());
+}
+
+// --- the frame, the panels' contents and what the screen follows ---
+
+TEST_F(EditorScreenTest, TheHeaderBarSitsInTheWindowFrameAndThePanelsInABorderedBox)
+{
+    WindowScaffold& scaffold = view().scaffold();
+    ASSERT_NE(scaffold.headerBar(), nullptr);
+    EXPECT_EQ(descendants<HeaderBarComponent>(scaffold.headerBar()).size(), 1u);
+    EditorBodyBox& body = view().body();
+    EXPECT_TRUE(scaffold.isAncestorOf(&body));
+    EXPECT_TRUE(body.isAncestorOf(&view().layoutStack()));
+    EXPECT_GE(body.mapTo(&scaffold, QPoint()).y(), WindowHeaderBar::kHeight) << "the body lies under the title bar";
+
+    const QImage box = grabImage(&body);
+    const QRgb border = AppTheme::light()->layoutTheme.separatorColor.toQColor().rgb();
+    const QRgb outside = AppTheme::light()->windowTheme.backgroundColor.toQColor().rgb();
+    EXPECT_TRUE(near(box.pixel(0, box.height() / 2), border)) << "the left side";
+    EXPECT_TRUE(near(box.pixel(box.width() / 2, box.height() - 1), border)) << "the bottom side";
+    EXPECT_TRUE(near(box.pixel(0, 0), outside)) << "a rounded corner shows what lies behind the box";
+    EXPECT_TRUE(near(box.pixel(box.width() - 1, box.height() - 1), outside));
+    EXPECT_EQ(body.content()->geometry(), body.rect().adjusted(1, 1, -1, -1)) << "the content starts inside the border";
+}
+
+TEST_F(EditorScreenTest, ThePanelsShowTheLayersAndTheCurrentToolsOptions)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const DrawablePtr shape = addRectangle();
+    auto* layers = dynamic_cast<LayersPanel*>(view().layoutStack().panel(LayoutPanelIds::layers));
+    auto* options = dynamic_cast<ToolOptionsPanel*>(view().layoutStack().panel(LayoutPanelIds::toolOptions));
+    ASSERT_NE(layers, nullptr);
+    ASSERT_NE(options, nullptr);
+    ASSERT_NE(layers->list(), nullptr);
+    EXPECT_FALSE(layers->list()->rowRect(shape.get()).isEmpty()) << "the layers list shows the editor's drawing";
+    // The new shape is selected: the options are its selection frame's.
+    EXPECT_FALSE(options->column().drivers().empty());
+    EXPECT_EQ(options->column().drivers(), draw().transformRect().peek()->drivers());
+
+    // Nothing selected, the toolbar's rectangle button: the options show the rectangle about to be drawn.
+    draw().unselectAll();
+    settle();
+    auto* toolbar = dynamic_cast<ToolbarPanel*>(view().layoutStack().panel(LayoutPanelIds::toolbar));
+    ASSERT_NE(toolbar, nullptr);
+    AppButton* rectangleButton = toolbar->buttons().back();
+    const QPointF centre = QRectF(rectangleButton->rect()).center();
+    sendMouse(rectangleButton, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(rectangleButton, QEvent::MouseButtonRelease, centre);
+    settle();
+    const auto create = std::dynamic_pointer_cast<DrawModeCreate>(draw().drawModeObs().peek());
+    ASSERT_NE(create, nullptr);
+    EXPECT_EQ(options->column().drivers(), create->drawable()->drivers());
+
+    // Escape returns to selecting: with nothing selected the options are the page frame's.
+    QTest::keyClick(&view().focusNode(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(options->column().drivers(), state().tools.activeToolOptions());
+    EXPECT_FALSE(options->column().drivers().empty());
+}
+
+TEST_F(EditorScreenTest, TheScreenIsBuiltAgainInANewThemeOrLanguageKeepingTheDrawingAndTheLayout)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const DrawablePtr shape = addRectangle();
+    LayoutStack* stack = &view().layoutStack();
+    stack->onConfigurationChange([&] { layoutItems(stack->configuration()).front()->mainAxisAlignment = MainAxisAlignment::end; });
+    const std::string layout = stack->configuration()->toJson().dump();
+
+    harness->setTheme(AppThemeType::dark);
+    ASSERT_NE(&view().layoutStack(), stack) << "the content is new";
+    const QImage box = grabImage(&view().body());
+    EXPECT_TRUE(near(box.pixel(0, box.height() / 2), AppTheme::dark()->layoutTheme.separatorColor.toQColor().rgb()));
+    LayoutWidget* toolbar = view().layoutStack().panel(LayoutPanelIds::toolbar);
+    EXPECT_TRUE(near(grabImage(toolbar).pixel(1, toolbar->height() - 2),
+                     AppTheme::dark()->layoutTheme.panelColor.toQColor().rgb()))
+        << "the toolbar takes the layout's panel colour in the dark theme";
+    EXPECT_EQ(&view().canvasPanel().canvas().controller(), &draw());
+    EXPECT_EQ(root().childrenObs().peek(), DrawableList{shape});
+    EXPECT_EQ(view().layoutStack().configuration()->toJson().dump(), layout);
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); }))
+        << "the new canvas takes the focus, so the shortcuts answer";
+
+    harness->setLanguage(Locale{"ru", std::nullopt});
+    const QString russian = AppLocalization().translationOf(Locale{"ru", std::nullopt}).editor.layers.title;
+    ASSERT_NE(russian, QStringLiteral("Layers"));
+    auto* layers = dynamic_cast<LayersPanel*>(view().layoutStack().panel(LayoutPanelIds::layers));
+    ASSERT_NE(layers, nullptr);
+    EXPECT_EQ(layers->getTitle(), russian);
+}
+
+struct UpdateCase {
+    const char* name;
+    std::size_t pressed; // the button pressed, in the dialog's order
+    bool downloads;
+};
+
+class EditorUpdateTest : public EditorScreenTest, public ::testing::WithParamInterface<UpdateCase> {};
+
+TEST_P(EditorUpdateTest, AnUpdateFoundBeforeOrAfterTheStartIsOfferedAndDownloadOpensItsLink)
+{
+    UpdateInfo info;
+    info.shortVersionString = QStringLiteral("2.4.1");
+    info.downloadUrl = QStringLiteral("https://example.org/vandrel-2.4.1.tar.gz");
+    const auto dialogButtons = [&] {
+        std::vector<AppButton*> found;
+        for (AppButton* button : descendants<AppButton>(harness->top()))
+            if (button->objectName() == "dialogButton")
+                found.push_back(button);
+        return found;
+    };
+    const auto labelOf = [](AppButton* button) {
+        auto* label = button->findChild<QLabel*>();
+        return label ? label->text() : QString();
+    };
+    const auto answer = [&](std::size_t index) {
+        const std::vector<AppButton*> buttons = dialogButtons();
+        if (index >= buttons.size())
+            return false;
+        const QPointF centre = QRectF(buttons[index]->rect()).center();
+        sendMouse(buttons[index], QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+        sendMouse(buttons[index], QEvent::MouseButtonRelease, centre);
+        settle();
+        return true;
+    };
+
+    // Found before the editor started: asked as soon as it is there.
+    fake->updateInfo.setValue(info);
+    open();
+    ASSERT_TRUE(waitFor([&] { return dialogButtons().size() == 2; }));
+    const std::vector<AppButton*> buttons = dialogButtons();
+    EXPECT_EQ(labelOf(buttons[0]), "Later");
+    EXPECT_EQ(buttons[0]->type(), AppButtonType::outline);
+    EXPECT_EQ(labelOf(buttons[1]), "Download");
+    EXPECT_EQ(buttons[1]->type(), AppButtonType::primary);
+    bool mentionsVersion = false;
+    for (QLabel* label : descendants<QLabel>(harness->top()))
+        mentionsVersion = mentionsVersion || label->text().contains("2.4.1");
+    EXPECT_TRUE(mentionsVersion);
+    const UpdateCase& c = GetParam();
+    ASSERT_TRUE(answer(c.pressed));
+    ASSERT_TRUE(waitFor([&] { return dialogButtons().empty(); }));
+    EXPECT_EQ(harness->links().launched, c.downloads ? QStringList{info.downloadUrl} : QStringList{});
+
+    // Found while the editor runs: asked again for the new version only.
+    info.shortVersionString = QStringLiteral("2.5.0");
+    fake->updateInfo.setValue(info);
+    ASSERT_TRUE(waitFor([&] { return dialogButtons().size() == 2; }));
+    ASSERT_TRUE(answer(0));
+    ASSERT_TRUE(waitFor([&] { return dialogButtons().empty(); }));
+    EXPECT_EQ(harness->links().launched.size(), c.downloads ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, EditorUpdateTest,
+                         ::testing::Values(UpdateCase{"Download", 1, true}, UpdateCase{"Later", 0, false}),
+                         [](const ::testing::TestParamInfo<UpdateCase>& info) { return std::string(info.param.name); });
+
+TEST_F(EditorScreenTest, TheToolbarMovesToANewAlignmentAndCrossFadesToANewAxis)
+{
+    // A toolbar of the editor's tools placed by the test, outside the layout stack.
+    auto* toolbar = new ToolbarPanel(state().tools, presenter(), AppLocalization::of(&view()).translation(),
+                                     std::nullopt, &view());
+    toolbar->show();
+    const auto place = [&](Axis axis, MainAxisAlignment alignment, QSize size) {
+        toolbar->setGeometry(QRect(QPoint(), size));
+        toolbar->setLayoutPlacement(std::make_shared<LayoutConfigurationItem>(
+                                        axis, LayoutPanelIds::toolbar,
+                                        LayoutConfigurationItem::Options{.mainAxisAlignment = alignment}),
+                                    QRect(QPoint(), size));
+    };
+    place(Axis::vertical, MainAxisAlignment::start, QSize(52, 600));
+    settle();
+    QWidget& run = toolbar->runWidget();
+    const int height = run.parentWidget()->height();
+    EXPECT_EQ(run.y(), 0) << "start: at the top";
+
+    place(Axis::vertical, MainAxisAlignment::end, QSize(52, 600));
+    EXPECT_EQ(toolbar->runMove().state(), QAbstractAnimation::Running) << "the run moves, it does not jump";
+    EXPECT_EQ(run.y(), 0);
+    ASSERT_TRUE(waitFor([&] { return toolbar->runMove().state() == QAbstractAnimation::Stopped; }));
+    EXPECT_EQ(run.geometry().bottom(), height - 1) << "end: at the bottom";
+
+    QWidget* column = toolbar->switcher().current();
+    place(Axis::horizontal, MainAxisAlignment::center, QSize(700, 52));
+    ASSERT_EQ(toolbar->switcher().previous(), std::vector<QWidget*>{column}) << "the column fades out";
+    QWidget* row = toolbar->switcher().current();
+    ASSERT_NE(row, column);
+    EXPECT_EQ(row->geometry(), toolbar->switcher().rect()) << "both fill the panel while they fade";
+    EXPECT_EQ(column->geometry(), toolbar->switcher().rect());
+    EXPECT_EQ(toolbar->run().direction(), QBoxLayout::LeftToRight);
+    EXPECT_TRUE(toolbar->buttons()[0]->isSelected()) << "the new run marks the current tool";
+    ASSERT_TRUE(waitFor([&] { return toolbar->switcher().previous().empty(); }));
+    settle();
+    EXPECT_EQ(toolbar->runWidget().geometry().center().x(), toolbar->runWidget().parentWidget()->rect().center().x())
+        << "centred along the row";
 }
 
 } // namespace

@@ -1,0 +1,31 @@
+#include "presentation/screens/editor/editor_screen_router.h"
+
+#include "core/views/inherited_value.h"
+#include "presentation/common/app_localization.h"
+#include "presentation/common/translation.h"
+
+namespace vandrel {
+
+namespace {
+
+QCoro::Task<std::optional<bool>> noAnswer()
+{
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<bool>> EditorScreenRouter::navigateToUpdateScreen(UpdateInfo info)
+{
+    auto* localization = context_ ? InheritedValue<AppLocalization>::of(context_) : nullptr;
+    if (!localization)
+        return noAnswer();
+    const UpdateTranslation& texts = localization->value().translation().update;
+    DialogScreenInput<bool> question;
+    question.title = texts.title;
+    question.message = texts.message(info.shortVersionString);
+    question.buttons = {{texts.later, false, false}, {texts.download, true, true}};
+    return AppRouter::of(context_).navigateToDialog(std::move(question));
+}
+
+} // namespace vandrel
