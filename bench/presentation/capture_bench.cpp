@@ -7,6 +7,9 @@
 //   window does, written to disk as they came and listed in the history: one region of 200 x 150,
 //   1920 x 1080 and 3840 x 2160, and five regions of 1280 x 720; each with the files lent through the
 //   message (what the program does) and, beside it, in base64 in its text;
+// - Enter to file and row as the user meets it: the same regions drawn with the pointer on the
+//   capture screen, whose files are made while the user moves on to Enter (the benchmark waits for
+//   them, as a user's pause would); then Enter, the capture result sent, read, written and listed;
 // - the capture result's text alone for a 3840 x 2160 region, lent and in base64.
 #include "capture_test_support.h"
 #include "data/synthetic_screen.h"
@@ -159,6 +162,62 @@ BENCHMARK(BM_CaptureEnterToFileAndRow)
     ->ArgsProduct({benchmark::CreateDenseRange(0, 3, 1), {1, 0}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
+
+// The pointer drags that draw each case's regions, from corner to corner (the end pixel included).
+void drawRegions(test::Pointer& pointer, const std::vector<QRect>& regions)
+{
+    for (const QRect& region : regions)
+        pointer.drag(region.topLeft(), region.bottomRight());
+}
+
+void BM_CaptureEnterAfterDrawing(benchmark::State& state)
+{
+    const std::vector<QRect> regions = regionsOf(static_cast<int>(state.range(0)));
+    bench::ScreenshotLibrary library;
+    double waitedMs = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        test::CaptureScreenHarness harness;
+        harness.interactor->displays = {test::display(0, 0, 3840, 2160, true)};
+        harness.interactor->image = frozenScreen();
+        harness.start();
+        test::Pointer pointer{&harness.canvas()};
+        drawRegions(pointer, regions);
+        // The user's pause before Enter: the files are made meanwhile.
+        QElapsedTimer pause;
+        pause.start();
+        if (!test::waitFor([&] { return harness.presenter().cropFilesReady(); }, 60000)) {
+            state.SkipWithError("the regions' files were not made");
+            break;
+        }
+        waitedMs += static_cast<double>(pause.nsecsElapsed()) / 1e6;
+        state.ResumeTiming();
+
+        harness.key(Qt::Key_Return);
+        if (!test::waitFor([&] { return !harness.interactor->sent.empty(); }, 60000)) {
+            state.SkipWithError("no capture result");
+            break;
+        }
+        CaptureScreenOutput received = harness.interactor->message();
+        if (received.images.size() != regions.size()) {
+            state.SkipWithError("a region did not arrive");
+            break;
+        }
+        SaveScreenshotsActionParams params;
+        for (CapturedImage& image : received.images)
+            params.pngFiles.push_back(PngFile{std::move(image.png), image.width, image.height});
+        library.save(std::move(params));
+
+        state.PauseTiming();
+        library.clear();
+        state.ResumeTiming();
+    }
+    state.counters["files_made_ms"] = waitedMs / std::max<double>(1, static_cast<double>(state.iterations()));
+    state.SetLabel(std::to_string(regions.size()) + " x " + std::to_string(regions.front().width()) + "x" +
+                   std::to_string(regions.front().height()));
+    countCores(state);
+}
+BENCHMARK(BM_CaptureEnterAfterDrawing)->DenseRange(0, 3, 1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The capture result's text for a 3840 x 2160 region: written by the capture window and read by the
 // main window (the PNG file is made once, outside the loop); the file lent, or in base64.

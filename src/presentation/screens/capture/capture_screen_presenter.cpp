@@ -142,6 +142,8 @@ void CaptureScreenPresenter::onPointerMove(const CapturePointerEvent& event, dou
 void CaptureScreenPresenter::onPointerUp(const CapturePointerEvent& event, double ratio)
 {
     cropItemController().onPointerUp(event, ratio);
+    // A region drawn, moved or resized: its file is made while the user goes on.
+    prepareCropFiles();
 }
 
 void CaptureScreenPresenter::onPointerCancel()
@@ -167,10 +169,12 @@ void CaptureScreenPresenter::onModePressed(int mode)
 void CaptureScreenPresenter::onEnterPressed()
 {
     std::vector<Color> colors = getColorPickers();
-    std::vector<QImage> images = getCropImages();
-    log().info("Enter: " + std::to_string(images.size()) + " regions, " + std::to_string(colors.size()) + " colours" +
-               (sent_ ? " (the result is already on its way)" : ""));
-    finish(std::move(colors), std::move(images));
+    std::vector<ThreadReply<CapturedImage>> files;
+    if (!sent_)
+        files = getCropFiles();
+    log().info("Enter: " + std::to_string(cropParts().size()) + " regions, " + std::to_string(colors.size()) +
+               " colours" + (sent_ ? " (the result is already on its way)" : ""));
+    finish(std::move(colors), std::move(files));
 }
 
 void CaptureScreenPresenter::onCancelPressed()
@@ -201,74 +205,129 @@ std::vector<Color> CaptureScreenPresenter::getColorPickers() const
     return colors;
 }
 
-std::vector<QImage> CaptureScreenPresenter::getCropImages() const
+std::vector<std::pair<std::string, QRect>> CaptureScreenPresenter::cropParts() const
 {
-    std::vector<QImage> images;
+    std::vector<std::pair<std::string, QRect>> parts;
     const Screenshot* screenshot = state->currentScreenshot();
     if (!screenshot)
-        return images;
-    const QImage& image = screenshot->image();
+        return parts;
+    const QRect bounds = screenshot->image().rect();
     for (const CropItemPtr& item : state->cropItems.peek()) {
         if (item->type() != CropItemType::rect || item->isRemoved())
             continue;
         const RectInt& rect = static_cast<const RectCropItem&>(*item).rect();
         if (rect.width() <= 0 || rect.height() <= 0)
             continue;
-        const QRect part = rect.toQRect() & image.rect();
+        const QRect part = rect.toQRect() & bounds;
         if (!part.isEmpty())
-            images.push_back(regionOf(image, part));
+            parts.emplace_back(item->id(), part);
     }
-    return images;
+    return parts;
 }
 
-ThreadReply<void> CaptureScreenPresenter::sendDataToMainWindow(std::vector<Color> colors, std::vector<QImage> images)
+ThreadReply<CapturedImage> CaptureScreenPresenter::encodePart(const QRect& part)
+{
+    const QImage pixels = regionOf(state->currentScreenshot()->image(), part);
+    return runInPool<CapturedImage>(replies_.channel(), [pixels] { return CapturedImage::encode(pixels); });
+}
+
+void CaptureScreenPresenter::prepareCropFiles()
+{
+    if (sent_)
+        return;
+    std::map<std::string, PreparedFile> next;
+    for (const auto& [id, part] : cropParts()) {
+        auto found = prepared_.find(id);
+        if (found != prepared_.end() && found->second.part == part)
+            next.emplace(id, std::move(found->second));
+        else
+            next.emplace(id, PreparedFile{part, encodePart(part)});
+    }
+    // What is left belongs to regions that changed or went: their files are dropped unread.
+    prepared_ = std::move(next);
+}
+
+std::vector<ThreadReply<CapturedImage>> CaptureScreenPresenter::getCropFiles()
+{
+    std::vector<ThreadReply<CapturedImage>> files;
+    for (const auto& [id, part] : cropParts()) {
+        auto found = prepared_.find(id);
+        if (found != prepared_.end() && found->second.part == part && !found->second.file.isDropped())
+            files.push_back(found->second.file);
+        else
+            files.push_back(encodePart(part));
+    }
+    return files;
+}
+
+bool CaptureScreenPresenter::cropFilesReady() const
+{
+    for (const auto& [id, part] : cropParts()) {
+        auto found = prepared_.find(id);
+        if (found == prepared_.end() || found->second.part != part || !found->second.file.isDone())
+            return false;
+    }
+    return true;
+}
+
+ThreadReply<void> CaptureScreenPresenter::sendDataToMainWindow(std::vector<Color> colors,
+                                                               std::vector<ThreadReply<CapturedImage>> files)
 {
     if (sent_)
         return ThreadReply<void>::completed(Unit{});
     sent_ = true;
     onDispose();
+    prepared_.clear();
     ThreadReply<void> done;
-    ThreadReply<EncodedOutput> text = runInPool<EncodedOutput>(replies_.channel(), [colors, images] {
-        CaptureScreenOutput output;
-        output.colors = colors;
-        for (const QImage& image : images)
-            output.images.push_back(CapturedImage::encode(image));
-        // The files are lent to the main window, not copied into the text.
-        EncodedOutput encoded{{}, std::make_shared<std::vector<SharedBytesLease>>()};
-        encoded.text = output.toSharedJsonString(*encoded.lent);
-        return encoded;
-    });
     std::weak_ptr<const void> alive = lifeToken();
-    text.onDone([this, alive, done, colors](const ThreadReply<EncodedOutput>& encoded) mutable {
+    // Sends once every file is made (in item order), on the UI thread.
+    auto send = [this, alive, done, colors, files]() mutable {
         if (alive.expired())
             return;
-        std::string arguments;
-        if (encoded.isFailed()) {
-            // Never seen in practice; the colours at least reach the main window.
-            log().error("The regions could not be encoded: " + describeException(encoded.error()));
-            CaptureScreenOutput output;
-            output.colors = colors;
-            arguments = output.toJsonString();
-        } else {
-            arguments = encoded.value().text;
-            // Lent until this window closes. The main window takes them while it handles the message
-            // (its listeners run as immediate tasks of that delivery), before its answer can reach
-            // this window and close it.
-            lent_ = encoded.value().lent;
+        CaptureScreenOutput output;
+        output.colors = std::move(colors);
+        for (const ThreadReply<CapturedImage>& file : files) {
+            if (file.isFailed())
+                log().error("A region could not be encoded and is left out: " + describeException(file.error()));
+            else
+                output.images.push_back(file.value());
         }
+        // Lent until this window closes. The main window takes them while it handles the message
+        // (its listeners run as immediate tasks of that delivery), before its answer can reach this
+        // window and close it.
+        lent_ = std::make_shared<std::vector<SharedBytesLease>>();
+        std::string arguments = output.toSharedJsonString(*lent_);
         log().info("Sending the capture result (" + std::to_string(arguments.size()) + " bytes)");
         runUnawaited(completeWith(interactor->sendCaptureResult(std::move(arguments)), done), "sendCaptureResult");
-    });
+    };
+    auto waiting = std::make_shared<std::size_t>(0);
+    for (const ThreadReply<CapturedImage>& file : files)
+        if (!file.isDone())
+            ++*waiting;
+    if (*waiting == 0) {
+        // Nothing to wait for: sent on the next loop turn all the same, after the window is hidden.
+        QTimer::singleShot(0, &timers_, std::move(send));
+        return done;
+    }
+    auto shared = std::make_shared<decltype(send)>(std::move(send));
+    for (ThreadReply<CapturedImage>& file : files) {
+        if (file.isDone())
+            continue;
+        file.onDone([waiting, shared](const ThreadReply<CapturedImage>&) {
+            if (--*waiting == 0)
+                (*shared)();
+        });
+    }
     return done;
 }
 
-void CaptureScreenPresenter::finish(std::vector<Color> colors, std::vector<QImage> images)
+void CaptureScreenPresenter::finish(std::vector<Color> colors, std::vector<ThreadReply<CapturedImage>> files)
 {
     if (sent_) {
         interactor->closeWindow();
         return;
     }
-    ThreadReply<void> sending = sendDataToMainWindow(std::move(colors), std::move(images));
+    ThreadReply<void> sending = sendDataToMainWindow(std::move(colors), std::move(files));
     // The desktop is back at once; the result follows.
     interactor->hideWindow();
     std::weak_ptr<const void> alive = lifeToken();
@@ -291,6 +350,7 @@ void CaptureScreenPresenter::addCropItem(CropItemPtr item)
 void CaptureScreenPresenter::removeCropItem(CropItemPtr item)
 {
     item->setState();
+    prepared_.erase(item->id());
     std::weak_ptr<CropItemBase> weak = item;
     QTimer::singleShot(kRemovalDelayMs, &timers_, [this, weak] {
         if (CropItemPtr gone = weak.lock())

@@ -8,6 +8,9 @@
 #include <QBuffer>
 #include <QImageReader>
 
+#include <functional>
+#include <optional>
+
 namespace vandrel {
 namespace {
 
@@ -128,6 +131,44 @@ TEST_F(CaptureScreenTest, RemovedItemsAreNeverSentEvenWhileTheyFade)
     EXPECT_TRUE(message.colors.empty());
     ASSERT_EQ(message.images.size(), 1u);
     EXPECT_EQ(decodePng(message.images[0].png), world().image.copy(100, 50, 200, 150));
+}
+
+// A region's file is made as soon as the region is drawn; a change afterwards (a handle dragged, a
+// right-click) makes that file stale, and Enter sends only what is on the screen then.
+TEST_F(CaptureScreenTest, ARegionsFileIsMadeOnceItIsDrawnAndFollowsItsLaterChanges)
+{
+    struct Case {
+        const char* name;
+        std::function<void(test::Pointer&)> after;
+        std::optional<QRect> sent;
+    };
+    const std::vector<Case> cases = {
+        {"left as drawn", [](test::Pointer&) {}, QRect(100, 50, 200, 150)},
+        {"bottom-right corner dragged", [](test::Pointer& p) { p.drag({300, 200}, {350, 240}); }, QRect(100, 50, 250, 190)},
+        {"top edge dragged", [](test::Pointer& p) { p.drag({200, 50}, {200, 80}); }, QRect(100, 80, 200, 120)},
+        {"handle pressed without a move", [](test::Pointer& p) { p.drag({100, 50}, {100, 50}); }, QRect(100, 50, 200, 150)},
+        {"removed by a right-click", [](test::Pointer& p) { p.click({300, 200}, Qt::RightButton); }, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::CaptureScreenHarness screen;
+        screen.start();
+        test::Pointer input{&screen.canvas()};
+        input.drag({100, 50}, {300, 200});
+        // Made without Enter, while the user goes on.
+        ASSERT_TRUE(test::waitFor([&] { return screen.presenter().cropFilesReady(); }));
+        c.after(input);
+        screen.key(Qt::Key_Return);
+        ASSERT_TRUE(test::waitFor([&] { return screen.interactor->closes > 0; }));
+        const CaptureScreenOutput message = screen.interactor->message();
+        if (!c.sent) {
+            EXPECT_TRUE(message.images.empty());
+            continue;
+        }
+        ASSERT_EQ(message.images.size(), 1u);
+        EXPECT_EQ(decodePng(message.images[0].png), screen.interactor->image.copy(*c.sent));
+        EXPECT_EQ(message.images[0].width, c.sent->width());
+    }
 }
 
 TEST_F(CaptureScreenTest, KindKeysChooseTheNextItemOnlyWithoutModifiers)
