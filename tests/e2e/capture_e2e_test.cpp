@@ -4,6 +4,7 @@
 #include "program_home.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
+#include "x_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -18,8 +19,6 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
-
-#include <xcb/xcb.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -149,37 +148,17 @@ protected:
         })) << log().toStdString();
     }
 
-    // What the X server shows in the rectangle of the root window.
-    QImage grab(const QRect& area) const
-    {
-        QImage image;
-        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
-        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-        xcb_get_image_reply_t* reply = xcb_get_image_reply(
-            c,
-            xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
-                          static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
-                          static_cast<uint16_t>(area.height()), ~0u),
-            nullptr);
-        if (reply) {
-            image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
-                        .copy();
-            std::free(reply);
-        }
-        xcb_disconnect(c);
-        return image;
-    }
+    QImage grab(const QRect& area) const { return grabScreen(x.display(), area); }
     // Whether the window is one the window manager leaves alone (override-redirect).
     bool overridesRedirect(const QString& window) const
     {
         bool result = false;
-        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        const XConnection c = connectTo(x.display());
         if (xcb_get_window_attributes_reply_t* reply = xcb_get_window_attributes_reply(
-                c, xcb_get_window_attributes(c, static_cast<xcb_window_t>(window.trimmed().toULong())), nullptr)) {
+                c.get(), xcb_get_window_attributes(c.get(), static_cast<xcb_window_t>(window.trimmed().toULong())), nullptr)) {
             result = reply->override_redirect;
             std::free(reply);
         }
-        xcb_disconnect(c);
         return result;
     }
     static int whitePixels(const QImage& image)

@@ -1,0 +1,476 @@
+// The editor as a user meets it, in the real program under a private X server with a notification
+// area: a captured region opens in the editor, is drawn on with the tools, undone and redone by
+// keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
+// another program (xclip) and pasted into from it; the program's exit stores the last changes.
+#include "program_home.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+#include "x_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <SQLiteCpp/Database.h>
+
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QPainter>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+#include <optional>
+
+namespace vandrel::test {
+namespace {
+
+// The wallpaper: the test pattern with a block of one colour, where the region is taken.
+const QColor kBlock(200, 0, 200);
+const QRect kBlockArea(500, 300, 500, 400);
+const QRect kRegion(600, 400, 300, 200);
+
+QImage wallpaper()
+{
+    QImage image = patternImage(1920, 1080);
+    QPainter painter(&image);
+    painter.fillRect(kBlockArea, kBlock);
+    return image;
+}
+
+bool isColour(QRgb pixel, const QColor& colour, int tolerance = 12)
+{
+    return std::abs(qRed(pixel) - colour.red()) <= tolerance && std::abs(qGreen(pixel) - colour.green()) <= tolerance &&
+           std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
+}
+
+// Whether another client holds Print on the root (a grab of ours is refused).
+bool printIsHeld(const QString& display)
+{
+    return !grabPrint(connectTo(display).get(), 0);
+}
+
+XvfbServer::Options screenWithTray()
+{
+    XvfbServer::Options options;
+    options.tray = true;
+    return options;
+}
+
+class EditorEndToEnd : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.isRunning());
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(files.isValid());
+        ASSERT_TRUE(x.setRootBackground(wallpaper()));
+    }
+
+    void TearDown() override
+    {
+        for (auto& helper : helpers)
+            endProcess(*helper);
+        if (program)
+            endProcess(*program);
+    }
+
+    void start()
+    {
+        QProcessEnvironment env = programEnvironment(x, home.path());
+        env.remove("VANDREL_APP_LIBRARY");
+        env.insert("VANDREL_LOG", "1");
+        program = startProgram(VANDREL_PROGRAM, env);
+        ASSERT_EQ(program->state(), QProcess::Running);
+        ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
+    }
+
+    QString log()
+    {
+        if (program)
+            stderrText += QString::fromUtf8(program->readAllStandardError());
+        return stderrText;
+    }
+    // The errors the program logged about the editor's drawing or the database (the update check
+    // has no network here and fails on its own).
+    QStringList errorLines()
+    {
+        QStringList found;
+        const QRegularExpression error("^\\d\\d:\\d\\d:\\d\\d\\.\\d{3} (error|critical) .*(EditorScreen|EditorClipboard|[Dd]atabase|saved)");
+        for (const QString& line : log().split('\n'))
+            if (error.match(line).hasMatch())
+                found.push_back(line);
+        return found;
+    }
+
+    struct Row {
+        QString filePath;
+        int width = 0;
+        int height = 0;
+        std::optional<std::string> data;
+    };
+    std::vector<Row> rows() const
+    {
+        std::vector<Row> found;
+        try {
+            SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READONLY);
+            SQLite::Statement query(db, "SELECT file_path, width, height, data FROM screenshot_table ORDER BY id");
+            while (query.executeStep()) {
+                Row row{QString::fromStdString(query.getColumn(0).getString()), query.getColumn(1).getInt(),
+                        query.getColumn(2).getInt(), std::nullopt};
+                if (!query.getColumn(3).isNull())
+                    row.data = query.getColumn(3).getString();
+                found.push_back(std::move(row));
+            }
+        } catch (const std::exception&) {
+        }
+        return found;
+    }
+    // The stored drawing of the first record, empty while none is stored.
+    QString storedDrawing() const
+    {
+        const std::vector<Row> found = rows();
+        return found.empty() || !found[0].data ? QString() : QString::fromStdString(*found[0].data);
+    }
+
+    QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
+    void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
+    void click(QPoint at) const
+    {
+        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+    }
+    void drag(QPoint from, QPoint to) const
+    {
+        const QPoint middle = (from + to) / 2;
+        xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
+                 QString::number(middle.x()), QString::number(middle.y()), "mousemove", QString::number(to.x()),
+                 QString::number(to.y()), "mouseup", "1"});
+    }
+
+    // The main window's rectangle on the screen, once it is shown with the keyboard.
+    QRect mainWindow() const
+    {
+        const QString window = xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
+        if (window.isEmpty() || xdotool({"getwindowfocus"}).trimmed() != window)
+            return {};
+        const QString geometry = xdotool({"getwindowgeometry", window});
+        const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
+        const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+        if (!at.hasMatch() || !size.hasMatch())
+            return {};
+        return QRect(at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt());
+    }
+
+    // What a window manager does when a dialog closes: the main window gets the keyboard back.
+    void giveMainWindowTheKeyboard() const
+    {
+        const QString window = xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
+        if (!window.isEmpty())
+            xdotool({"windowfocus", window});
+    }
+
+    QImage grab(const QRect& area) const { return grabScreen(x.display(), area); }
+    // Where the page (the captured block's colour) shows inside the window, and how much of the
+    // page is of another colour: what is drawn over it.
+    QRect pageOnScreen(const QRect& window) const
+    {
+        // The largest patch: the history list shows the same picture small.
+        pointerAway();
+        QRect found;
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 2))
+            if (patch.width() * patch.height() > found.width() * found.height())
+                found = patch;
+        return found.translated(window.topLeft());
+    }
+    static bool showsRegion(const QRect& page)
+    {
+        return page.width() > 100 &&
+               std::abs(static_cast<double>(page.width()) / page.height() - 1.5) < 0.05;
+    }
+    // Xvfb paints the pointer into the screen: it goes to a corner before the screen is read.
+    void pointerAway() const { xdotool({"mousemove", "1", "1"}); }
+    int inkOn(const QRect& page, const QColor& background = kBlock) const
+    {
+        pointerAway();
+        const QImage shown = grab(page.adjusted(4, 4, -4, -4));
+        int ink = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                ink += !isColour(shown.pixel(x, y), background, 40);
+        return ink;
+    }
+    int pixelsOf(const QRect& area, const QColor& colour) const
+    {
+        const QImage shown = grab(area);
+        int count = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                count += isColour(shown.pixel(x, y), colour, 20);
+        return count;
+    }
+
+    // Print, a drag over the region, Enter: the region becomes a record that the editor opens.
+    void captureRegion()
+    {
+        const std::size_t before = rows().size();
+        // A restarted program takes the hot key a moment after it says it has started.
+        ASSERT_TRUE(waitFor([&] { return printIsHeld(x.display()); })) << log().toStdString();
+        key("Print");
+        ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
+            << log().toStdString();
+        drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
+        key("Return");
+        ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; }, scaledMs(5000))) << log().toStdString();
+    }
+
+    // The accent-filled patches in the window's upper quarter (the toolbar's selected tool, the
+    // Export button; the history list's selected tile has only a border in that colour).
+    std::vector<QRect> accentPatches(const QRect& window) const
+    {
+        pointerAway();
+        std::vector<QRect> found = patchesOf(grab(QRect(window.topLeft(), QSize(window.width(), window.height() / 4))),
+                                             kSelectedTool.rgb(), 6);
+        for (QRect& patch : found)
+            patch.translate(window.topLeft());
+        return found;
+    }
+    // The toolbar's button of the tool, in toolbar order (select 0, text 1, ... arrow 6), found from
+    // the select tool's button: the accent-filled square while the canvas selects.
+    QPoint toolButton(const QRect& window, int index) const
+    {
+        for (const QRect& patch : accentPatches(window))
+            if (patch.width() >= 24 && patch.width() <= 48 && std::abs(patch.width() - patch.height()) <= 4)
+                return patch.center() + QPoint(0, kToolStep * index);
+        return {};
+    }
+    // Another program's clipboard offer: xclip serving the file as the type until the test ends.
+    void offerOnClipboard(const QString& type, const QString& file)
+    {
+        auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        helper->setProcessEnvironment(env);
+        helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
+        ASSERT_TRUE(helper->waitForStarted(scaledMs(5000)));
+        helpers.push_back(std::move(helper));
+        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
+    }
+    // What the clipboard's owner gives for the type, as another program reads it.
+    QByteArray readClipboard(const QString& type) const
+    {
+        QProcess reader;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        reader.setProcessEnvironment(env);
+        reader.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
+        if (!reader.waitForFinished(scaledMs(10000)))
+            return {};
+        return reader.readAllStandardOutput();
+    }
+
+    // The tray menu's last item ends the program.
+    void exitThroughTheTray()
+    {
+        QString icon;
+        ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
+        xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
+        ASSERT_TRUE(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty(); }));
+        xdotool({"key", "Up", "Return"});
+        ASSERT_TRUE(program->waitForFinished(kPatienceMs)) << log().toStdString();
+        log();
+    }
+    // The canvas bar's Export button: the accent-filled button at least twice as wide as high.
+    QRect exportButton(const QRect& window) const
+    {
+        for (const QRect& patch : accentPatches(window))
+            if (patch.height() >= 20 && patch.width() >= 2 * patch.height())
+                return patch;
+        return {};
+    }
+    QStringList windowsNamed(const QString& name) const
+    {
+        return xdotool({"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
+    }
+    int visibleWindowsNamed(const QString& name) const { return static_cast<int>(windowsNamed(name).size()); }
+    // Whether the window has the keyboard: keys typed now go to it.
+    bool hasKeyboard(const QString& window) const
+    {
+        return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window.trimmed();
+    }
+
+    // The toolbar's buttons: one below the other, the selected one in the theme's accent.
+    static constexpr int kToolStep = 40;
+    static inline const QColor kSelectedTool{62, 99, 221};
+
+    XvfbServer x{screenWithTray()};
+    QTemporaryDir home;
+    QTemporaryDir files;
+    std::unique_ptr<QProcess> program;
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    QString stderrText;
+};
+
+TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedInto)
+{
+    start();
+    captureRegion();
+    ASSERT_EQ(rows()[0].width, kRegion.width());
+    QRect window;
+    ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
+    // The editor shows the region, fitted into the canvas (until the window is painted, the wallpaper's
+    // larger block shows through).
+    QRect page;
+    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
+    const QRect upper(page.left(), page.top(), page.width(), page.height() / 2);
+    const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
+    ASSERT_EQ(inkOn(page), 0);
+
+    // An arrow across the upper half with the arrow tool, a text in the lower half with the text tool.
+    QPoint select;
+    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+    click(select + QPoint(0, 6 * kToolStep));
+    drag(QPoint(upper.left() + 40, upper.center().y()), QPoint(upper.right() - 40, upper.center().y()));
+    ASSERT_TRUE(waitFor([&] { return inkOn(upper) > 0; })) << "the arrow shows";
+    click(select + QPoint(0, kToolStep));
+    click(QPoint(lower.left() + 40, lower.center().y()));
+    xdotool({"type", "Hi"});
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return inkOn(lower) > 0; })) << "the text shows";
+    pointerAway();
+    const QImage drawn = grab(page);
+
+    // Undone by Ctrl+Z down to the screenshot alone, redone by Ctrl+Y to the same picture.
+    for (int k = 0; k < 12; ++k)
+        key("ctrl+z");
+    EXPECT_TRUE(waitFor([&] { return inkOn(page) == 0; })) << "all undone";
+    for (int k = 0; k < 12; ++k)
+        key("ctrl+y");
+    EXPECT_TRUE(waitFor([&] {
+        pointerAway();
+        return grab(page) == drawn;
+    })) << "all redone";
+
+    // The timer stores the drawing within a minute; a kill then loses nothing.
+    ASSERT_TRUE(waitFor([&] {
+        const QString stored = storedDrawing();
+        return stored.contains("ArrowLineDrawableJsonFields") && stored.contains("\"Hi\"");
+    }, scaledMs(90000))) << storedDrawing().toStdString() << log().toStdString();
+    program->kill();
+    ASSERT_TRUE(program->waitForFinished(kPatienceMs));
+    const QString kept = storedDrawing();
+    start();
+    EXPECT_EQ(storedDrawing(), kept) << "the stored drawing is untouched by the restart";
+
+    // The tray icon brings the window back; a double press on the record's tile in the history list
+    // shows the drawing again.
+    QString icon;
+    ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
+    xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+    ASSERT_TRUE(waitFor([&] {
+        giveMainWindowTheKeyboard();
+        return !(window = mainWindow()).isEmpty();
+    })) << log().toStdString();
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] {
+        pointerAway();
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 2))
+            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
+                return !(tile = window.topLeft() + patch.center()).isNull();
+        return false;
+    })) << "the history shows the record's preview";
+    xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "--delay",
+             "100", "1"});
+    ASSERT_TRUE(waitFor([&] {
+        if (!showsRegion(page = pageOnScreen(window)))
+            return false;
+        return inkOn(QRect(page.left(), page.top(), page.width(), page.height() / 2)) > 0 &&
+               inkOn(QRect(page.left(), page.center().y(), page.width(), page.height() / 2)) > 0;
+    })) << "the arrow and the text show again";
+
+    // A second capture opens in the editor: exported to a file the user names without ".png",
+    // where a file of that name with ".png" exists and is replaced after the question.
+    captureRegion();
+    ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
+    const QString exported = QDir(files.path()).filePath("exported.png");
+    {
+        QFile old(exported);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("an older file");
+    }
+    // The Export button, once the canvas bar is painted.
+    QRect exportAt;
+    ASSERT_TRUE(waitFor([&] { return (exportAt = exportButton(window)).width() >= 100; }))
+        << "the Export button, " << exportAt.width() << " wide";
+    click(exportAt.center());
+    const QString dialog = "^Please select an output file:$";
+    QString fileDialog;
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList shown = windowsNamed(dialog);
+        fileDialog = shown.value(0);
+        return shown.size() == 1 && hasKeyboard(fileDialog);
+    })) << log().toStdString();
+    key("ctrl+a");
+    xdotool({"type", QDir(files.path()).filePath("exported")});
+    key("Return");
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList shown = windowsNamed(dialog);
+        return shown.size() == 2 && std::any_of(shown.begin(), shown.end(), [&](const QString& window) {
+                   return window != fileDialog && hasKeyboard(window);
+               });
+    })) << "the replace question for exported.png";
+    key("alt+y");
+    ASSERT_TRUE(waitFor([&] { return QImage(exported).size() == kRegion.size(); })) << log().toStdString();
+    EXPECT_TRUE(isColour(QImage(exported).pixel(kRegion.width() / 2, kRegion.height() / 2), kBlock, 2));
+    EXPECT_FALSE(QFile::exists(QDir(files.path()).filePath("exported")));
+
+    // Ctrl+C with nothing selected: another program reads the page as PNG while the program runs.
+    // (Without a window manager nobody hands the keyboard back to the window when the dialog closes.)
+    ASSERT_TRUE(waitFor([&] { return visibleWindowsNamed(dialog) == 0; }));
+    giveMainWindowTheKeyboard();
+    ASSERT_TRUE(waitFor([&] { return !mainWindow().isEmpty(); }));
+    key("ctrl+c");
+    QImage copied;
+    ASSERT_TRUE(waitFor([&] { return (copied = QImage::fromData(readClipboard("image/png"), "PNG")).size() == kRegion.size(); }))
+        << log().toStdString();
+    EXPECT_TRUE(isColour(copied.pixel(10, 10), kBlock, 2));
+
+    // Pasted from another program: an image file's link, then PNG bytes; each lands centred.
+    const QString greenFile = QDir(files.path()).filePath("green.png");
+    QImage green(150, 100, QImage::Format_RGB32);
+    green.fill(QColor(0, 200, 0));
+    ASSERT_TRUE(green.save(greenFile));
+    const QString link = QDir(files.path()).filePath("link.txt");
+    {
+        QFile uri(link);
+        ASSERT_TRUE(uri.open(QIODevice::WriteOnly));
+        uri.write(QUrl::fromLocalFile(greenFile).toEncoded() + "\n");
+    }
+    offerOnClipboard("text/uri-list", link);
+    key("ctrl+v");
+    const QRect middle(page.center() - QPoint(10, 10), QSize(20, 20));
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << log().toStdString();
+    const QString blueFile = QDir(files.path()).filePath("blue.png");
+    QImage blue(60, 40, QImage::Format_RGB32);
+    blue.fill(QColor(0, 0, 220));
+    ASSERT_TRUE(blue.save(blueFile));
+    offerOnClipboard("image/png", blueFile);
+    key("ctrl+v");
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 0, 220)) > 300; })) << log().toStdString();
+
+    // The exit stores the pasted images before the database closes, and nothing went wrong on the way.
+    exitThroughTheTray();
+    EXPECT_EQ(program->exitCode(), 0);
+    const std::vector<Row> stored = rows();
+    ASSERT_EQ(stored.size(), 2u);
+    ASSERT_TRUE(stored[1].data);
+    EXPECT_EQ(QString::fromStdString(*stored[1].data).count("/temp/"), 2) << *stored[1].data;
+    EXPECT_EQ(storedDrawing(), kept);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+} // namespace
+} // namespace vandrel::test

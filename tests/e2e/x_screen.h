@@ -1,0 +1,127 @@
+#pragma once
+
+// What the end-to-end tests ask of the X server directly: the pixels it shows, the hot key's grab
+// and the program's place in the notification area.
+#include "support/xvfb_server.h"
+
+#include <QImage>
+#include <QRect>
+#include <QString>
+#include <QStringList>
+
+#include <xcb/xcb.h>
+#include <xcb/xcb_keysyms.h>
+
+#include <X11/keysym.h>
+
+#include <cstdlib>
+#include <memory>
+#include <vector>
+
+namespace vandrel::test {
+
+using XConnection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
+
+inline XConnection connectTo(const QString& display)
+{
+    return XConnection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
+}
+
+// What the X server shows in the rectangle of the root window (Xvfb paints the pointer into it).
+inline QImage grabScreen(const QString& display, const QRect& area)
+{
+    QImage image;
+    const XConnection c = connectTo(display);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    xcb_get_image_reply_t* reply = xcb_get_image_reply(
+        c.get(),
+        xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
+                      static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
+                      static_cast<uint16_t>(area.height()), ~0u),
+        nullptr);
+    if (reply) {
+        image = QImage(xcb_get_image_data(reply), area.width(), area.height(), area.width() * 4, QImage::Format_RGB32)
+                    .copy();
+        std::free(reply);
+    }
+    return image;
+}
+
+// The bounding boxes of the four-connected patches of the colour (each channel within the
+// tolerance) in the image, in the order their first pixels come row by row.
+inline std::vector<QRect> patchesOf(const QImage& image, QRgb colour, int tolerance)
+{
+    const auto matches = [&](int x, int y) {
+        const QRgb p = image.pixel(x, y);
+        return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
+               std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
+    };
+    std::vector<QRect> patches;
+    std::vector<char> seen(static_cast<std::size_t>(image.width()) * image.height(), 0);
+    const auto visit = [&](int x, int y) -> bool {
+        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
+            return false;
+        char& mark = seen[static_cast<std::size_t>(y) * image.width() + x];
+        if (mark || !matches(x, y))
+            return false;
+        mark = 1;
+        return true;
+    };
+    for (int y0 = 0; y0 < image.height(); ++y0) {
+        for (int x0 = 0; x0 < image.width(); ++x0) {
+            if (!visit(x0, y0))
+                continue;
+            QRect box(x0, y0, 1, 1);
+            std::vector<QPoint> todo{{x0, y0}};
+            while (!todo.empty()) {
+                const QPoint p = todo.back();
+                todo.pop_back();
+                box |= QRect(p, QSize(1, 1));
+                for (const QPoint next : {p + QPoint(1, 0), p - QPoint(1, 0), p + QPoint(0, 1), p - QPoint(0, 1)})
+                    if (visit(next.x(), next.y()))
+                        todo.push_back(next);
+            }
+            patches.push_back(box);
+        }
+    }
+    return patches;
+}
+
+// Grabs Print with the modifiers on the root, as another program would. True when the server
+// took it (it stays taken while the connection lives); false when someone holds it already.
+inline bool grabPrint(xcb_connection_t* c, uint16_t modifiers)
+{
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
+    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
+    bool taken = codes != nullptr && *codes != 0;
+    for (xcb_keycode_t* code = codes; code && *code; ++code) {
+        xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, screen->root, modifiers, *code, XCB_GRAB_MODE_ASYNC,
+                                                        XCB_GRAB_MODE_ASYNC);
+        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
+            taken = false;
+            std::free(error);
+        }
+    }
+    std::free(codes);
+    xcb_key_symbols_free(symbols);
+    return taken;
+}
+
+// The program's window inside the notification area (trayer's panel); empty while there is none.
+inline QString trayIconWindow(const XvfbServer& x)
+{
+    int panelIndent = -1;
+    for (const QString& line : x.run("xwininfo", {"-root", "-tree"}).split('\n')) {
+        const int indent = static_cast<int>(line.size() - line.trimmed().size());
+        if (line.contains("(\"panel\" \"trayer\")"))
+            panelIndent = indent;
+        else if (panelIndent >= 0 && indent <= panelIndent)
+            panelIndent = -1;
+        else if (panelIndent >= 0 && line.contains("(\"vandrel\""))
+            return line.trimmed().section(' ', 0, 0);
+    }
+    return {};
+}
+
+} // namespace vandrel::test
