@@ -1,6 +1,7 @@
 // The capture road of the real program under a private X server with two monitors side by side:
 // the hot key, a frozen screen, regions and picks with the pointer, Enter or Escape, then the files,
-// the history rows and the colour history, and the main window back.
+// the history rows and the colour history, and the main window back; the new record's tile in the
+// history list dragged into another program's window.
 #include "program_home.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
@@ -12,7 +13,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -292,6 +295,74 @@ TEST_F(CaptureEndToEnd, AMeasureDragShowsItsLength)
     x.run("xdotool", {"key", "Escape"});
     expectMainWindowBack();
     EXPECT_TRUE(rows().empty()) << "a measure is no region";
+}
+
+TEST_F(CaptureEndToEnd, AHistoryTileDraggedIntoAnotherProgramHandsOverTheFile)
+{
+    // A magenta block on the desktop becomes the screenshot, so its preview is the one small
+    // magenta patch in the main window (the canvas shows the same picture large).
+    const QRgb magenta = qRgb(255, 0, 255);
+    QImage desktop = patternImage(2 * kMonitorWidth, kHeight);
+    QPainter(&desktop).fillRect(QRect(600, 300, 240, 160), QColor(magenta));
+    ASSERT_TRUE(x.setRootBackground(desktop));
+    start();
+    openCapture();
+    pointer({"mousemove", "600", "300", "mousedown", "1", "mousemove", "700", "400", "mousemove", "840", "460",
+             "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, scaledMs(5000))) << log().toStdString();
+    expectMainWindowBack();
+    const QString file = rows().front().filePath;
+
+    const QRegularExpressionMatch placed = QRegularExpression("Position: (\\d+),(\\d+).*\\n.*Geometry: (\\d+)x(\\d+)")
+                                               .match(x.run("xdotool", {"getwindowgeometry", mainWindow()}));
+    ASSERT_TRUE(placed.hasMatch());
+    const QRect window(placed.captured(1).toInt(), placed.captured(2).toInt(), placed.captured(3).toInt(),
+                       placed.captured(4).toInt());
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] {
+        pointer({"mousemove", "3000", "1000"});
+        for (const QRect& patch : patchesOf(grab(window), magenta, 6)) {
+            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96) {
+                tile = window.topLeft() + patch.center();
+                return true;
+            }
+        }
+        return false;
+    })) << "the history shows the record's preview";
+
+    // Another program's window on the second monitor.
+    QProcess client;
+    client.setProcessEnvironment(programEnvironment(x, home.path()));
+    client.start(VANDREL_DROP_CLIENT, {"2400", "300", "400", "300"});
+    QString heard;
+    const auto hears = [&](const QString& line) {
+        return waitFor([&] {
+            heard += QString::fromUtf8(client.readAllStandardOutput());
+            for (const QString& said : heard.split('\n'))
+                if (said == line || (line.endsWith(' ') && said.startsWith(line)))
+                    return true;
+            return false;
+        });
+    };
+    ASSERT_TRUE(hears("ready")) << client.readAllStandardError().toStdString();
+
+    const auto at = [](QPoint p) { return QStringList{QString::number(p.x()), QString::number(p.y())}; };
+    pointer(QStringList{"mousemove"} + at(tile) + QStringList{"mousedown", "1", "mousemove"} + at(tile + QPoint(10, 10)) +
+            QStringList{"mousemove"} + at(tile + QPoint(20, 20)));
+    ASSERT_TRUE(waitFor([&] { return dragUnderWay(x.display()); })) << "the tile is being dragged" << log().toStdString();
+    pointer(QStringList{"mousemove"} + at(QPoint(2600, 450)));
+    ASSERT_TRUE(hears("enter")) << log().toStdString();
+    heard.clear();
+    pointer(QStringList{"mousemove"} + at(QPoint(2610, 455)));
+    ASSERT_TRUE(hears("move")) << "the target has answered the drag";
+    pointer({"mouseup", "1"});
+
+    ASSERT_TRUE(hears("drop ")) << heard.toStdString() << log().toStdString();
+    const QString drop = heard.mid(heard.indexOf("drop ")).section('\n', 0, 0);
+    EXPECT_EQ(drop, QString("drop %1 %2").arg(file).arg(QFileInfo(file).size()));
+    EXPECT_TRUE(waitFor([&] { return client.state() == QProcess::NotRunning; })) << "the drop ends the other program";
+    EXPECT_EQ(client.exitStatus(), QProcess::NormalExit) << client.readAllStandardError().toStdString();
 }
 
 // The same road under a window manager that fits its windows to its own layout, beside a panel.

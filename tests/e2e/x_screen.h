@@ -1,7 +1,7 @@
 #pragma once
 
-// What the end-to-end tests ask of the X server directly: the pixels it shows, the hot key's grab
-// and the program's place in the notification area.
+// What the end-to-end tests ask of the X server directly: the pixels it shows, the hot key's grab,
+// a drag between programs and the program's place in the notification area.
 #include "support/xvfb_server.h"
 
 #include <QImage>
@@ -106,6 +106,25 @@ inline bool grabPrint(xcb_connection_t* c, uint16_t modifiers)
     std::free(codes);
     xcb_key_symbols_free(symbols);
     return taken;
+}
+
+// Whether a drag and drop between programs is under way: its source owns the XdndSelection.
+inline bool dragUnderWay(const QString& display)
+{
+    const XConnection c = connectTo(display);
+    xcb_intern_atom_reply_t* atom =
+        xcb_intern_atom_reply(c.get(), xcb_intern_atom(c.get(), 1, 13, "XdndSelection"), nullptr);
+    if (!atom)
+        return false;
+    bool owned = false;
+    if (atom->atom != XCB_ATOM_NONE) {
+        xcb_get_selection_owner_reply_t* owner =
+            xcb_get_selection_owner_reply(c.get(), xcb_get_selection_owner(c.get(), atom->atom), nullptr);
+        owned = owner && owner->owner != XCB_WINDOW_NONE;
+        std::free(owner);
+    }
+    std::free(atom);
+    return owned;
 }
 
 // The program's window inside the notification area (trayer's panel); empty while there is none.
