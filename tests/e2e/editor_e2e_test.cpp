@@ -1,7 +1,8 @@
 // The editor as a user meets it, in the real program under a private X server with a notification
 // area: a captured region opens in the editor, is drawn on with the tools, undone and redone by
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
-// another program (xclip) and pasted into from it; the program's exit stores the last changes.
+// another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
+// the program's exit stores the last changes.
 #include "program_home.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
@@ -237,6 +238,16 @@ protected:
             patch.translate(window.topLeft());
         return found;
     }
+    // The layers list's selected row: an accent-filled bar one row high in the lower part of the window.
+    QRect selectedLayerRow(const QRect& window) const
+    {
+        pointerAway();
+        const QRect lower(window.left(), window.top() + window.height() / 3, window.width(), window.height() * 2 / 3);
+        for (const QRect& patch : patchesOf(grab(lower), kSelectedTool.rgb(), 6))
+            if (patch.height() >= 24 && patch.height() <= 40 && patch.width() >= 150)
+                return patch.translated(lower.topLeft());
+        return {};
+    }
     // The toolbar's button of the tool, in toolbar order (select 0, text 1, ... arrow 6), found from
     // the select tool's button: the accent-filled square while the canvas selects.
     QPoint toolButton(const QRect& window, int index) const
@@ -460,6 +471,21 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     offerOnClipboard("image/png", blueFile);
     key("ctrl+v");
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 0, 220)) > 300; })) << log().toStdString();
+
+    // The layers list holds a row per image, the lowest first. The blue image's row, selected by a
+    // press on the image, dragged above the green image's row: the green image covers the middle,
+    // and that is one step to undo and redo.
+    click(page.center());
+    QRect blueRow;
+    ASSERT_TRUE(waitFor([&] { return !(blueRow = selectedLayerRow(window)).isEmpty(); })) << "the selected image's row";
+    const QRect greenRow = blueRow.translated(0, -blueRow.height());
+    drag(blueRow.center(), QPoint(greenRow.center().x(), greenRow.top() + 3));
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << "the green image lies above";
+    EXPECT_TRUE(waitFor([&] { return selectedLayerRow(window) == greenRow; })) << "the blue image's row leads the list";
+    key("ctrl+z");
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 0, 220)) > 300; })) << "the drag undone";
+    key("ctrl+y");
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << "the drag redone";
 
     // The exit stores the pasted images before the database closes, and nothing went wrong on the way.
     exitThroughTheTray();
