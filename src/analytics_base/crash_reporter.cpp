@@ -2,7 +2,6 @@
 
 #include "analytics_base/crash_handler.h"
 #include "analytics_base/crash_report.h"
-#include "analytics_base/http_client.h"
 #include "core/except.h"
 
 #include <QDateTime>
@@ -163,8 +162,6 @@ QCoro::Task<int> CrashReporter::sendPendingReports()
         co_return 0;
     const std::weak_ptr<const void> alive = lifeToken();
     sending_ = true;
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
     int sent = 0;
     const QStringList reports = pendingReports();
     for (qsizetype i = 0; i < reports.size() && i < kMaxReportsPerStart; ++i) {
@@ -178,12 +175,14 @@ QCoro::Task<int> CrashReporter::sendPendingReports()
             continue;
         }
         const std::string eventId = QUuid::createUuid().toString(QUuid::Id128).toStdString();
-        QNetworkRequest request(options_.envelopeUrl());
-        request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/x-sentry-envelope"));
-        request.setRawHeader("X-Sentry-Auth", "Sentry sentry_version=7, sentry_client=vandrel/1, sentry_key=" +
-                                                  options_.publicKey.toUtf8());
-        const HttpResponse response =
-            co_await sendHttpRequest(*network_, request, "POST", crashEnvelope(*report, eventId, options_.dsn()));
+        HttpRequest request;
+        request.url = options_.envelopeUrl();
+        request.verb = "POST";
+        request.headers = {{"Content-Type", "application/x-sentry-envelope"},
+                           {"X-Sentry-Auth", "Sentry sentry_version=7, sentry_client=vandrel/1, sentry_key=" +
+                                                 options_.publicKey.toUtf8()}};
+        request.body = crashEnvelope(*report, eventId, options_.dsn());
+        const HttpResponse response = co_await http_.send(std::move(request));
         if (alive.expired())
             co_return sent;
         if (response.status >= 200 && response.status < 300) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "analytics_base/http_client.h"
 #include "core/callback.h"
 #include "core/logger.h"
 
-#include <QNetworkAccessManager>
 #include <QString>
 #include <QStringList>
 #include <QUrl>
@@ -62,7 +62,7 @@ private:
     void pruneStoredReports() const;
 
     CrashReportOptions options_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    HttpClient http_;
     bool ownsHandler_ = false;
     bool sending_ = false;
     Logger logger_{"CrashReporter"};

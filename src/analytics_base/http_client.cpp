@@ -1,63 +1,31 @@
 #include "analytics_base/http_client.h"
 
-#include <QNetworkReply>
-
-#include <qcoro/qcorosignal.h>
-
-#include <memory>
-
 namespace vandrel {
 
-namespace {
-
-struct LaterDeleter {
-    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
-};
-
-QNetworkRequest withTimeout(QNetworkRequest request)
+IHttpTransport* HttpClient::transport()
 {
-    if (request.transferTimeout() == 0)
-        request.setTransferTimeout(kHttpTransferTimeoutMs);
-    return request;
+    if (!opened_) {
+        opened_ = true;
+        transport_ = openHttpTransport();
+    }
+    return transport_.get();
 }
 
-} // namespace
-
-QCoro::Task<HttpResponse> sendHttpRequest(QNetworkAccessManager& network, QNetworkRequest request, QByteArray verb,
-                                          QByteArray body, qint64 maxBodyBytes)
+QCoro::Task<HttpResponse> HttpClient::send(HttpRequest request)
 {
-    std::unique_ptr<QNetworkReply, LaterDeleter> reply(
-        network.sendCustomRequest(withTimeout(std::move(request)), verb, body));
-    auto tooLarge = std::make_shared<bool>(false);
-    if (maxBodyBytes >= 0) {
-        QNetworkReply* raw = reply.get();
-        QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge, maxBodyBytes](qint64 received, qint64 total) {
-            if (!*tooLarge && (received > maxBodyBytes || total > maxBodyBytes)) {
-                *tooLarge = true;
-                raw->abort();
-            }
-        });
+    IHttpTransport* through = transport();
+    if (!through) {
+        HttpResponse failed;
+        failed.errorText = QStringLiteral("The network library is not available");
+        co_return failed;
     }
-    if (!reply->isFinished())
-        co_await qCoro(reply.get(), &QNetworkReply::finished);
-    HttpResponse response;
-    if (*tooLarge) {
-        response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        response.tooLarge = true;
-        co_return response;
-    }
-    response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-    response.contentType = reply->rawHeader("Content-Type");
-    response.body = reply->readAll();
-    if (response.status == 0)
-        response.errorText = reply->errorString();
-    co_return response;
+    co_return co_await through->send(std::move(request));
 }
 
-void postDetached(QNetworkAccessManager& network, QNetworkRequest request, const QByteArray& body)
+void HttpClient::sendDetached(HttpRequest request)
 {
-    QNetworkReply* reply = network.post(withTimeout(std::move(request)), body);
-    QObject::connect(reply, &QNetworkReply::finished, reply, &QObject::deleteLater);
+    if (IHttpTransport* through = transport())
+        through->sendDetached(std::move(request));
 }
 
 } // namespace vandrel

@@ -1,6 +1,5 @@
 #include "analytics_base/measurement_client.h"
 
-#include "analytics_base/http_client.h"
 #include "core/except.h"
 
 #include <QLocale>
@@ -99,7 +98,6 @@ void MeasurementClient::initialize()
         }
         userId_ = *stored;
         start_ = clock_().toUTC();
-        network_ = std::make_unique<QNetworkAccessManager>();
         initialized_ = true;
     } catch (...) {
         logger_.warning("Analytics measurement is off: " + describeException(std::current_exception()));
@@ -140,11 +138,13 @@ void MeasurementClient::sendEvent(const std::string& name, const JsonValue& para
     query.addQueryItem("api_secret", settings_.apiSecret);
     url.setQuery(query);
 
-    QNetworkRequest request(url);
-    request.setHeader(QNetworkRequest::ContentTypeHeader, QByteArrayLiteral("application/json"));
-    request.setRawHeader("Accept-Language", languageTag().toUtf8());
+    HttpRequest request;
+    request.url = url;
+    request.verb = "POST";
+    request.headers = {{"Content-Type", "application/json"}, {"Accept-Language", languageTag().toUtf8()}};
+    request.body = QByteArray::fromStdString(requestBody(name, parameters).dump());
     // The address carries the API secret: it is never logged.
-    postDetached(*network_, request, QByteArray::fromStdString(requestBody(name, parameters).dump()));
+    http_.sendDetached(std::move(request));
 }
 
 } // namespace vandrel

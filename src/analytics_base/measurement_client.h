@@ -1,10 +1,10 @@
 #pragma once
 
+#include "analytics_base/http_client.h"
 #include "core/json.h"
 #include "core/logger.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
 #include <QString>
 #include <QUrl>
 
@@ -57,7 +57,7 @@ private:
     MeasurementSettings settings_;
     std::shared_ptr<IPreferenceStore> preferences_;
     Clock clock_;
-    std::unique_ptr<QNetworkAccessManager> network_;
+    HttpClient http_;
     bool initialized_ = false;
     QString userId_;
     QDateTime start_;

@@ -1,14 +1,19 @@
 #include "platform/single_instance.h"
 
-#include <QDir>
 #include <QFile>
 #include <QGuiApplication>
-#include <QLocalSocket>
+#include <QPointer>
+#include <QSocketNotifier>
 #include <QtGlobal>
 
+#include <cerrno>
+#include <cstddef>
+#include <cstring>
 #include <optional>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/time.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 namespace vandrel {
@@ -16,13 +21,15 @@ namespace vandrel {
 namespace {
 
 constexpr QByteArrayView kActivate = "activate\n";
+// How long a later start waits for the first to take its request.
+constexpr int kRequestTimeoutSeconds = 2;
 
 // The user of the process at the other end of a connected local socket.
-std::optional<uid_t> peerUser(qintptr descriptor)
+std::optional<uid_t> peerUser(int descriptor)
 {
     ucred credentials{};
     socklen_t size = sizeof credentials;
-    if (descriptor < 0 || ::getsockopt(static_cast<int>(descriptor), SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
+    if (descriptor < 0 || ::getsockopt(descriptor, SOL_SOCKET, SO_PEERCRED, &credentials, &size) != 0)
         return std::nullopt;
     return credentials.uid;
 }
@@ -37,6 +44,28 @@ QString privateRuntimeFolder(uid_t owner)
         status.st_uid != owner || (status.st_mode & 077) != 0)
         return {};
     return folder;
+}
+
+// A local socket address: a name in the abstract namespace (a leading zero byte, the name's bytes
+// and nothing after them) or a file path. None when it does not fit.
+struct LocalAddress {
+    sockaddr_un address{};
+    socklen_t length = 0;
+    const sockaddr* raw() const { return reinterpret_cast<const sockaddr*>(&address); }
+};
+
+std::optional<LocalAddress> localAddress(const QString& name, bool abstract)
+{
+    LocalAddress local;
+    local.address.sun_family = AF_UNIX;
+    const QByteArray bytes = abstract ? name.toUtf8() : QFile::encodeName(name);
+    const std::size_t offset = abstract ? 1 : 0;
+    // A path needs room for its terminating zero.
+    if (bytes.isEmpty() || offset + std::size_t(bytes.size()) + (abstract ? 0 : 1) > sizeof local.address.sun_path)
+        return std::nullopt;
+    std::memcpy(local.address.sun_path + offset, bytes.constData(), std::size_t(bytes.size()));
+    local.length = socklen_t(offsetof(sockaddr_un, sun_path) + offset + std::size_t(bytes.size()) + (abstract ? 0 : 1));
+    return local;
 }
 
 } // namespace
@@ -70,7 +99,7 @@ SingleInstance::Claim SingleInstance::claim()
         case Attempt::foreign:
             foreign = true;
             break;
-        case Attempt::retry: // the other instance went away between our listen and our connect
+        case Attempt::retry: // the other instance went away between our bind and our connect
             break;
         }
     }
@@ -95,7 +124,7 @@ SingleInstance::Claim SingleInstance::claim()
             return Claim::secondary;
         case Attempt::retry:
             // Nobody answers on the file: a crashed instance left it behind.
-            QLocalServer::removeServer(path);
+            ::unlink(QFile::encodeName(path).constData());
             break;
         case Attempt::foreign:
         case Attempt::failed:
@@ -108,82 +137,153 @@ SingleInstance::Claim SingleInstance::claim()
 
 SingleInstance::Attempt SingleInstance::tryClaim(const QString& address, bool abstract)
 {
-    auto server = std::make_unique<QLocalServer>();
-    // A file socket gets no access option: the folder is private already, and Qt would make it in a
-    // temporary folder and rename it into place, replacing a running instance's socket.
-    server->setSocketOptions(abstract ? QLocalServer::AbstractNamespaceOption : QLocalServer::NoOptions);
-    if (server->listen(address)) {
-        server_ = std::move(server);
-        connect(server_.get(), &QLocalServer::newConnection, this, &SingleInstance::readRequests);
-        return Attempt::primary;
-    }
-    if (server->serverError() != QAbstractSocket::AddressInUseError) {
-        qWarning("Cannot guard the single instance: %s", qUtf8Printable(server->errorString()));
+    const std::optional<LocalAddress> local = localAddress(address, abstract);
+    if (!local) {
+        qWarning("Cannot guard the single instance: the address %s is too long", qUtf8Printable(address));
         return Attempt::failed;
     }
-    return sendActivate(address, abstract);
+    const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+    if (listener < 0) {
+        qWarning("Cannot guard the single instance: %s", std::strerror(errno));
+        return Attempt::failed;
+    }
+    // A file socket is made with the umask's rights: the folder is private already.
+    if (::bind(listener, local->raw(), local->length) != 0) {
+        const int error = errno;
+        ::close(listener);
+        if (error != EADDRINUSE) {
+            qWarning("Cannot guard the single instance: %s", std::strerror(error));
+            return Attempt::failed;
+        }
+        return sendActivate(address, abstract);
+    }
+    if (::listen(listener, 16) != 0) {
+        qWarning("Cannot guard the single instance: %s", std::strerror(errno));
+        ::close(listener);
+        if (!abstract)
+            ::unlink(QFile::encodeName(address).constData());
+        return Attempt::failed;
+    }
+    listener_ = listener;
+    listeningAt_ = address;
+    listeningOnFile_ = !abstract;
+    listenerNotifier_ = new QSocketNotifier(listener, QSocketNotifier::Read, this);
+    connect(listenerNotifier_, &QSocketNotifier::activated, this, &SingleInstance::acceptCallers);
+    return Attempt::primary;
 }
 
 SingleInstance::Attempt SingleInstance::sendActivate(const QString& address, bool abstract)
 {
-    QLocalSocket socket;
-    if (abstract)
-        socket.setSocketOptions(QLocalSocket::AbstractNamespaceOption);
-    socket.connectToServer(address);
-    if (!socket.waitForConnected(2000))
+    const std::optional<LocalAddress> local = localAddress(address, abstract);
+    const int socket = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (!local || socket < 0) {
+        if (socket >= 0)
+            ::close(socket);
+        return Attempt::failed;
+    }
+    // Neither the connection (a full queue) nor the request waits longer than this.
+    const timeval timeout{kRequestTimeoutSeconds, 0};
+    ::setsockopt(socket, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+    int connected;
+    do
+        connected = ::connect(socket, local->raw(), local->length);
+    while (connected != 0 && errno == EINTR);
+    if (connected != 0) {
+        ::close(socket);
         return Attempt::retry;
+    }
     // Only an instance of our own user is asked anything.
-    if (peerUser(socket.socketDescriptor()) != owner_) {
-        socket.abort();
+    if (peerUser(socket) != owner_) {
+        ::close(socket);
         return Attempt::foreign;
     }
-    socket.write(kActivate.data(), kActivate.size());
-    if (!socket.waitForBytesWritten(2000))
-        return Attempt::retry;
-    socket.disconnectFromServer();
-    return Attempt::secondary;
+    ssize_t sent;
+    do
+        sent = ::send(socket, kActivate.data(), std::size_t(kActivate.size()), MSG_NOSIGNAL);
+    while (sent < 0 && errno == EINTR);
+    ::close(socket);
+    return sent == kActivate.size() ? Attempt::secondary : Attempt::retry;
 }
 
-void SingleInstance::readRequests()
+void SingleInstance::acceptCallers()
 {
-    while (QLocalSocket* socket = server_->nextPendingConnection()) {
-        connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-        if (peerUser(socket->socketDescriptor()) != owner_) {
+    while (listener_ >= 0) {
+        const int descriptor = ::accept4(listener_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+        if (descriptor < 0) {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            return; // none waits (or no descriptor is left: the next readiness tries again)
+        }
+        if (peerUser(descriptor) != owner_) {
             // Another user's process: not heard at all.
-            socket->abort();
-            socket->deleteLater();
+            ::close(descriptor);
             continue;
         }
-        // Qt stops reading from the peer once this much waits unread.
-        socket->setReadBufferSize(maxRequestBytes);
-        connect(socket, &QLocalSocket::readyRead, this, [this, socket] {
-            while (socket->canReadLine()) {
-                if (socket->readLine(maxRequestBytes + 1) == kActivate)
-                    emit activateRequested();
-            }
-            if (socket->bytesAvailable() >= maxRequestBytes) {
-                // A line longer than any request: the peer is cut off.
-                socket->abort();
-                socket->deleteLater();
-            }
-        });
-        // Bytes may have arrived with the connection.
-        if (socket->bytesAvailable() > 0)
-            emit socket->readyRead();
+        auto caller = std::make_unique<Caller>();
+        caller->descriptor = descriptor;
+        caller->notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, this);
+        Caller* raw = caller.get();
+        connect(caller->notifier, &QSocketNotifier::activated, this, [this, raw] { readRequest(raw); });
+        callers_.push_back(std::move(caller));
     }
+}
+
+void SingleInstance::readRequest(Caller* caller)
+{
+    // Never more than one request's length waits here.
+    char bytes[maxRequestBytes];
+    const qint64 room = maxRequestBytes - caller->pending.size();
+    const ssize_t got = ::recv(caller->descriptor, bytes, std::size_t(room), 0);
+    if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR))
+        return;
+    bool ended = got <= 0;
+    int activations = 0;
+    if (got > 0) {
+        caller->pending.append(bytes, got);
+        for (qsizetype newline; (newline = caller->pending.indexOf('\n')) >= 0;) {
+            if (QByteArrayView(caller->pending).first(newline + 1) == kActivate)
+                ++activations;
+            caller->pending.remove(0, newline + 1);
+        }
+        // A line longer than any request: the peer is cut off.
+        ended = caller->pending.size() >= maxRequestBytes;
+    }
+    if (ended)
+        dropCaller(caller);
+    // A receiver may release us, or end us.
+    const QPointer<SingleInstance> alive(this);
+    for (int i = 0; i < activations && alive; ++i)
+        emit activateRequested();
+}
+
+void SingleInstance::dropCaller(Caller* caller)
+{
+    // Called from the notifier's own signal: it goes once that has returned.
+    caller->notifier->setEnabled(false);
+    caller->notifier->deleteLater();
+    ::close(caller->descriptor);
+    std::erase_if(callers_, [caller](const std::unique_ptr<Caller>& c) { return c.get() == caller; });
 }
 
 void SingleInstance::release()
 {
-    if (server_) {
-        server_->close();
-        server_.reset();
-    }
+    while (!callers_.empty())
+        dropCaller(callers_.back().get());
+    if (listener_ < 0)
+        return;
+    listenerNotifier_->setEnabled(false);
+    listenerNotifier_->deleteLater();
+    listenerNotifier_ = nullptr;
+    ::close(listener_);
+    listener_ = -1;
+    if (listeningOnFile_)
+        ::unlink(QFile::encodeName(listeningAt_).constData());
+    listeningAt_.clear();
 }
 
 QString SingleInstance::listeningAt() const
 {
-    return server_ ? server_->fullServerName() : QString();
+    return listeningAt_;
 }
 
 } // namespace vandrel

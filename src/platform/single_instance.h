@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QLocalServer>
+#include <QByteArray>
 #include <QObject>
 #include <QString>
 
@@ -8,6 +8,9 @@
 #include <unistd.h>
 
 #include <memory>
+#include <vector>
+
+class QSocketNotifier;
 
 namespace vandrel {
 
@@ -20,6 +23,8 @@ namespace vandrel {
 // name held by another user is not our instance; we then claim a socket in our own runtime folder
 // (XDG_RUNTIME_DIR, private to the user) instead. A request is one short line; a peer that sends
 // more without a newline is cut off.
+//
+// Plain local sockets watched by the event loop: the program's start loads no network library.
 class SingleInstance : public QObject {
     Q_OBJECT
 public:
@@ -49,13 +54,26 @@ signals:
 
 private:
     enum class Attempt { primary, secondary, foreign, retry, failed };
+    // A connection of our own user; its notifier is a child of ours.
+    struct Caller {
+        int descriptor = -1;
+        QSocketNotifier* notifier = nullptr;
+        QByteArray pending;
+    };
     Attempt tryClaim(const QString& address, bool abstract);
     Attempt sendActivate(const QString& address, bool abstract);
-    void readRequests();
+    void acceptCallers();
+    void readRequest(Caller* caller);
+    void dropCaller(Caller* caller);
 
     QString name_;
     uid_t owner_;
-    std::unique_ptr<QLocalServer> server_;
+    int listener_ = -1;
+    QSocketNotifier* listenerNotifier_ = nullptr;
+    // Where the listener is bound; a socket file is removed on release.
+    QString listeningAt_;
+    bool listeningOnFile_ = false;
+    std::vector<std::unique_ptr<Caller>> callers_;
 };
 
 } // namespace vandrel

@@ -55,6 +55,13 @@ bool grabPrint(xcb_connection_t* c, uint16_t modifiers)
     return taken;
 }
 
+// Whether the running process has mapped a file whose name contains `name`.
+bool hasMapped(const QProcess& process, const char* name)
+{
+    QFile maps(QString("/proc/%1/maps").arg(process.processId()));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
+}
+
 XvfbServer::Options withTray()
 {
     XvfbServer::Options options;
@@ -140,6 +147,9 @@ TEST_F(AppEndToEnd, FirstStartStoresTheDefaultsAndTakesTheHotKey)
     EXPECT_TRUE(waitFor([&] { return trayIconShown(); }, kPatienceMs)) << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     EXPECT_TRUE(x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).isEmpty())
         << "the main window stays hidden until asked for";
+    // Nothing was sent: the network stack is not loaded.
+    EXPECT_FALSE(hasMapped(*vandrel, "libQt6Network"));
+    EXPECT_FALSE(hasMapped(*vandrel, "libvandrel_network"));
 }
 
 TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
@@ -206,6 +216,8 @@ TEST_F(AppEndToEnd, TheStartEventGoesToTheConfiguredEndpointOnly)
     EXPECT_EQ(request.method, "POST");
     EXPECT_EQ(request.path(), "/mp/collect");
     EXPECT_TRUE(request.body.contains("\"AppOpen\"")) << request.body.toStdString();
+    // The first request opened the network library.
+    EXPECT_TRUE(hasMapped(*vandrel, "libQt6Network"));
     runEventsFor(300);
     EXPECT_EQ(server.requests().size(), 1u) << "one start event";
 }

@@ -9,6 +9,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 #include <poll.h>
 #include <signal.h>
 #include <sys/socket.h>
@@ -50,6 +51,44 @@ TEST(SingleInstance, SecondClaimAsksTheFirstToActivate)
     first.release();
     SingleInstance third(name);
     EXPECT_EQ(third.claim(), SingleInstance::Claim::primary);
+}
+
+// Requests arrive in pieces or several at once; each whole "activate" line counts once, other lines
+// are skipped.
+TEST(SingleInstance, EachWholeActivateLineCountsOnce)
+{
+    struct Case {
+        const char* name;
+        std::vector<QByteArray> pieces;
+        int activations;
+    };
+    const std::vector<Case> cases = {
+        {"one line", {"activate\n"}, 1},
+        {"split inside the word", {"acti", "vate\n"}, 1},
+        {"split before the newline", {"activate", "\n"}, 1},
+        {"two lines in one write", {"activate\nactivate\n"}, 2},
+        {"a second line split", {"activate\nact", "ivate\n"}, 2},
+        {"an unknown line first", {"hello\n", "activate\n"}, 1},
+        {"a longer word is no request", {"activated\nactivate\n"}, 1},
+    };
+    for (const Case& c : cases) {
+        const QString name = freshName();
+        SingleInstance first(name);
+        ASSERT_EQ(first.claim(), SingleInstance::Claim::primary) << c.name;
+        int activations = 0;
+        QObject::connect(&first, &SingleInstance::activateRequested, [&] { ++activations; });
+
+        auto peer = connectTo(name);
+        for (const QByteArray& piece : c.pieces) {
+            peer->write(piece);
+            ASSERT_TRUE(peer->waitForBytesWritten(2000)) << c.name;
+            settle(2);
+        }
+        peer->disconnectFromServer();
+        EXPECT_TRUE(waitFor([&] { return activations >= c.activations; })) << c.name;
+        settle();
+        EXPECT_EQ(activations, c.activations) << c.name;
+    }
 }
 
 // The instance checks the user of whoever calls. Here it counts another user as its own, so this

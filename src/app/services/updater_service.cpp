@@ -1,11 +1,14 @@
 #include "app/services/updater_service.h"
 
-#include "analytics_base/http_client.h"
 #include "app/services/appcast.h"
 
-#include <QHostAddress>
 #include <QSettings>
 #include <QStringDecoder>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+
+#include <cstring>
 
 namespace vandrel {
 
@@ -31,6 +34,21 @@ QString decodeBody(const QByteArray& body, const QByteArray& contentType)
 // A feed is a few kilobytes; a larger body is not read.
 constexpr qint64 kMaxFeedBytes = qint64(1) << 20;
 
+// A numeric address of this machine: 127.0.0.0/8, ::1, or 127.0.0.0/8 mapped into IPv6.
+bool isLoopbackAddress(const QString& host)
+{
+    const QByteArray text = host.toLatin1();
+    in_addr v4{};
+    if (::inet_pton(AF_INET, text.constData(), &v4) == 1)
+        return (ntohl(v4.s_addr) >> 24) == 127;
+    in6_addr v6{};
+    if (::inet_pton(AF_INET6, text.constData(), &v6) != 1)
+        return false;
+    if (IN6_IS_ADDR_LOOPBACK(&v6))
+        return true;
+    return IN6_IS_ADDR_V4MAPPED(&v6) && v6.s6_addr[12] == 127;
+}
+
 // The feed decides what the user is told to download, so it comes over https only; plain http is
 // allowed to this machine alone (a local mirror, the tests' server).
 bool isAllowedFeedUrl(const QUrl& url)
@@ -40,7 +58,7 @@ bool isAllowedFeedUrl(const QUrl& url)
     if (url.scheme() != QLatin1String("http"))
         return false;
     const QString host = url.host();
-    return host == QLatin1String("localhost") || QHostAddress(host).isLoopback();
+    return host == QLatin1String("localhost") || isLoopbackAddress(host);
 }
 
 } // namespace
@@ -80,12 +98,11 @@ QCoro::Task<std::optional<UpdateInfo>> UpdaterService::fetchNewest()
 {
     if (!isAllowedFeedUrl(feedUrl_))
         throw UpdateCheckExcept("Failed to fetch appcast: the feed address is not https");
-    QNetworkRequest request(feedUrl_);
-    request.setHeader(QNetworkRequest::UserAgentHeader,
-                      QByteArray("Vandrel/") + packageInfo_.version.toUtf8());
-    if (!network_)
-        network_ = std::make_unique<QNetworkAccessManager>();
-    const HttpResponse response = co_await sendHttpRequest(*network_, request, "GET", {}, kMaxFeedBytes);
+    HttpRequest request;
+    request.url = feedUrl_;
+    request.headers = {{"User-Agent", QByteArray("Vandrel/") + packageInfo_.version.toUtf8()}};
+    request.maxBodyBytes = kMaxFeedBytes;
+    const HttpResponse response = co_await http_.send(std::move(request));
     if (response.tooLarge)
         throw UpdateCheckExcept("Failed to fetch appcast: the feed is larger than " +
                                 std::to_string(kMaxFeedBytes >> 20) + " MiB");

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "analytics_base/http_client.h"
 #include "app/services/i_updater_service.h"
 #include "core/callback.h"
 #include "entities/package_info.h"
 
 #include <QDateTime>
-#include <QNetworkAccessManager>
 #include <QUrl>
 
 #include <memory>
@@ -45,8 +45,8 @@ private:
     Clock clock_;
     std::optional<QDateTime> lastCheck_;
     UpdateCallback callback_;
-    // Made at the first check: a window that never checks never starts the network stack.
-    std::unique_ptr<QNetworkAccessManager> network_;
+    // Opened at the first check: a window that never checks never loads the network stack.
+    HttpClient http_;
 };
 
 } // namespace vandrel

@@ -228,7 +228,9 @@ TEST_F(UpdaterServiceTest, OversizedFeedIsNotRead)
 TEST_F(UpdaterServiceTest, FeedAddressMustBeHttps)
 {
     for (const char* address : {"http://updates.example.org/vandrel/appcast.xml", "ftp://updates.example.org/a.xml",
-                                "file:///tmp/appcast.xml"}) {
+                                "file:///tmp/appcast.xml", "http://127.0.0.1.example.org/appcast.xml",
+                                "http://localhost.example.org/appcast.xml", "http://[::2]/appcast.xml",
+                                "http://128.0.0.1/appcast.xml"}) {
         UpdaterService service(86400, PackageInfo{"1.0", "1"}, QUrl(address), [this] { return now; });
         try {
             test::awaitTask(service.checkForUpdates(false));
