@@ -1,5 +1,5 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1294 functions). Built with -ffunction-sections, each function is a
+   scripts/start-order; 1289 functions). Built with -ffunction-sections, each function is a
    section of its own; a name that matches nothing is ignored. */
 SECTIONS
 {
@@ -192,7 +192,6 @@ SECTIONS
       .text._ZN7vandrel12DrawModeBaseD2Ev
       .text._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
       .text._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
-      .text._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget.cold
       .text._ZN7vandrel12EditorScreen9buildViewEv
       .text._ZN7vandrel12EditorScreenC1Ev
       .text._ZN7vandrel12EditorScreenC2Ev
@@ -506,9 +505,9 @@ SECTIONS
       .text._ZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEv
       .text._ZN7vandrel16ScreenCaptureX11C1ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
       .text._ZN7vandrel16ScreenCaptureX11C2ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
+      .text._ZN7vandrel16SviperWidgetBase10retryLaterEv
       .text._ZN7vandrel16SviperWidgetBase11qt_metacastEPKc
-      .text._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEv
-      .text._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEv.cold
+      .text._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEb
       .text._ZN7vandrel16SviperWidgetBase5eventEP6QEvent
       .text._ZN7vandrel16SviperWidgetBase6attachEv
       .text._ZN7vandrel16SviperWidgetBaseC1EP7QWidget
@@ -550,6 +549,8 @@ SECTIONS
       .text._ZN7vandrel17DiProviderBuilderINS_13AppRepositoryEE3getEv
       .text._ZN7vandrel17DiProviderBuilderINS_16DatabaseProviderEE3getEv
       .text._ZN7vandrel17DiProviderBuilderINS_16WindowRepositoryEE3getEv
+      .text._ZN7vandrel17EditorScreenStateC1ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
+      .text._ZN7vandrel17EditorScreenStateC2ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
       .text._ZN7vandrel17EditorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17EditorTranslationC1EOS0_
       .text._ZN7vandrel17EditorTranslationC2EOS0_
@@ -656,8 +657,6 @@ SECTIONS
       .text._ZN7vandrel19SetupTrayMenuActionD2Ev
       .text._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED1Ev
       .text._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED2Ev
-      .text._ZN7vandrel19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateED1Ev
-      .text._ZN7vandrel19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateED2Ev
       .text._ZN7vandrel20BrushTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel20CreateToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
       .text._ZN7vandrel20InspectorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
@@ -732,10 +731,6 @@ SECTIONS
       .text._ZN7vandrel28ScreenshotListComponentThemeC2Ev
       .text._ZN7vandrel28ScreenshotListComponentThemeD1Ev
       .text._ZN7vandrel28ScreenshotListComponentThemeD2Ev
-      .text._ZN7vandrel30MissingInheritedValueExceptionC1ERKSt9type_info
-      .text._ZN7vandrel30MissingInheritedValueExceptionC2ERKSt9type_info
-      .text._ZN7vandrel30MissingInheritedValueExceptionD1Ev
-      .text._ZN7vandrel30MissingInheritedValueExceptionD2Ev
       .text._ZN7vandrel4nameENS_13TitleBarStyleE
       .text._ZN7vandrel4nameENS_14AppHotKeyScopeE
       .text._ZN7vandrel4nameENS_18AppHotKeyOperationE
@@ -874,7 +869,7 @@ SECTIONS
       .text._ZN8nlohmann16json_abi_v3_11_26detail8to_charsIdEEPcS3_PKcT_
       .text._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
       .text._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
-      .text._ZN9QtPrivate18QFunctorSlotObjectIZZN7vandrel16SviperWidgetBase16attachWhenPlacedEvENKUlvE_clEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
+      .text._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text._ZNK6SQLite6Column6getIntEv
       .text._ZNK6SQLite6Column9getStringB5cxx11Ev
       .text._ZNK6SQLite9Statement20getPreparedStatementEv
@@ -1485,7 +1480,6 @@ SECTIONS
       .text.unlikely._ZN7vandrel12DrawModeBaseD2Ev
       .text.unlikely._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
       .text.unlikely._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
-      .text.unlikely._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget.cold
       .text.unlikely._ZN7vandrel12EditorScreen9buildViewEv
       .text.unlikely._ZN7vandrel12EditorScreenC1Ev
       .text.unlikely._ZN7vandrel12EditorScreenC2Ev
@@ -1799,9 +1793,9 @@ SECTIONS
       .text.unlikely._ZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEv
       .text.unlikely._ZN7vandrel16ScreenCaptureX11C1ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
       .text.unlikely._ZN7vandrel16ScreenCaptureX11C2ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
+      .text.unlikely._ZN7vandrel16SviperWidgetBase10retryLaterEv
       .text.unlikely._ZN7vandrel16SviperWidgetBase11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEv
-      .text.unlikely._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEv.cold
+      .text.unlikely._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEb
       .text.unlikely._ZN7vandrel16SviperWidgetBase5eventEP6QEvent
       .text.unlikely._ZN7vandrel16SviperWidgetBase6attachEv
       .text.unlikely._ZN7vandrel16SviperWidgetBaseC1EP7QWidget
@@ -1843,6 +1837,8 @@ SECTIONS
       .text.unlikely._ZN7vandrel17DiProviderBuilderINS_13AppRepositoryEE3getEv
       .text.unlikely._ZN7vandrel17DiProviderBuilderINS_16DatabaseProviderEE3getEv
       .text.unlikely._ZN7vandrel17DiProviderBuilderINS_16WindowRepositoryEE3getEv
+      .text.unlikely._ZN7vandrel17EditorScreenStateC1ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
+      .text.unlikely._ZN7vandrel17EditorScreenStateC2ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
       .text.unlikely._ZN7vandrel17EditorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text.unlikely._ZN7vandrel17EditorTranslationC1EOS0_
       .text.unlikely._ZN7vandrel17EditorTranslationC2EOS0_
@@ -1949,8 +1945,6 @@ SECTIONS
       .text.unlikely._ZN7vandrel19SetupTrayMenuActionD2Ev
       .text.unlikely._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED1Ev
       .text.unlikely._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED2Ev
-      .text.unlikely._ZN7vandrel19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateED1Ev
-      .text.unlikely._ZN7vandrel19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateED2Ev
       .text.unlikely._ZN7vandrel20BrushTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text.unlikely._ZN7vandrel20CreateToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
       .text.unlikely._ZN7vandrel20InspectorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
@@ -2025,10 +2019,6 @@ SECTIONS
       .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeC2Ev
       .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeD1Ev
       .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeD2Ev
-      .text.unlikely._ZN7vandrel30MissingInheritedValueExceptionC1ERKSt9type_info
-      .text.unlikely._ZN7vandrel30MissingInheritedValueExceptionC2ERKSt9type_info
-      .text.unlikely._ZN7vandrel30MissingInheritedValueExceptionD1Ev
-      .text.unlikely._ZN7vandrel30MissingInheritedValueExceptionD2Ev
       .text.unlikely._ZN7vandrel4nameENS_13TitleBarStyleE
       .text.unlikely._ZN7vandrel4nameENS_14AppHotKeyScopeE
       .text.unlikely._ZN7vandrel4nameENS_18AppHotKeyOperationE
@@ -2167,7 +2157,7 @@ SECTIONS
       .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail8to_charsIdEEPcS3_PKcT_
       .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
       .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
-      .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectIZZN7vandrel16SviperWidgetBase16attachWhenPlacedEvENKUlvE_clEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
+      .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text.unlikely._ZNK6SQLite6Column6getIntEv
       .text.unlikely._ZNK6SQLite6Column9getStringB5cxx11Ev
       .text.unlikely._ZNK6SQLite9Statement20getPreparedStatementEv
