@@ -206,6 +206,8 @@ TEST(SviperModule, APagePolishedBeforeItHasItsPlaceAttachesOnceItHasIt)
     test::CapturedErrors reported;
     page->ensurePolished();
     EXPECT_EQ(screen->presenter(), nullptr);
+    // Nothing above provides a scoped value yet: no attempt is made (none builds the view).
+    EXPECT_EQ(screen->view(), nullptr);
 
     auto journal = std::make_shared<Journal>();
     InheritedValue<Journal> provider(journal, std::move(page));

@@ -58,24 +58,48 @@ void SviperWidgetBase::updateInput()
 bool SviperWidgetBase::event(QEvent* event)
 {
     if (event->type() == QEvent::Polish || event->type() == QEvent::Show)
-        attachWhenPlaced();
+        attachWhenPlaced(event->type() == QEvent::Polish);
     return SingleChildView::event(event);
 }
 
-void SviperWidgetBase::attachWhenPlaced()
+namespace {
+
+// Whether a view above the widget provides a scoped value: none does while the widget's tree is
+// still being put together.
+bool hasScopeAbove(const QWidget* widget)
 {
+    for (const QWidget* w = widget->parentWidget(); w; w = w->parentWidget())
+        if (qobject_cast<const InheritedValueBase*>(w))
+            return true;
+    return false;
+}
+
+} // namespace
+
+void SviperWidgetBase::attachWhenPlaced(bool onlyPolished)
+{
+    // Polished before it has its place (a page shown while its parents are still being put
+    // together, in a window that stays hidden): again once the tree is whole. Without a scope above
+    // it, the attempt would fail; it is not made (a failed attempt unwinds through the whole start).
+    if (onlyPolished && !retryQueued_ && !hasScopeAbove(this)) {
+        retryLater();
+        return;
+    }
     reportFailures([this] {
         try {
             attach();
         } catch (const MissingInheritedValueException&) {
-            // Polished before it has its place (a page shown while its parents are still being
-            // put together, in a window that stays hidden): again once the tree is whole.
             if (retryQueued_)
                 throw;
-            retryQueued_ = true;
-            QMetaObject::invokeMethod(this, [this] { attachWhenPlaced(); }, Qt::QueuedConnection);
+            retryLater();
         }
     });
+}
+
+void SviperWidgetBase::retryLater()
+{
+    retryQueued_ = true;
+    QMetaObject::invokeMethod(this, [this] { attachWhenPlaced(); }, Qt::QueuedConnection);
 }
 
 } // namespace vandrel

@@ -78,8 +78,10 @@ protected:
 private:
     friend class SviperViewBase;
     // attach(), reporting failures; a module that cannot find what its context provides yet tries
-    // once more on the next loop turn.
-    void attachWhenPlaced();
+    // once more on the next loop turn. When it is only polished (not shown) and nothing above it
+    // provides any scoped value yet, it waits for that turn without trying.
+    void attachWhenPlaced(bool onlyPolished = false);
+    void retryLater();
 
     SviperViewBase* view_ = nullptr;
     bool retryQueued_ = false;
