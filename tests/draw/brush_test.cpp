@@ -227,6 +227,9 @@ TEST_F(Brushes, ACropPastAnyImageSizePaintsNothing)
 {
     ImageBrush brush(test::writeHalvesImage(400, 200));
     ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
+    EXPECT_EQ(brush.croppedImage()->size(), QSize(400, 200)) << "the whole image";
+    EXPECT_EQ(brush.croppedImage()->pixelColor(10, 10), QColor(Qt::red));
+    EXPECT_EQ(brush.croppedImage()->pixelColor(390, 10), QColor(Qt::blue));
     for (const CropRect& crop : {CropRect::fromLTWH(0, 0, 1e7, 1), CropRect::fromLTWH(-1e8, 0, 0.5, 1),
                                  CropRect::fromLTWH(0, 1e8, 1, 0.5)}) {
         brush.setCropRect(crop);

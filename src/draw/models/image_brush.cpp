@@ -155,6 +155,12 @@ void ImageBrush::onCropRectChanged()
         return;
     const QRect source(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(top)),
                        static_cast<int>(width), static_cast<int>(height));
+    // The whole image (a screenshot in its page, the usual case) is shared rather than copied: a
+    // copy of a 4K screenshot holds the first frame of a record back by tens of milliseconds.
+    if (source == loaded->rect()) {
+        croppedImage_.setValue(loaded);
+        return;
+    }
     croppedImage_.setValue(std::make_shared<const QImage>(loaded->copy(source)));
 }
 

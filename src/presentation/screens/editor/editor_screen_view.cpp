@@ -99,9 +99,29 @@ EditorScreenView::~EditorScreenView()
     qDeleteAll(findChildren<QWidget*>(Qt::FindDirectChildrenOnly));
 }
 
+LayoutStack& EditorScreenView::layoutStack() const
+{
+    return *stack_;
+}
+
+CanvasPanel& EditorScreenView::canvasPanel() const
+{
+    return *canvasPanel_;
+}
+
 QWidget& EditorScreenView::focusNode() const
 {
     return canvasPanel_->canvas();
+}
+
+WindowScaffold& EditorScreenView::scaffold() const
+{
+    return *scaffold_;
+}
+
+EditorBodyBox& EditorScreenView::body() const
+{
+    return *body_;
 }
 
 void EditorScreenView::init()

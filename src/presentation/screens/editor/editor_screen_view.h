@@ -30,11 +30,11 @@ class EditorScreenView : public SviperView<EditorScreenPresenter> {
 public:
     ~EditorScreenView() override;
 
-    LayoutStack& layoutStack() const { return *stack_; }
-    CanvasPanel& canvasPanel() const { return *canvasPanel_; }
+    LayoutStack& layoutStack() const;
+    CanvasPanel& canvasPanel() const;
     QWidget& focusNode() const;
-    WindowScaffold& scaffold() const { return *scaffold_; }
-    EditorBodyBox& body() const { return *body_; }
+    WindowScaffold& scaffold() const;
+    EditorBodyBox& body() const;
 
 protected:
     void init() override;
