@@ -116,6 +116,17 @@ protected:
         const QRegularExpressionMatch size = QRegularExpression(what).match(geometry);
         return size.hasMatch() ? size.captured(1) : QString();
     }
+    // The colour depth of the window that has the keyboard (32 for one with an alpha channel).
+    int focusedDepth() const
+    {
+        const xcb_window_t window = x.run("xdotool", {"getwindowfocus"}).trimmed().toUInt();
+        xcb_connection_t* c = xcb_connect(x.display().toLatin1().constData(), nullptr);
+        xcb_get_geometry_reply_t* reply = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
+        const int depth = reply ? reply->depth : 0;
+        std::free(reply);
+        xcb_disconnect(c);
+        return depth;
+    }
     // The main window, when it is shown (the capture window carries the program's name too, and
     // covers both monitors).
     QString mainWindow() const
@@ -136,6 +147,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return focusedGeometry() == QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight); }))
             << x.run("xdotool", {"getwindowfocus", "getwindowgeometry"}).toStdString() << log().toStdString();
         EXPECT_TRUE(mainWindow().isEmpty()) << "the main window is off the screen while capturing";
+        EXPECT_EQ(focusedDepth(), 24) << "an opaque overlay, without an alpha channel to clear before each paint";
         // The overlay is painted and takes the pointer once the frozen desktop starts to dim.
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();

@@ -227,7 +227,10 @@ WinOptions SetupAction::setUpCaptureWindow()
     }
     options.alwaysOnTop = true;
     options.resizable = false;
-    options.backgroundColor = Color::transparent();
+    // Opaque: the capture screen paints every pixel of the window itself. A window with an alpha
+    // channel would have its whole back buffer (33 MB at 3840 x 2160) cleared before each full paint,
+    // the first frame of the overlay included.
+    options.backgroundColor = Color::black();
     options.title = appNameOf(*d_.environment);
     options.opacity = 0.0;
     options.shadow = false;

@@ -9,9 +9,12 @@
 #include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
+#include <thread>
+#include <vector>
 
 namespace vandrel {
 
@@ -59,13 +62,29 @@ bool serverByteOrderMatches(const X11Connection& x)
     return (order == XCB_IMAGE_ORDER_LSB_FIRST) == (QSysInfo::ByteOrder == QSysInfo::LittleEndian);
 }
 
-// Whatever the server left in the padding byte, the image must be opaque.
+void makeOpaqueRange(quint32* pixels, qsizetype from, qsizetype to)
+{
+    for (qsizetype i = from; i < to; ++i)
+        pixels[i] |= 0xff000000u;
+}
+
+// Whatever the server left in the padding byte, the image must be opaque. The capture overlay waits
+// for this pass over a screenful it has just mapped (33 MB at 3840 x 2160), so a large image is split
+// over a few threads, one band each.
 void makeOpaque(QImage& image)
 {
+    constexpr qsizetype kBandPixels = qsizetype(1) << 20; // 4 MB
+    constexpr int kMostThreads = 4;
     const qsizetype count = image.sizeInBytes() / 4;
     auto* pixels = reinterpret_cast<quint32*>(image.bits());
-    for (qsizetype i = 0; i < count; ++i)
-        pixels[i] |= 0xff000000u;
+    const int cores = std::max(1, static_cast<int>(std::thread::hardware_concurrency()));
+    const int threads = static_cast<int>(std::clamp<qsizetype>(count / kBandPixels, 1, std::min(kMostThreads, cores)));
+    const qsizetype band = (count + threads - 1) / threads;
+    std::vector<std::jthread> helpers;
+    helpers.reserve(static_cast<std::size_t>(threads - 1));
+    for (int t = 1; t < threads; ++t)
+        helpers.emplace_back(makeOpaqueRange, pixels, t * band, std::min(count, (t + 1) * band));
+    makeOpaqueRange(pixels, 0, std::min(count, band));
 }
 
 void swapWords(uchar* data, qsizetype bytes, int bytesPerPixel)

@@ -207,7 +207,7 @@ TEST_F(SetupActionTest, CaptureWindowCoversEveryDisplay)
     EXPECT_EQ(applied.minSize, WinSize(720, 480));
     EXPECT_EQ(applied.alwaysOnTop, true);
     EXPECT_EQ(applied.resizable, false);
-    EXPECT_EQ(applied.backgroundColor, Color::transparent());
+    EXPECT_EQ(applied.backgroundColor, Color::black()) << "opaque: the overlay paints every pixel itself";
     EXPECT_EQ(applied.opacity, 0.0);
     EXPECT_EQ(applied.skipTaskbar, true);
     EXPECT_EQ(applied.shadow, false);
