@@ -4,6 +4,7 @@
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
+#include "x_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -17,8 +18,6 @@
 #include <QTemporaryDir>
 
 #include <xcb/xcb.h>
-#include <xcb/xcb_keysyms.h>
-#include <X11/keysym.h>
 
 #include <cstdlib>
 #include <memory>
@@ -26,34 +25,6 @@
 
 namespace vandrel::test {
 namespace {
-
-using Connection = std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)>;
-
-Connection connect(const QString& display)
-{
-    return Connection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
-}
-
-// Grabs Print with the modifiers on the root, as another program would. True when the server
-// took it; false when someone holds it already.
-bool grabPrint(xcb_connection_t* c, uint16_t modifiers)
-{
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
-    xcb_key_symbols_t* symbols = xcb_key_symbols_alloc(c);
-    xcb_keycode_t* codes = xcb_key_symbols_get_keycode(symbols, XK_Print);
-    bool taken = codes != nullptr && *codes != 0;
-    for (xcb_keycode_t* code = codes; code && *code; ++code) {
-        xcb_void_cookie_t cookie = xcb_grab_key_checked(c, 1, screen->root, modifiers, *code, XCB_GRAB_MODE_ASYNC,
-                                                        XCB_GRAB_MODE_ASYNC);
-        if (xcb_generic_error_t* error = xcb_request_check(c, cookie)) {
-            taken = false;
-            std::free(error);
-        }
-    }
-    std::free(codes);
-    xcb_key_symbols_free(symbols);
-    return taken;
-}
 
 // Whether the running process has mapped a file whose name contains `name`.
 bool hasMapped(const QProcess& process, const char* name)
@@ -105,23 +76,7 @@ protected:
         return started;
     }
 
-    // The window of the program that sits inside the notification area; empty while there is none.
-    QString trayIconWindow() const
-    {
-        const QStringList tree = x.run("xwininfo", {"-root", "-tree"}).split('\n');
-        int panelIndent = -1;
-        for (const QString& line : tree) {
-            const int indent = static_cast<int>(line.size() - line.trimmed().size());
-            if (line.contains("(\"panel\" \"trayer\")"))
-                panelIndent = indent;
-            else if (panelIndent >= 0 && indent <= panelIndent)
-                panelIndent = -1;
-            else if (panelIndent >= 0 && line.contains("(\"vandrel\""))
-                return line.trimmed().section(' ', 0, 0);
-        }
-        return {};
-    }
-    bool trayIconShown() const { return !trayIconWindow().isEmpty(); }
+    bool trayIconShown() const { return !trayIconWindow(x).isEmpty(); }
 
     XvfbServer x{withTray()};
     QTemporaryDir home;
@@ -142,7 +97,7 @@ TEST_F(AppEndToEnd, FirstStartStoresTheDefaultsAndTakesTheHotKey)
     EXPECT_NE(options.find(R"("minSize":{"width":720,"height":480})"), std::string::npos) << options;
 
     // Print is held: another program cannot take it.
-    Connection other = connect(x.display());
+    XConnection other = connectTo(x.display());
     EXPECT_FALSE(grabPrint(other.get(), 0));
     EXPECT_TRUE(waitFor([&] { return trayIconShown(); }, kPatienceMs)) << x.run("xwininfo", {"-root", "-tree"}).toStdString();
     EXPECT_TRUE(x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).isEmpty())
@@ -157,7 +112,7 @@ TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
     QProcess* vandrel = start();
     ASSERT_TRUE(waitForStart(vandrel));
     QString icon;
-    ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow()).isEmpty(); }, kPatienceMs));
+    ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }, kPatienceMs));
     // The menu: take a screenshot, check for updates, about, exit. A right click opens it; Up
     // from no item chooses the last one.
     x.run("xdotool", {"mousemove", "--window", icon, "4", "4", "click", "3"});
@@ -191,12 +146,12 @@ TEST_F(AppEndToEnd, ASecondStartShowsTheFirstAndEnds)
 
 TEST_F(AppEndToEnd, APrintKeyHeldByAnotherProgramFallsBackToControlPrint)
 {
-    Connection other = connect(x.display());
+    XConnection other = connectTo(x.display());
     ASSERT_TRUE(grabPrint(other.get(), 0));
     QProcess* vandrel = start();
     ASSERT_TRUE(waitForStart(vandrel));
     EXPECT_EQ(setting("hotKeys"), R"([{"key":458822,"modifiers":["control"],"operation":"screenshot"}])");
-    Connection third = connect(x.display());
+    XConnection third = connectTo(x.display());
     EXPECT_FALSE(grabPrint(third.get(), XCB_MOD_MASK_CONTROL)) << "Control+Print is held by the program";
 }
 
