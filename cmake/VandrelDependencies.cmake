@@ -12,6 +12,17 @@ find_package(ICU REQUIRED COMPONENTS uc i18n)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb xcb-keysyms xcb-shm xcb-randr)
 pkg_check_modules(LIBDEFLATE REQUIRED IMPORTED_TARGET libdeflate)
+# The PNG writer's deflate is linked in where the static archive is installed: a shared copy is
+# loaded and relocated in every process, also in one that never writes a file.
+find_library(VANDREL_LIBDEFLATE_ARCHIVE NAMES libdeflate.a HINTS ${LIBDEFLATE_LIBRARY_DIRS})
+if(VANDREL_LIBDEFLATE_ARCHIVE)
+  add_library(vandrel_libdeflate STATIC IMPORTED)
+  set_target_properties(vandrel_libdeflate PROPERTIES IMPORTED_LOCATION "${VANDREL_LIBDEFLATE_ARCHIVE}"
+                                                      INTERFACE_INCLUDE_DIRECTORIES "${LIBDEFLATE_INCLUDE_DIRS}")
+else()
+  add_library(vandrel_libdeflate INTERFACE IMPORTED)
+  target_link_libraries(vandrel_libdeflate INTERFACE PkgConfig::LIBDEFLATE)
+endif()
 if(VANDREL_TESTS)
   find_package(GTest REQUIRED)
   # Widget tests drive controls with real mouse and key events.

@@ -1,5 +1,5 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1289 functions). Built with -ffunction-sections, each function is a
+   scripts/start-order; 1306 functions). Built with -ffunction-sections, each function is a
    section of its own; a name that matches nothing is ignored. */
 SECTIONS
 {
@@ -110,6 +110,9 @@ SECTIONS
       .text._ZN7vandrel11Application11qt_metacastEPKc
       .text._ZN7vandrel11ApplicationC1ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
       .text._ZN7vandrel11ApplicationC2ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
+      .text._ZN7vandrel11BuilderView11qt_metacastEPKc
+      .text._ZN7vandrel11BuilderViewC1ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
+      .text._ZN7vandrel11BuilderViewC2ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
       .text._ZN7vandrel11FillPainterC1Ev
       .text._ZN7vandrel11FontService18defaultFontFoldersEv
       .text._ZN7vandrel11FontServiceC1E5QListI7QStringE
@@ -191,6 +194,7 @@ SECTIONS
       .text._ZN7vandrel12DrawModeBaseD1Ev
       .text._ZN7vandrel12DrawModeBaseD2Ev
       .text._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
+      .text._ZN7vandrel12EditorScreen11buildRouterEP7QWidget
       .text._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
       .text._ZN7vandrel12EditorScreen9buildViewEv
       .text._ZN7vandrel12EditorScreenC1Ev
@@ -235,6 +239,7 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_111openCheckedERK7QString
       .text._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.destroy
+      .text._ZN7vandrel12_GLOBAL__N_112asciiLettersERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEmm.constprop.0.isra.0
       .text._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.destroy
       .text._ZN7vandrel12_GLOBAL__N_112topLevelKeysERKN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEE
@@ -248,6 +253,7 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.destroy
       .text._ZN7vandrel12_GLOBAL__N_115makeDialogThemeENS0_4PickERKNS_12AppTextThemeE
+      .text._ZN7vandrel12_GLOBAL__N_116ShownBuilderView5eventEP6QEvent
       .text._ZN7vandrel12_GLOBAL__N_117captureLabelStyleEv
       .text._ZN7vandrel12_GLOBAL__N_117makeDropDownThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_117makeFloatingPanelENS0_4PickERKNS_12AppTextThemeE
@@ -455,6 +461,10 @@ SECTIONS
       .text._ZN7vandrel15LensDrawerThemeC2Ev
       .text._ZN7vandrel15ObservableValueINS_10ListChangeINS_13AppHotKeyItemEEEE16deliverScheduledEv
       .text._ZN7vandrel15ObservableValueINS_10ListChangeISt10shared_ptrINS_10DriverBaseEEEEE16deliverScheduledEv
+      .text._ZN7vandrel15RebuildableView11qt_metacastEPKc
+      .text._ZN7vandrel15RebuildableView5eventEP6QEvent
+      .text._ZN7vandrel15RebuildableViewC1EP7QWidget
+      .text._ZN7vandrel15RebuildableViewC2EP7QWidget
       .text._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE10onCompleteESt8functionIFvRKNS_6ResultISF_EEEE
       .text._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE8completeENS_6ResultISF_EE.isra.0
       .text._ZN7vandrel15ResultCompleterINS_4UnitEE10onCompleteESt8functionIFvRKNS_6ResultIS1_EEEE
@@ -673,9 +683,10 @@ SECTIONS
       .text._ZN7vandrel20X11NativeEventFilter17nativeEventFilterERK10QByteArrayPvPx
       .text._ZN7vandrel21AppAnalyticsEventList7appOpenEv
       .text._ZN7vandrel21ColorPanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel21EditorScreenPresenter15onUpdateChangedEv
       .text._ZN7vandrel21EditorScreenPresenter8onCancelEv
-      .text._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateEE
-      .text._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateEE
+      .text._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
+      .text._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
       .text._ZN7vandrel21SaveFailedTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel21windowIdFromArgumentsERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE
       .text._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED1Ev
@@ -686,6 +697,7 @@ SECTIONS
       .text._ZN7vandrel22CanvasViewerController6zoomToERKSt10shared_ptrINS_8DrawableEEb
       .text._ZN7vandrel22CanvasViewerController8easeStepEv
       .text._ZN7vandrel22CanvasViewerControllerC1EPNS_15IFrameSchedulerE
+      .text._ZN7vandrel22EditorScreenInteractor13updateInfoObsEv
       .text._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
       .text._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
       .text._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
@@ -870,6 +882,7 @@ SECTIONS
       .text._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
       .text._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
+      .text._ZN9__gnu_cxx5__ops16_Iter_equals_valIKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEclIPKSt17basic_string_viewIcS5_EEEbT_.isra.0
       .text._ZNK6SQLite6Column6getIntEv
       .text._ZNK6SQLite6Column9getStringB5cxx11Ev
       .text._ZNK6SQLite9Statement20getPreparedStatementEv
@@ -881,6 +894,7 @@ SECTIONS
       .text._ZNK7vandrel10WinOptions6toJsonB5cxx11Ev
       .text._ZNK7vandrel11AppFlowView10metaObjectEv
       .text._ZNK7vandrel11Application10metaObjectEv
+      .text._ZNK7vandrel11BuilderView10metaObjectEv
       .text._ZNK7vandrel11PhysicalKey8toStringB5cxx11Ev
       .text._ZNK7vandrel11PhysicalKey9shortNameEv
       .text._ZNK7vandrel11ReplySenderISt6vectorINS_19ScreenshotTableItemESaIS2_EEE7deliverIZZNS_8Database3runIS4_EENS_11ThreadReplyIT_EESt8functionIFSA_RN6SQLite8DatabaseEEEENKUlPSE_RKNSt15__exception_ptr13exception_ptrEE_clESI_SM_EUlvE_EEvOSA_
@@ -1265,7 +1279,9 @@ SECTIONS
       .text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_
       .text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEPKS5_RKS8_
       .text._ZThn112_N7vandrel10ObservableISt10shared_ptrINS_14ScreenshotItemEENS_15DefaultEqualityIS3_EEE16addListenerValueERKNS_8CallbackIFvRKS3_EEE
+      .text._ZThn112_NK7vandrel10ObservableISt8optionalINS_10UpdateInfoEENS_15DefaultEqualityIS3_EEE5valueEv
       .text._ZThn16_N7vandrel10QtTrayIcon11setListenerEPNS_17ITrayIconListenerE
+      .text._ZTv0_n32_N7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
       .text._ZZ20vandrel_engine_entryENKUlSt10shared_ptrIN7vandrel16AppConfigurationEEE0_clES2_
       .text._ZZN7vandrel11SetupAction14defaultHotKeysENS_18AppHotKeyOperationEENKUlNS_11PhysicalKeyESt8optionalINS_17AppHotKeyModifierEEE_clES2_S5_.isra.0
       .text._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D1Ev
@@ -1277,6 +1293,7 @@ SECTIONS
       .text._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D1Ev
       .text._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D2Ev
       .text._ZZN7vandrel16X11ScreenGrabber10grabSharedERK5QRectENUlPvE_4_FUNES4_
+      .text._ZZN7vandrel21EditorScreenPresenterC4ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEEENUlPvE2_4_FUNES7_
       .text._ZZN7vandrel6Plural7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEENKUlPKcE_clESD_.isra.0
       .text._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_12HoverOverlay13onPageChangedEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
       .text._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_14ObservableCore15notifyListenersEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
@@ -1398,6 +1415,9 @@ SECTIONS
       .text.unlikely._ZN7vandrel11Application11qt_metacastEPKc
       .text.unlikely._ZN7vandrel11ApplicationC1ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
       .text.unlikely._ZN7vandrel11ApplicationC2ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
+      .text.unlikely._ZN7vandrel11BuilderView11qt_metacastEPKc
+      .text.unlikely._ZN7vandrel11BuilderViewC1ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
+      .text.unlikely._ZN7vandrel11BuilderViewC2ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
       .text.unlikely._ZN7vandrel11FillPainterC1Ev
       .text.unlikely._ZN7vandrel11FontService18defaultFontFoldersEv
       .text.unlikely._ZN7vandrel11FontServiceC1E5QListI7QStringE
@@ -1479,6 +1499,7 @@ SECTIONS
       .text.unlikely._ZN7vandrel12DrawModeBaseD1Ev
       .text.unlikely._ZN7vandrel12DrawModeBaseD2Ev
       .text.unlikely._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
+      .text.unlikely._ZN7vandrel12EditorScreen11buildRouterEP7QWidget
       .text.unlikely._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
       .text.unlikely._ZN7vandrel12EditorScreen9buildViewEv
       .text.unlikely._ZN7vandrel12EditorScreenC1Ev
@@ -1523,6 +1544,7 @@ SECTIONS
       .text.unlikely._ZN7vandrel12_GLOBAL__N_111openCheckedERK7QString
       .text.unlikely._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.actor
       .text.unlikely._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.destroy
+      .text.unlikely._ZN7vandrel12_GLOBAL__N_112asciiLettersERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEmm.constprop.0.isra.0
       .text.unlikely._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.actor
       .text.unlikely._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.destroy
       .text.unlikely._ZN7vandrel12_GLOBAL__N_112topLevelKeysERKN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEE
@@ -1536,6 +1558,7 @@ SECTIONS
       .text.unlikely._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.actor
       .text.unlikely._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.destroy
       .text.unlikely._ZN7vandrel12_GLOBAL__N_115makeDialogThemeENS0_4PickERKNS_12AppTextThemeE
+      .text.unlikely._ZN7vandrel12_GLOBAL__N_116ShownBuilderView5eventEP6QEvent
       .text.unlikely._ZN7vandrel12_GLOBAL__N_117captureLabelStyleEv
       .text.unlikely._ZN7vandrel12_GLOBAL__N_117makeDropDownThemeENS0_4PickERKNS_12AppTextThemeE
       .text.unlikely._ZN7vandrel12_GLOBAL__N_117makeFloatingPanelENS0_4PickERKNS_12AppTextThemeE
@@ -1743,6 +1766,10 @@ SECTIONS
       .text.unlikely._ZN7vandrel15LensDrawerThemeC2Ev
       .text.unlikely._ZN7vandrel15ObservableValueINS_10ListChangeINS_13AppHotKeyItemEEEE16deliverScheduledEv
       .text.unlikely._ZN7vandrel15ObservableValueINS_10ListChangeISt10shared_ptrINS_10DriverBaseEEEEE16deliverScheduledEv
+      .text.unlikely._ZN7vandrel15RebuildableView11qt_metacastEPKc
+      .text.unlikely._ZN7vandrel15RebuildableView5eventEP6QEvent
+      .text.unlikely._ZN7vandrel15RebuildableViewC1EP7QWidget
+      .text.unlikely._ZN7vandrel15RebuildableViewC2EP7QWidget
       .text.unlikely._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE10onCompleteESt8functionIFvRKNS_6ResultISF_EEEE
       .text.unlikely._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE8completeENS_6ResultISF_EE.isra.0
       .text.unlikely._ZN7vandrel15ResultCompleterINS_4UnitEE10onCompleteESt8functionIFvRKNS_6ResultIS1_EEEE
@@ -1961,9 +1988,10 @@ SECTIONS
       .text.unlikely._ZN7vandrel20X11NativeEventFilter17nativeEventFilterERK10QByteArrayPvPx
       .text.unlikely._ZN7vandrel21AppAnalyticsEventList7appOpenEv
       .text.unlikely._ZN7vandrel21ColorPanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text.unlikely._ZN7vandrel21EditorScreenPresenter15onUpdateChangedEv
       .text.unlikely._ZN7vandrel21EditorScreenPresenter8onCancelEv
-      .text.unlikely._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateEE
-      .text.unlikely._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_12SviperRouterESt9monostateEE
+      .text.unlikely._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
+      .text.unlikely._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
       .text.unlikely._ZN7vandrel21SaveFailedTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text.unlikely._ZN7vandrel21windowIdFromArgumentsERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE
       .text.unlikely._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED1Ev
@@ -1974,6 +2002,7 @@ SECTIONS
       .text.unlikely._ZN7vandrel22CanvasViewerController6zoomToERKSt10shared_ptrINS_8DrawableEEb
       .text.unlikely._ZN7vandrel22CanvasViewerController8easeStepEv
       .text.unlikely._ZN7vandrel22CanvasViewerControllerC1EPNS_15IFrameSchedulerE
+      .text.unlikely._ZN7vandrel22EditorScreenInteractor13updateInfoObsEv
       .text.unlikely._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
       .text.unlikely._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
       .text.unlikely._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
@@ -2158,6 +2187,7 @@ SECTIONS
       .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
       .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
+      .text.unlikely._ZN9__gnu_cxx5__ops16_Iter_equals_valIKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEclIPKSt17basic_string_viewIcS5_EEEbT_.isra.0
       .text.unlikely._ZNK6SQLite6Column6getIntEv
       .text.unlikely._ZNK6SQLite6Column9getStringB5cxx11Ev
       .text.unlikely._ZNK6SQLite9Statement20getPreparedStatementEv
@@ -2169,6 +2199,7 @@ SECTIONS
       .text.unlikely._ZNK7vandrel10WinOptions6toJsonB5cxx11Ev
       .text.unlikely._ZNK7vandrel11AppFlowView10metaObjectEv
       .text.unlikely._ZNK7vandrel11Application10metaObjectEv
+      .text.unlikely._ZNK7vandrel11BuilderView10metaObjectEv
       .text.unlikely._ZNK7vandrel11PhysicalKey8toStringB5cxx11Ev
       .text.unlikely._ZNK7vandrel11PhysicalKey9shortNameEv
       .text.unlikely._ZNK7vandrel11ReplySenderISt6vectorINS_19ScreenshotTableItemESaIS2_EEE7deliverIZZNS_8Database3runIS4_EENS_11ThreadReplyIT_EESt8functionIFSA_RN6SQLite8DatabaseEEEENKUlPSE_RKNSt15__exception_ptr13exception_ptrEE_clESI_SM_EUlvE_EEvOSA_
@@ -2553,7 +2584,9 @@ SECTIONS
       .text.unlikely._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_
       .text.unlikely._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEPKS5_RKS8_
       .text.unlikely._ZThn112_N7vandrel10ObservableISt10shared_ptrINS_14ScreenshotItemEENS_15DefaultEqualityIS3_EEE16addListenerValueERKNS_8CallbackIFvRKS3_EEE
+      .text.unlikely._ZThn112_NK7vandrel10ObservableISt8optionalINS_10UpdateInfoEENS_15DefaultEqualityIS3_EEE5valueEv
       .text.unlikely._ZThn16_N7vandrel10QtTrayIcon11setListenerEPNS_17ITrayIconListenerE
+      .text.unlikely._ZTv0_n32_N7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
       .text.unlikely._ZZ20vandrel_engine_entryENKUlSt10shared_ptrIN7vandrel16AppConfigurationEEE0_clES2_
       .text.unlikely._ZZN7vandrel11SetupAction14defaultHotKeysENS_18AppHotKeyOperationEENKUlNS_11PhysicalKeyESt8optionalINS_17AppHotKeyModifierEEE_clES2_S5_.isra.0
       .text.unlikely._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D1Ev
@@ -2565,6 +2598,7 @@ SECTIONS
       .text.unlikely._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D1Ev
       .text.unlikely._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D2Ev
       .text.unlikely._ZZN7vandrel16X11ScreenGrabber10grabSharedERK5QRectENUlPvE_4_FUNES4_
+      .text.unlikely._ZZN7vandrel21EditorScreenPresenterC4ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEEENUlPvE2_4_FUNES7_
       .text.unlikely._ZZN7vandrel6Plural7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEENKUlPKcE_clESD_.isra.0
       .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_12HoverOverlay13onPageChangedEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
       .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_14ObservableCore15notifyListenersEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_

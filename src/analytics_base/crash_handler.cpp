@@ -153,9 +153,11 @@ bool CrashHandler::install(const CrashHandlerSettings& settings)
     state->path = path;
     state->header = "release: " + settings.release + "\nenvironment: " + settings.environment +
                     "\npid: " + std::to_string(::getpid()) + "\n";
-    // backtrace() loads its unwinder on first use, which must not happen inside a signal handler.
-    void* warmUp[4];
-    ::backtrace(warmUp, 4);
+    // backtrace() loads its unwinder on first use, which must not happen inside a signal handler. A
+    // call for no frames loads it without walking the stack: a walk would read the unwind tables of
+    // every library on the way and keep them in an idle program's memory.
+    void* warmUp[1];
+    ::backtrace(warmUp, 0);
 
     // A stack overflow leaves no stack for the handler: give it one of its own.
     state->altStack = ::operator new(kAltStackSize);

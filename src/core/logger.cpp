@@ -1,5 +1,13 @@
 #include "core/logger.h"
 
+// spdlog and fmt are compiled in here, the only file that uses them: their shared libraries would be
+// loaded and relocated in every process, also in one that never logs a line.
+#ifndef SPDLOG_FMT_EXTERNAL
+#define SPDLOG_FMT_EXTERNAL
+#endif
+#ifndef FMT_HEADER_ONLY
+#define FMT_HEADER_ONLY
+#endif
 #include <spdlog/sinks/null_sink.h>
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>

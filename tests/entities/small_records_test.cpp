@@ -6,6 +6,7 @@
 #include "entities/update_info.h"
 
 #include <gtest/gtest.h>
+#include <unicode/locid.h>
 
 #include <vector>
 
@@ -53,6 +54,50 @@ TEST(Locale, SerializeWritesCanonicalCodes)
     for (const char* text : {"en", "pt_BR", "uk_UA", "de"})
         EXPECT_EQ(Locale::deserialize(text).serialize(), text);
     EXPECT_EQ((Locale{"de", "AT"}).toQLocale(), QLocale(QLocale::German, QLocale::Austria));
+}
+
+// The short codes are canonicalised without ICU; for each of them the text must be what ICU's alias
+// tables make of it, so a newer ICU with more replacements shows up here.
+TEST(Locale, ShortCodesMatchIcuEveryOne)
+{
+    const auto viaIcu = [](const std::string& language, const std::optional<std::string>& country) {
+        const icu::Locale canonical =
+            icu::Locale::createCanonical((language + (country ? "_" + *country : std::string())).c_str());
+        if (canonical.isBogus())
+            return language + (country ? "_" + *country : std::string());
+        std::string text = canonical.getLanguage();
+        if (country)
+            text += "_" + std::string(*canonical.getCountry() ? canonical.getCountry() : country->c_str());
+        return text;
+    };
+    std::vector<std::string> languages;
+    for (char a = 'a'; a <= 'z'; ++a) {
+        languages.emplace_back(1, a);
+        for (char b = 'a'; b <= 'z'; ++b)
+            languages.push_back({a, b});
+    }
+    int differences = 0;
+    for (const std::string& language : languages) {
+        const std::string shouted = {static_cast<char>(language[0] - 'a' + 'A')};
+        for (const std::string& form : {language, shouted + language.substr(1)}) {
+            const std::string got = Locale{form, std::nullopt}.serialize();
+            differences += got != viaIcu(form, std::nullopt);
+            EXPECT_EQ(got, viaIcu(form, std::nullopt)) << form;
+        }
+    }
+    for (char a = 'A'; a <= 'Z'; ++a) {
+        for (char b = 'A'; b <= 'Z'; ++b) {
+            for (const std::string language : {"en", "hy", "C"}) {
+                for (const std::string region : {std::string{a, b}, std::string{char(a - 'A' + 'a'), b}}) {
+                    const std::string got = Locale{language, region}.serialize();
+                    differences += got != viaIcu(language, region);
+                    EXPECT_EQ(got, viaIcu(language, region)) << language << "_" << region;
+                }
+            }
+        }
+        if (differences > 20)
+            break;
+    }
 }
 
 std::vector<LicenseParagraph> text(const char* t)
