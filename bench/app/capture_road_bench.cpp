@@ -45,15 +45,6 @@ void countCores(benchmark::State& state)
     state.counters["cores"] = static_cast<double>(CPU_COUNT(&cores));
 }
 
-// Whether the main window (shown, and not the capture window over the whole screen) has the keyboard.
-bool mainWindowFocused()
-{
-    const QString focused = server().run("xdotool", {"getwindowfocus"}).trimmed();
-    const QStringList shown =
-        server().run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n', Qt::SkipEmptyParts);
-    return shown.contains(focused) && !server().run("xdotool", {"getwindowgeometry", focused}).contains("3840x2160");
-}
-
 // One capture: Print, the painted overlay, then Escape and the main window back.
 std::optional<long long> captureOnce(const Launch& vandrel, int patienceMs = 10000)
 {
@@ -61,11 +52,9 @@ std::optional<long long> captureOnce(const Launch& vandrel, int patienceMs = 100
     server().run("xdotool", {"key", "Print"});
     const std::optional<long long> painted = vandrel.stepAfter("captureOverlayPainted", pressed, patienceMs);
     server().run("xdotool", {"key", "Escape"});
-    // The capture has ended once the main window has the keyboard again.
-    QElapsedTimer timer;
-    timer.start();
-    while (timer.elapsed() < 10000 && !mainWindowFocused())
-        QThread::msleep(5);
+    // The next press starts a capture once the program has ended this one (the main window is back);
+    // a press before that is ignored.
+    vandrel.stepAfter("captureEnded", pressed, painted ? 10000 : 2000);
     if (!painted)
         return std::nullopt;
     return *painted - pressed;

@@ -44,6 +44,13 @@ void AppFlowInteractor::checkScreenCapturePermission()
     configuration_.actionProvider().screenshot().checkScreenCapturePermission()->call();
 }
 
+void AppFlowInteractor::captureEnded()
+{
+    const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment();
+    if (environment && environment->markStartup)
+        environment->markStartup("captureEnded");
+}
+
 void AppFlowInteractor::afterNextFrame(std::function<void()> callback)
 {
     if (IFrameScheduler* frames = configuration_.serviceProvider().frames()) {

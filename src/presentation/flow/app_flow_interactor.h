@@ -46,6 +46,8 @@ public:
     // A folder in the application's data that keeps regions the screenshot folder cannot take.
     virtual QCoro::Task<QString> keptFolder() = 0;
     virtual void addColors(std::vector<Color> colors) = 0;
+    // The capture cycle is over: the hot key starts the next one (noted in the start-up trace).
+    virtual void captureEnded() {}
 
     virtual Observable<std::optional<Locale>>& localeObs() = 0;
     virtual Observable<bool>& cursorShowObs() = 0;
@@ -70,6 +72,7 @@ public:
     QCoro::Task<Result<Unit>> saveScreenshots(std::vector<CapturedImage> images, QString fallbackFolder) override;
     QCoro::Task<QString> keptFolder() override;
     void addColors(std::vector<Color> colors) override;
+    void captureEnded() override;
 
     Observable<std::optional<Locale>>& localeObs() override;
     Observable<bool>& cursorShowObs() override;

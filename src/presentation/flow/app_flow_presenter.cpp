@@ -114,6 +114,7 @@ QCoro::Task<void> endCapture(AppFlowPresenter* flow, std::uint64_t serial)
     if (!alive.expired() && flow->isCycle(serial)) {
         flowLog().info("The capture has ended; the main window is back");
         flow->cycle_.reset();
+        interactor->captureEnded();
     }
 }
 

@@ -52,6 +52,7 @@ public:
         calls.push_back("colors " + std::to_string(colors.size()));
         added.push_back(std::move(colors));
     }
+    void captureEnded() override { calls.push_back("ended"); }
 
     Observable<std::optional<Locale>>& localeObs() override { return locale; }
     Observable<bool>& cursorShowObs() override { return cursorShow; }
@@ -214,7 +215,8 @@ TEST_F(AppFlowTest, TheResultIsHandedOverAndTheWindowComesBack)
     const std::string text = captureResult({Color::fromArgb8(255, 128, 0, 255)}, {region});
     send(4, "captureResult", JsonValue(text));
     ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
-    EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"colors 1", "save 1 /data/unsaved screenshots", "show 1.000000"}));
+    EXPECT_EQ(callsSince(mark),
+              (std::vector<std::string>{"colors 1", "save 1 /data/unsaved screenshots", "show 1.000000", "ended"}));
     ASSERT_EQ(world->saved.size(), 1u);
     // The PNG file as the capture window wrote it.
     EXPECT_EQ(world->saved[0][0], CaptureScreenOutput::fromJsonString(text).images[0]);
@@ -262,13 +264,14 @@ TEST_F(AppFlowTest, TheWindowComesBackWhateverHappenedToTheCapture)
         const std::size_t mark = world->calls.size();
         c.end(*this);
         ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); })) << c.what;
-        EXPECT_EQ(callsSince(mark), std::vector<std::string>{"show 1.000000"}) << c.what;
+        EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"show 1.000000", "ended"})) << c.what;
     }
 
     world->nextWindowId = std::nullopt;
     startCapture();
     ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
-    EXPECT_EQ(world->calls.back(), "show 1.000000");
+    EXPECT_EQ(world->calls.back(), "ended");
+    EXPECT_EQ(world->calls[world->calls.size() - 2], "show 1.000000");
 
     // A close after the result changes nothing more.
     world->nextWindowId = 5;
@@ -277,6 +280,7 @@ TEST_F(AppFlowTest, TheWindowComesBackWhateverHappenedToTheCapture)
     send(5, std::string(WindowEvent::windowClosed), JsonValue());
     ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
     EXPECT_EQ(std::count(world->calls.begin(), world->calls.end(), "show 1.000000"), 5);
+    EXPECT_EQ(std::count(world->calls.begin(), world->calls.end(), "ended"), 5);
 }
 
 TEST_F(AppFlowTest, AFailedSaveIsReportedAndTheWindowStillComesBack)
@@ -287,7 +291,8 @@ TEST_F(AppFlowTest, AFailedSaveIsReportedAndTheWindowStillComesBack)
     startCapture();
     send(4, "captureResult", JsonValue(text));
     ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
-    EXPECT_EQ(world->calls.back(), "show 1.000000");
+    EXPECT_EQ(world->calls.back(), "ended");
+    EXPECT_EQ(world->calls[world->calls.size() - 2], "show 1.000000");
     ASSERT_EQ(router->failures.size(), 1u);
     EXPECT_EQ(router->failures[0],
               QStringLiteral("Screenshots not saved | The screenshot folder cannot be written to. The screenshots were "
