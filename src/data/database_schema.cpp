@@ -12,6 +12,9 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
+#include <mutex>
 #include <stdexcept>
 
 namespace vandrel {
@@ -52,8 +55,18 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Once per process, before SQLite starts: its page cache takes a page at a time as it needs them.
+// Otherwise each connection starts with a block of twenty pages, all written to at once: memory an
+// idle program holds for a database of a few pages.
+void configureSqliteOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0); });
+}
+
 std::unique_ptr<SQLite::Database> openChecked(const QString& filePath)
 {
+    configureSqliteOnce();
     auto database = std::make_unique<SQLite::Database>(filePath.toStdString(),
                                                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
     // Another process on the same file (a second program instance) waits instead of failing.
