@@ -1,5 +1,7 @@
 #include "platform/x11/x11_screen_grabber.h"
 
+#include "platform/x11/x11_shm_segment.h"
+
 #include <QPainter>
 #include <QtEndian>
 
@@ -125,51 +127,6 @@ QImage placeInto(const QImage& part, const QRect& area, const QRect& inside)
 
 } // namespace
 
-// One shared segment, attached by the server and by us. It is marked for removal at once, so the
-// kernel frees it when both have detached, even after a crash.
-struct ShmSegment {
-    std::shared_ptr<X11Connection> connection;
-    xcb_shm_seg_t id = 0;
-    void* address = nullptr;
-    std::size_t size = 0;
-
-    ~ShmSegment()
-    {
-        if (id && connection->isUsable()) {
-            xcb_shm_detach(connection->connection(), id);
-            xcb_flush(connection->connection());
-        }
-        if (address)
-            shmdt(address);
-    }
-
-    static std::unique_ptr<ShmSegment> create(const std::shared_ptr<X11Connection>& connection, std::size_t size)
-    {
-        const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
-        if (shmId < 0)
-            return nullptr;
-        void* address = shmat(shmId, nullptr, 0);
-        if (address == reinterpret_cast<void*>(-1)) {
-            shmctl(shmId, IPC_RMID, nullptr);
-            return nullptr;
-        }
-        auto segment = std::make_unique<ShmSegment>();
-        segment->connection = connection;
-        segment->address = address;
-        segment->size = size;
-        xcb_connection_t* c = connection->connection();
-        const xcb_shm_seg_t id = xcb_generate_id(c);
-        xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<uint32_t>(shmId), 0));
-        shmctl(shmId, IPC_RMID, nullptr);
-        if (error) {
-            std::free(error);
-            return nullptr;
-        }
-        segment->id = id;
-        return segment;
-    }
-};
-
 // Keeps one released segment for the next grab. Images may be released on any thread.
 struct X11ScreenGrabber::Pool {
     std::mutex mutex;
@@ -211,13 +168,7 @@ X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Me
     bytesPerPixel_ = layout.bytesPerPixel;
     swapBytes_ = !serverByteOrderMatches(*connection_);
     if (method != Method::getImage) {
-        xcb_connection_t* c = connection_->connection();
-        const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
-        if (shm && shm->present) {
-            auto* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
-            sharedMemory_ = version != nullptr;
-            std::free(version);
-        }
+        sharedMemory_ = ShmSegment::offeredBy(*connection_);
     }
     if (method == Method::sharedMemory && !sharedMemory_)
         throw X11Error("The X server offers no MIT-SHM");

@@ -19,21 +19,6 @@ std::shared_ptr<X11Connection> connect(const test::XvfbServer& server)
     return X11Connection::open(server.display().toLocal8Bit());
 }
 
-// Counts the pixels that differ; a capture must give the pattern exactly.
-int differingPixels(const QImage& a, const QImage& b)
-{
-    if (a.size() != b.size())
-        return -1;
-    int count = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
-        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
-        for (int x = 0; x < a.width(); ++x)
-            count += ra[x] != rb[x];
-    }
-    return count;
-}
-
 // Kilobytes of System V shared memory resident in this process's page tables.
 long residentSharedSegmentsKb()
 {
@@ -78,7 +63,7 @@ TEST_P(X11CaptureTest, GivesTheScreenPixelsExactly)
         EXPECT_EQ(shot.format(), QImage::Format_RGB32);
         EXPECT_FALSE(shot.hasAlphaChannel());
         EXPECT_EQ(shot.pixel(0, 0) >> 24, 0xffu) << "the padding byte is opaque";
-        EXPECT_EQ(differingPixels(shot, pattern), 0) << "round " << round;
+        EXPECT_EQ(test::differingPixels(shot, pattern), 0) << "round " << round;
     }
 }
 
@@ -101,9 +86,9 @@ TEST(X11ScreenGrabber, AWarmUpOnAnotherThreadLeavesGrabsExactWhileItRunsAndAfter
     test::paintRootPattern(*x, pattern);
     X11ScreenGrabber grabber(x, X11ScreenGrabber::Method::sharedMemory);
     std::thread warming([&grabber] { grabber.warmUp(); });
-    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0) << "a grab beside the warm-up";
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0) << "a grab beside the warm-up";
     warming.join();
-    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
     EXPECT_TRUE(grabber.usesSharedMemory());
 }
 
@@ -122,8 +107,8 @@ TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabEx
     QImage red(1280, 720, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
     test::paintRootPattern(*x, red);
-    EXPECT_EQ(differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0);
-    EXPECT_EQ(differingPixels(grabber.grab(QRect(100, 100, 300, 200)), red.copy(100, 100, 300, 200)), 0)
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0);
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(100, 100, 300, 200)), red.copy(100, 100, 300, 200)), 0)
         << "a smaller grab on the larger spare";
 }
 
@@ -141,8 +126,8 @@ TEST(X11ScreenGrabber, HeldImageKeepsItsPixelsWhileTheNextGrabRuns)
     test::paintRootPattern(*x, red);
     const QImage second = grabber.grab(QRect(0, 0, 640, 480));
 
-    EXPECT_EQ(differingPixels(first, test::knownPattern(640, 480)), 0);
-    EXPECT_EQ(differingPixels(second, red), 0);
+    EXPECT_EQ(test::differingPixels(first, test::knownPattern(640, 480)), 0);
+    EXPECT_EQ(test::differingPixels(second, red), 0);
 }
 
 TEST(X11ScreenGrabber, AreaOutsideTheRootIsBlack)

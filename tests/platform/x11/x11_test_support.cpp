@@ -26,6 +26,20 @@ QImage knownPattern(int width, int height)
     return image;
 }
 
+int differingPixels(const QImage& a, const QImage& b)
+{
+    if (a.size() != b.size())
+        return -1;
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const auto* ra = reinterpret_cast<const QRgb*>(a.constScanLine(y));
+        const auto* rb = reinterpret_cast<const QRgb*>(b.constScanLine(y));
+        for (int x = 0; x < a.width(); ++x)
+            count += ra[x] != rb[x];
+    }
+    return count;
+}
+
 void paintRootPattern(X11Connection& x, const QImage& pattern)
 {
     xcb_connection_t* c = x.connection();

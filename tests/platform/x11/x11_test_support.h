@@ -20,6 +20,9 @@ XvfbServer::Options screenOptions(int width, int height);
 // 256-pixel tile away, so an offset, a swapped channel or a lost row shows.
 QImage knownPattern(int width, int height);
 
+// Counts the pixels that differ (-1 for another size); a capture must give the pattern exactly.
+int differingPixels(const QImage& a, const QImage& b);
+
 // Makes the pattern the root window's background, so the screen shows exactly these pixels.
 void paintRootPattern(X11Connection& x, const QImage& pattern);
 

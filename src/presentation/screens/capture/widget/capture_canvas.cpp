@@ -1,5 +1,6 @@
 #include "presentation/screens/capture/widget/capture_canvas.h"
 
+#include "platform/x11/x11_shm_surface.h"
 #include "presentation/screens/capture/items/color_crop_item.h"
 #include "presentation/screens/capture/items/measure_crop_item.h"
 #include "presentation/screens/capture/items/rect_crop_item.h"
@@ -58,6 +59,11 @@ CaptureCanvas::CaptureCanvas(CaptureScreenPresenter& presenter, std::shared_ptr<
     // Every pixel is painted here: nothing is cleared underneath first.
     setAttribute(Qt::WA_OpaquePaintEvent);
     setAttribute(Qt::WA_NoSystemBackground);
+    native_ = X11ShmSurface::available();
+    if (native_) {
+        setAttribute(Qt::WA_NativeWindow);
+        setAttribute(Qt::WA_PaintOnScreen);
+    }
     setMouseTracking(true);
     setCursor(Qt::BlankCursor);
     const QSize pixels(static_cast<int>(screenshot_->width()), static_cast<int>(screenshot_->height()));
@@ -256,12 +262,15 @@ void CaptureCanvas::tick()
         frames_.stop();
 }
 
-void CaptureCanvas::paintEvent(QPaintEvent* event)
+QPaintEngine* CaptureCanvas::paintEngine() const
+{
+    // None: the paint events come without a painter of Qt's, and this widget paints by itself.
+    return native_ ? nullptr : QWidget::paintEngine();
+}
+
+void CaptureCanvas::paintLayers(QPainter& painter, const QRegion& dirty)
 {
     const std::int64_t time = now();
-    const QRegion dirty = scaledOut(event->region(), ratio_);
-    QPainter painter(this);
-    painter.scale(1.0 / ratio_, 1.0 / ratio_);
     painter.setClipRegion(dirty);
     for (CaptureLayer* layer : paintOrder()) {
         auto it = painted_.find(layer);
@@ -269,7 +278,33 @@ void CaptureCanvas::paintEvent(QPaintEvent* event)
         if (layer == image_.get() || dirty.intersects(covered) || dirty.intersects(layer->bounds(time)))
             layer->paint(painter, dirty, time);
     }
-    painter.end();
+}
+
+void CaptureCanvas::paintEvent(QPaintEvent* event)
+{
+    const QRegion dirty = scaledOut(event->region(), ratio_);
+    if (native_ && !surface_) {
+        const QSize pixels(static_cast<int>(screenshot_->width()), static_cast<int>(screenshot_->height()));
+        surface_ = X11ShmSurface::create(winId(), pixels);
+        if (!surface_) {
+            // The server cannot reach our memory after all: Qt's backing store from the next frame on.
+            native_ = false;
+            setAttribute(Qt::WA_PaintOnScreen, false);
+            update();
+            return;
+        }
+    }
+    if (surface_) {
+        // The native window is in physical pixels: no scaling.
+        QPainter painter(&surface_->image());
+        paintLayers(painter, dirty);
+        painter.end();
+        surface_->present(dirty);
+    } else {
+        QPainter painter(this);
+        painter.scale(1.0 / ratio_, 1.0 / ratio_);
+        paintLayers(painter, dirty);
+    }
     if (!paintedOnce_) {
         paintedOnce_ = true;
         presenter_.interactor->overlayPainted();

@@ -22,6 +22,7 @@ class ColorCropItemDrawer;
 class CursorDrawer;
 class LensDrawer;
 class ScreenshotImage;
+class X11ShmSurface;
 
 // The capture screen's constants, taken from the application theme.
 struct CaptureThemes {
@@ -35,7 +36,9 @@ struct CaptureThemes {
 // The frozen screen and everything on it, in one widget of the screenshot's size in physical pixels:
 // the dimmed image, the regions, measuring lines and colour picks, the painted cross and the lens.
 // It repaints only what changed (the old and new places of what moved) and keeps frames coming only
-// while something animates. Pointer and wheel go to the presenter, except over a colour label, which
+// while something animates. On X11 it paints into a buffer the server shares and puts it on its own
+// native window, bypassing Qt's backing store (a new 33 MB one for every capture window at 4K, whose
+// first frame alone took a hundred milliseconds of page faults). Pointer and wheel go to the presenter, except over a colour label, which
 // takes them itself.
 class CaptureCanvas : public QWidget, public CaptureLayerHost {
     Q_OBJECT
@@ -67,6 +70,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    QPaintEngine* paintEngine() const override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
@@ -89,6 +93,8 @@ private:
     void forget(CaptureLayer* layer);
     // The layers in painting order.
     std::vector<CaptureLayer*> paintOrder() const;
+    // Paints the layers that touch `dirty` (screenshot pixels) with a painter in screenshot pixels.
+    void paintLayers(QPainter& painter, const QRegion& dirty);
     // The front-most colour label under the position (screenshot pixels), if any.
     ColorCropItemDrawer* labelAt(const QPointF& position) const;
     void hoverLabel(ColorCropItemDrawer* label, bool onText);
@@ -119,6 +125,9 @@ private:
     QPointer<QWidget> copyMenu_;
     QTimer frames_;
     bool paintedOnce_ = false;
+    // Painting straight onto the window through the server's shared memory (X11 with MIT-SHM).
+    bool native_ = false;
+    std::unique_ptr<X11ShmSurface> surface_;
 };
 
 } // namespace vandrel

@@ -1,0 +1,58 @@
+#include "platform/x11/x11_shm_segment.h"
+
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+#include <cstdlib>
+
+namespace vandrel {
+
+ShmSegment::~ShmSegment()
+{
+    if (id && connection->isUsable()) {
+        xcb_shm_detach(connection->connection(), id);
+        xcb_flush(connection->connection());
+    }
+    if (address)
+        shmdt(address);
+}
+
+std::unique_ptr<ShmSegment> ShmSegment::create(const std::shared_ptr<X11Connection>& connection, std::size_t size)
+{
+    const int shmId = shmget(IPC_PRIVATE, size, IPC_CREAT | 0600);
+    if (shmId < 0)
+        return nullptr;
+    void* address = shmat(shmId, nullptr, 0);
+    if (address == reinterpret_cast<void*>(-1)) {
+        shmctl(shmId, IPC_RMID, nullptr);
+        return nullptr;
+    }
+    auto segment = std::make_unique<ShmSegment>();
+    segment->connection = connection;
+    segment->address = address;
+    segment->size = size;
+    xcb_connection_t* c = connection->connection();
+    const xcb_shm_seg_t id = xcb_generate_id(c);
+    xcb_generic_error_t* error = xcb_request_check(c, xcb_shm_attach_checked(c, id, static_cast<uint32_t>(shmId), 0));
+    shmctl(shmId, IPC_RMID, nullptr);
+    if (error) {
+        std::free(error);
+        return nullptr;
+    }
+    segment->id = id;
+    return segment;
+}
+
+bool ShmSegment::offeredBy(X11Connection& connection)
+{
+    xcb_connection_t* c = connection.connection();
+    const xcb_query_extension_reply_t* shm = xcb_get_extension_data(c, &xcb_shm_id);
+    if (!shm || !shm->present)
+        return false;
+    auto* version = xcb_shm_query_version_reply(c, xcb_shm_query_version(c), nullptr);
+    const bool offered = version != nullptr;
+    std::free(version);
+    return offered;
+}
+
+} // namespace vandrel
