@@ -1,5 +1,5 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1306 functions). Built with -ffunction-sections, each function is a
+   scripts/start-order; 1309 functions). Built with -ffunction-sections, each function is a
    section of its own; a name that matches nothing is ignored. */
 SECTIONS
 {
@@ -87,6 +87,8 @@ SECTIONS
       .text._ZN7vandrel10QtTrayIcon7setIconERK7QString
       .text._ZN7vandrel10QtTrayIconC1Ev
       .text._ZN7vandrel10QtTrayIconC2Ev
+      .text._ZN7vandrel10ShmSegment6createERKSt10shared_ptrINS_13X11ConnectionEEm
+      .text._ZN7vandrel10ShmSegment9offeredByERNS_13X11ConnectionE
       .text._ZN7vandrel10SviperPageINS_21EditorScreenPresenterEE11moduleInputEv
       .text._ZN7vandrel10ThemeScope5applyERKNS_8AppThemeE
       .text._ZN7vandrel10ThemeScopeC1ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
@@ -1305,6 +1307,7 @@ SECTIONS
       .text._ZZN7vandrel9AppWindow3runERNS_6EngineENS_10AppStartupEENKUlvE_clEv
       .text._ZZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC4ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tEENKUlRKSH_E_clESL_.constprop.0
       .text._ZZNK5QCoro4TaskI7QStringEawEvEN11TaskAwaiter12await_resumeEv
+      .text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN7vandrel12_GLOBAL__N_119configureSqliteOnceEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv
       .text._ZeqRK7QStringS1_
       .text._ZltRK7QStringS1_
       .text.__cpu_indicator_init
@@ -1392,6 +1395,8 @@ SECTIONS
       .text.unlikely._ZN7vandrel10QtTrayIcon7setIconERK7QString
       .text.unlikely._ZN7vandrel10QtTrayIconC1Ev
       .text.unlikely._ZN7vandrel10QtTrayIconC2Ev
+      .text.unlikely._ZN7vandrel10ShmSegment6createERKSt10shared_ptrINS_13X11ConnectionEEm
+      .text.unlikely._ZN7vandrel10ShmSegment9offeredByERNS_13X11ConnectionE
       .text.unlikely._ZN7vandrel10SviperPageINS_21EditorScreenPresenterEE11moduleInputEv
       .text.unlikely._ZN7vandrel10ThemeScope5applyERKNS_8AppThemeE
       .text.unlikely._ZN7vandrel10ThemeScopeC1ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
@@ -2610,6 +2615,7 @@ SECTIONS
       .text.unlikely._ZZN7vandrel9AppWindow3runERNS_6EngineENS_10AppStartupEENKUlvE_clEv
       .text.unlikely._ZZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC4ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tEENKUlRKSH_E_clESL_.constprop.0
       .text.unlikely._ZZNK5QCoro4TaskI7QStringEawEvEN11TaskAwaiter12await_resumeEv
+      .text.unlikely._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN7vandrel12_GLOBAL__N_119configureSqliteOnceEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv
       .text.unlikely._ZeqRK7QStringS1_
       .text.unlikely._ZltRK7QStringS1_
       .text.unlikely.__cpu_indicator_init
