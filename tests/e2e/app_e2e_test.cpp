@@ -1,6 +1,7 @@
 // The real program (host and application library) under a private X server with a notification
 // area, as a user starts it.
 #include "program_home.h"
+#include "real_program.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
@@ -33,13 +34,6 @@ bool hasMapped(const QProcess& process, const char* name)
     return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(name);
 }
 
-XvfbServer::Options withTray()
-{
-    XvfbServer::Options options;
-    options.tray = true;
-    return options;
-}
-
 class AppEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -56,9 +50,7 @@ protected:
 
     QProcess* start()
     {
-        QProcessEnvironment env = programEnvironment(x, home.path());
-        env.remove("VANDREL_APP_LIBRARY");
-        processes.push_back(startProgram(VANDREL_PROGRAM, env));
+        processes.push_back(startRealProgram(VANDREL_PROGRAM, x, home.path(), false));
         EXPECT_EQ(processes.back()->state(), QProcess::Running);
         return processes.back().get();
     }
@@ -78,7 +70,7 @@ protected:
 
     bool trayIconShown() const { return !trayIconWindow(x).isEmpty(); }
 
-    XvfbServer x{withTray()};
+    XvfbServer x{screenWithTray()};
     QTemporaryDir home;
     std::vector<std::unique_ptr<QProcess>> processes;
 };

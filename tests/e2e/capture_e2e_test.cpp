@@ -3,6 +3,7 @@
 // the history rows and the colour history, and the main window back; the new record's tile in the
 // history list dragged into another program's window.
 #include "program_home.h"
+#include "real_program.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
@@ -65,11 +66,8 @@ protected:
 
     void start()
     {
-        QProcessEnvironment env = programEnvironment(x, home.path());
-        env.remove("VANDREL_APP_LIBRARY");
-        env.insert("VANDREL_LOG", "1");
         stderrText.clear();
-        program = startProgram(VANDREL_PROGRAM, env);
+        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
         ASSERT_EQ(program->state(), QProcess::Running);
         // The start event is the last step of the start.
         ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
@@ -187,12 +185,7 @@ protected:
         return count;
     }
 
-    QString log()
-    {
-        if (program)
-            stderrText += QString::fromUtf8(program->readAllStandardError());
-        return stderrText;
-    }
+    QString log() { return gatherLog(program.get(), stderrText); }
 
     XvfbServer x;
     QTemporaryDir home;

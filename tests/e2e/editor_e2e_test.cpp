@@ -4,6 +4,7 @@
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
 // the program's exit stores the last changes.
 #include "program_home.h"
+#include "real_program.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
@@ -54,13 +55,6 @@ bool printIsHeld(const QString& display)
     return !grabPrint(connectTo(display).get(), 0);
 }
 
-XvfbServer::Options screenWithTray()
-{
-    XvfbServer::Options options;
-    options.tray = true;
-    return options;
-}
-
 class EditorEndToEnd : public ::testing::Test {
 protected:
     void SetUp() override
@@ -81,20 +75,12 @@ protected:
 
     void start()
     {
-        QProcessEnvironment env = programEnvironment(x, home.path());
-        env.remove("VANDREL_APP_LIBRARY");
-        env.insert("VANDREL_LOG", "1");
-        program = startProgram(VANDREL_PROGRAM, env);
+        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
         ASSERT_EQ(program->state(), QProcess::Running);
         ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
     }
 
-    QString log()
-    {
-        if (program)
-            stderrText += QString::fromUtf8(program->readAllStandardError());
-        return stderrText;
-    }
+    QString log() { return gatherLog(program.get(), stderrText); }
     // The errors the program logged about the editor's drawing or the database (the update check
     // has no network here and fails on its own).
     QStringList errorLines()

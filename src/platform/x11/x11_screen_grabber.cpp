@@ -7,9 +7,7 @@
 
 #include <xcb/shm.h>
 
-#include <sys/ipc.h>
 #include <sys/mman.h>
-#include <sys/shm.h>
 
 #include <algorithm>
 #include <cstdlib>

@@ -1,0 +1,43 @@
+#pragma once
+
+// The program itself on the test server, with a home of its own.
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+#include <memory>
+
+namespace vandrel::test {
+
+// Starts the program (its own application library, not the tests' stand-in); with `logging` it
+// writes its log to standard error.
+inline std::unique_ptr<QProcess> startRealProgram(const QString& program, const XvfbServer& x, const QString& home,
+                                                  bool logging)
+{
+    QProcessEnvironment env = programEnvironment(x, home);
+    env.remove("VANDREL_APP_LIBRARY");
+    if (logging)
+        env.insert("VANDREL_LOG", "1");
+    return startProgram(program, env);
+}
+
+// What the program has logged: `text` gathers its standard error across reads.
+inline const QString& gatherLog(QProcess* program, QString& text)
+{
+    if (program)
+        text += QString::fromUtf8(program->readAllStandardError());
+    return text;
+}
+
+// A screen with a notification area.
+inline XvfbServer::Options screenWithTray()
+{
+    XvfbServer::Options options;
+    options.tray = true;
+    return options;
+}
+
+} // namespace vandrel::test
