@@ -66,14 +66,22 @@ Except::Except(Expected, std::optional<std::string> code, std::optional<std::str
     logCreation();
 }
 
+Except::Except(Routine, std::optional<std::string> code, std::optional<std::string> message)
+    : code_(std::move(code)), message_(std::move(message)), expected_(true)
+{
+    logCreation(true);
+}
+
 Except Except::expected(std::string code, std::string message)
 {
     return Except(Expected{}, std::move(code), std::move(message));
 }
 
-void Except::logCreation() const
+void Except::logCreation(bool routine) const
 {
-    if (expected_)
+    if (routine)
+        Logger::global().log(LogLevel::debug, toString());
+    else if (expected_)
         Logger::w(toString());
     else
         Logger::e(toString());

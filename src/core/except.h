@@ -9,8 +9,9 @@
 namespace vandrel {
 
 // The application's error. Creating one logs it: at error level, or at warning level for an
-// expected failure (a missing file or folder). Failure classes derive from it and carry their class
-// name as their code.
+// expected failure (a missing file or folder). An outcome the program brings about itself (a call to
+// a window it has just closed) is expected and logged at debug level only. Failure classes derive
+// from it and carry their class name as their code.
 class Except : public std::exception {
 public:
     Except(std::optional<std::string> code, std::optional<std::string> debug, std::exception_ptr source,
@@ -43,10 +44,12 @@ public:
 
 protected:
     struct Expected {};
+    struct Routine {};
     Except(Expected, std::optional<std::string> code, std::optional<std::string> message);
+    Except(Routine, std::optional<std::string> code, std::optional<std::string> message);
 
 private:
-    void logCreation() const;
+    void logCreation(bool routine = false) const;
 
     std::optional<std::string> code_;
     std::optional<std::string> message_;
@@ -71,6 +74,10 @@ public:
 
 protected:
     AppExcept(Expected tag, std::optional<std::string> code, std::optional<std::string> message)
+        : Except(tag, std::move(code), std::move(message))
+    {
+    }
+    AppExcept(Routine tag, std::optional<std::string> code, std::optional<std::string> message)
         : Except(tag, std::move(code), std::move(message))
     {
     }

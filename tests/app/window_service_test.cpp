@@ -181,6 +181,7 @@ TEST_F(WindowServiceTest, CloseEndsACaptureWindowOnce)
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "setPreventClose"), 1);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "close"), byItself ? 2 : 1);
         EXPECT_EQ(log.find("failed"), std::string::npos) << log;
+        EXPECT_TRUE(errorLines(log).empty()) << log;
     }
 }
 

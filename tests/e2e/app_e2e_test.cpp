@@ -2,6 +2,7 @@
 // area, as a user starts it.
 #include "program_home.h"
 #include "real_program.h"
+#include "support/logged_by.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
@@ -48,9 +49,9 @@ protected:
             endProcess(*process);
     }
 
-    QProcess* start()
+    QProcess* start(bool logging = false)
     {
-        processes.push_back(startRealProgram(VANDREL_PROGRAM, x, home.path(), false));
+        processes.push_back(startRealProgram(VANDREL_PROGRAM, x, home.path(), logging));
         EXPECT_EQ(processes.back()->state(), QProcess::Running);
         return processes.back().get();
     }
@@ -140,11 +141,15 @@ TEST_F(AppEndToEnd, APrintKeyHeldByAnotherProgramFallsBackToControlPrint)
 {
     XConnection other = connectTo(x.display());
     ASSERT_TRUE(grabPrint(other.get(), 0));
-    QProcess* vandrel = start();
+    QProcess* vandrel = start(true);
     ASSERT_TRUE(waitForStart(vandrel));
     EXPECT_EQ(setting("hotKeys"), R"([{"key":458822,"modifiers":["control"],"operation":"screenshot"}])");
     XConnection third = connectTo(x.display());
     EXPECT_FALSE(grabPrint(third.get(), XCB_MOD_MASK_CONTROL)) << "Control+Print is held by the program";
+    // The taken key is an ordinary answer of the desktop, not an error.
+    QString log;
+    ASSERT_TRUE(waitFor([&] { return gatherLog(vandrel, log).contains("AppOpen"); })) << log.toStdString();
+    EXPECT_TRUE(errorLines(log.toStdString()).empty()) << log.toStdString();
 }
 
 TEST_F(AppEndToEnd, TheStartEventGoesToTheConfiguredEndpointOnly)

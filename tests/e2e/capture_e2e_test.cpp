@@ -4,6 +4,7 @@
 // history list dragged into another program's window.
 #include "program_home.h"
 #include "real_program.h"
+#include "support/logged_by.h"
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
@@ -201,8 +202,8 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2100", "180", "mousemove", "2200", "250", "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
 
-    // Within 5 s: the file, its row, the main window.
-    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    // The file, its row, the main window.
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); })) << log().toStdString();
     const QStringList files = pngFiles(folder);
     ASSERT_EQ(files.size(), 1) << files.join(", ").toStdString();
     EXPECT_TRUE(QRegularExpression("^[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-[0-9a-f]{12}\\.png$")
@@ -221,10 +222,12 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     openCapture();
     pointer({"mousemove", "300", "300", "mousedown", "1", "mousemove", "400", "380", "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; }, scaledMs(5000))) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; })) << log().toStdString();
     const QImage second = QImage(rows()[1].filePath).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(second, patternImage(2 * kMonitorWidth, kHeight).copy(300, 300, 100, 80));
     expectMainWindowBack();
+    // Two whole capture cycles, each ending with its window's close: nothing of it is an error.
+    EXPECT_TRUE(errorLines(log().toStdString()).empty()) << log().toStdString();
 }
 
 TEST_F(CaptureEndToEnd, AClickThenEscapeSavesNothingAndKeepsTheColour)
@@ -270,7 +273,7 @@ TEST_F(CaptureEndToEnd, AFolderThatCannotBeWrittenKeepsTheRegionAndSaysSo)
     openCapture();
     pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2200", "250", "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); })) << log().toStdString();
     const Row kept = rows().front();
     EXPECT_NE(QFileInfo(kept.filePath).absolutePath(), folder.path());
     EXPECT_EQ(QImage(kept.filePath).convertToFormat(QImage::Format_RGB32),
@@ -315,7 +318,7 @@ TEST_F(CaptureEndToEnd, AHistoryTileDraggedIntoAnotherProgramHandsOverTheFile)
     pointer({"mousemove", "600", "300", "mousedown", "1", "mousemove", "700", "400", "mousemove", "840", "460",
              "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; }, scaledMs(5000))) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 1; })) << log().toStdString();
     expectMainWindowBack();
     const QString file = rows().front().filePath;
 
@@ -384,7 +387,7 @@ TEST_F(CaptureUnderAWindowManager, TheOverlayCoversBothMonitorsAndTheRegionIsWhe
     EXPECT_TRUE(overridesRedirect(x.run("xdotool", {"getwindowfocus"}))) << "the window manager is kept out";
     pointer({"mousemove", "2000", "100", "mousedown", "1", "mousemove", "2100", "180", "mousemove", "2200", "250", "mouseup", "1"});
     x.run("xdotool", {"key", "Return"});
-    ASSERT_TRUE(waitFor([&] { return !rows().empty(); }, scaledMs(5000))) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !rows().empty(); })) << log().toStdString();
     const QImage saved = QImage(rows().front().filePath).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(saved, patternImage(2 * kMonitorWidth, kHeight).copy(2000, 100, 200, 150));
     expectMainWindowBack();

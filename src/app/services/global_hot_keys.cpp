@@ -6,15 +6,6 @@
 
 namespace vandrel {
 
-namespace {
-
-class HotKeyUnsupportedExcept : public AppExcept {
-public:
-    explicit HotKeyUnsupportedExcept(std::string message) : AppExcept("HotKeyUnsupportedExcept", std::move(message)) {}
-};
-
-} // namespace
-
 X11GlobalHotKeys::X11GlobalHotKeys(std::shared_ptr<X11Connection> connection)
     : grabber_(std::make_unique<X11KeyGrabber>(std::move(connection)))
 {
@@ -22,11 +13,11 @@ X11GlobalHotKeys::X11GlobalHotKeys(std::shared_ptr<X11Connection> connection)
 
 X11GlobalHotKeys::~X11GlobalHotKeys() = default;
 
-int X11GlobalHotKeys::create(const HotKeyDefinition& definition, std::function<void()> onPress)
+std::optional<int> X11GlobalHotKeys::create(const HotKeyDefinition& definition, std::function<void()> onPress)
 {
     const auto keysym = keysymForHidUsage(static_cast<uint32_t>(definition.key.usbHidUsage));
     if (!keysym)
-        throw HotKeyUnsupportedExcept("The key cannot be grabbed on X11");
+        return std::nullopt; // no X11 key stands for it
     uint16_t modifiers = 0;
     if (definition.alt)
         modifiers |= X11KeyGrabber::alt;
@@ -36,17 +27,19 @@ int X11GlobalHotKeys::create(const HotKeyDefinition& definition, std::function<v
         modifiers |= X11KeyGrabber::control;
     if (definition.meta)
         modifiers |= X11KeyGrabber::meta;
-    return withAppErrors([&] { return grabber_->grab(*keysym, modifiers, std::move(onPress)); });
+    return withAppErrors([&]() -> std::optional<int> {
+        try {
+            return grabber_->grab(*keysym, modifiers, std::move(onPress));
+        } catch (const X11KeyInUseError&) {
+        } catch (const X11KeyNotMappedError&) {
+        }
+        return std::nullopt;
+    });
 }
 
 void X11GlobalHotKeys::release(int handle)
 {
     withAppErrors([&] { grabber_->release(handle); });
-}
-
-int UnavailableGlobalHotKeys::create(const HotKeyDefinition&, std::function<void()>)
-{
-    throw HotKeyUnsupportedExcept("Global hot keys need an X11 session");
 }
 
 std::shared_ptr<IGlobalHotKeys> makeGlobalHotKeys()

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vandrel {
 
@@ -23,9 +24,11 @@ struct HotKeyDefinition {
 class IGlobalHotKeys {
 public:
     virtual ~IGlobalHotKeys() = default;
-    // Registers the combination; onPress runs on the UI thread at each press. Answers a handle.
-    // Throws when the system refuses it (another program holds it, or the key cannot be grabbed).
-    virtual int create(const HotKeyDefinition& definition, std::function<void()> onPress) = 0;
+    // Registers the combination; onPress runs on the UI thread at each press. Answers a handle, or
+    // none when the desktop refuses the combination (another program holds it, the keyboard has no
+    // such key, or there are no global keys here): a refusal is an ordinary answer, not a failure.
+    // Throws only when the desktop itself fails.
+    virtual std::optional<int> create(const HotKeyDefinition& definition, std::function<void()> onPress) = 0;
     virtual void release(int handle) = 0;
 };
 
@@ -35,7 +38,7 @@ public:
     explicit X11GlobalHotKeys(std::shared_ptr<X11Connection> connection);
     ~X11GlobalHotKeys() override;
 
-    int create(const HotKeyDefinition& definition, std::function<void()> onPress) override;
+    std::optional<int> create(const HotKeyDefinition& definition, std::function<void()> onPress) override;
     void release(int handle) override;
 
 private:
@@ -45,7 +48,7 @@ private:
 // Where there is no X server (another platform of Qt): every registration is refused.
 class UnavailableGlobalHotKeys : public IGlobalHotKeys {
 public:
-    int create(const HotKeyDefinition&, std::function<void()>) override;
+    std::optional<int> create(const HotKeyDefinition&, std::function<void()>) override { return std::nullopt; }
     void release(int) override {}
 };
 

@@ -45,15 +45,18 @@ QCoro::Task<bool> HotKeyService::setHotKey(AppHotKeyItem item)
     const AppHotKeyOperation operation = item.operation;
     const std::weak_ptr<const void> alive = lifeToken();
     ObservableValue<AppHotKeyOperation>* stream = &stream_;
-    int handle = 0;
+    std::optional<int> created;
     try {
-        handle = hotKeys_->create(definitionOf(item), [alive, stream, operation] {
+        created = hotKeys_->create(definitionOf(item), [alive, stream, operation] {
             if (!alive.expired())
                 stream->addValue(operation);
         });
     } catch (...) {
-        co_return false;
+        co_return false; // the desktop failed: its error has been logged where it was made
     }
+    if (!created)
+        co_return false;
+    const int handle = *created;
     auto existing = std::find_if(registered_.begin(), registered_.end(),
                                  [operation](const auto& entry) { return entry.first == operation; });
     if (existing == registered_.end()) {

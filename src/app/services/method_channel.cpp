@@ -36,7 +36,7 @@ struct ReplyGuard {
     {
         if (!completer->isCompleted())
             completer->complete(
-                Result<JsonValue>::error(ChannelExcept("channelClosed", "no reply on " + channel + ": the window closed")));
+                Result<JsonValue>::error(ChannelExcept::closed(channel)));
     }
     std::string channel;
     std::shared_ptr<ResultCompleter<JsonValue>> completer = std::make_shared<ResultCompleter<JsonValue>>();
@@ -47,6 +47,16 @@ struct ReplyGuard {
 ChannelExcept::ChannelExcept(std::string channelCode, std::string message)
     : AppExcept("ChannelExcept", std::move(message)), channelCode_(std::move(channelCode))
 {
+}
+
+ChannelExcept::ChannelExcept(Routine tag, std::string channelCode, std::string message)
+    : AppExcept(tag, "ChannelExcept", std::move(message)), channelCode_(std::move(channelCode))
+{
+}
+
+ChannelExcept ChannelExcept::closed(const std::string& channel)
+{
+    return ChannelExcept(Routine{}, "channelClosed", "no reply on " + channel + ": the window closed");
 }
 
 MethodChannel::MethodChannel(EngineMessenger& messenger, std::string name)

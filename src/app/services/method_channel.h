@@ -19,10 +19,16 @@ namespace vandrel {
 class ChannelExcept : public AppExcept {
 public:
     ChannelExcept(std::string channelCode, std::string message);
-    // The other side's error code ("notImplemented", "missingHandler", …).
+    // A call that no reply will answer because the window on the other side has closed: an expected
+    // outcome of closing a window (the capture window closes itself after its last message), logged at
+    // debug level only.
+    static ChannelExcept closed(const std::string& channel);
+    // The other side's error code ("notImplemented", "missingHandler", …; "channelClosed" for closed).
     const std::string& channelCode() const { return channelCode_; }
 
 private:
+    ChannelExcept(Routine tag, std::string channelCode, std::string message);
+
     std::string channelCode_;
 };
 

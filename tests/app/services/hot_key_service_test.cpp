@@ -15,12 +15,14 @@ namespace {
 // A desktop where another program holds some combinations; it counts live registrations.
 class FakeGlobalHotKeys : public IGlobalHotKeys {
 public:
-    int create(const HotKeyDefinition& definition, std::function<void()> onPress) override
+    std::optional<int> create(const HotKeyDefinition& definition, std::function<void()> onPress) override
     {
         created.push_back(definition);
+        if (broken)
+            throw std::runtime_error("the desktop failed");
         for (const HotKeyDefinition& taken : heldElsewhere) {
             if (taken == definition)
-                throw std::runtime_error("held by another program");
+                return std::nullopt;
         }
         const int handle = next++;
         live.emplace(handle, std::make_pair(definition, std::move(onPress)));
@@ -47,6 +49,7 @@ public:
     std::vector<int> released;
     std::map<int, std::pair<HotKeyDefinition, std::function<void()>>> live;
     int failRelease = 0;
+    bool broken = false;
     int next = 1;
 };
 
@@ -97,12 +100,16 @@ TEST_F(HotKeyServiceTest, PressesReachTheStream)
     EXPECT_EQ(pressed, (std::vector<AppHotKeyOperation>{AppHotKeyOperation::screenshot, AppHotKeyOperation::screenshot}));
 }
 
-TEST_F(HotKeyServiceTest, RefusedCombinationAnswersFalseAndChangesNothing)
+TEST_F(HotKeyServiceTest, RefusedOrFailedCombinationAnswersFalseAndChangesNothing)
 {
     desktop->heldElsewhere = {{keys::printScreen}};
     EXPECT_FALSE(set(item(keys::printScreen, std::nullopt)));
     EXPECT_FALSE(service.isRegistered(AppHotKeyOperation::screenshot));
     EXPECT_TRUE(desktop->live.empty());
+
+    desktop->broken = true;
+    EXPECT_FALSE(set(item(kR, std::nullopt)));
+    EXPECT_FALSE(service.isRegistered(AppHotKeyOperation::screenshot));
 }
 
 TEST_F(HotKeyServiceTest, SecondCombinationReplacesAndReleasesTheFirst)

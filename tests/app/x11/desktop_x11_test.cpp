@@ -4,6 +4,7 @@
 #include "platform/microtask_queue.h"
 #include "screen_capture/screen_capture_x11.h"
 #include "support/await_task.h"
+#include "support/logged_by.h"
 #include "support/test_support.h"
 #include "x11_test_support.h"
 
@@ -95,10 +96,14 @@ TEST(DesktopX11, KeyHeldByAnotherClientAnswersFalse)
     test::grabKeyAsAnotherClient(*other, XK_Print, XCB_MOD_MASK_CONTROL);
 
     HotKeyService service(makeGlobalHotKeys());
-    EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::control}))));
-    EXPECT_FALSE(service.isRegistered(AppHotKeyOperation::screenshot));
-    // Fn never reaches X: refused as well.
-    EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::fn))));
+    // A refusal is an answer, not a failure: nothing is logged for it.
+    const std::string logged = test::loggedBy([&] {
+        EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::control}))));
+        EXPECT_FALSE(service.isRegistered(AppHotKeyOperation::screenshot));
+        // Fn never reaches X: refused as well.
+        EXPECT_FALSE(test::awaitTask(service.setHotKey(hotKey(keys::fn))));
+    });
+    EXPECT_EQ(logged, "");
     // A free combination still works.
     EXPECT_TRUE(test::awaitTask(service.setHotKey(hotKey(keys::printScreen, {AppHotKeyModifier::alt}))));
 }
