@@ -157,10 +157,10 @@ BENCHMARK(BM_EditorOpenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()
 class OpenBenchInteractor : public EditorScreenInteractor {
 public:
     using EditorScreenInteractor::EditorScreenInteractor;
-    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
+    ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
     {
         item->setData(std::move(data));
-        return ThreadReply<void>::completed(Unit{});
+        return ThreadReply<bool>::completed(true);
     }
 };
 

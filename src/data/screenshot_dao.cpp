@@ -179,9 +179,9 @@ ThreadReply<std::vector<std::int64_t>> ScreenshotDAO::addScreenshots(std::vector
     });
 }
 
-ThreadReply<void> ScreenshotDAO::updateScreenshot(ScreenshotTableItem row)
+ThreadReply<bool> ScreenshotDAO::updateScreenshot(ScreenshotTableItem row)
 {
-    return database_->run<void>([row = std::move(row)](SQLite::Database& db) {
+    return database_->run<bool>([row = std::move(row)](SQLite::Database& db) {
         SQLite::Statement update(db, R"(UPDATE "screenshot_table" SET "parent_id" = ?, "created_at" = ?, "file_path" = ?, )"
                                      R"("data" = ?, "thumbnail" = ?, "width" = ?, "height" = ? WHERE "id" = ?)");
         bindValue(update, 1, row.parentId);
@@ -192,7 +192,7 @@ ThreadReply<void> ScreenshotDAO::updateScreenshot(ScreenshotTableItem row)
         bindValue(update, 6, row.width);
         bindValue(update, 7, row.height);
         update.bind(8, row.id);
-        update.exec();
+        return update.exec() > 0;
     });
 }
 

@@ -28,7 +28,8 @@ public:
     // A row without its creation time or file path fails the call before any statement runs.
     ThreadReply<std::vector<std::int64_t>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);
     // Writes every column but the id into the row with the item's id.
-    ThreadReply<void> updateScreenshot(ScreenshotTableItem row);
+    // Answers whether a row was changed: none is when the row has been deleted meanwhile.
+    ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
     // Deletes the rows with these ids in one transaction.
     ThreadReply<void> deleteScreenshots(std::vector<std::int64_t> ids);
 

@@ -35,7 +35,7 @@ QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots
     co_return items;
 }
 
-ThreadReply<void> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row)
+ThreadReply<bool> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row)
 {
     screenshotList.updateAll({toScreenshotItem(row)});
     return dao_->updateScreenshot(std::move(row));

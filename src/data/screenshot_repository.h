@@ -28,8 +28,9 @@ public:
     // Inserts the rows in one batch, reads them back by the ids they got, appends them in one
     // change and makes the last one `lastScreenshotObs`. A failed batch changes nothing.
     QCoro::Task<std::vector<ScreenshotItemPtr>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);
-    // Every list item of the row's file path takes its values; then the row is written by id.
-    ThreadReply<void> updateScreenshot(ScreenshotTableItem row);
+    // Every list item of the row's file path takes its values; then the row is written by id. Answers
+    // whether the database had that row.
+    ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
     // Removes the items from the list, then their rows by id.
     ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
     // The first item of exactly this path.

@@ -82,7 +82,7 @@ TEST_F(ScreenshotDAOTest, UpdateWritesEveryColumnOfTheRowWithThatId)
     const auto ids = await(dao.addScreenshots({companion("/a.png"), companion("/b.png")}));
     auto rows = await(dao.getScreenshots());
     ScreenshotTableItem changed = rows[1].copyWith(std::string("{\"pages\":[]}"), QString("/p.jpg"), 10, 20);
-    await(dao.updateScreenshot(changed));
+    EXPECT_TRUE(await(dao.updateScreenshot(changed)));
     rows = await(dao.getScreenshots());
     EXPECT_EQ(rows[1], changed);
     EXPECT_EQ(rows[0].data, std::nullopt) << "other rows stay";
@@ -92,7 +92,11 @@ TEST_F(ScreenshotDAOTest, UpdateWritesEveryColumnOfTheRowWithThatId)
     EXPECT_EQ(rows[1].data, std::nullopt);
     EXPECT_EQ(rows[1].thumbnail, std::nullopt);
     EXPECT_EQ(rows[1].width, 10);
-    (void)ids;
+
+    // A deleted row takes nothing, and says so.
+    await(dao.deleteScreenshots({ids[1]}));
+    EXPECT_FALSE(await(dao.updateScreenshot(changed)));
+    EXPECT_EQ(await(dao.getScreenshots()).size(), 1u);
 }
 
 TEST_F(ScreenshotDAOTest, LongListsAreBoundInChunks)

@@ -35,7 +35,7 @@ void MakePreviewScreenshotsAction::requestFrom(std::shared_ptr<const std::vector
         if (std::find(pendingPaths_.begin(), pendingPaths_.end(), path) != pendingPaths_.end())
             continue;
         pendingPaths_.push_back(path);
-        ThreadReply<void> cleared;
+        ThreadReply<bool> cleared;
         try {
             cleared = screenshotRepository_()->updateScreenshot(
                 ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
@@ -44,7 +44,7 @@ void MakePreviewScreenshotsAction::requestFrom(std::shared_ptr<const std::vector
             return;
         }
         std::weak_ptr<const void> alive = lifeToken();
-        cleared.onDone([this, alive, items, index, path](const ThreadReply<void>& done) {
+        cleared.onDone([this, alive, items, index, path](const ThreadReply<bool>& done) {
             if (alive.expired())
                 return;
             if (done.isFailed())

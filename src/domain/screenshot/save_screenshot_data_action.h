@@ -6,13 +6,14 @@
 namespace vandrel {
 
 // Stores the editor's document of a screenshot: every library item of its file takes it at once,
-// then the row is written.
-class SaveScreenshotDataAction : public ScreenshotRowAction<SaveScreenshotDataActionParams> {
+// then the row is written. Answers whether the row was there to take it (a record deleted while it
+// was open in the editor has none).
+class SaveScreenshotDataAction : public ScreenshotRowAction<SaveScreenshotDataActionParams, ThreadReply<bool>> {
 public:
     using ScreenshotRowAction::ScreenshotRowAction;
 
 protected:
-    ThreadReply<void> execute(SaveScreenshotDataActionParams params) override
+    ThreadReply<bool> execute(SaveScreenshotDataActionParams params) override
     {
         return repository_->updateScreenshot(
             ScreenshotRepository::toScreenshotTableItem(*params.screenshot).copyWith(std::move(params.data)));

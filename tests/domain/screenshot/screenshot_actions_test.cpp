@@ -272,7 +272,7 @@ TEST_F(ScreenshotActionsTest, AStoredDocumentReachesEveryItemOfTheFile)
     await(screenshotDao->addScreenshots({row, row}));
     await(repository->load());
     const auto first = repository->screenshotList[0];
-    await(actions->saveScreenshotData()->call(SaveScreenshotDataActionParams{first, std::string(R"({"pages":[]})")}));
+    EXPECT_TRUE(await(actions->saveScreenshotData()->call(SaveScreenshotDataActionParams{first, std::string(R"({"pages":[]})")})));
     EXPECT_EQ(repository->screenshotList[1]->data(), std::string(R"({"pages":[]})"));
     const auto rows = await(screenshotDao->getScreenshots());
     EXPECT_EQ(rows[0].data, std::string(R"({"pages":[]})"));

@@ -35,7 +35,7 @@ ThreadReply<void> EditorScreenInteractor::setLayoutConfiguration(std::string tex
     return configuration_.actionProvider().app().setLayoutConfiguration()->call(std::move(text));
 }
 
-ThreadReply<void> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data)
+ThreadReply<bool> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data)
 {
     return configuration_.actionProvider().screenshot().saveScreenshotData()->call(
         SaveScreenshotDataActionParams{std::move(item), std::move(data)});

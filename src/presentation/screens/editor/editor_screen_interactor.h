@@ -31,8 +31,9 @@ public:
     // Stores the layout text in the settings.
     virtual ThreadReply<void> setLayoutConfiguration(std::string text) = 0;
     // Writes the document text into the record, in memory at once and then on the database thread,
-    // whose jobs run one at a time in the order they were sent; the reply tells how the write went.
-    virtual ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
+    // whose jobs run one at a time in the order they were sent; the reply tells how the write went
+    // and whether the record's row was still there to take it.
+    virtual ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
     // Asks where to save the PNG bytes and writes them there; false when the user cancelled.
     virtual QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) = 0;
     // Stores the blocks as a new file of the temporary folder; gives its path.
@@ -51,7 +52,7 @@ public:
     std::shared_ptr<ColorItem> selectedColorItem() override;
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
-    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
+    ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
     QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override;
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
     void focusWindow() override;

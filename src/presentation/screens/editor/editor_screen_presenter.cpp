@@ -117,7 +117,7 @@ void EditorScreenPresenter::saveScreenshotData()
         return;
     const std::int64_t id = item->id();
     std::weak_ptr<EditorScreenState> target = state;
-    interactor->saveScreenshotData(item, std::move(text)).onDone([target, id](const ThreadReply<void>& done) {
+    interactor->saveScreenshotData(item, std::move(text)).onDone([target, id](const ThreadReply<bool>& done) {
         const std::shared_ptr<EditorScreenState> live = target.lock();
         if (done.isFailed()) {
             const std::string reason = describeException(done.error());
@@ -126,7 +126,10 @@ void EditorScreenPresenter::saveScreenshotData()
                 live->saveError.setValue(QString::fromStdString(reason));
             return;
         }
-        editorLog().info("Saved the drawing of screenshot " + std::to_string(id));
+        if (done.value())
+            editorLog().info("Saved the drawing of screenshot " + std::to_string(id));
+        else
+            editorLog().info("The drawing of screenshot " + std::to_string(id) + " was not stored: its record is gone");
         if (live)
             live->saveError.setValue(std::nullopt);
     });

@@ -50,7 +50,7 @@ public:
     struct Save {
         ScreenshotItemPtr item;
         std::optional<std::string> data;
-        ThreadReply<void> reply;
+        ThreadReply<bool> reply;
     };
 
     IObservable<ScreenshotItemPtr>& lastScreenshotObs() override { return lastScreenshot; }
@@ -62,7 +62,7 @@ public:
         layouts.push_back(std::move(text));
         return ThreadReply<void>::completed(Unit{});
     }
-    ThreadReply<void> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
+    ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
     {
         saves.push_back(Save{std::move(item), std::move(data), {}});
         return saves.back().reply;

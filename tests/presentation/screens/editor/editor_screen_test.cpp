@@ -18,6 +18,7 @@
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/layers_panel.h"
 #include "presentation/screens/editor/panels/tool_options_panel.h"
+#include "support/logged_by.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/rectangle_tool_controller.h"
 #include "presentation/screens/screen_harness.h"
@@ -164,9 +165,27 @@ TEST_F(EditorScreenTest, AFailedSaveIsShownAndTheDrawingStaysUntilASaveSucceeds)
 
     presenter().onSaveTimer();
     ASSERT_EQ(fake->saves.size(), 2u);
-    fake->saves[1].reply.complete(Unit{});
+    fake->saves[1].reply.complete(true);
     settle();
     EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
+}
+
+TEST_F(EditorScreenTest, ASaveThatFoundNoRowIsNotReportedAsSaved)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    for (const bool rowThere : {true, false}) {
+        SCOPED_TRACE(rowThere ? "the record is there" : "the record was deleted meanwhile");
+        const std::string log = loggedBy([&] {
+            presenter().onSaveTimer();
+            fake->saves.back().reply.complete(rowThere);
+            settle();
+        });
+        EXPECT_EQ(log.find("Saved the drawing of screenshot 1") != std::string::npos, rowThere) << log;
+        EXPECT_EQ(log.find("was not stored") != std::string::npos, !rowThere) << log;
+        EXPECT_TRUE(errorLines(log).empty()) << log;
+        EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
+    }
 }
 
 TEST_F(EditorScreenTest, TheDrawingIsSavedEveryMinuteAndWhenTheScreenCloses)
