@@ -59,6 +59,19 @@ EngineProject buildEngineProject(const QString& programFolder, std::vector<std::
     return project;
 }
 
+std::optional<std::string> missingDisplayMessage(const std::function<QString(const char*)>& variable)
+{
+    const QString platform = variable("QT_QPA_PLATFORM");
+    if (!platform.isEmpty() && !platform.startsWith(QLatin1String("xcb")))
+        return std::nullopt;
+    if (!variable("DISPLAY").isEmpty())
+        return std::nullopt;
+    if (!variable("WAYLAND_DISPLAY").isEmpty())
+        return "vandrel: this Wayland session has no X server (DISPLAY is not set); Vandrel captures the screen "
+               "and answers its hot key through X11 only: start it in an X11 session or with XWayland.";
+    return "vandrel: no X11 display (DISPLAY is not set); Vandrel needs an X11 session.";
+}
+
 std::shared_ptr<EngineHostWindow> createSecondaryWindow(HostContext& context, int windowId,
                                                         std::vector<std::string> arguments)
 {
@@ -76,6 +89,12 @@ std::shared_ptr<EngineHostWindow> createSecondaryWindow(HostContext& context, in
 int runHost(int argc, char** argv)
 {
     std::vector<std::string> arguments = collectCommandLineArguments(argc, argv);
+    // Qt would end the process with its own lines about platform plug-ins; say what is missing instead.
+    if (const std::optional<std::string> missing =
+            missingDisplayMessage([](const char* name) { return qEnvironmentVariable(name); })) {
+        std::fprintf(stderr, "%s\n", missing->c_str());
+        return 2;
+    }
     UiApplication app(argc, argv);
     // Both name the user's folders of the program ($XDG_CONFIG_HOME/vandrel/vandrel.conf,
     // $XDG_DATA_HOME/vandrel/vandrel); without an organisation Qt's settings report every write as

@@ -7,7 +7,9 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -22,6 +24,12 @@ std::vector<std::string> collectCommandLineArguments(int argc, char** argv);
 // VANDREL_APP_LIBRARY; only an absolute path is taken from there.
 QString applicationLibraryPath(const QString& programFolder);
 EngineProject buildEngineProject(const QString& programFolder, std::vector<std::string> arguments);
+
+// Why the program cannot start on this desktop, in one line for the terminal, or none when it can.
+// Vandrel grabs the screen and its hot key through X11: without an X server (DISPLAY) it cannot
+// work, and a Wayland session without XWayland is named as such. `variable` reads the environment;
+// a platform other than X11 chosen in QT_QPA_PLATFORM (offscreen, in tests) needs no display.
+std::optional<std::string> missingDisplayMessage(const std::function<QString(const char*)>& variable);
 
 // What the windows of the program share.
 struct HostContext {
@@ -46,7 +54,7 @@ std::shared_ptr<EngineHostWindow> createSecondaryWindow(HostContext& context, in
                                                         std::vector<std::string> arguments);
 
 // The program: single instance, main window, event loop. Exit code 1 when another instance runs or
-// the main window cannot start.
+// the main window cannot start, 2 when there is no X11 display to start on.
 int runHost(int argc, char** argv);
 
 } // namespace vandrel

@@ -205,5 +205,27 @@ TEST_F(HostEndToEnd, ClosingTheMainWindowForGoodKeepsTheProgram)
     EXPECT_TRUE(stillRunning(program, 100));
 }
 
+TEST(HostWithoutX, AWaylandSessionWithoutAnXServerIsToldInOneLine)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : privateHomeVariables(home.path()))
+        env.insert(name, value);
+    env.remove("DISPLAY");
+    env.remove("QT_QPA_PLATFORM");
+    env.insert("WAYLAND_DISPLAY", "wayland-0");
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.start(VANDREL_PROGRAM, {});
+    ASSERT_TRUE(program.waitForFinished(scaledMs(kPatienceMs)));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no crash, no abort";
+    EXPECT_NE(program.exitCode(), 0);
+    const QStringList lines = QString::fromUtf8(program.readAllStandardError()).split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1) << lines.join('\n').toStdString();
+    EXPECT_TRUE(lines[0].contains("Wayland")) << lines[0].toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().isEmpty());
+}
+
 } // namespace
 } // namespace vandrel::test

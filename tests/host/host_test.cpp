@@ -124,6 +124,37 @@ TEST(HostArguments, ArgumentsAreUtf8OrEmpty)
     EXPECT_EQ(toUtf8Argument(nullptr), "");
 }
 
+TEST(HostArguments, ADesktopWithoutAnXServerIsNamedInOneLine)
+{
+    struct Case {
+        const char* display;
+        const char* wayland;
+        const char* platform;
+        const char* expected; // a part of the message, or nullptr for none
+    };
+    const Case cases[] = {
+        {":0", "", "", nullptr},
+        {":0", "wayland-0", "", nullptr}, // XWayland
+        {"", "wayland-0", "", "Wayland session has no X server"},
+        {"", "wayland-0", "xcb", "Wayland session has no X server"},
+        {"", "", "", "no X11 display"},
+        {"", "wayland-0", "offscreen", nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("DISPLAY=") + c.display + " WAYLAND_DISPLAY=" + c.wayland + " QT_QPA_PLATFORM=" + c.platform);
+        const std::optional<std::string> message = missingDisplayMessage([&](const char* name) {
+            const std::string n = name;
+            return QString::fromLatin1(n == "DISPLAY" ? c.display : n == "WAYLAND_DISPLAY" ? c.wayland
+                                                                  : n == "QT_QPA_PLATFORM" ? c.platform : "");
+        });
+        ASSERT_EQ(message.has_value(), c.expected != nullptr);
+        if (message) {
+            EXPECT_NE(message->find(c.expected), std::string::npos) << *message;
+            EXPECT_EQ(message->find('\n'), std::string::npos) << "one line";
+        }
+    }
+}
+
 TEST(HostArguments, LibraryIsFoundBesideTheProgramOnly)
 {
     qunsetenv("VANDREL_APP_LIBRARY");
