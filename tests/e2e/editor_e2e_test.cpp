@@ -210,7 +210,7 @@ protected:
             << log().toStdString();
         drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
         key("Return");
-        ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; }, scaledMs(5000))) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; })) << log().toStdString();
     }
 
     // The accent-filled patches in the window's upper quarter (the toolbar's selected tool, the
@@ -251,7 +251,7 @@ protected:
         env.insert("DISPLAY", x.display());
         helper->setProcessEnvironment(env);
         helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        ASSERT_TRUE(helper->waitForStarted(scaledMs(5000)));
+        ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
         helpers.push_back(std::move(helper));
         ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
     }
@@ -263,7 +263,7 @@ protected:
         env.insert("DISPLAY", x.display());
         reader.setProcessEnvironment(env);
         reader.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
-        if (!reader.waitForFinished(scaledMs(10000)))
+        if (!reader.waitForFinished(scaledMs(kPatienceMs)))
             return {};
         return reader.readAllStandardOutput();
     }

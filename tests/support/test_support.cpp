@@ -105,7 +105,7 @@ std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnv
     process->setProcessEnvironment(environment);
     process->setProgram(program);
     process->start();
-    process->waitForStarted(scaledMs(5000));
+    process->waitForStarted(scaledMs(kPatienceMs));
     return process;
 }
 

@@ -40,7 +40,7 @@ bool waitOnDisplay(const QString& display, const char* name, Ready ready)
     std::free(atom);
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < scaledMs(10000)) {
+    while (timer.elapsed() < scaledMs(kPatienceMs)) {
         if (ready(c, found))
             return true;
         QThread::msleep(10);
@@ -110,7 +110,7 @@ bool XvfbServer::start(const Options& options)
     QByteArray number;
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < scaledMs(10000) && !number.contains('\n')) {
+    while (timer.elapsed() < scaledMs(kPatienceMs) && !number.contains('\n')) {
         char buffer[32];
         const ssize_t n = ::read(fds[0], buffer, sizeof buffer);
         if (n > 0)

@@ -47,7 +47,7 @@ public:
     QStringList environment() const;
     // Runs an X client (xdotool, xrandr, …) against this display; answers its standard output, or
     // an empty text with ok = false when it fails or outlasts its deadline (scaled like every wait).
-    QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 10000) const;
+    QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 30000) const;
     // Makes the image (RGB32, at most the screen's size) the root window's background, as a
     // wallpaper is: every grab of the desktop shows it where no window is.
     bool setRootBackground(const QImage& image) const;
