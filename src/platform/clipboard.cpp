@@ -5,11 +5,16 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <map>
+#include <optional>
 
 namespace vandrel {
 
 namespace {
+
+const QString kText = QStringLiteral("text/plain");
+const QString kUtf8Text = QStringLiteral("text/plain;charset=utf-8");
 
 constexpr ClipFormat kFormats[] = {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri};
 
@@ -21,13 +26,13 @@ QByteArray uriListOf(const QStringList& files)
     return list;
 }
 
-QStringList localFilesOf(const QMimeData& data)
+// The links of the data's URI list, read once: on X11 each read of a value asks its owner again.
+LinkedFiles localFilesOf(const QMimeData& data)
 {
-    QStringList files;
-    for (const QUrl& url : data.urls())
-        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-            files.push_back(url.toLocalFile());
-    return files;
+    const QString type = mimeTypeOf(ClipFormat::fileUri);
+    if (!data.hasFormat(type))
+        return {};
+    return localFilesOfUriList(data.data(type), kMaxClipLinks);
 }
 
 // Offers every value under its MIME type and makes it on the first request. Qt asks for text as a
@@ -89,9 +94,10 @@ public:
             return false;
         switch (format) {
         case ClipFormat::plainText:
-            return data_->hasText();
+            // Text of its own only: Qt makes a text of every link of a list, however long.
+            return data_->hasFormat(kText) || data_->hasFormat(kUtf8Text);
         case ClipFormat::fileUri:
-            return !localFilesOf(*data_).isEmpty();
+            return !localFiles().files.isEmpty();
         default:
             return data_->hasFormat(mimeTypeOf(format));
         }
@@ -104,10 +110,12 @@ public:
         QByteArray bytes;
         switch (format) {
         case ClipFormat::plainText:
-            bytes = data_->text().toUtf8();
+            // Qt gives the bytes as UTF-8: no round through a string, which for a text of
+            // megabytes costs the UI thread a noticeable moment.
+            bytes = data_->data(data_->hasFormat(kUtf8Text) ? kUtf8Text : kText);
             break;
         case ClipFormat::fileUri:
-            bytes = uriListOf(localFiles());
+            bytes = uriListOf(localFiles().files);
             break;
         default:
             bytes = data_->data(mimeTypeOf(format));
@@ -118,39 +126,55 @@ public:
         return ClipRead::of(std::move(bytes));
     }
 
-    QStringList localFiles() const override { return data_ ? localFilesOf(*data_) : QStringList(); }
+    LinkedFiles localFiles() const override
+    {
+        if (!links_)
+            links_ = data_ ? localFilesOf(*data_) : LinkedFiles();
+        return *links_;
+    }
 
 private:
     const QMimeData* data_;
+    mutable std::optional<LinkedFiles> links_;
 };
 
 // Values copied out of a drop.
 class CopiedClipReader final : public IClipReader {
 public:
-    CopiedClipReader(std::map<ClipFormat, QByteArray> values, QStringList files)
+    CopiedClipReader(std::map<ClipFormat, QByteArray> values, LinkedFiles files)
         : values_(std::move(values)), files_(std::move(files))
     {
     }
 
     bool canProvide(ClipFormat format) const override
     {
-        return format == ClipFormat::fileUri ? !files_.isEmpty() : values_.count(format) > 0;
+        return format == ClipFormat::fileUri ? !files_.files.isEmpty() : values_.count(format) > 0;
     }
     ClipRead read(ClipFormat format) const override
     {
-        if (format == ClipFormat::fileUri && !files_.isEmpty())
-            return ClipRead::of(uriListOf(files_));
+        if (format == ClipFormat::fileUri && !files_.files.isEmpty())
+            return ClipRead::of(uriListOf(files_.files));
         const auto found = values_.find(format);
         if (found == values_.end())
             return ClipRead::failed(QStringLiteral("%1 is not offered").arg(mimeTypeOf(format)));
         return ClipRead::of(found->second);
     }
-    QStringList localFiles() const override { return files_; }
+    LinkedFiles localFiles() const override { return files_; }
 
 private:
     std::map<ClipFormat, QByteArray> values_;
-    QStringList files_;
+    LinkedFiles files_;
 };
+
+bool isLineSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
+}
+
+bool isUtf8Continuation(char c)
+{
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 } // namespace
 
@@ -167,6 +191,49 @@ QString mimeTypeOf(ClipFormat format)
         return QStringLiteral("text/uri-list");
     }
     return {};
+}
+
+LinkedFiles localFilesOfUriList(const QByteArray& list, std::size_t maxLinks)
+{
+    LinkedFiles linked;
+    std::size_t links = 0;
+    qsizetype start = 0;
+    while (start < list.size()) {
+        qsizetype end = list.indexOf('\n', start);
+        if (end < 0)
+            end = list.size();
+        qsizetype first = start;
+        qsizetype last = end;
+        while (first < last && isLineSpace(list[first]))
+            ++first;
+        while (last > first && isLineSpace(list[last - 1]))
+            --last;
+        start = end + 1;
+        if (first == last || list[first] == '#')
+            continue;
+        if (links++ >= maxLinks) {
+            ++linked.skippedLinks;
+            continue;
+        }
+        const QUrl url = QUrl::fromEncoded(list.mid(first, last - first));
+        if (!url.isLocalFile())
+            continue;
+        QString file = url.toLocalFile();
+        if (!file.isEmpty())
+            linked.files.push_back(std::move(file));
+    }
+    return linked;
+}
+
+ClipText clipTextOf(const QByteArray& utf8, qsizetype maxBytes)
+{
+    if (utf8.size() <= maxBytes)
+        return {QString::fromUtf8(utf8), 0};
+    qsizetype cut = std::max<qsizetype>(maxBytes, 0);
+    // A character is at most four bytes: never step back further, whatever the bytes are.
+    for (int back = 0; back < 3 && cut > 0 && isUtf8Continuation(utf8[cut]); ++back)
+        --cut;
+    return {QString::fromUtf8(utf8.constData(), cut), utf8.size() - cut};
 }
 
 std::unique_ptr<QMimeData> lazyMimeDataOf(std::vector<ClipItem> items)
@@ -198,8 +265,12 @@ std::unique_ptr<IClipReader> clipReaderOf(const QMimeData* data)
 std::vector<std::unique_ptr<IClipReader>> droppedItemsOf(const QMimeData& data)
 {
     std::vector<std::unique_ptr<IClipReader>> items;
-    for (const QString& file : localFilesOf(data))
-        items.push_back(std::make_unique<CopiedClipReader>(std::map<ClipFormat, QByteArray>{}, QStringList{file}));
+    const LinkedFiles linked = localFilesOf(data);
+    for (qsizetype k = 0; k < linked.files.size(); ++k) {
+        const std::size_t skipped = k + 1 == linked.files.size() ? linked.skippedLinks : 0;
+        items.push_back(std::make_unique<CopiedClipReader>(std::map<ClipFormat, QByteArray>{},
+                                                           LinkedFiles{{linked.files[k]}, skipped}));
+    }
     const MimeClipReader live(&data);
     std::map<ClipFormat, QByteArray> values;
     for (ClipFormat format : kFormats) {
@@ -213,7 +284,7 @@ std::vector<std::unique_ptr<IClipReader>> droppedItemsOf(const QMimeData& data)
             values.emplace(format, std::move(*read.value));
     }
     if (!values.empty())
-        items.push_back(std::make_unique<CopiedClipReader>(std::move(values), QStringList{}));
+        items.push_back(std::make_unique<CopiedClipReader>(std::move(values), LinkedFiles{}));
     return items;
 }
 

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -20,6 +21,32 @@ enum class ClipFormat { png, jpeg, plainText, fileUri };
 
 // The MIME type that carries the format ("image/png", "image/jpeg", "text/plain", "text/uri-list").
 QString mimeTypeOf(ClipFormat format);
+
+// The most links one clipboard item or drop is read for. Every link costs a file check, and nobody
+// picks more files at once: a longer list is a mistake or an attack, and its rest is skipped.
+inline constexpr std::size_t kMaxClipLinks = 100;
+
+// The local files a URI list (text/uri-list) links to.
+struct LinkedFiles {
+    QStringList files;
+    // Links past the limit, not read.
+    std::size_t skippedLinks = 0;
+};
+
+// Reads a URI list: one URI a line (CRLF or LF), lines that are blank or start with '#' are no
+// links. The first `maxLinks` links are read, in order, and those to local files kept; the rest
+// are only counted.
+LinkedFiles localFilesOfUriList(const QByteArray& list, std::size_t maxLinks);
+
+// A text cut to a size.
+struct ClipText {
+    QString text;
+    // UTF-8 bytes cut off the end.
+    qsizetype skippedBytes = 0;
+};
+
+// The UTF-8 text, cut to at most `maxBytes` bytes where a character starts.
+ClipText clipTextOf(const QByteArray& utf8, qsizetype maxBytes);
 
 // A value of a written item, made on the UI thread when a reader first asks for it and kept from
 // then on. Text values are UTF-8; a file link is a URI list ("file:///a.png\r\n").
@@ -47,8 +74,9 @@ public:
     virtual bool canProvide(ClipFormat format) const = 0;
     // The value of the format: image bytes, UTF-8 text, or the URI list.
     virtual ClipRead read(ClipFormat format) const = 0;
-    // The local files the item links to, in order; remote links are left out.
-    virtual QStringList localFiles() const = 0;
+    // The local files the item links to, in order; remote links are left out. At most
+    // kMaxClipLinks links are read.
+    virtual LinkedFiles localFiles() const = 0;
 };
 
 // The system clipboard.
@@ -74,8 +102,9 @@ public:
 // while the data lives.
 std::unique_ptr<IClipReader> clipReaderOf(const QMimeData* data);
 
-// The items of a drop: each linked local file an item of its own, then whatever image or text the
-// data carries as one more item. Each item's values are copied now.
+// The items of a drop: each linked local file an item of its own (of the first kMaxClipLinks links;
+// the last file item counts the links skipped), then whatever image or text the data carries as one
+// more item. Each item's values are copied now.
 std::vector<std::unique_ptr<IClipReader>> droppedItemsOf(const QMimeData& data);
 
 // Data offering the items' values, each made on its first request (what write hands to Qt).

@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace vandrel::test {
@@ -88,7 +89,7 @@ TEST(Clipboard, ADropGivesEachLocalFileThenItsImageOrTextAsItems)
         const std::vector<std::unique_ptr<IClipReader>> items = droppedItemsOf(data);
         ASSERT_EQ(items.size(), static_cast<std::size_t>(c.files.size()) + (c.valueItem ? 1 : 0)) << c.name;
         for (qsizetype k = 0; k < c.files.size(); ++k) {
-            EXPECT_EQ(items[static_cast<std::size_t>(k)]->localFiles(), QStringList{c.files[k]}) << c.name;
+            EXPECT_EQ(items[static_cast<std::size_t>(k)]->localFiles().files, QStringList{c.files[k]}) << c.name;
             EXPECT_FALSE(items[static_cast<std::size_t>(k)]->canProvide(ClipFormat::plainText)) << c.name;
         }
         if (!c.valueItem)
@@ -99,6 +100,79 @@ TEST(Clipboard, ADropGivesEachLocalFileThenItsImageOrTextAsItems)
         if (!c.text.isEmpty())
             EXPECT_EQ(last.read(ClipFormat::plainText).value, c.text.toUtf8()) << c.name;
     }
+}
+
+TEST(Clipboard, AUriListGivesItsLocalFilesUpToTheLimitAndCountsTheRest)
+{
+    struct Case {
+        const char* name;
+        QByteArray list;
+        std::size_t maxLinks;
+        QStringList files;
+        std::size_t skipped;
+    };
+    const std::vector<Case> cases{
+        {"CRLF, a comment, a blank line", "# a comment\r\nfile:///tmp/a%20b.png\r\n\r\nfile:///c.jpg\r\n", 100,
+         {"/tmp/a b.png", "/c.jpg"}, 0},
+        {"LF, spaces and no last newline", "  file:///a.png  \nfile:///b.png", 100, {"/a.png", "/b.png"}, 0},
+        {"remote links count but are no files", "https://example.org/x.png\nfile:///a.png\n", 1, {}, 1},
+        {"past the limit only counted", "file:///1\n#x\nfile:///2\nfile:///3\n\nfile:///4\n", 2, {"/1", "/2"}, 2},
+        {"nothing but noise", "\n\r\n#\n   \n", 100, {}, 0},
+        {"an empty list", "", 100, {}, 0},
+        {"no links at all read", "file:///a\n", 0, {}, 1},
+    };
+    for (const Case& c : cases) {
+        const LinkedFiles linked = localFilesOfUriList(c.list, c.maxLinks);
+        EXPECT_EQ(linked.files, c.files) << c.name;
+        EXPECT_EQ(linked.skippedLinks, c.skipped) << c.name;
+    }
+}
+
+TEST(Clipboard, ATextIsCutWhereACharacterStarts)
+{
+    struct Case {
+        const char* name;
+        QByteArray utf8;
+        qsizetype maxBytes;
+        QString text;
+        qsizetype skipped;
+    };
+    const QByteArray euro = QString(QChar(0x20AC)).toUtf8();
+    const std::vector<Case> cases{
+        {"within the cap", "abc", 3, "abc", 0},
+        {"one byte over", "abcd", 3, "abc", 1},
+        {"inside a three-byte character", "a" + euro + "b", 2, "a", 4},
+        {"right after a character", "a" + euro + "b", 4, QStringLiteral("a") + QChar(0x20AC), 1},
+        {"only stray continuation bytes", QByteArray(10, char(0x80)), 5, QString(2, QChar(0xFFFD)), 8},
+        {"a cap of nothing", "abc", 0, "", 3},
+    };
+    for (const Case& c : cases) {
+        const ClipText cut = clipTextOf(c.utf8, c.maxBytes);
+        EXPECT_EQ(cut.text, c.text) << c.name;
+        EXPECT_EQ(cut.skippedBytes, c.skipped) << c.name;
+        EXPECT_LE(cut.text.toUtf8().size(), std::max<qsizetype>(c.maxBytes, 0) * 3) << c.name;
+    }
+}
+
+TEST(Clipboard, AListOfLinksOffersNoTextOfItsOwnAndIsReadUpToTheLimit)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (std::size_t k = 0; k < kMaxClipLinks + 20; ++k)
+        urls.push_back(QUrl::fromLocalFile(QStringLiteral("/shots/%1.png").arg(k)));
+    data.setUrls(urls);
+    const std::unique_ptr<IClipReader> reader = clipReaderOf(&data);
+    EXPECT_FALSE(reader->canProvide(ClipFormat::plainText)) << "Qt's text of the links is not the item's text";
+    ASSERT_TRUE(reader->canProvide(ClipFormat::fileUri));
+    const LinkedFiles linked = reader->localFiles();
+    ASSERT_EQ(static_cast<std::size_t>(linked.files.size()), kMaxClipLinks);
+    EXPECT_EQ(linked.files.back(), QStringLiteral("/shots/%1.png").arg(kMaxClipLinks - 1));
+    EXPECT_EQ(linked.skippedLinks, 20u);
+
+    const std::vector<std::unique_ptr<IClipReader>> items = droppedItemsOf(data);
+    ASSERT_EQ(items.size(), kMaxClipLinks);
+    EXPECT_EQ(items.front()->localFiles().skippedLinks, 0u);
+    EXPECT_EQ(items.back()->localFiles().skippedLinks, 20u) << "the last file item counts the links skipped";
 }
 
 TEST(Clipboard, TheSystemClipboardHoldsTheWrittenItemAndAnEmptyListClearsIt)

@@ -1,8 +1,10 @@
 #include "presentation/screens/editor/editor_clipboard.h"
 
+#include "core/async/run_in_pool.h"
 #include "core/async/run_unawaited.h"
 #include "core/except.h"
 #include "core/logger.h"
+#include "data/image_reading.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
@@ -11,10 +13,12 @@
 #include "draw/models/painter.h"
 
 #include <QBuffer>
+#include <QFileInfo>
 #include <QImageReader>
 #include <QPainter>
 
 #include <algorithm>
+#include <string>
 
 namespace vandrel {
 
@@ -31,6 +35,11 @@ void readingFailed(const QString& why)
     clipboardLog().log(LogLevel::debug, "Error reading value " + why.toStdString());
 }
 
+void skipped(const std::string& what)
+{
+    clipboardLog().log(LogLevel::debug, "Skipped " + what);
+}
+
 // Only the header is read: enough to refuse what is no image before it becomes a file.
 bool looksLikeImage(QByteArray bytes)
 {
@@ -39,9 +48,78 @@ bool looksLikeImage(QByteArray bytes)
     return QImageReader(&buffer).canRead();
 }
 
-bool isImageFile(const QString& path)
+// Why a linked file is not taken; empty when it is an image we read. Only a regular file is opened:
+// opening a FIFO waits for a writer, a device may never end.
+std::string refusalOf(const QString& file)
 {
-    return QImageReader(path).canRead();
+    const QFileInfo info(file);
+    if (!info.exists())
+        return "no such file";
+    if (!info.isFile())
+        return "not a regular file";
+    if (info.size() > ImageReading::maxImportBytes)
+        return "larger than " + std::to_string(ImageReading::maxImportBytes >> 20) + " MiB";
+    if (!ImageReading::isImportable(file))
+        return "no image of a format we read";
+    return {};
+}
+
+// The images of a paste that are taken, each as the blocks to copy, and the debug lines of those
+// that are not (written on the UI thread).
+struct CheckedImages {
+    std::vector<ByteChunks> taken;
+    std::vector<std::string> refused;
+};
+
+CheckedImages checkImages(const std::vector<EditorClipboard::PastedImage>& images)
+{
+    CheckedImages checked;
+    for (const EditorClipboard::PastedImage& image : images) {
+        if (image.file.isEmpty()) {
+            if (looksLikeImage(image.bytes))
+                checked.taken.push_back(byteChunksOf(image.bytes));
+            else
+                checked.refused.push_back("the " + image.type.toStdString() + " data: no image");
+            continue;
+        }
+        const std::string refusal = refusalOf(image.file);
+        if (refusal.empty())
+            checked.taken.push_back(cappedChunks(byteChunksOfFile(image.file), ImageReading::maxImportBytes));
+        else
+            checked.refused.push_back(image.file.toStdString() + ": " + refusal);
+    }
+    return checked;
+}
+
+void addText(DrawController& draw, IEditorScreenInteractor& interactor, const QString& text, const QPointF& at)
+{
+    TextArgs args;
+    args.position = draw.worldToScreen(at);
+    args.text = DrawText(text, DrawTextStyle());
+    draw.addDrawable(Drawable::make<TextDrawable>(std::move(args)));
+    draw.commitStep();
+    interactor.focusWindow();
+}
+
+// A rectangle filled with the image file; once decoded it takes the image's size (fitted into the
+// page) and the page's centre.
+DrawablePtr pastedImageShape(const QString& path, std::weak_ptr<FrameDrawable> frame)
+{
+    auto brush = std::make_shared<ImageBrush>(path);
+    auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush)});
+    std::weak_ptr<RectangleShapeDrawable> placed = shape;
+    brush->setOnImageLoaded([placed, frame](const QImage& image) {
+        const std::shared_ptr<RectangleShapeDrawable> node = placed.lock();
+        const std::shared_ptr<FrameDrawable> page = frame.lock();
+        if (!node || !page)
+            return;
+        const QRectF box = pastedImageRect(QSizeF(image.size()), page->size());
+        node->setSize(box.size());
+        node->recalculateAspect();
+        node->recalculateBounds();
+        node->setPosition(Pt(box.x(), box.y()));
+    });
+    return shape;
 }
 
 QByteArray jpegOf(const QImage& page)
@@ -60,36 +138,51 @@ QByteArray jpegOf(const QImage& page)
     return bytes;
 }
 
-// Each image becomes a temporary file and then a rectangle filled with it, one undo step each, in
-// order; once decoded it takes the image's size (fitted into the page) and the page's centre.
+// The images are checked on a pool thread, each taken one becomes a temporary file in order, and
+// then all land as one undo step. With none taken, the text the paste also offered lands instead.
 QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor,
-                            std::vector<ByteChunks> images)
+                                   std::shared_ptr<ReplyChannel> replies, EditorClipboard::Paste paste)
 {
-    for (ByteChunks& chunks : images) {
-        QCoro::Task<QString> saving = interactor->saveTempFile(std::move(chunks));
-        const QString path = co_await saving;
+    try {
+        ThreadReply<CheckedImages> checking =
+            runInPool<CheckedImages>(replies, [images = std::move(paste.images)] { return checkImages(images); });
+        CheckedImages checked = co_await checking;
+        for (const std::string& refusal : checked.refused)
+            skipped(refusal);
+        std::vector<QString> paths;
+        for (ByteChunks& chunks : checked.taken) {
+            if (target.expired())
+                co_return;
+            try {
+                QCoro::Task<QString> saving = interactor->saveTempFile(std::move(chunks));
+                const QString path = co_await saving;
+                paths.push_back(path);
+            } catch (const ReplyDroppedExcept&) {
+                throw;
+            } catch (...) {
+                readingFailed(QString::fromStdString(describeException(std::current_exception())));
+            }
+        }
         const std::shared_ptr<EditorScreenState> state = target.lock();
         if (!state)
             co_return;
         DrawController& draw = *state->drawController;
-        std::weak_ptr<FrameDrawable> frame = draw.drawableController().root();
-        auto brush = std::make_shared<ImageBrush>(path);
-        auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush)});
-        std::weak_ptr<RectangleShapeDrawable> placed = shape;
-        brush->setOnImageLoaded([placed, frame](const QImage& image) {
-            const std::shared_ptr<RectangleShapeDrawable> node = placed.lock();
-            const std::shared_ptr<FrameDrawable> page = frame.lock();
-            if (!node || !page)
-                return;
-            const QRectF box = pastedImageRect(QSizeF(image.size()), page->size());
-            node->setSize(box.size());
-            node->recalculateAspect();
-            node->recalculateBounds();
-            node->setPosition(Pt(box.x(), box.y()));
-        });
-        draw.addDrawable(shape);
+        if (paths.empty()) {
+            if (paste.text)
+                addText(draw, *interactor, *paste.text, paste.textAt);
+            else
+                readingFailed(QStringLiteral("no pasted image could be taken"));
+            co_return;
+        }
+        const std::shared_ptr<FrameDrawable>& root = draw.drawableController().root();
+        DrawableList shapes;
+        for (const QString& path : paths)
+            shapes.push_back(pastedImageShape(path, root));
+        draw.addDrawables(shapes, root);
         draw.commitStep();
         interactor->focusWindow();
+    } catch (const ReplyDroppedExcept&) {
+        // The editor or its window went away while the images were read: nothing is left to add to.
     }
 }
 
@@ -123,6 +216,17 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame)
     return QRectF(QPointF((frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2), size);
 }
 
+ByteChunks cappedChunks(ByteChunks chunks, qint64 maxBytes)
+{
+    auto read = std::make_shared<qint64>(0);
+    return [chunks = std::move(chunks), read, maxBytes]() -> std::optional<QByteArray> {
+        std::optional<QByteArray> block = chunks();
+        if (block && (*read += block->size()) > maxBytes)
+            throw AppExcept("FileReadExcept", "The file is larger than " + std::to_string(maxBytes) + " bytes");
+        return block;
+    };
+}
+
 void EditorClipboard::onCopy()
 {
     DrawableList selected = state_->drawController->getSelectedDrawables();
@@ -150,7 +254,7 @@ void EditorClipboard::onPaste()
     DrawController& draw = *state_->drawController;
     const QPointF centre(draw.viewportSize().width() / 2, draw.viewportSize().height() / 2);
     const std::unique_ptr<IClipReader> reader = interactor_->clipboard().read();
-    std::vector<ByteChunks> images;
+    Paste images;
     const bool taken = paste(*reader, centre, images);
     addImages(std::move(images));
     if (taken || !copied_)
@@ -173,59 +277,67 @@ void EditorClipboard::onPaste()
 
 void EditorClipboard::onFilesDropped(const std::vector<std::unique_ptr<IClipReader>>& items, const QPointF& at)
 {
-    // One run for all the images, so they land in the order they were dropped.
-    std::vector<ByteChunks> images;
+    // One run for all the images, so they land together in the order they were dropped.
+    Paste images;
     for (const std::unique_ptr<IClipReader>& item : items)
         paste(*item, at, images);
     addImages(std::move(images));
 }
 
-void EditorClipboard::addImages(std::vector<ByteChunks> images)
+void EditorClipboard::addImages(Paste paste)
 {
-    if (!images.empty())
-        runUnawaited(addImagesInOrder(state_, interactor_, std::move(images)), "paste an image");
+    if (paste.skippedLinks > 0)
+        clipboardLog().log(LogLevel::debug, "A paste takes the first " + std::to_string(kMaxClipLinks) + " links: " +
+                                                std::to_string(paste.skippedLinks) + " links skipped");
+    if (paste.images.size() > kMaxPastedImages) {
+        clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedImages) + " images: " +
+                                                std::to_string(paste.images.size() - kMaxPastedImages) + " images skipped");
+        paste.images.resize(kMaxPastedImages);
+    }
+    if (!paste.images.empty())
+        runUnawaited(addImagesInOrder(state_, interactor_, replies_.channel(), std::move(paste)), "paste an image");
 }
 
-bool EditorClipboard::paste(const IClipReader& reader, const QPointF& at, std::vector<ByteChunks>& images)
+bool EditorClipboard::paste(const IClipReader& reader, const QPointF& at, Paste& into)
 {
-    const std::size_t imagesBefore = images.size();
+    const auto readText = [&reader]() -> std::optional<QString> {
+        const ClipRead read = reader.read(ClipFormat::plainText);
+        if (!read.value) {
+            readingFailed(read.error);
+            return std::nullopt;
+        }
+        ClipText text = clipTextOf(*read.value, kMaxPastedTextBytes);
+        if (text.skippedBytes > 0)
+            clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedTextBytes >> 10) +
+                                                    " KiB of text: " + std::to_string(text.skippedBytes) +
+                                                    " bytes of the text skipped");
+        return std::move(text.text);
+    };
     if (reader.canProvide(ClipFormat::png) || reader.canProvide(ClipFormat::jpeg)) {
         const ClipFormat format = reader.canProvide(ClipFormat::png) ? ClipFormat::png : ClipFormat::jpeg;
         ClipRead read = reader.read(format);
         if (!read.value)
             readingFailed(read.error);
-        else if (!looksLikeImage(*read.value))
-            readingFailed(QStringLiteral("the %1 data is no image").arg(mimeTypeOf(format)));
         else
-            images.push_back(byteChunksOf(std::move(*read.value)));
-    } else if (reader.canProvide(ClipFormat::fileUri)) {
-        // Linked files that are no images fall through to the text (a path is text too).
-        for (const QString& file : reader.localFiles())
-            if (isImageFile(file))
-                images.push_back(byteChunksOfFile(file));
-        if (images.size() == imagesBefore && !reader.canProvide(ClipFormat::plainText)) {
-            readingFailed(QStringLiteral("no linked file is an image"));
-            return true;
-        }
+            into.images.push_back(PastedImage{{}, std::move(*read.value), mimeTypeOf(format)});
+        return true;
     }
-    if (images.size() > imagesBefore)
+    if (reader.canProvide(ClipFormat::fileUri)) {
+        const LinkedFiles linked = reader.localFiles();
+        into.skippedLinks += linked.skippedLinks;
+        for (const QString& file : linked.files)
+            into.images.push_back(PastedImage{file, {}, {}});
+        // The links as text: what lands when no linked file is an image (a path is text too).
+        if (!into.text && reader.canProvide(ClipFormat::plainText)) {
+            into.text = readText();
+            into.textAt = at;
+        }
         return true;
-    if (reader.canProvide(ClipFormat::png) || reader.canProvide(ClipFormat::jpeg))
-        return true;
+    }
     if (!reader.canProvide(ClipFormat::plainText))
         return false;
-    const ClipRead read = reader.read(ClipFormat::plainText);
-    if (!read.value) {
-        readingFailed(read.error);
-        return true;
-    }
-    DrawController& draw = *state_->drawController;
-    TextArgs args;
-    args.position = draw.worldToScreen(at);
-    args.text = DrawText(QString::fromUtf8(*read.value), DrawTextStyle());
-    draw.addDrawable(Drawable::make<TextDrawable>(std::move(args)));
-    draw.commitStep();
-    interactor_->focusWindow();
+    if (const std::optional<QString> text = readText())
+        addText(*state_->drawController, *interactor_, *text, at);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
 #include "draw/drawables/drawable.h"
 #include "platform/clipboard.h"
 #include "presentation/screens/editor/editor_screen_interactor.h"
@@ -15,6 +16,17 @@
 
 namespace vandrel {
 
+// The most images one paste or drop brings and the most text it adds (UTF-8 bytes); the rest is
+// skipped, with a debug line. More is a mistake or an attack: each image is a file read and
+// copied, and the text is laid out at once, on the UI thread (64 KiB take about three times a
+// short text's frame, a mebibyte over a second).
+inline constexpr std::size_t kMaxPastedImages = kMaxClipLinks;
+inline constexpr qsizetype kMaxPastedTextBytes = qsizetype(64) << 10;
+
+// The blocks, failing (AppExcept "FileReadExcept") as soon as more than `maxBytes` have come: a
+// file may grow after it was checked.
+ByteChunks cappedChunks(ByteChunks chunks, qint64 maxBytes);
+
 // Where a pasted image of `image` size lands on a frame of `frame` size: scaled down by one factor
 // until both sides fit (never up), and centred.
 QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame);
@@ -25,6 +37,9 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame);
 // document or the undo history, so they stay valid after both let them go) and clears the system
 // clipboard; a paste with nothing the editor takes on the clipboard adds clones of them as they are
 // then. A copy with nothing selected puts the page on the clipboard as an image instead.
+//
+// Pasted and dropped images are checked, read and copied off the UI thread; once all are copied
+// they land together, one undo step.
 class EditorClipboard {
 public:
     EditorClipboard(std::shared_ptr<EditorScreenState> state, std::shared_ptr<IEditorScreenInteractor> interactor)
@@ -46,17 +61,35 @@ public:
     // None before the first copy or cut.
     const std::optional<DrawableList>& copiedDrawables() const { return copied_; }
 
+    // An image of a paste: the bytes of the clipboard's image (of the MIME type), or a linked file.
+    struct PastedImage {
+        QString file;
+        QByteArray bytes;
+        QString type;
+    };
+    // The images of one paste or drop, read after the paste has returned.
+    struct Paste {
+        std::vector<PastedImage> images;
+        std::size_t skippedLinks = 0;
+        // What a list of links also offers as text: added when no linked file is an image.
+        std::optional<QString> text;
+        QPointF textAt;
+    };
+
 private:
     // Takes what the item offers onto the page: a text at once, at `at` (a point of the canvas
-    // view); an image, or linked image files, go to `images`. False when it offers none of them.
-    bool paste(const IClipReader& reader, const QPointF& at, std::vector<ByteChunks>& images);
-    // Each image a temporary file, then a rectangle filled with it, one after the other.
-    void addImages(std::vector<ByteChunks> images);
+    // view); an image, or linked files, go to `into`. False when it offers none of them.
+    bool paste(const IClipReader& reader, const QPointF& at, Paste& into);
+    // Reads, checks and copies the images off the UI thread, then adds them.
+    void addImages(Paste paste);
+
     void showExportError(std::exception_ptr error);
 
     std::shared_ptr<EditorScreenState> state_;
     std::shared_ptr<IEditorScreenInteractor> interactor_;
     std::optional<DrawableList> copied_;
+    // The pasted images' checks report back through it; they are dropped once the editor has gone.
+    ReplyChannelOwner replies_;
 };
 
 } // namespace vandrel

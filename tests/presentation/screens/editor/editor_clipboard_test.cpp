@@ -10,6 +10,8 @@
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
 #include "presentation/widgets/app_button.h"
+#include "data/image_reading.h"
+#include "support/logged_by.h"
 
 #include <gtest/gtest.h>
 
@@ -20,7 +22,15 @@
 #include <QTest>
 #include <QUrl>
 
+#include <atomic>
 #include <stdexcept>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace vandrel::test {
 namespace {
@@ -40,6 +50,76 @@ QImage filled(int width, int height, QColor colour)
     image.fill(colour);
     return image;
 }
+
+
+// A FIFO with a writer waiting at it: a reader that opens it meets the writer and reads an empty
+// stream (instead of waiting for ever), and the test learns that somebody opened it.
+class WatchedFifo {
+public:
+    explicit WatchedFifo(QString path) : path_(QFile::encodeName(path))
+    {
+        made_ = ::mkfifo(path_.constData(), 0600) == 0;
+        if (made_)
+            writer_ = std::thread([this] {
+                const int fd = ::open(path_.constData(), O_WRONLY);
+                if (fd >= 0 && !released_)
+                    opened_ = true;
+                if (fd >= 0)
+                    ::close(fd);
+            });
+    }
+    ~WatchedFifo()
+    {
+        if (!writer_.joinable())
+            return;
+        released_ = true;
+        // The test's own reader meets the writer that nobody else met.
+        const int fd = ::open(path_.constData(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (fd >= 0)
+            ::close(fd);
+    }
+    WatchedFifo(const WatchedFifo&) = delete;
+    WatchedFifo& operator=(const WatchedFifo&) = delete;
+
+    bool made() const { return made_; }
+    bool wasOpened() const { return opened_; }
+
+private:
+    QByteArray path_;
+    bool made_ = false;
+    std::atomic<bool> released_{false};
+    std::atomic<bool> opened_{false};
+    std::thread writer_;
+};
+
+// A listening socket's file.
+class SocketFile {
+public:
+    explicit SocketFile(const QString& path) : fd_(::socket(AF_UNIX, SOCK_STREAM, 0))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        const QByteArray name = QFile::encodeName(path);
+        if (fd_ < 0 || name.size() >= static_cast<qsizetype>(sizeof(address.sun_path)))
+            return;
+        std::copy(name.begin(), name.end(), address.sun_path);
+        made_ = ::bind(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0 && ::listen(fd_, 1) == 0;
+    }
+    ~SocketFile()
+    {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    SocketFile(const SocketFile&) = delete;
+    SocketFile& operator=(const SocketFile&) = delete;
+
+    bool made() const { return made_; }
+
+private:
+    int fd_;
+    bool made_ = false;
+};
 
 class EditorClipboardTest : public EditorScreenTest {
 protected:
@@ -80,6 +160,39 @@ protected:
         auto data = std::make_unique<QMimeData>();
         fill(*data);
         fake->clip.offer(std::move(data));
+    }
+    void offerLinks(const QStringList& files) const
+    {
+        QList<QUrl> urls;
+        urls.reserve(files.size());
+        for (const QString& file : files)
+            urls.push_back(QUrl::fromLocalFile(file));
+        offer([&urls](QMimeData& data) { data.setUrls(urls); });
+    }
+    // The files dropped on the canvas from a file manager.
+    void dropLinks(const QStringList& files) const
+    {
+        QMimeData data;
+        QList<QUrl> urls;
+        for (const QString& file : files)
+            urls.push_back(QUrl::fromLocalFile(file));
+        data.setUrls(urls);
+        CanvasDropRegion& region = canvasPanel().dropRegion();
+        QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&region, &enter);
+        ASSERT_TRUE(enter.isAccepted());
+        QDropEvent drop(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&region, &drop);
+    }
+    QString smallPng(const QString& name = QStringLiteral("small.png")) const
+    {
+        const QString file = QDir(fake->temp.path()).filePath(name);
+        EXPECT_TRUE(filled(40, 30, Qt::blue).save(file));
+        return file;
+    }
+    std::shared_ptr<TextDrawable> lastText() const
+    {
+        return children().empty() ? nullptr : std::dynamic_pointer_cast<TextDrawable>(children().back());
     }
 };
 
@@ -176,6 +289,40 @@ TEST_F(EditorClipboardTest, PastedTextLandsAtTheViewCentreInTheDefaultStyle)
     EXPECT_EQ(fake->focusRequests, 1);
 }
 
+TEST(CappedChunks, PassTheBlocksUntilMoreThanTheCapHaveCome)
+{
+    struct Case {
+        const char* name;
+        std::vector<int> blocks;
+        qint64 cap;
+        int passed; // blocks given before the failure, or all of them
+        bool fails;
+    };
+    for (const Case& c : {Case{"within", {4, 4}, 8, 2, false}, Case{"one byte over", {4, 5}, 8, 1, true},
+                          Case{"growing past it", {8, 8, 8}, 16, 2, true}, Case{"nothing", {}, 0, 0, false}}) {
+        auto rest = std::make_shared<std::vector<int>>(c.blocks);
+        ByteChunks chunks = cappedChunks(
+            [rest]() -> std::optional<QByteArray> {
+                if (rest->empty())
+                    return std::nullopt;
+                const int size = rest->front();
+                rest->erase(rest->begin());
+                return QByteArray(size, 'x');
+            },
+            c.cap);
+        int passed = 0;
+        bool failed = false;
+        try {
+            while (chunks())
+                ++passed;
+        } catch (const AppExcept&) {
+            failed = true;
+        }
+        EXPECT_EQ(passed, c.passed) << c.name;
+        EXPECT_EQ(failed, c.fails) << c.name;
+    }
+}
+
 TEST(PastedImageRect, ScalesDownToFitAndCentres)
 {
     struct Case {
@@ -245,6 +392,151 @@ TEST_F(EditorClipboardTest, ContentThatIsNoImageAddsNothingAndUnknownContentPast
         EXPECT_EQ(children().size(), before + c.added) << c.name;
     }
     EXPECT_TRUE(fake->tempFiles.empty());
+}
+
+TEST_F(EditorClipboardTest, LinksToWhatIsNoRegularFileAreSkippedUnopened)
+{
+    const QDir folder(fake->temp.path());
+    const QString image = smallPng();
+    SocketFile socket(folder.filePath("socket"));
+    ASSERT_TRUE(socket.made());
+    ASSERT_TRUE(folder.mkdir("folder"));
+    for (const bool dropped : {false, true}) {
+        const char* way = dropped ? "dropped" : "pasted";
+        // A FIFO of its own for each way: its writer meets one reader only.
+        WatchedFifo fifo(folder.filePath(QStringLiteral("fifo-%1").arg(way)));
+        ASSERT_TRUE(fifo.made());
+        struct Case {
+            const char* name;
+            QString path;
+        };
+        const std::vector<Case> cases{{"fifo", folder.filePath(QStringLiteral("fifo-%1").arg(way))},
+                                      {"socket", folder.filePath("socket")},
+                                      {"folder", folder.filePath("folder")},
+                                      {"device", QStringLiteral("/dev/null")}};
+        for (const Case& c : cases) {
+            const std::size_t before = children().size();
+            bool landed = false;
+            const std::string logged = loggedBy([&] {
+                if (dropped) {
+                    dropLinks({c.path, image});
+                } else {
+                    offerLinks({c.path, image});
+                    keys(Qt::Key_V);
+                }
+                landed = waitFor([&] { return children().size() == before + 1; });
+            });
+            EXPECT_TRUE(landed) << c.name << " " << way << ": the image beside it still lands";
+            EXPECT_NE(logged.find(c.path.toStdString() + ": not a regular file"), std::string::npos)
+                << c.name << " " << way << ":\n" << logged;
+        }
+        EXPECT_FALSE(fifo.wasOpened()) << way << ": opening a FIFO waits for a writer";
+    }
+    EXPECT_EQ(fake->tempFiles.size(), 8u) << "each image beside them is copied";
+}
+
+TEST_F(EditorClipboardTest, APasteIsReadAfterTheKeyAndHoldsAtMostAHundredImagesAsOneStep)
+{
+    const QString image = smallPng();
+    const QString missing = QDir(fake->temp.path()).filePath("missing-%1.png");
+    struct Case {
+        const char* name;
+        QStringList links;
+        std::size_t added;
+        std::string skipped;
+    };
+    std::vector<Case> cases{{"150 links to one image", QStringList(150, image), 100, "50 links"},
+                            {"an image and 100,000 links to missing files", {image}, 1, "99900 links"}};
+    for (int k = 1; k < 100000; ++k)
+        cases[1].links.push_back(missing.arg(k));
+    for (const Case& c : cases) {
+        const std::size_t before = children().size();
+        const std::size_t copies = fake->tempFiles.size();
+        offerLinks(c.links);
+        bool landed = false;
+        const std::string logged = loggedBy([&] {
+            QTest::keyClick(&view().focusNode(), Qt::Key_V, Qt::ControlModifier);
+            EXPECT_EQ(children().size(), before) << c.name << ": nothing is read while the key is handled";
+            EXPECT_EQ(fake->tempFiles.size(), copies) << c.name;
+            landed = waitFor([&] { return children().size() == before + c.added; });
+            settle();
+        });
+        ASSERT_TRUE(landed) << c.name << ": " << children().size() - before << " added";
+        EXPECT_EQ(children().size(), before + c.added) << c.name;
+        EXPECT_EQ(fake->tempFiles.size(), copies + c.added) << c.name;
+        EXPECT_NE(logged.find(c.skipped + " skipped"), std::string::npos) << c.name << ":\n" << logged.substr(0, 2000);
+        EXPECT_EQ(fake->focusRequests, 1) << c.name << ": the window is focused once a paste";
+        keys(Qt::Key_Z);
+        EXPECT_EQ(children().size(), before) << c.name << ": the paste is one undo step";
+        fake->focusRequests = 0;
+    }
+
+    // A drop of several files is one step as well.
+    dropLinks({image, smallPng("second.png")});
+    ASSERT_TRUE(waitFor([&] { return children().size() == 2u; }));
+    keys(Qt::Key_Z);
+    EXPECT_TRUE(children().empty());
+}
+
+TEST_F(EditorClipboardTest, PastedTextIsCutAt64KiBWhereACharacterStarts)
+{
+    const qsizetype cap = qsizetype(64) << 10;
+    struct Case {
+        const char* name;
+        QString text;
+        QString kept;
+    };
+    const QString euros(cap, QChar(0x20AC)); // three bytes each
+    const std::vector<Case> cases{
+        {"a short text", QStringLiteral("Hello"), QStringLiteral("Hello")},
+        {"exactly the cap", QString(cap, QChar('a')), QString(cap, QChar('a'))},
+        {"three times the cap in three-byte characters", euros, euros.left(cap / 3)},
+        {"one byte more than the cap", QString(cap, QChar('b')) + "c", QString(cap, QChar('b'))},
+        {"twenty mebibytes", QString(20 << 20, QChar('d')), QString(cap, QChar('d'))},
+    };
+    for (const Case& c : cases) {
+        offer([&](QMimeData& data) { data.setText(c.text); });
+        const std::string logged = loggedBy([&] { keys(Qt::Key_V); });
+        const std::shared_ptr<TextDrawable> text = lastText();
+        ASSERT_NE(text, nullptr) << c.name;
+        EXPECT_TRUE(text->text().text() == c.kept) << c.name << ": " << text->text().text().size() << " characters kept";
+        const bool cut = c.kept.size() != c.text.size();
+        EXPECT_EQ(logged.find("bytes of the text skipped") != std::string::npos, cut) << c.name << ":\n" << logged;
+    }
+}
+
+TEST_F(EditorClipboardTest, ALinkedFileLargerThanAnImageMayBeIsNotCopied)
+{
+    const QString image = smallPng();
+    // A PNG's header, then holes up to one byte past the cap (a sparse file).
+    const QString large = QDir(fake->temp.path()).filePath("large.png");
+    {
+        QFile file(large);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(encoded(filled(40, 30, Qt::red), "PNG"));
+        ASSERT_TRUE(file.resize(ImageReading::maxImportBytes + 1));
+    }
+    offerLinks({large, image});
+    const std::string logged = loggedBy([&] {
+        keys(Qt::Key_V);
+        EXPECT_TRUE(waitFor([&] { return children().size() == 1u; }));
+        settle();
+    });
+    ASSERT_EQ(children().size(), 1u);
+    ASSERT_EQ(fake->tempFiles.size(), 1u) << "only the small image is copied";
+    EXPECT_EQ(QFileInfo(fake->tempFiles[0]).size(), QFileInfo(image).size());
+    EXPECT_NE(logged.find(large.toStdString() + ": larger than"), std::string::npos) << logged;
+}
+
+TEST_F(EditorClipboardTest, AnEditorClosedWhileItsPasteIsReadTakesNothingAndReportsNoFailure)
+{
+    offerLinks(QStringList(100, smallPng()));
+    const std::string logged = loggedBy([&] {
+        QTest::keyClick(&view().focusNode(), Qt::Key_V, Qt::ControlModifier);
+        harness.reset();
+        settle();
+    });
+    EXPECT_EQ(logged.find("failed"), std::string::npos) << logged;
 }
 
 TEST_F(EditorClipboardTest, TheCanvasTakesDroppedFilesAndTextWhereTheyAreDropped)
