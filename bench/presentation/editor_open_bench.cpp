@@ -4,6 +4,7 @@
 // new document (layers, tool options). Beside it, in the same run: the bare canvas opening the same
 // document (what the panels add is the difference), and the same PNG decoded and painted fitted
 // into an image of the canvas's size, the least any viewer does.
+#include "editor_bench_support.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/group_drawable.h"
@@ -13,8 +14,6 @@
 #include "draw/models/image_brush.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "platform/microtask_queue.h"
-#include "presentation/screens/editor/editor_screen.h"
-#include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/screen_harness.h"
 #include "presentation/widgets/test_configuration.h"
@@ -51,16 +50,7 @@ const QString& screenshotFile()
     static QTemporaryDir folder;
     static const QString path = [] {
         const QString file = folder.filePath("screenshot.png");
-        QImage shot(kScreenshot, QImage::Format_RGB32);
-        QPainter painter(&shot);
-        QLinearGradient gradient(0, 0, kScreenshot.width(), kScreenshot.height());
-        gradient.setColorAt(0, QColor(30, 60, 90));
-        gradient.setColorAt(1, QColor(220, 200, 160));
-        painter.fillRect(shot.rect(), gradient);
-        for (int i = 0; i < 2000; ++i)
-            painter.fillRect((i * 97) % 3800, (i * 61) % 2140, 40, 12, QColor::fromHsv(i % 360, 120, 200));
-        painter.end();
-        shot.save(file, "PNG");
+        bench::detailedPicture(kScreenshot, 2000).save(file, "PNG");
         return file;
     }();
     return path;
@@ -152,26 +142,6 @@ void BM_EditorOpenFirstFrame(benchmark::State& state)
 }
 BENCHMARK(BM_EditorOpenFirstFrame)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// The editor's own outside world, but for the database write of a saved document: that runs on the
-// database thread, and the UI thread's share of a save (the document text) is made before it.
-class OpenBenchInteractor : public EditorScreenInteractor {
-public:
-    using EditorScreenInteractor::EditorScreenInteractor;
-    ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override
-    {
-        item->setData(std::move(data));
-        return ThreadReply<bool>::completed(true);
-    }
-};
-
-class OpenBenchEditorScreen : public EditorScreen {
-protected:
-    std::shared_ptr<IEditorScreenInteractor> buildInteractor(QWidget* context) override
-    {
-        return std::make_shared<OpenBenchInteractor>(get<IAppConfiguration>(context));
-    }
-};
-
 ScreenshotItemPtr benchRecord(std::int64_t id, const QString& file, QSize size, std::optional<std::string> data)
 {
     ScreenshotItem::Fields f;
@@ -196,7 +166,7 @@ void BM_EditorScreenOpenFirstFrame(benchmark::State& state)
     small.save(smallFile, "PNG");
 
     test::ScreenHarness harness(
-        PageBuilders{{pages::editor, [](const PageRouteInfo&) { return std::make_unique<OpenBenchEditorScreen>(); }}},
+        PageBuilders{{pages::editor, [](const PageRouteInfo&) { return std::make_unique<bench::EditorBenchScreen>(); }}},
         std::make_shared<test::TestConfiguration>(), QSize(1600, 1000));
     const auto views = descendants<EditorScreenView>(harness.window());
     if (views.size() != 1 || !views.front()->presenterBase()) {
