@@ -51,7 +51,8 @@ QCoro::Task<std::optional<QString>> pickImage(std::shared_ptr<IFileDialogService
 QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies,
                            SaveFileDialogActionParams params)
 {
-    QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(params.dialogTitle, params.fileName, "png");
+    QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(
+        SaveFileDialogActionParams::fixedTitle, SaveFileDialogActionParams::fixedFileName, "png");
     std::optional<QString> path = co_await asking;
     if (!path)
         co_return false;

@@ -39,8 +39,12 @@ struct SelectImageActionParams {
 };
 
 struct SaveFileDialogActionParams {
-    QString dialogTitle = QStringLiteral("Please select an output file:");
-    QString fileName = QStringLiteral("screenshot.png");
+    // The dialog asks with these whatever the record holds.
+    static constexpr const char* fixedTitle = "Please select an output file:";
+    static constexpr const char* fixedFileName = "screenshot.png";
+
+    QString dialogTitle = fixedTitle;
+    QString fileName = fixedFileName;
     bool lockParentWindow = true;
     QByteArray bytes;
 };
@@ -85,8 +89,9 @@ private:
     DiBuilderFunction<SaveTempFileAction> saveTempFile_;
 };
 
-// Asks where to save a PNG file and writes the bytes there (atomically, replacing any file); a
-// chosen name that does not end in ".png" gets it. Gives whether a file was written.
+// Asks where to save a PNG file, under the fixed title and default name, and writes the bytes there
+// (atomically, replacing any file); a chosen name that does not end in ".png" gets it. Gives
+// whether a file was written.
 class SaveFileDialogAction : public ActionSync<SaveFileDialogActionParams, QCoro::Task<bool>> {
 public:
     SaveFileDialogAction(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies)

@@ -78,6 +78,19 @@ TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
 
+// The export dialog always asks with its own title and file name, whatever the caller put into
+// the record.
+TEST_F(FileActionsTest, SaveDialogAsksWithItsOwnTitleAndName)
+{
+    dialogs->answer.reset();
+    SaveFileDialogActionParams params;
+    params.dialogTitle = "Export the page";
+    params.fileName = "drawing.png";
+    params.bytes = "png bytes";
+    EXPECT_FALSE(await(group.saveFileDialog()->call(params)));
+    EXPECT_EQ(dialogs->asked, QStringList{"save Please select an output file: screenshot.png png"});
+}
+
 TEST_F(FileActionsTest, TemporaryFilesGetFreshNamesInTheTempFolder)
 {
     SaveTempFileActionParams first;
