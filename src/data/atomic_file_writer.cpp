@@ -1,15 +1,17 @@
 #include "data/atomic_file_writer.h"
 
-#include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +43,7 @@ void syncFolder(const QString& folder)
 AtomicFileWriter::AtomicFileWriter(QString path) : path_(std::move(path))
 {
     const QFileInfo info(path_);
+    tidyBeforeWrite(info.absolutePath());
     tempPath_ = QFile::encodeName(info.absolutePath() + "/" + temporaryPrefix + info.fileName() + ".XXXXXX");
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0)
@@ -153,24 +156,41 @@ void AtomicFileWriter::copyFile(const QString& source, const QString& target)
     writer.commit();
 }
 
-int AtomicFileWriter::removeStaleTemporaries(const QString& folder, std::chrono::seconds age)
+void AtomicFileWriter::tidyBeforeWrite(const QString& folder)
 {
-    const QDir dir(folder);
-    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(-age.count());
-    int removed = 0;
-    const QFileInfoList found = dir.entryInfoList({QString(temporaryPrefix) + "*"},
-                                                  QDir::Files | QDir::Hidden | QDir::NoSymLinks | QDir::System);
-    for (const QFileInfo& info : found) {
-        struct stat status {};
-        const QByteArray path = QFile::encodeName(info.absoluteFilePath());
-        if (::lstat(path.constData(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_uid != ::geteuid())
-            continue;
-        if (info.lastModified().toUTC() >= before)
-            continue;
-        if (::unlink(path.constData()) == 0)
-            ++removed;
+    static std::mutex mutex;
+    // Never destroyed: a pool thread may still write while the process ends.
+    static auto* lastTidy = new QHash<QString, std::chrono::steady_clock::time_point>();
+    const auto now = std::chrono::steady_clock::now();
+    {
+        const std::lock_guard lock(mutex);
+        const auto found = lastTidy->constFind(folder);
+        if (found != lastTidy->constEnd() && now - *found < staleAge)
+            return;
+        lastTidy->insert(folder, now);
     }
-    return removed;
+    removeStaleTemporaries(folder);
+}
+
+void AtomicFileWriter::removeStaleTemporaries(const QString& folder)
+{
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return; // a missing folder fails the write itself
+    const int dirFd = ::dirfd(dir);
+    const std::time_t before = std::time(nullptr) - staleAge.count();
+    const std::size_t prefixLength = std::strlen(temporaryPrefix);
+    // Matched by hand on the raw names: a folder of screenshots or previews can hold many thousand.
+    while (const dirent* entry = ::readdir(dir)) {
+        if (std::strncmp(entry->d_name, temporaryPrefix, prefixLength) != 0)
+            continue;
+        struct stat status {};
+        if (::fstatat(dirFd, entry->d_name, &status, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(status.st_mode) ||
+            status.st_uid != ::geteuid() || status.st_mtime >= before)
+            continue;
+        ::unlinkat(dirFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
 }
 
 void AtomicFileWriter::writeFile(const QString& path, const QByteArray& bytes)

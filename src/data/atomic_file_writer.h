@@ -19,8 +19,9 @@ public:
 };
 
 // Writes a file through a temporary file in the same folder that is flushed to disk and then renamed
-// into place: after a crash the path holds either its old content or the whole new one. Failures
-// throw FileExcept.
+// into place: after a crash the path holds either its old content or the whole new one. A write
+// first removes the temporaries killed writes left in its folder (see removeStaleTemporaries).
+// Failures throw FileExcept.
 class AtomicFileWriter {
 public:
     // When a commit waits for the disk. `later`: the file is complete for every process once renamed
@@ -51,12 +52,17 @@ public:
 
     // Temporary files are hidden and start with this, then the target's name.
     static constexpr const char* temporaryPrefix = ".vandrel-tmp-";
-    // Removes the temporaries a killed write left in the folder: ours by name and owner, regular
-    // files, untouched for longer than `age` (so no write still running loses its file). Answers
-    // how many went.
-    static int removeStaleTemporaries(const QString& folder, std::chrono::seconds age = std::chrono::minutes(1));
+    // How old a temporary must be to count as left by a killed write: no write takes that long
+    // between its writes, so none still running loses its file.
+    static constexpr std::chrono::seconds staleAge = std::chrono::minutes(1);
 
 private:
+    // Runs removeStaleTemporaries for the folder at its first write in this process and then at
+    // most once per staleAge, so writers that fill a large folder do not list it each time.
+    static void tidyBeforeWrite(const QString& folder);
+    // Removes the temporaries a killed write left in the folder: ours by name and owner, regular
+    // files, untouched for longer than staleAge.
+    static void removeStaleTemporaries(const QString& folder);
     void flushBuffer();
     [[noreturn]] void fail(const char* what) const;
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/thread_reply.h"
+#include "data/atomic_file_writer.h"
 #include "data/screenshot_table_item.h"
 #include "support/await_task.h"
 #include "support/logged_by.h"
@@ -13,6 +14,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 
 #include <stdexcept>
@@ -81,5 +83,43 @@ inline int countRows(SQLite::Database& db, const std::string& table)
 {
     return db.execAndGet("SELECT count(*) FROM \"" + table + "\"").getInt();
 }
+
+// Sets the file's modification time `seconds` into the past, as if that much time had passed.
+inline void ageFile(const QString& path, int seconds)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadWrite) ||
+        !file.setFileTime(QDateTime::currentDateTime().addSecs(-seconds), QFileDevice::FileModificationTime))
+        throw std::runtime_error("cannot age " + path.toStdString());
+}
+
+// What may lie in a folder before a write into it: a temporary of ours that a killed write left two
+// minutes ago, one of a write that may still be running, another program's old file of the same
+// kind and a folder under our prefix. Only the first is ours to tidy.
+struct LeftTemporaries {
+    QString stale, fresh, foreign, folder;
+
+    explicit LeftTemporaries(const QString& in)
+        : stale(in + "/" + AtomicFileWriter::temporaryPrefix + "a.png.Ab12Cd"),
+          fresh(in + "/" + AtomicFileWriter::temporaryPrefix + "b.png.Xy34Zw"),
+          foreign(in + "/.other-program.png.tmp"), folder(in + "/" + AtomicFileWriter::temporaryPrefix + "folder")
+    {
+        if (!QDir().mkpath(folder))
+            throw std::runtime_error("cannot make " + folder.toStdString());
+        for (const QString& path : {stale, fresh, foreign})
+            writeFile(path, "half a file");
+        ageFile(stale, 120);
+        ageFile(foreign, 120);
+    }
+
+    // The stale temporary has gone and nothing else.
+    void expectTidied(const std::string& writer) const
+    {
+        EXPECT_FALSE(QFileInfo::exists(stale)) << writer;
+        EXPECT_TRUE(QFileInfo::exists(fresh)) << writer << ": a write that may still be running keeps its file";
+        EXPECT_TRUE(QFileInfo::exists(foreign)) << writer << ": another program's file is not ours to remove";
+        EXPECT_TRUE(QFileInfo(folder).isDir()) << writer;
+    }
+};
 
 } // namespace vandrel::test

@@ -67,6 +67,17 @@ TEST(PreviewWorker, AScreenshotGivesAJpegPreviewAndItsOwnSize)
     EXPECT_NEAR(centre.blue(), 200, 4);
 }
 
+// A preview write killed half-way leaves its temporary in the preview folder; the next preview
+// written there tidies it.
+TEST(PreviewWorker, APreviewTidiesTheStaleTemporariesOfItsFolder)
+{
+    const QString folder = test::tempFolder();
+    const test::LeftTemporaries left(folder + "/previews");
+    const auto reply = makePreview(writePng(folder + "/a.png", 40, 30), folder + "/previews/a.png");
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply));
+    left.expectTidied("preview");
+}
+
 TEST(PreviewWorker, ASmallImageIsScaledUp)
 {
     const QString folder = test::tempFolder();

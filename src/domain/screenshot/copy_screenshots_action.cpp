@@ -39,11 +39,8 @@ QCoro::Task<Result<Unit>> CopyScreenshotsAction::execute(CopyScreenshotsActionPa
         const QString folder = repository_->directoryObs.peek();
         const QString target = ScreenshotFiles::join(folder, ScreenshotFiles::newFileName());
         const std::optional<QString> thumbnail = item->thumbnail();
-        const bool first = rows.empty();
         ThreadReply<std::optional<QString>> copied =
-            runInPool<std::optional<QString>>(replies_, [source, target, thumbnail, folder, first] {
-                if (first)
-                    AtomicFileWriter::removeStaleTemporaries(folder);
+            runInPool<std::optional<QString>>(replies_, [source, target, thumbnail] {
                 AtomicFileWriter::copyFile(source, target);
                 return copyPreview(thumbnail, target);
             });

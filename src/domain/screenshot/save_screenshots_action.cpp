@@ -20,14 +20,10 @@ struct ImageToWrite {
     int height() const { return png ? png->height : (image.isNull() ? 0 : image.height()); }
 };
 
-// Writes the image as a new file in the folder, off the UI thread; it reaches the disk later.
-// `tidy`: first remove what killed writes left in the folder.
-ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, ImageToWrite item, QString path,
-                              QString folder, bool tidy)
+// Writes the image as a new file, off the UI thread; it reaches the disk later.
+ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, ImageToWrite item, QString path)
 {
-    return runInPool<void>(replies, [item = std::move(item), path = std::move(path), folder = std::move(folder), tidy] {
-        if (tidy)
-            AtomicFileWriter::removeStaleTemporaries(folder);
+    return runInPool<void>(replies, [item = std::move(item), path = std::move(path)] {
         if (item.png) {
             AtomicFileWriter file(path);
             file.write(item.png->bytes.constData(), static_cast<std::size_t>(item.png->bytes.size()));
@@ -56,8 +52,6 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
     // Written into the fallback folder instead.
     std::size_t kept = 0;
     bool onlyFolderFailures = true;
-    bool tidyLibrary = true;
-    bool tidyFallback = true;
     const std::size_t count = items.size();
     for (std::size_t i = 0; i < count; ++i) {
         const std::string which = "Image " + std::to_string(i + 1) + " of " + std::to_string(count) + ": ";
@@ -70,8 +64,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         } else {
             const QString path = ScreenshotFiles::join(folder, name);
             // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-            ThreadReply<void> writing = writeInPool(replies_, items[i], path, folder, tidyLibrary);
-            tidyLibrary = false;
+            ThreadReply<void> writing = writeInPool(replies_, items[i], path);
             try {
                 co_await writing;
                 writtenTo = path;
@@ -86,8 +79,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         if (!writtenTo && params.fallbackDirectory && QDir().mkpath(*params.fallbackDirectory)) {
             // Kept where the program can always write, and listed like the others.
             const QString path = ScreenshotFiles::join(*params.fallbackDirectory, name);
-            ThreadReply<void> writing = writeInPool(replies_, items[i], path, *params.fallbackDirectory, tidyFallback);
-            tidyFallback = false;
+            ThreadReply<void> writing = writeInPool(replies_, items[i], path);
             try {
                 co_await writing;
                 writtenTo = path;

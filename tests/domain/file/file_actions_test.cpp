@@ -113,6 +113,38 @@ TEST_F(FileActionsTest, TemporaryFilesGetFreshNamesInTheTempFolder)
     EXPECT_THROW(await(group.saveTempFile()->call(third)), DirectoryNotCreatedExcept);
 }
 
+// A write killed half-way leaves its hidden temporary beside the target; the export and the
+// temporary copies tidy their own stale ones when they next write into that folder.
+TEST_F(FileActionsTest, WritersTidyTheStaleTemporariesOfTheirFolder)
+{
+    struct Case {
+        const char* writer;
+        QString folder;
+        std::function<void()> write;
+    };
+    const QString exports = QDir(folder).filePath("exports");
+    const std::vector<Case> cases = {
+        {"export", exports,
+         [&] {
+             dialogs->answer = QDir(exports).filePath("page.png");
+             SaveFileDialogActionParams params;
+             params.bytes = "png bytes";
+             EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
+         }},
+        {"temporary copy", QDir(folder).filePath("temp"),
+         [&] {
+             SaveTempFileActionParams params;
+             params.chunks = byteChunksOf("pasted");
+             EXPECT_EQ(readFile(await(group.saveTempFile()->call(params))), "pasted");
+         }},
+    };
+    for (const Case& c : cases) {
+        const LeftTemporaries left(c.folder);
+        c.write();
+        left.expectTidied(c.writer);
+    }
+}
+
 TEST_F(FileActionsTest, PickedImagesAreCopied)
 {
     dialogs->answer.reset();

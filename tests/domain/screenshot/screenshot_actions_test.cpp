@@ -131,28 +131,9 @@ TEST_F(ScreenshotActionsTest, ImagesTheFolderCannotTakeAreKeptInTheFallbackFolde
 // folder removes ours once they are a minute old, and nothing else.
 TEST_F(ScreenshotActionsTest, StaleTemporariesGoWhenTheFolderIsNextWritten)
 {
-    QDir().mkpath(library);
-    const auto age = [](const QString& path, int seconds) {
-        const QDateTime then = QDateTime::currentDateTime().addSecs(-seconds);
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
-        ASSERT_TRUE(file.setFileTime(then, QFileDevice::FileModificationTime));
-    };
-    const QString stale = library + "/" + AtomicFileWriter::temporaryPrefix + "a.png.Ab12Cd";
-    const QString fresh = library + "/" + AtomicFileWriter::temporaryPrefix + "b.png.Xy34Zw";
-    const QString foreign = library + "/.other-program.png.tmp";
-    const QString staleFolder = library + "/" + AtomicFileWriter::temporaryPrefix + "folder";
-    for (const QString& path : {stale, fresh, foreign})
-        writeText(path, "half a file");
-    QDir().mkpath(staleFolder);
-    age(stale, 120);
-    age(foreign, 120);
-
+    const test::LeftTemporaries left(library);
     ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(8, 8)}})).isSuccess());
-    EXPECT_FALSE(QFileInfo::exists(stale));
-    EXPECT_TRUE(QFileInfo::exists(fresh)) << "a write that may still be running keeps its file";
-    EXPECT_TRUE(QFileInfo::exists(foreign)) << "another program's file is not ours to remove";
-    EXPECT_TRUE(QFileInfo(staleFolder).isDir());
+    left.expectTidied("save");
     EXPECT_EQ(repository->screenshotList.size(), 1u);
 }
 

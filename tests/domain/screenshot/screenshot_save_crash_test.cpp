@@ -50,11 +50,8 @@ QStringList ageLeftTemporaries(const QString& folder)
 {
     const QStringList names =
         QDir(folder).entryList({QString(AtomicFileWriter::temporaryPrefix) + "*"}, QDir::Files | QDir::Hidden);
-    for (const QString& name : names) {
-        QFile file(folder + "/" + name);
-        EXPECT_TRUE(file.open(QIODevice::ReadWrite));
-        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime));
-    }
+    for (const QString& name : names)
+        test::ageFile(folder + "/" + name, 120);
     return names;
 }
 
