@@ -2,6 +2,7 @@
 
 #include <QTcpSocket>
 
+#include <algorithm>
 #include <memory>
 
 namespace vandrel::test {
@@ -34,6 +35,47 @@ QUrl LocalHttpServer::url(const QByteArray& path) const
 void LocalHttpServer::respond(const QByteArray& path, Response response)
 {
     responses_[path] = std::move(response);
+}
+
+void LocalHttpServer::respondStreaming(const QByteArray& path, StreamedResponse response)
+{
+    streamed_[path] = std::move(response);
+}
+
+qint64 LocalHttpServer::bodyBytesSent(const QByteArray& path) const
+{
+    const auto found = sent_.find(path);
+    return found == sent_.end() ? 0 : found->second;
+}
+
+void LocalHttpServer::stream(QTcpSocket* socket, const QByteArray& path, const StreamedResponse& response)
+{
+    constexpr qint64 kChunk = 64 * 1024;
+    QByteArray header = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nConnection: close\r\n";
+    if (response.chunked)
+        header += "Transfer-Encoding: chunked\r\n";
+    if (!response.contentLength.isEmpty())
+        header += "Content-Length: " + response.contentLength + "\r\n";
+    socket->write(header + "\r\n");
+    auto written = std::make_shared<qint64>(0);
+    // Tops the connection's buffer up to one chunk whenever the system has taken the rest.
+    auto pump = [this, socket, path, response, written] {
+        while (socket->bytesToWrite() < kChunk && *written < response.size) {
+            QByteArray piece = response.head.mid(*written, kChunk);
+            piece += QByteArray(std::min(kChunk - piece.size(), response.size - *written - piece.size()), ' ');
+            *written += piece.size();
+            sent_[path] += piece.size();
+            socket->write(response.chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece);
+        }
+        if (*written == response.size && socket->bytesToWrite() == 0) {
+            *written += 1; // ended once
+            if (response.chunked)
+                socket->write("0\r\n\r\n");
+            socket->disconnectFromHost();
+        }
+    };
+    connect(socket, &QTcpSocket::bytesWritten, socket, pump);
+    pump();
 }
 
 void LocalHttpServer::onConnection()
@@ -70,6 +112,10 @@ void LocalHttpServer::onConnection()
                 return;
             }
             requests_.push_back(request);
+            if (const auto streamed = streamed_.find(request.path()); streamed != streamed_.end()) {
+                stream(socket, streamed->first, streamed->second);
+                return;
+            }
             const auto it = responses_.find(request.path());
             const Response response = it != responses_.end() ? it->second : Response{404, "text/plain", "not found"};
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";

@@ -7,6 +7,8 @@
 #include <QTcpServer>
 #include <QUrl>
 
+class QTcpSocket;
+
 #include <map>
 #include <vector>
 
@@ -33,6 +35,17 @@ public:
         QByteArray body;
     };
 
+    // An answer too large to hold: `head`, then filler up to `size` body bytes, made on the way and
+    // written as fast as the client takes it.
+    struct StreamedResponse {
+        QByteArray head;
+        qint64 size = 0;
+        // Framed as chunks; otherwise the body runs until the connection closes.
+        bool chunked = false;
+        // Sent as the Content-Length header when not empty, whatever the body's real size.
+        QByteArray contentLength;
+    };
+
     explicit LocalHttpServer(int maxRequests = 50);
     ~LocalHttpServer() override;
 
@@ -40,14 +53,21 @@ public:
     // http://127.0.0.1:<port><path>
     QUrl url(const QByteArray& path) const;
     void respond(const QByteArray& path, Response response);
+    void respondStreaming(const QByteArray& path, StreamedResponse response);
+    // The body bytes of the path's streamed answers handed to their connections so far: what the
+    // client read, what the system's socket buffers hold and at most one chunk more.
+    qint64 bodyBytesSent(const QByteArray& path) const;
 
     const std::vector<Request>& requests() const { return requests_; }
 
 private:
     void onConnection();
+    void stream(QTcpSocket* socket, const QByteArray& path, const StreamedResponse& response);
 
     QTcpServer server_;
     std::map<QByteArray, Response> responses_;
+    std::map<QByteArray, StreamedResponse> streamed_;
+    std::map<QByteArray, qint64> sent_;
     std::vector<Request> requests_;
     int maxRequests_;
 };

@@ -27,33 +27,75 @@ QNetworkRequest networkRequest(const HttpRequest& request)
     return made;
 }
 
+// The body of a reply with a size cap, taken as it arrives. Qt's HTTP thread reads only a small
+// buffer ahead of it, so a body past the cap stops the transfer there, whatever length the answer
+// declared (none, when chunked or read until the connection closes, or a false one).
+struct CappedBody {
+    // What Qt's HTTP thread reads ahead of the body taken.
+    static constexpr qint64 kReadAhead = 64 * 1024;
+
+    explicit CappedBody(qint64 maxBytes) : cap(maxBytes) {}
+
+    qint64 cap;
+    QByteArray body;
+    bool tooLarge = false;
+
+    static void watch(QNetworkReply* reply, const std::shared_ptr<CappedBody>& capped)
+    {
+        reply->setReadBufferSize(kReadAhead);
+        // An announced length past the cap ends the transfer before any of the body is read.
+        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, capped] {
+            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
+            if (!capped->tooLarge && length.isValid() && length.toLongLong() > capped->cap)
+                capped->stop(reply);
+        });
+        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, capped] { capped->take(reply); });
+    }
+
+    void take(QNetworkReply* reply)
+    {
+        if (tooLarge)
+            return;
+        body += reply->read(cap + 1 - body.size());
+        if (body.size() > cap)
+            stop(reply);
+    }
+
+    void stop(QNetworkReply* reply)
+    {
+        tooLarge = true;
+        body.clear();
+        reply->abort();
+    }
+};
+
 class NetworkHttpTransport final : public IHttpTransport {
 public:
     QCoro::Task<HttpResponse> send(HttpRequest request) override
     {
+        // Without a body no device is given: Qt then starts the transfer at once, and a read buffer
+        // size set now reaches its HTTP thread before the answer does (with a device, the start
+        // waits a loop turn and the size set before it is lost).
         std::unique_ptr<QNetworkReply, LaterDeleter> reply(
-            network_.sendCustomRequest(networkRequest(request), request.verb, request.body));
-        auto tooLarge = std::make_shared<bool>(false);
+            request.body.isEmpty() ? network_.sendCustomRequest(networkRequest(request), request.verb)
+                                   : network_.sendCustomRequest(networkRequest(request), request.verb, request.body));
+        std::shared_ptr<CappedBody> capped;
         if (request.maxBodyBytes >= 0) {
-            QNetworkReply* raw = reply.get();
-            const qint64 cap = request.maxBodyBytes;
-            QObject::connect(raw, &QNetworkReply::downloadProgress, raw, [raw, tooLarge, cap](qint64 received, qint64 total) {
-                if (!*tooLarge && (received > cap || total > cap)) {
-                    *tooLarge = true;
-                    raw->abort();
-                }
-            });
+            capped = std::make_shared<CappedBody>(request.maxBodyBytes);
+            CappedBody::watch(reply.get(), capped);
         }
         if (!reply->isFinished())
             co_await qCoro(reply.get(), &QNetworkReply::finished);
         HttpResponse response;
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (*tooLarge) {
+        if (capped)
+            capped->take(reply.get());
+        if (capped && capped->tooLarge) {
             response.tooLarge = true;
             co_return response;
         }
         response.contentType = reply->rawHeader("Content-Type");
-        response.body = reply->readAll();
+        response.body = capped ? std::move(capped->body) : reply->readAll();
         if (response.status == 0)
             response.errorText = reply->errorString();
         co_return response;

@@ -224,6 +224,41 @@ TEST_F(UpdaterServiceTest, OversizedFeedIsNotRead)
     EXPECT_FALSE(called);
 }
 
+// A body that never ends, or whose length says less than comes, is cut off once it passes the cap:
+// the connection is dropped, not read to its end.
+TEST_F(UpdaterServiceTest, AnEndlessFeedIsCutOffNearTheCap)
+{
+    struct Case {
+        const char* framing;
+        bool chunked;
+        QByteArray contentLength;
+    };
+    const Case cases[] = {
+        {"chunked without a length", true, ""},
+        {"chunked under a small false length", true, "2000"},
+        {"until the connection closes, the length no number", false, "plenty"},
+    };
+    constexpr qint64 kBody = qint64(256) << 20;
+    // The 1 MiB cap, the system's socket buffers on both ends and a little more.
+    constexpr qint64 kReadAtMost = qint64(24) << 20;
+    for (const Case& c : cases) {
+        const QByteArray path = "/endless-" + QByteArray::number(&c - cases) + ".xml";
+        server.respondStreaming(path, {feed(item("9.0.0", "2025-03-01T00:00:00Z", "linux")).chopped(16), kBody,
+                                       c.chunked, c.contentLength});
+        auto service = makeService(path);
+        bool called = false;
+        service->setUpdateAvailableCallback([&called](const UpdateInfo&) { called = true; });
+        try {
+            test::awaitTask(service->checkForUpdates(false));
+            ADD_FAILURE() << c.framing << ": the feed was taken";
+        } catch (const UpdateCheckExcept& e) {
+            EXPECT_EQ(*e.message(), "Failed to fetch appcast: the feed is larger than 1 MiB") << c.framing;
+        }
+        EXPECT_FALSE(called) << c.framing;
+        EXPECT_LT(server.bodyBytesSent(path), kReadAtMost) << c.framing;
+    }
+}
+
 // The feed names what the user is sent to download: plain http is refused, except to this machine.
 TEST_F(UpdaterServiceTest, FeedAddressMustBeHttps)
 {
