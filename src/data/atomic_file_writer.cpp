@@ -156,6 +156,19 @@ void AtomicFileWriter::copyFile(const QString& source, const QString& target)
     writer.commit();
 }
 
+void AtomicFileWriter::moveFile(const QString& source, const QString& target)
+{
+    const QByteArray from = QFile::encodeName(source);
+    if (::rename(from.constData(), QFile::encodeName(target).constData()) == 0)
+        return;
+    if (errno != EXDEV)
+        throw FileExcept("Cannot move " + source.toStdString() + " to " + target.toStdString() + ": " +
+                         std::strerror(errno));
+    copyFile(source, target);
+    // The copy is whole under its name; a source that cannot go is only one file too many.
+    ::unlink(from.constData());
+}
+
 void AtomicFileWriter::tidyBeforeWrite(const QString& folder)
 {
     static std::mutex mutex;

@@ -46,6 +46,9 @@ public:
     static void writeFile(const QString& path, const QByteArray& bytes);
     // A copy of the source file, written the same way.
     static void copyFile(const QString& source, const QString& target);
+    // Moves the file to the target path: renamed, or onto another file system copied the same way
+    // and then removed. Not synced: see makeDurable.
+    static void moveFile(const QString& source, const QString& target);
 
     // Waits until files committed with Durability::later and their folders are on disk.
     static void makeDurable(const std::vector<QString>& paths);

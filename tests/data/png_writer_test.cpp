@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
+#include <QTemporaryDir>
 
 #include <zlib.h>
 
@@ -160,6 +161,32 @@ TEST(PngWriter, WritesTheFileInPlaceAndLeavesNoTemporaryFile)
         EXPECT_TRUE(written.permissions() & QFileDevice::ReadOther) << "not left private like a temporary file";
     }
     EXPECT_THROW(AtomicFileWriter::makeDurable({folder + "/gone.png"}), FileExcept);
+}
+
+// A file moves within its file system by a rename and onto another (a memory file system) by an
+// atomic copy; either way the source goes and nothing else is left.
+TEST(AtomicFileWriter, MovesAFileWithinAndAcrossFileSystems)
+{
+    const QString folder = test::tempFolder();
+    QTemporaryDir memory("/dev/shm/vandrel-move-XXXXXX");
+    struct Case {
+        const char* where;
+        QString target;
+    };
+    std::vector<Case> cases = {{"same file system", folder + "/kept/a.png"}};
+    if (memory.isValid())
+        cases.push_back({"another file system", memory.filePath("a.png")});
+    QDir().mkpath(folder + "/kept");
+    for (const Case& c : cases) {
+        const QString source = folder + "/a.png";
+        test::writeFile(source, "whole screenshot");
+        AtomicFileWriter::moveFile(source, c.target);
+        EXPECT_FALSE(QFileInfo::exists(source)) << c.where;
+        EXPECT_EQ(test::readFile(c.target), "whole screenshot") << c.where;
+        EXPECT_EQ(QDir(QFileInfo(c.target).absolutePath()).entryList(QDir::Files | QDir::Hidden), QStringList{"a.png"})
+            << c.where;
+    }
+    EXPECT_THROW(AtomicFileWriter::moveFile(folder + "/gone.png", folder + "/kept/b.png"), FileExcept);
 }
 
 TEST(PngWriter, FailuresThrowAndLeaveNothingBehind)

@@ -6,6 +6,7 @@
 #include "domain/screenshot/screenshot_files.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace vandrel {
 
@@ -31,6 +32,33 @@ ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, Imag
         } else {
             PngWriter::writeFile(item.image, path, AtomicFileWriter::Durability::later);
         }
+    });
+}
+
+// Moves the files whose rows could not be stored into the kept folder, off the UI thread, and
+// answers what became of them for the user.
+ThreadReply<std::string> keepInPool(const std::shared_ptr<ReplyChannel>& replies, std::vector<QString> files,
+                                    QString kept)
+{
+    return runInPool<std::string>(replies, [files = std::move(files), kept = std::move(kept)] {
+        std::vector<QString> there;
+        std::string notMoved;
+        for (const QString& file : files) {
+            const QString target = ScreenshotFiles::join(kept, QFileInfo(file).fileName());
+            try {
+                if (QFileInfo(file).absolutePath() != QFileInfo(target).absolutePath())
+                    AtomicFileWriter::moveFile(file, target);
+                there.push_back(target);
+            } catch (const std::exception& error) {
+                notMoved += "; " + errorMessage(error);
+            }
+        }
+        try {
+            AtomicFileWriter::makeDurable(there);
+        } catch (const std::exception& error) {
+            Logger::global().error("Kept screenshots did not reach the disk: " + errorMessage(error));
+        }
+        return "their files were kept in " + kept.toStdString() + notMoved;
     });
 }
 
@@ -64,12 +92,10 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         } else {
             const QString path = ScreenshotFiles::join(folder, name);
             // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-            ThreadReply<void> writing = writeInPool(replies_, items[i], path);
+            ThreadReply<void> writing = writeInPool(own_.channel(), items[i], path);
             try {
                 co_await writing;
                 writtenTo = path;
-            } catch (const ReplyDroppedExcept&) {
-                throw; // the window has gone: nothing more to write for it
             } catch (const std::exception& error) {
                 // The other images are still written, and every one written gets its row.
                 reason = errorMessage(error);
@@ -79,13 +105,11 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         if (!writtenTo && params.fallbackDirectory && QDir().mkpath(*params.fallbackDirectory)) {
             // Kept where the program can always write, and listed like the others.
             const QString path = ScreenshotFiles::join(*params.fallbackDirectory, name);
-            ThreadReply<void> writing = writeInPool(replies_, items[i], path);
+            ThreadReply<void> writing = writeInPool(own_.channel(), items[i], path);
             try {
                 co_await writing;
                 writtenTo = path;
                 ++kept;
-            } catch (const ReplyDroppedExcept&) {
-                throw;
             } catch (const std::exception& error) {
                 reason += "; nor kept: " + errorMessage(error);
             }
@@ -104,9 +128,33 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         written.push_back(*writtenTo);
     }
     // Each file is whole under its name before its row is stored, so no crash of the program can
-    // part them; the files go to disk meanwhile, and nobody waits for that.
+    // part them.
+    std::exception_ptr notStored;
+    if (!rows.empty()) {
+        try {
+            co_await repository_->addScreenshots(std::move(rows));
+        } catch (...) {
+            notStored = std::current_exception();
+        }
+    }
+    if (notStored) {
+        // No file of this save stays in the library without its row.
+        std::string message = "the history could not store " + std::to_string(written.size()) + " screenshots (" +
+                              errorMessage(notStored) + ")";
+        if (params.fallbackDirectory && QDir().mkpath(*params.fallbackDirectory)) {
+            ThreadReply<std::string> keeping = keepInPool(own_.channel(), written, *params.fallbackDirectory);
+            const std::string whereKept = co_await keeping;
+            message += "; " + whereKept;
+        } else {
+            message += "; their files stay in " + QFileInfo(written.front()).absolutePath().toStdString();
+        }
+        for (const std::string& failure : failures)
+            message += "; " + failure;
+        co_return Result<Unit>::error(AppExcept(std::string(notStoredCode), message));
+    }
+    // The files go to disk now, and nobody waits for that.
     if (!written.empty()) {
-        ThreadReply<void> synced = runInPool<void>(replies_, [written] {
+        ThreadReply<void> synced = runInPool<void>(own_.channel(), [written] {
             try {
                 AtomicFileWriter::makeDurable(written);
             } catch (const std::exception& error) {
@@ -115,8 +163,6 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         });
         (void)synced;
     }
-    if (!rows.empty())
-        co_await repository_->addScreenshots(std::move(rows));
     if (failures.empty() && kept == 0)
         co_return Result<Unit>::successEmpty();
     if (failures.empty()) {

@@ -87,6 +87,28 @@ TEST_F(ScreenshotActionsTest, AnImageThatCannotBeWrittenLeavesTheOthersTheirRows
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
 }
 
+// A window whose actions end while its save is still writing does not cut the save short: every
+// image handed over is written and gets its row.
+TEST_F(ScreenshotActionsTest, ASaveOutlivesTheActionsOfItsWindow)
+{
+    // Large enough that each write takes a while.
+    std::vector<QImage> images = {pattern(2400, 1600), pattern(2401, 1600), pattern(2402, 1600)};
+    ResultFuture<Unit> saving = actions->saveScreenshots()->call(SaveScreenshotsActionParams{images});
+    const auto written = [this] { return QDir(library).entryList({"*.png"}, QDir::Files).size(); };
+    ASSERT_TRUE(test::waitFor([&] { return written() > 0; }));
+    ASSERT_LT(written(), 3) << "the save ended before the window did";
+    actions.reset();
+
+    const auto result = resultOf(std::move(saving));
+    ASSERT_TRUE(result.isSuccess()) << result.except().message().value_or("");
+    EXPECT_EQ(written(), 3);
+    const auto rows = await(screenshotDao->getScreenshots());
+    ASSERT_EQ(rows.size(), 3u);
+    for (std::size_t i = 0; i < rows.size(); ++i)
+        EXPECT_EQ(rows[i].width, 2400 + static_cast<int>(i));
+    EXPECT_EQ(repository->screenshotList.size(), 3u);
+}
+
 TEST_F(ScreenshotActionsTest, PngFilesAreWrittenAsTheyCameAfterTheImages)
 {
     const QByteArray png = PngWriter::encode(pattern(30, 20));

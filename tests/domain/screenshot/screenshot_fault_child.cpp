@@ -2,11 +2,15 @@
 // one line each: "before ok" / "before failed <message>", then "during ok" / "during failed
 // <code>: <message>". Faults:
 //   file-size: RLIMIT_FSIZE of 256 KiB, then a small image, a large one and another small one;
-//   read-only: the screenshot folder loses its write permission, then one small image.
+//   read-only: the screenshot folder loses its write permission, then one small image;
+//   rows: the database refuses every new screenshot row, then three images, with <folder>/kept
+//   to keep what cannot be saved.
 // Run as root it first becomes the unprivileged user 65534, for whom permissions hold; the test
 // hands it the folder.
 #include "child_library.h"
 #include "platform/ui_application.h"
+
+#include <SQLiteCpp/Database.h>
 
 #include <QFile>
 #include <QRandomGenerator>
@@ -39,11 +43,18 @@ QImage noise(int side)
     return image;
 }
 
-QCoro::Task<Result<Unit>> save(ScreenshotActions& actions, std::vector<QImage> images)
+// The images to save under a fault, and the folder to keep what cannot be saved in.
+struct Batch {
+    std::vector<QImage> images;
+    std::optional<QString> fallback;
+};
+
+QCoro::Task<Result<Unit>> save(ScreenshotActions& actions, Batch batch)
 {
-    // Named: g++ 12 destroys a braced temporary of a co_await expression twice.
-    const SaveScreenshotsActionParams params{std::move(images)};
-    ResultFuture<Unit> saving = actions.saveScreenshots()->call(params);
+    SaveScreenshotsActionParams params;
+    params.images = std::move(batch.images);
+    params.fallbackDirectory = std::move(batch.fallback);
+    ResultFuture<Unit> saving = actions.saveScreenshots()->call(std::move(params));
     co_return co_await saving;
 }
 
@@ -58,24 +69,39 @@ void report(const char* phase, const Result<Unit>& result)
 }
 
 // Injects the fault and answers the images to save under it.
-std::vector<QImage> inject(const std::string& fault, const QString& shots)
+QCoro::Task<Batch> inject(test::ChildLibrary& library, std::string fault, QString folder)
 {
     if (fault == "file-size") {
         rlimit limit{};
         limit.rlim_cur = limit.rlim_max = 256 * 1024;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        return {pattern(32, 32), noise(800), pattern(33, 33)};
+        Batch batch{{pattern(32, 32), noise(800), pattern(33, 33)}, std::nullopt};
+        co_return batch;
     }
-    ::chmod(QFile::encodeName(shots).constData(), 0555);
-    return {pattern(34, 34)};
+    if (fault == "rows") {
+        ThreadReply<void> refusing = library.database->run<void>([](SQLite::Database& db) {
+            db.exec("CREATE TRIGGER refuse_rows BEFORE INSERT ON screenshot_table "
+                    "BEGIN SELECT RAISE(ABORT, 'no room for rows'); END");
+        });
+        co_await refusing;
+        Batch batch{{pattern(35, 35), pattern(36, 36), pattern(37, 37)}, folder + "/kept"};
+        co_return batch;
+    }
+    ::chmod(QFile::encodeName(folder + "/shots").constData(), 0555);
+    Batch batch{{pattern(34, 34)}, std::nullopt};
+    co_return batch;
 }
 
-QCoro::Task<void> run(ScreenshotActions& actions, std::string fault, QString shots)
+QCoro::Task<void> run(test::ChildLibrary& library, std::string fault, QString folder)
 {
-    std::vector<QImage> before{pattern(40, 30), pattern(50, 40)};
-    report("before", co_await save(actions, std::move(before)));
-    std::vector<QImage> during = inject(fault, shots);
-    report("during", co_await save(actions, std::move(during)));
+    // Named: g++ 12 destroys a braced temporary of a co_await expression twice.
+    Batch before{{pattern(40, 30), pattern(50, 40)}, std::nullopt};
+    QCoro::Task<Result<Unit>> savingBefore = save(library.actions, std::move(before));
+    report("before", co_await savingBefore);
+    QCoro::Task<Batch> injecting = inject(library, fault, folder);
+    Batch during = co_await injecting;
+    QCoro::Task<Result<Unit>> savingDuring = save(library.actions, std::move(during));
+    report("during", co_await savingDuring);
     QCoreApplication::exit(0);
 }
 
@@ -92,7 +118,6 @@ int main(int argc, char** argv)
     const QString folder = QString::fromLocal8Bit(argv[1]);
     const std::string fault = argv[2];
     test::ChildLibrary library(folder);
-    ScreenshotActions& actions = library.actions;
-    QTimer::singleShot(0, [&actions, fault, folder] { run(actions, fault, folder + "/shots"); });
+    QTimer::singleShot(0, [&library, fault, folder] { run(library, fault, folder); });
     return app.exec();
 }

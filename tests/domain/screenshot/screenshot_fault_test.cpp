@@ -5,6 +5,7 @@
 #include "data/screenshot_dao.h"
 
 #include "data_test_support.h"
+#include "support/qt_printers.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -96,6 +97,37 @@ TEST(ScreenshotFaults, AReadOnlyFolderFailsTheSaveAndKeepsWhatWasSaved)
     for (const auto& row : rows)
         EXPECT_FALSE(QImage(row.filePath).isNull()) << row.filePath.toStdString();
     EXPECT_EQ(QDir(folder + "/shots").entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// Rows the database refuses leave no file of their save behind in the library folder without its
+// row: the files move to the folder that keeps what cannot be saved, and the error says where.
+TEST(ScreenshotFaults, FilesWhoseRowsAreRefusedMoveToTheKeptFolder)
+{
+    const QString folder = test::tempFolder();
+    const ChildRun run = runChild(folder, "rows");
+    ASSERT_EQ(run.status, QProcess::NormalExit);
+    ASSERT_EQ(run.lines.size(), 2) << run.lines.join('\n').toStdString();
+    EXPECT_EQ(run.lines[0], "before ok");
+    EXPECT_TRUE(run.lines[1].startsWith("during failed ScreenshotsNotStoredExcept: ")) << run.lines[1].toStdString();
+    EXPECT_TRUE(run.lines[1].contains("no room for rows")) << run.lines[1].toStdString();
+    EXPECT_TRUE(run.lines[1].endsWith("their files were kept in " + folder + "/kept")) << run.lines[1].toStdString();
+
+    // The earlier batch keeps its rows and files; the library folder holds nothing else.
+    const auto rows = storedRows(folder);
+    ASSERT_EQ(rows.size(), 2u);
+    QStringList stored;
+    for (const auto& row : rows) {
+        EXPECT_FALSE(QImage(row.filePath).isNull()) << row.filePath.toStdString();
+        stored << QFileInfo(row.filePath).fileName();
+    }
+    stored.sort();
+    EXPECT_EQ(QDir(folder + "/shots").entryList(QDir::Files | QDir::Hidden, QDir::Name), stored);
+    // The refused batch is whole in the kept folder.
+    QList<int> widths;
+    for (const QString& name : QDir(folder + "/kept").entryList(QDir::Files | QDir::Hidden))
+        widths << QImage(folder + "/kept/" + name).width();
+    std::sort(widths.begin(), widths.end());
+    EXPECT_EQ(widths, (QList<int>{35, 36, 37}));
 }
 
 } // namespace
