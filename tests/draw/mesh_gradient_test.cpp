@@ -153,6 +153,55 @@ TEST_F(MeshGradient, BentEdgesMoveTheColours)
     EXPECT_EQ(image.pixelColor(2, 1).alpha(), 0);
 }
 
+// Every cell is cut into triangles along its diagonal and the cells share their sides: a pixel
+// centre on such an edge must be filled by exactly one of the two triangles, never by neither.
+TEST_F(MeshGradient, AUniformMeshLeavesNoHoleAlongSharedEdges)
+{
+    struct Case {
+        const char* name;
+        int columns;
+        int rows;
+        bool bent;
+        QSize size;
+    };
+    const Case cases[] = {
+        {"one cell", 2, 2, false, {100, 100}},
+        {"a square lattice", 4, 4, false, {512, 512}},
+        {"an odd size", 5, 3, false, {333, 257}},
+        {"a wide box", 3, 6, false, {1024, 97}},
+        {"bent inner edges", 4, 4, true, {512, 512}},
+    };
+    const QColor teal(0, 128, 128, 255);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MeshGrid grid;
+        grid.width = c.columns;
+        grid.height = c.rows;
+        for (int j = 0; j < c.rows; ++j)
+            for (int i = 0; i < c.columns; ++i) {
+                MeshVertex v(i / double(c.columns - 1), j / double(c.rows - 1));
+                const bool inner = i > 0 && i + 1 < c.columns && j > 0 && j + 1 < c.rows;
+                if (c.bent && inner) {
+                    v.bezier = true;
+                    v.east = std::make_shared<const MeshVertex>(v.x + 0.1, v.y + 0.08);
+                    v.south = std::make_shared<const MeshVertex>(v.x - 0.05, v.y + 0.1);
+                }
+                grid.vertices.push_back(v);
+                grid.colors.push_back(Color::fromQColor(teal));
+            }
+        const QImage image = renderMeshGrid(grid, c.size);
+        int holes = 0;
+        QPoint first(-1, -1);
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixel(x, y) != teal.rgba()) {
+                    if (holes++ == 0)
+                        first = QPoint(x, y);
+                }
+        EXPECT_EQ(holes, 0) << "first at (" << first.x() << ", " << first.y() << ")";
+    }
+}
+
 TEST_F(MeshGradient, TheImageIsKeptPerSizeAndRevision)
 {
     auto root = test::frame(120, 120);

@@ -74,60 +74,105 @@ bool usable(const MeshVertex& v)
 }
 
 // Fills pixels whose centres lie in the triangle with the colours blended by barycentric weights.
-// Pixels on an edge shared by two triangles are filled once (the top-left rule).
+//
+// Corners are snapped to a grid of 1/256 pixel and the edge functions are evaluated in integers,
+// so they are exact: two triangles that share an edge see the same values on it with opposite
+// signs, and the top-left rule gives every pixel centre on it to exactly one of them. Each row is
+// filled as one span, its ends solved from the three edge functions.
 class Rasteriser {
 public:
     explicit Rasteriser(QImage& image) : image_(image), w_(image.width()), h_(image.height()) {}
 
     void triangle(Vec a, Vec b, Vec c, const Rgba& ca, const Rgba& cb, const Rgba& cc)
     {
-        double area = edge(a, b, c);
-        if (!(std::abs(area) > 1e-12))
-            return;
-        if (area < 0.0) {
-            std::swap(b, c);
-            area = -area;
-            fill(a, c, b, ca, cc, cb, area);
-        } else {
-            fill(a, b, c, ca, cb, cc, area);
-        }
+        const Fixed fa = snap(a), fb = snap(b), fc = snap(c);
+        const std::int64_t area = edge(fa, fb, fc);
+        if (area > 0)
+            fill(fa, fb, fc, ca, cb, cc, area);
+        else if (area < 0)
+            fill(fa, fc, fb, ca, cc, cb, -area);
     }
 
 private:
-    static double edge(Vec a, Vec b, Vec p) { return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x); }
-    // In a triangle wound this way, a top edge runs right and a left edge runs up.
-    static bool topLeft(Vec a, Vec b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+    static constexpr int kSubBits = 8;
+    static constexpr std::int64_t kSub = std::int64_t{1} << kSubBits;
+    // Far enough out for any bent edge that still reaches the image, small enough that every
+    // product of two coordinate differences fits 64 bits.
+    static constexpr double kLimit = double(std::int64_t{1} << 26);
 
-    void fill(Vec a, Vec b, Vec c, const Rgba& ca, const Rgba& cb, const Rgba& cc, double area)
+    struct Fixed {
+        std::int64_t x = 0;
+        std::int64_t y = 0;
+    };
+
+    static Fixed snap(Vec v)
     {
-        const int x0 = std::max(0, static_cast<int>(std::floor(std::min({a.x, b.x, c.x}))));
-        const int x1 = std::min(w_ - 1, static_cast<int>(std::ceil(std::max({a.x, b.x, c.x}))));
-        const int y0 = std::max(0, static_cast<int>(std::floor(std::min({a.y, b.y, c.y}))));
-        const int y1 = std::min(h_ - 1, static_cast<int>(std::ceil(std::max({a.y, b.y, c.y}))));
-        if (x0 > x1 || y0 > y1)
+        const auto fixed = [](double c) {
+            return static_cast<std::int64_t>(std::llround(std::clamp(c * double(kSub), -kLimit, kLimit)));
+        };
+        return {fixed(v.x), fixed(v.y)};
+    }
+    static std::int64_t edge(Fixed a, Fixed b, Fixed p)
+    {
+        return (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+    }
+    // In a triangle wound this way, a top edge runs right and a left edge runs up.
+    static bool topLeft(Fixed a, Fixed b) { return (a.y == b.y && b.x > a.x) || b.y < a.y; }
+    static std::int64_t floorDiv(std::int64_t n, std::int64_t d)
+    {
+        return n / d - ((n % d != 0) && ((n < 0) != (d < 0)) ? 1 : 0);
+    }
+
+    // The first and last pixel of the row whose centres lie on the inner side of one edge:
+    // w(x) = w0 + x * dx >= 0 (w0 carries the rule's bias for an edge that does not own its pixels).
+    static void clip(std::int64_t w0, std::int64_t dx, std::int64_t& lo, std::int64_t& hi)
+    {
+        if (dx > 0)
+            lo = std::max(lo, -floorDiv(w0, dx));
+        else if (dx < 0)
+            hi = std::min(hi, floorDiv(w0, -dx));
+        else if (w0 < 0)
+            hi = lo - 1;
+    }
+
+    void fill(Fixed a, Fixed b, Fixed c, const Rgba& ca, const Rgba& cb, const Rgba& cc, std::int64_t area)
+    {
+        // Rows whose pixel centres (y + 1/2) lie within the triangle's height.
+        const std::int64_t half = kSub / 2;
+        const std::int64_t top = std::min({a.y, b.y, c.y}), bottom = std::max({a.y, b.y, c.y});
+        const std::int64_t y0 = std::max<std::int64_t>(0, -floorDiv(half - top, kSub));
+        const std::int64_t y1 = std::min<std::int64_t>(h_ - 1, floorDiv(bottom - half, kSub));
+        if (y0 > y1)
             return;
-        const bool tlA = topLeft(b, c), tlB = topLeft(c, a), tlC = topLeft(a, b);
+        // A non-owning edge wants w > 0, that is w - 1 >= 0 in integers.
+        const std::int64_t biasA = topLeft(b, c) ? 0 : -1;
+        const std::int64_t biasB = topLeft(c, a) ? 0 : -1;
+        const std::int64_t biasC = topLeft(a, b) ? 0 : -1;
         // Each weight is linear in the pixel, w(x + 1, y) = w(x, y) + dw/dx, and so is each colour
-        // channel: both are stepped along a row.
-        const double dAx = -(c.y - b.y), dBx = -(a.y - c.y), dCx = -(b.y - a.y);
-        const auto step = [&](float Rgba::*ch) { return (ca.*ch * dAx + cb.*ch * dBx + cc.*ch * dCx) / area; };
+        // channel: both are stepped along a span.
+        const std::int64_t dAx = -(c.y - b.y) * kSub, dBx = -(a.y - c.y) * kSub, dCx = -(b.y - a.y) * kSub;
+        const double inverse = 1.0 / static_cast<double>(area);
+        const auto step = [&](float Rgba::*ch) {
+            return (ca.*ch * double(dAx) + cb.*ch * double(dBx) + cc.*ch * double(dCx)) * inverse;
+        };
         const double stepR = step(&Rgba::r), stepG = step(&Rgba::g), stepB = step(&Rgba::b), stepA = step(&Rgba::a);
-        for (int y = y0; y <= y1; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(y));
-            const Vec start{x0 + 0.5, y + 0.5};
-            double wa = edge(b, c, start), wb = edge(c, a, start), wc = edge(a, b, start);
-            double r = (ca.r * wa + cb.r * wb + cc.r * wc) / area;
-            double g = (ca.g * wa + cb.g * wb + cc.g * wc) / area;
-            double bl = (ca.b * wa + cb.b * wb + cc.b * wc) / area;
-            double al = (ca.a * wa + cb.a * wb + cc.a * wc) / area;
-            for (int x = x0; x <= x1; ++x) {
-                const bool inside = wa >= 0.0 && wb >= 0.0 && wc >= 0.0 && (wa != 0.0 || tlA) && (wb != 0.0 || tlB) &&
-                                    (wc != 0.0 || tlC);
-                if (inside)
-                    line[x] = toPixel(r, g, bl, al);
-                wa += dAx;
-                wb += dBx;
-                wc += dCx;
+        for (std::int64_t y = y0; y <= y1; ++y) {
+            const Fixed start{half, y * kSub + half};
+            const std::int64_t wa = edge(b, c, start), wb = edge(c, a, start), wc = edge(a, b, start);
+            std::int64_t lo = 0, hi = w_ - 1;
+            clip(wa + biasA, dAx, lo, hi);
+            clip(wb + biasB, dBx, lo, hi);
+            clip(wc + biasC, dCx, lo, hi);
+            if (lo > hi)
+                continue;
+            const double fa = double(wa + lo * dAx), fb = double(wb + lo * dBx), fc = double(wc + lo * dCx);
+            double r = (ca.r * fa + cb.r * fb + cc.r * fc) * inverse;
+            double g = (ca.g * fa + cb.g * fb + cc.g * fc) * inverse;
+            double bl = (ca.b * fa + cb.b * fb + cc.b * fc) * inverse;
+            double al = (ca.a * fa + cb.a * fb + cc.a * fc) * inverse;
+            auto* line = reinterpret_cast<QRgb*>(image_.scanLine(static_cast<int>(y)));
+            for (std::int64_t x = lo; x <= hi; ++x) {
+                line[x] = toPixel(r, g, bl, al);
                 r += stepR;
                 g += stepG;
                 bl += stepB;
