@@ -1,3 +1,4 @@
+#include "draw/controller/draw_controller.h"
 #include "draw/drawables/draw_page.h"
 #include "draw/mixed_page.h"
 
@@ -119,6 +120,62 @@ void BM_HitTestRect(benchmark::State& state)
     }
 }
 BENCHMARK(BM_HitTestRect)->Arg(5000)->Unit(benchmark::kMicrosecond);
+
+// A document of about range(0) drawables (in groups of a hundred) in a draw controller, with the deliveries of its loading run.
+struct SelectionRig {
+    explicit SelectionRig(std::size_t count)
+    {
+        controller.clearAll();
+        const DrawableList groups = mixedPage(count)->children().peek();
+        controller.drawableController().root()->addChildren(groups);
+        flushMicrotasks();
+        nodes = controller.drawableController().pageDrawables();
+    }
+
+    DrawController controller;
+    DrawableList nodes;
+};
+
+// A caller reading the selection while nothing changes (the inspector, a tool, a paste): a copy of
+// the ten selected nodes, the same at any size of the page.
+void BM_SelectionRead(benchmark::State& state)
+{
+    SelectionRig rig(static_cast<std::size_t>(state.range(0)));
+    rig.controller.selectDrawables(DrawableList(rig.nodes.begin(), rig.nodes.begin() + 10), true);
+    flushMicrotasks();
+    rig.controller.getSelectedDrawables();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(rig.controller.getSelectedDrawables().size());
+}
+BENCHMARK(BM_SelectionRead)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// A click that selects another node: the action, its deliveries and the new selection frame.
+void BM_SelectClick(benchmark::State& state)
+{
+    SelectionRig rig(static_cast<std::size_t>(state.range(0)));
+    std::size_t i = 0;
+    for (auto _ : state) {
+        rig.controller.selectDrawable(rig.nodes[i++ % rig.nodes.size()], true);
+        flushMicrotasks();
+        benchmark::DoNotOptimize(rig.controller.transformRect().peek().get());
+    }
+}
+BENCHMARK(BM_SelectClick)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
+
+// The reference: one walk over the page's nodes reading their selection flags, the least a
+// selected list kept from the flags costs per change.
+void BM_PageWalkReference(benchmark::State& state)
+{
+    SelectionRig rig(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        DrawableList selected;
+        for (const DrawablePtr& node : rig.nodes)
+            if (node->isSelected())
+                selected.push_back(node);
+        benchmark::DoNotOptimize(selected.data());
+    }
+}
+BENCHMARK(BM_PageWalkReference)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vandrel

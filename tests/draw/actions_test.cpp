@@ -33,7 +33,7 @@ protected:
         page.root()->addChildren({a, b, c, d});
     }
 
-    DrawableList selection() const { return page.selectedDrawables(); }
+    DrawableList selection() { return page.selectedDrawables(); }
 
     PageController page{test::frame(500, 500)};
     DrawablePtr a, b, c, d;

@@ -121,6 +121,88 @@ TEST_F(FacadeFixture, ARubberBandDragIsOneSelectionStep)
     EXPECT_EQ(undoCount(), before + 2) << "the next selection is a step of its own";
 }
 
+// Changes of the selection reach the selected list through queued deliveries; an action or a
+// caller that reads the list in the same turn must still see the flags as they are.
+TEST_F(FacadeFixture, TheSelectedListAgreesWithTheFlagsWithinOneTurn)
+{
+    struct Nodes {
+        DrawablePtr a, b, c, added, more;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(DrawController&, const Nodes&)> act;
+        std::function<DrawableList(const Nodes&)> selected;
+        // After one undo; none when the case has nothing to take back.
+        std::function<DrawableList(const Nodes&)> afterUndo;
+    };
+    const Case cases[] = {
+        {"an added node, then unselect all",
+         [](DrawController& d, const Nodes& n) {
+             d.addDrawable(n.added);
+             EXPECT_TRUE(d.unselectAll()) << "the added node is selected";
+         },
+         [](const Nodes&) { return DrawableList{}; }, [](const Nodes& n) { return DrawableList{n.added}; }},
+        {"two adds: the second selects only its own",
+         [](DrawController& d, const Nodes& n) {
+             d.addDrawable(n.added);
+             d.addDrawable(n.more);
+         },
+         [](const Nodes& n) { return DrawableList{n.more}; }, [](const Nodes& n) { return DrawableList{n.added}; }},
+        {"select one, then add another to it",
+         [](DrawController& d, const Nodes& n) {
+             d.selectDrawable(n.a, true);
+             d.selectDrawable(n.c);
+         },
+         [](const Nodes& n) { return DrawableList{n.a, n.c}; }, [](const Nodes& n) { return DrawableList{n.a}; }},
+        {"select all, then unselect all",
+         [](DrawController& d, const Nodes&) {
+             d.selectAll();
+             EXPECT_TRUE(d.unselectAll());
+         },
+         [](const Nodes&) { return DrawableList{}; }, [](const Nodes& n) { return DrawableList{n.a, n.b, n.c}; }},
+        {"a removed node is left out of select all",
+         [](DrawController& d, const Nodes& n) {
+             d.removeDrawable(n.b);
+             EXPECT_TRUE(d.selectAll());
+         },
+         [](const Nodes& n) { return DrawableList{n.a, n.c}; }, [](const Nodes&) { return DrawableList{}; }},
+        {"undo and redo in one turn",
+         [](DrawController& d, const Nodes& n) {
+             d.selectDrawable(n.b, true);
+             d.undo();
+             d.redo();
+             d.selectDrawable(n.c);
+         },
+         [](const Nodes& n) { return DrawableList{n.b, n.c}; }, [](const Nodes& n) { return DrawableList{n.b}; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        controller.clearAll();
+        root()->setSize(QSizeF(760, 560));
+        const Nodes n{rectangle(10, 10, Pt(0, 0)), rectangle(10, 10, Pt(20, 0)), rectangle(10, 10, Pt(40, 0)),
+                      rectangle(10, 10, Pt(60, 0)), rectangle(10, 10, Pt(80, 0))};
+        controller.addDrawables({n.a, n.b, n.c});
+        flushMicrotasks();
+        controller.unselectAll();
+        flushMicrotasks();
+        ASSERT_TRUE(controller.getSelectedDrawables().empty());
+
+        const auto agrees = [&](const DrawableList& expected, const char* when) {
+            EXPECT_EQ(controller.getSelectedDrawables(), expected) << when;
+            for (const DrawablePtr& node : {n.a, n.b, n.c, n.added, n.more})
+                EXPECT_EQ(node->isSelected(), containsDrawable(expected, node)) << when;
+        };
+        c.act(controller, n);
+        agrees(c.selected(n), "in the same turn");
+        flushMicrotasks();
+        agrees(c.selected(n), "after the deliveries");
+        EXPECT_EQ(controller.drawableController().selectedDrawablesObs().peek(), c.selected(n));
+        EXPECT_EQ(controller.transformRect().peek()->drawables(), c.selected(n)) << "the selection frame";
+        controller.undo();
+        agrees(c.afterUndo(n), "undone in the same turn");
+    }
+}
+
 TEST_F(FacadeFixture, MovesLeaveOutNodesWithoutAParent)
 {
     auto a = rectangle(10, 10);

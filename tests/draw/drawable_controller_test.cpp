@@ -141,6 +141,17 @@ TEST_F(DocumentFixture, TheFlatListFollowsTheTree)
     EXPECT_EQ(controller.selectedDrawablesObs().peek(), DrawableList{b});
 }
 
+TEST_F(DocumentFixture, ListsBroughtUpToDateByAReadStillReachTheirListeners)
+{
+    ASSERT_TRUE(controller.perform(std::make_shared<SelectDrawablesAction>(DrawableList{a, b}, true)));
+    flushMicrotasks();
+    ASSERT_TRUE(controller.perform(std::make_shared<RemoveDrawableAction>(DrawableList{b})));
+    EXPECT_EQ(controller.pageDrawables(), (DrawableList{a, c, d})) << "read in the same turn";
+    flushMicrotasks();
+    EXPECT_EQ(controller.selectedDrawablesObs().peek(), DrawableList{a});
+    EXPECT_EQ(controller.selectedDrawables(), DrawableList{a});
+}
+
 TEST_F(DocumentFixture, SelectingTheRootAloneRecordsNothing)
 {
     EXPECT_FALSE(controller.perform(std::make_shared<SelectDrawablesAction>(DrawableList{root}, false)));

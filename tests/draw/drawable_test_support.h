@@ -77,13 +77,13 @@ class PageController : public IDrawableController {
 public:
     explicit PageController(std::shared_ptr<FrameDrawable> root) : root_(std::move(root)) {}
 
-    const DrawableList& pageDrawables() const override
+    const DrawableList& pageDrawables() override
     {
         flat_.clear();
         collect(*root_, flat_);
         return flat_;
     }
-    DrawableList selectedDrawables() const override
+    DrawableList selectedDrawables() override
     {
         DrawableList out;
         for (const DrawablePtr& node : pageDrawables())
@@ -103,7 +103,7 @@ public:
 
 private:
     std::shared_ptr<FrameDrawable> root_;
-    mutable DrawableList flat_;
+    DrawableList flat_;
     UndoHistory history_;
 };
 

@@ -8,12 +8,14 @@
 namespace vandrel {
 
 // What an edit action reads of the document controller: the flat list of the current page's
-// drawables and the selected ones among them.
+// drawables and the selected ones among them. Both agree with the tree and the flags as they are
+// at the read, also right after an action changed them; a read may bring the lists up to date, so
+// an action never reads while it walks the list a read returned.
 class IDrawableController {
 public:
     virtual ~IDrawableController() = default;
-    virtual const DrawableList& pageDrawables() const = 0;
-    virtual DrawableList selectedDrawables() const = 0;
+    virtual const DrawableList& pageDrawables() = 0;
+    virtual DrawableList selectedDrawables() = 0;
 };
 
 // The kinds of edits that can merge into the undo step before them (see DrawAction::mergeWith).
@@ -61,6 +63,9 @@ public:
     }
     // A merged step that changes nothing (a slider scrubbed back to where it started) is dropped.
     virtual bool isNoOp() const { return false; }
+    // Whether it may add, remove or move nodes: the controller then reads the tree anew for the
+    // lists. Selection and property edits do not.
+    virtual bool changesTree() const { return true; }
 
     // Whether the step is closed to further merges.
     bool isCommitted() const { return committed_; }

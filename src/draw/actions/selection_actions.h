@@ -13,6 +13,7 @@ public:
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
+    bool changesTree() const override { return false; }
 
 private:
     DrawableList prevSelectedDrawables_;
@@ -37,6 +38,7 @@ public:
     DrawMergeId mergeId() const override { return DrawMergeId::selection; }
     bool mergeWith(const DrawAction& next) override;
     bool isNoOp() const override;
+    bool changesTree() const override { return false; }
 
 private:
     DrawableList drawables_;
@@ -54,6 +56,7 @@ public:
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
+    bool changesTree() const override { return false; }
 
 private:
     std::optional<DrawableList> prevSelectedDrawables_;
@@ -68,6 +71,7 @@ public:
     DrawActionPtr init(IDrawableController& controller) override;
     DrawActionPtr perform(IDrawableController& controller) override;
     DrawActionPtr undo(IDrawableController& controller) override;
+    bool changesTree() const override { return false; }
 
 protected:
     SetFlagAction(DrawablePtr drawable, bool value, Getter getter, Setter setter)

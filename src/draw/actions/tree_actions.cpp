@@ -54,9 +54,10 @@ DrawActionPtr AddDrawableAction::perform(IDrawableController& controller)
 
 DrawActionPtr AddDrawableAction::undo(IDrawableController& controller)
 {
+    // While they are still in the page: the nodes leave it unselected.
+    restoreSelection(controller, prevSelectedDrawables_);
     for (const DrawablePtr& node : drawables_)
         parent_->removeChild(node);
-    restoreSelection(controller, prevSelectedDrawables_);
     return self();
 }
 

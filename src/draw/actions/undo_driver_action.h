@@ -65,6 +65,8 @@ public:
         return false;
     }
 
+    bool changesTree() const override { return false; }
+
     const std::shared_ptr<Driver<V>>& driver() const { return driver_; }
 
 private:

@@ -36,11 +36,7 @@ DrawController::~DrawController()
 
 void DrawController::refreshTransformRect()
 {
-    // Read from the nodes: the selected list itself is refreshed when the change is delivered.
-    DrawableList selected;
-    for (const DrawablePtr& node : drawableController_->pageDrawables())
-        if (node->isSelected())
-            selected.push_back(node);
+    const DrawableList selected = drawableController_->selectedDrawables();
     if (auto old = transformRect_.peek()) {
         if (old->drawables() == selected)
             return;

@@ -83,6 +83,65 @@ void DrawableController::clearAll()
 void DrawableController::setCurrentPage(std::shared_ptr<DrawPage> page)
 {
     currentPage_.setValue(std::move(page));
+    treeStale_ = true;
+}
+
+// --- reading the lists -----------------------------------------------------------------------------
+
+const DrawableList& DrawableController::pageDrawables()
+{
+    bringUpToDate(false);
+    return pageDrawables_;
+}
+
+DrawableList DrawableController::selectedDrawables()
+{
+    bringUpToDate(true);
+    return selected_.peek();
+}
+
+void DrawableController::bringUpToDate(bool flags)
+{
+    if (treeActing_ > 0 || treeStale_) {
+        treeStale_ = false;
+        syncWithTree();
+        flagsStale_ = true;
+    }
+    if (flags && (acting_ > 0 || flagsStale_)) {
+        flagsStale_ = false;
+        updateFlagLists();
+    }
+}
+
+void DrawableController::syncWithTree()
+{
+    // What the tree gained is registered now, as its queued delivery will find it (that delivery,
+    // and the one of what it lost, then change nothing).
+    std::size_t inTree = 0;
+    registerFromTree(root(), inTree);
+    if (inTree != registered_.size()) {
+        // Every node of the tree is registered: the others have left the page.
+        DrawableList gone;
+        for (const auto& [key, node] : registered_)
+            if (!isInPage(node))
+                gone.push_back(node);
+        for (const DrawablePtr& node : gone) {
+            registered_.erase(node.get());
+            unsubscribe(*node);
+        }
+        std::erase_if(pageDrawables_, [this](const DrawablePtr& node) { return !registered_.contains(node.get()); });
+        // Their queued deliveries find them gone already: the observed lists are refreshed here.
+        onFlagChanged();
+    }
+}
+
+void DrawableController::registerFromTree(const DrawablePtr& node, std::size_t& count)
+{
+    ++count;
+    if (!registered_.contains(node.get()))
+        onChildAdded(node);
+    for (const DrawablePtr& child : node->children().peek())
+        registerFromTree(child, count);
 }
 
 // --- keeping the flat list -------------------------------------------------------------------------
@@ -170,6 +229,11 @@ void DrawableController::onFlagChanged()
 void DrawableController::refreshFlagLists()
 {
     flagsScheduled_ = false;
+    updateFlagLists();
+}
+
+void DrawableController::updateFlagLists()
+{
     DrawableList selected;
     DrawableList hovered;
     for (const DrawablePtr& node : pageDrawables_) {

@@ -22,6 +22,12 @@ using DrawableListObservable = Observable<DrawableList, NeverEqual<DrawableList>
 // from it the hovered and selected nodes; every change of the document (selection included) runs as
 // an undoable action.
 //
+// The tree and the flags tell their changes through queued deliveries. An action may change them
+// and the next one, or a caller, read the lists in the same turn: so reads made while an action
+// runs, and the first read after one ran, bring the lists up to date first (walking the tree only
+// after an action that may change it, the flags after any). Other reads cost a copy of the
+// selection, whatever the size of the page.
+//
 // Until the first clearAll or loadFromJson it shows an 800 x 600 placeholder page that belongs to
 // no document: saveAsJson answers none then, so the placeholder is never stored over a drawing.
 class DrawableController final : public IDrawableController, public LifeTracked {
@@ -43,18 +49,30 @@ public:
     DrawableListObservable& selectedDrawablesObs() { return selected_; }
 
     // Every node of the current page but its root, in the order they were registered (read-only).
-    const DrawableList& pageDrawables() const override { return pageDrawables_; }
-    // A copy of the selected nodes.
-    DrawableList selectedDrawables() const override { return selected_.peek(); }
+    const DrawableList& pageDrawables() override;
+    // A copy of the selected nodes, in the order of pageDrawables.
+    DrawableList selectedDrawables() override;
 
     // --- history (UndoHistory: edits of one gesture merge into one step) ---
     // Runs a new action and records it: false (nothing recorded, the redo history kept) when its
     // init finds nothing to do. A recorded action empties the redo history.
-    bool perform(const DrawActionPtr& action) { return history_.perform(action, *this); }
+    bool perform(const DrawActionPtr& action)
+    {
+        const ActionScope scope(*this, action.get());
+        return history_.perform(action, *this);
+    }
     // Closes the open step: the gesture that sent its edits has ended.
     void commitStep() { history_.commit(); }
-    void undo() { history_.undo(*this); }
-    void redo() { history_.redo(*this); }
+    void undo()
+    {
+        const ActionScope scope(*this, newest(history_.undoList()));
+        history_.undo(*this);
+    }
+    void redo()
+    {
+        const ActionScope scope(*this, newest(history_.redoList()));
+        history_.redo(*this);
+    }
 
     // --- the document ---
     // {"pages": [...]}; none while the placeholder page is shown.
@@ -73,6 +91,40 @@ public:
     bool onPointerHover(const DrawPointerHoverEvent& event);
 
 private:
+    // Marks the time an action runs; whatever it changed is read up to date afterwards.
+    class ActionScope {
+    public:
+        ActionScope(DrawableController& owner, const DrawAction* action)
+            : owner_(owner), tree_(action && action->changesTree())
+        {
+            ++owner_.acting_;
+            owner_.treeActing_ += tree_ ? 1 : 0;
+        }
+        ~ActionScope()
+        {
+            --owner_.acting_;
+            owner_.treeActing_ -= tree_ ? 1 : 0;
+            owner_.flagsStale_ = true;
+            owner_.treeStale_ = owner_.treeStale_ || tree_;
+        }
+        ActionScope(const ActionScope&) = delete;
+        ActionScope& operator=(const ActionScope&) = delete;
+
+    private:
+        DrawableController& owner_;
+        bool tree_;
+    };
+
+    static const DrawAction* newest(ObservableList<DrawActionPtr>& list)
+    {
+        return list.peek().empty() ? nullptr : list.peek().back().get();
+    }
+    // The flat list agrees with the tree, and with `flags` the selected and hovered lists with
+    // the flags.
+    void bringUpToDate(bool flags);
+    void syncWithTree();
+    void registerFromTree(const DrawablePtr& node, std::size_t& count);
+    void updateFlagLists();
     void onPageChanged();
     void onChildAdded(const DrawablePtr& node);
     void onChildRemoved(const DrawablePtr& node);
@@ -95,6 +147,12 @@ private:
     DrawableList hitResults_;
     bool flagsScheduled_ = false;
     bool hasDocument_ = false;
+    // Actions running now (a step may run another), and those among them that may change the tree.
+    int acting_ = 0;
+    int treeActing_ = 0;
+    // The tree, or the flags, may have changed since the lists were last brought up to date.
+    bool treeStale_ = false;
+    bool flagsStale_ = false;
 };
 
 } // namespace vandrel
