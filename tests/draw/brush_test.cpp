@@ -243,6 +243,40 @@ TEST_F(Brushes, ACropPastAnyImageSizePaintsNothing)
     EXPECT_EQ(brush.croppedImage()->size(), QSize(400, 200));
 }
 
+// The image is opaque; what a crop takes from beyond its edges is empty, not black.
+TEST_F(Brushes, WhatACropTakesFromBeyondTheImageIsEmpty)
+{
+    ImageBrush brush(test::writeHalvesImage(400, 200, QStringLiteral("opaque.png"), QImage::Format_RGB32));
+    ASSERT_TRUE(test::waitFor([&] { return brush.croppedImage() != nullptr; }));
+    ASSERT_FALSE(brush.loadedImage()->hasAlphaChannel());
+    struct Case {
+        const char* name;
+        CropRect crop;
+        QSize size;
+        QPoint image;
+        QColor colour;
+        QPoint beyond;
+    };
+    const Case cases[] = {
+        {"past the right", CropRect::fromLTWH(0.5, 0, 1, 1), {400, 200}, {10, 10}, Qt::blue, {390, 10}},
+        {"past the left", CropRect::fromLTWH(-0.5, 0, 1, 1), {400, 200}, {390, 10}, Qt::red, {10, 10}},
+        {"past the top", CropRect::fromLTWH(0, -1, 1, 2), {400, 400}, {10, 390}, Qt::red, {10, 10}},
+        {"wholly beside it", CropRect::fromLTWH(2, 0, 1, 1), {400, 200}, {-1, -1}, {}, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        brush.setCropRect(c.crop);
+        test::settle();
+        ASSERT_TRUE(brush.croppedImage());
+        const QImage& image = *brush.croppedImage();
+        EXPECT_EQ(image.size(), c.size);
+        if (c.image.x() >= 0)
+            EXPECT_EQ(image.pixelColor(c.image), c.colour);
+        EXPECT_EQ(image.pixelColor(c.beyond).alpha(), 0);
+        EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    }
+}
+
 TEST_F(Brushes, AStaleLoadNeverWins)
 {
     ImageBrush brush(test::writeHalvesImage(40, 20));

@@ -32,10 +32,12 @@ inline ::testing::AssertionResult ptNear(const Pt& actual, const Pt& expected, d
                                          << expected.toString();
 }
 
-// An image file of w x h in the test's folder whose left half is red and right half blue.
-inline QString writeHalvesImage(int w, int h, const QString& name = QStringLiteral("image.png"))
+// An image file of w x h in the test's folder whose left half is red and right half blue; written
+// from `format` (a file without alpha, as screenshots are, reads back opaque).
+inline QString writeHalvesImage(int w, int h, const QString& name = QStringLiteral("image.png"),
+                                QImage::Format format = QImage::Format_ARGB32)
 {
-    QImage image(w, h, QImage::Format_ARGB32);
+    QImage image(w, h, format);
     image.fill(Qt::red);
     for (int y = 0; y < h; ++y)
         for (int x = w / 2; x < w; ++x)

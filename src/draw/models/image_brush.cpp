@@ -161,7 +161,23 @@ void ImageBrush::onCropRectChanged()
         croppedImage_.setValue(loaded);
         return;
     }
-    croppedImage_.setValue(std::make_shared<const QImage>(loaded->copy(source)));
+    const QRect inside = source.intersected(loaded->rect());
+    if (inside == source) {
+        croppedImage_.setValue(std::make_shared<const QImage>(loaded->copy(source)));
+        return;
+    }
+    // A crop reaching past the image: what lies outside it is empty, not the black that a copy of
+    // an opaque image fills in.
+    QImage part(source.size(), QImage::Format_ARGB32_Premultiplied);
+    if (part.isNull())
+        return;
+    part.fill(Qt::transparent);
+    if (!inside.isEmpty()) {
+        QPainter painter(&part);
+        painter.setCompositionMode(QPainter::CompositionMode_Source);
+        painter.drawImage(inside.topLeft() - source.topLeft(), *loaded, inside);
+    }
+    croppedImage_.setValue(std::make_shared<const QImage>(std::move(part)));
 }
 
 bool ImageBrush::configurePaint(Paint& paint, const QRectF& rect)

@@ -25,6 +25,8 @@ ToolOptionsPanel::ToolOptionsPanel(ToolSet& tools, DrawController& controller, c
       tools_(tools), controller_(controller), texts_(texts), scroll_(new QScrollArea)
 {
     scroll_->setFrameShape(QFrame::NoFrame);
+    // A press on the panel leaves the keyboard with the canvas: the editing keys answer only there.
+    scroll_->setFocusPolicy(Qt::NoFocus);
     scroll_->setWidgetResizable(true);
     scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll_->setAutoFillBackground(false);

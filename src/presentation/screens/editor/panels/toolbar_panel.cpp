@@ -106,6 +106,8 @@ void ToolbarPanel::buildRun(Axis axis)
     const bool row = axis == Axis::horizontal;
     auto scroll = std::make_unique<QScrollArea>();
     scroll->setFrameShape(QFrame::NoFrame);
+    // A press on a tool leaves the keyboard with the canvas: the editing keys answer only there.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(row ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(row ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);

@@ -1,0 +1,176 @@
+// Drawing in the editor as a user does: tools picked on the toolbar, the canvas driven by the mouse
+// and the keyboard, the inspector read as it shows.
+#include "draw/drawables/measure_drawable.h"
+#include "draw/drawables/text_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
+#include "draw/modes/draw_mode_image.h"
+#include "draw/modes/draw_mode_select.h"
+#include "draw/shaders/transparency_shader.h"
+#include "draw/views/canvas_renderer.h"
+#include "draw/views/draw_canvas_widget.h"
+#include "presentation/screens/editor/editor_screen_fixture.h"
+#include "presentation/screens/editor/panels/canvas_panel.h"
+#include "presentation/screens/editor/panels/tool_options_panel.h"
+#include "presentation/screens/editor/panels/toolbar_panel.h"
+#include "presentation/screens/editor/tools/crop_apply_part.h"
+#include "presentation/widgets/app_button.h"
+
+#include <gtest/gtest.h>
+
+#include <QWheelEvent>
+#include <QTest>
+
+namespace vandrel::test {
+namespace {
+
+constexpr QRgb kShot = 0xFF2A7F62;
+
+class EditorDrawing : public EditorScreenTest {
+protected:
+    // Opens a record of a 400 x 300 screenshot in one colour and waits until its page shows it.
+    void openScreenshot()
+    {
+        QImage shot(400, 300, QImage::Format_RGB32);
+        shot.fill(kShot);
+        ScreenshotItem::Fields f;
+        f.id = 7;
+        f.filePath = QDir(fake->temp.path()).filePath(QStringLiteral("shot.png"));
+        ASSERT_TRUE(shot.save(f.filePath));
+        f.width = 400;
+        f.height = 300;
+        presenter().onHistoryItemPressed(std::make_shared<ScreenshotItem>(f));
+        settle();
+        ASSERT_TRUE(waitFor([&] {
+            const auto painter = root().decoration()->fillPainter();
+            const auto brush = std::dynamic_pointer_cast<ImageBrush>(painter ? painter->brush() : nullptr);
+            return brush && brush->croppedImage();
+        }));
+    }
+
+    DrawCanvasWidget& canvas() const { return static_cast<DrawCanvasWidget&>(view().focusNode()); }
+    // The canvas point that shows a point of the page.
+    QPoint at(Pt scene) const { return draw().viewer().sceneToWorld(scene).toPoint(); }
+    Pt sceneAt(QPoint point) const { return draw().viewer().worldToScene(QPointF(point)); }
+
+    void pickTool(std::size_t index)
+    {
+        auto* toolbar = dynamic_cast<ToolbarPanel*>(view().layoutStack().panel(LayoutPanelIds::toolbar));
+        ASSERT_NE(toolbar, nullptr);
+        mouse.click(toolbar->buttons().at(index), toolbar->buttons().at(index)->rect().center());
+        settle();
+    }
+    // Wheel notches toward the user over a canvas point: the view zooms out about it.
+    void zoomOut(QPoint over, int notches)
+    {
+        for (int k = 0; k < notches; ++k) {
+            QWheelEvent wheel(QPointF(over), canvas().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120),
+                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+            QApplication::sendEvent(&canvas(), &wheel);
+        }
+        ASSERT_TRUE(waitFor([&] { return draw().viewer().isAtRest(); }));
+        settle();
+    }
+    void drag(QPoint from, QPoint to)
+    {
+        mouse.press(&canvas(), from, 1000);
+        for (int step = 1; step <= 8; ++step)
+            mouse.move(&canvas(), from + (to - from) * step / 8, 20);
+        mouse.release(&canvas(), to, 20);
+        settle();
+    }
+    // The text tool: a click on the page, then the characters typed.
+    std::shared_ptr<TextDrawable> writeText(Pt where, const QString& characters)
+    {
+        pickTool(kText);
+        mouse.click(&canvas(), at(where));
+        settle();
+        type(characters);
+        const DrawableList& nodes = root().children().peek();
+        return nodes.empty() ? nullptr : std::dynamic_pointer_cast<TextDrawable>(nodes.back());
+    }
+
+    // Keys go where the window's focus is, as from the keyboard.
+    void press(int key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus ? focus : harness->window(), static_cast<Qt::Key>(key), modifiers);
+        settle();
+    }
+    void type(const QString& characters)
+    {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClicks(focus ? focus : harness->window(), characters);
+        settle();
+    }
+
+    QWidget* toolOptions() const { return view().layoutStack().panel(LayoutPanelIds::toolOptions); }
+
+    // The toolbar's order.
+    static constexpr std::size_t kText = 1;
+    static constexpr std::size_t kMeasure = 2;
+    static constexpr std::size_t kCrop = 3;
+
+    RealMouse mouse;
+};
+
+// The panels take no keyboard: after a press on the toolbar the editing keys still reach the canvas.
+TEST_F(EditorDrawing, KeysReachTheCanvasAfterAPressOnTheToolbar)
+{
+    openScreenshot();
+    pickTool(kCrop);
+    ASSERT_NE(std::dynamic_pointer_cast<DrawModeImage>(draw().drawModeObs().peek()), nullptr);
+    press(Qt::Key_Escape);
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(draw().drawModeObs().peek()), nullptr);
+}
+
+// Apply is one undo step: one Ctrl+Z gives back the document as it was before Apply, the drawables
+// drawn earlier included; the page outside the image shows what lies under the page.
+TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
+{
+    openScreenshot();
+    ASSERT_NE(writeText(Pt(40, 40), QStringLiteral("Note")), nullptr);
+    press(Qt::Key_Escape);
+    pickTool(kMeasure);
+    drag(at(Pt(60, 150)), at(Pt(260, 150)));
+    ASSERT_EQ(root().children().peek().size(), 2u);
+    ASSERT_NE(std::dynamic_pointer_cast<MeasureDrawable>(root().children().peek().back()), nullptr);
+
+    pickTool(kCrop);
+    ASSERT_NE(std::dynamic_pointer_cast<DrawModeImage>(draw().drawModeObs().peek()), nullptr);
+    zoomOut(at(Pt(0, 0)), 5);
+    // The bottom-right corner of the crop dragged near the canvas's own corner, well off the image.
+    const QPoint corner = at(Pt(400, 300));
+    const QPoint off(canvas().width() - 12, canvas().height() - 12);
+    const Pt target = sceneAt(off);
+    ASSERT_GT(target.x(), 440.0);
+    ASSERT_GT(target.y(), 330.0);
+    drag(corner, off);
+    const std::optional<std::string> beforeApply = draw().toJson();
+    ASSERT_TRUE(beforeApply.has_value());
+
+    auto parts = descendants<CropApplyPart>(toolOptions());
+    ASSERT_EQ(parts.size(), 1u);
+    AppButton* apply = parts.front()->applyButton();
+    ASSERT_TRUE(apply->isEnabled());
+    mouse.click(apply, apply->rect().center());
+    settle();
+    EXPECT_NEAR(root().size().width(), target.x(), 2.0) << "the page takes the crop's size";
+    EXPECT_NEAR(root().size().height(), target.y(), 2.0);
+
+    // Inside the page but right of the image: the page's checkerboard, as where nothing is drawn.
+    canvas().renderer().renderAll();
+    const QImage shown = grabImage(&canvas());
+    const QPoint beside = at(Pt((400.0 + target.x()) / 2.0, 150.0));
+    const QRgb pixel = shown.pixel(beside);
+    EXPECT_TRUE(near(pixel, TransparencyShader::kLight) || near(pixel, TransparencyShader::kDark))
+        << std::hex << pixel;
+    EXPECT_TRUE(near(shown.pixel(at(Pt(200, 100))), kShot)) << "the image itself";
+
+    press(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_TRUE(draw().toJson() == beforeApply) << "one Ctrl+Z gives back the document before Apply";
+    EXPECT_EQ(root().children().peek().size(), 2u);
+}
+
+} // namespace
+} // namespace vandrel::test
