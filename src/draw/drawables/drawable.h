@@ -144,6 +144,8 @@ public:
     Observable<bool>& aspectLockedObs() { return aspectLocked_; }
     Observable<double>& aspectObs() { return aspect_; }
     Observable<QSizeF, ExactSizeEquality>& sizeObs() { return size_; }
+    // Notifies when size() changes: the stored size, unless the kind reports a size of its own.
+    virtual IObservableBase& reportedSizeObs() { return size_; }
     // Where fillPainter() reads from (a bullet forwards to its circle's).
     virtual Observable<std::shared_ptr<FillPainter>>& fillPainterObs() { return fillPainter_; }
     ObservableList<DrawablePtr>& childrenObs() { return children_; }

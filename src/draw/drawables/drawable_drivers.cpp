@@ -51,7 +51,8 @@ SizeDriver::SizeDriver(const DrawablePtr& node) : SizeDriver(node, whileParented
 
 SizeDriver::SizeDriver(const DrawablePtr& node, std::shared_ptr<Observable<bool>> activeObs)
     : Driver<QSizeF>(
-          node, [](Drawable& n) { return n.size(); }, node->sizeObs(), [](Drawable& n, QSizeF s) { n.setSize(s); },
+          node, [](Drawable& n) { return n.size(); }, node->reportedSizeObs(),
+          [](Drawable& n, QSizeF s) { n.setSize(s); },
           std::move(activeObs)),
       node_(node)
 {

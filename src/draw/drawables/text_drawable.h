@@ -41,6 +41,9 @@ public:
 
     // The stored size when it is positive both ways, else the laid-out text's.
     QSizeF size() const override;
+    // The bounds: they are the reported box, refreshed whenever the layout or the stored size
+    // changes it.
+    IObservableBase& reportedSizeObs() override { return boundsObs(); }
     // The laid-out box and its lines (in the block's frame), as of the last refresh.
     const Recto& textRect() const { return textRect_; }
     const std::vector<TextLineMetrics>& lineMetrics() const { return block_.lines(); }

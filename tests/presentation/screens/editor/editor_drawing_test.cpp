@@ -10,16 +10,17 @@
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
-#include "presentation/screens/editor/panels/canvas_panel.h"
-#include "presentation/screens/editor/panels/tool_options_panel.h"
+#include "presentation/screens/editor/inspector/layout_driver_views.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/crop_apply_part.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/driver_field.h"
 
 #include <gtest/gtest.h>
 
-#include <QWheelEvent>
+#include <QLineEdit>
 #include <QTest>
+#include <QWheelEvent>
 
 namespace vandrel::test {
 namespace {
@@ -113,6 +114,40 @@ protected:
 
     RealMouse mouse;
 };
+
+// The size the inspector shows is the one the node reports: a text without a stored size reports
+// the size of its laid-out characters, and the view follows them as they are typed.
+TEST_F(EditorDrawing, TheInspectorShowsTheSizeATextReports)
+{
+    openScreenshot();
+    const auto text = writeText(Pt(40, 40), QStringLiteral("Hello"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->text().text(), QStringLiteral("Hello"));
+    const QSizeF reported = text->size();
+    ASSERT_GT(reported.width(), 0.0);
+    ASSERT_GT(reported.height(), 0.0);
+
+    const auto shown = [&] {
+        std::vector<double> numbers;
+        for (SizeDriverView* view : descendants<SizeDriverView>(toolOptions()))
+            if (view->isVisibleTo(toolOptions()))
+                for (DriverFieldBase* field : descendants<DriverFieldBase>(view))
+                    numbers.push_back(field->lineEdit()->text().toDouble());
+        return numbers;
+    };
+    const auto showsReported = [&](const char* when) {
+        const std::vector<double> numbers = shown();
+        ASSERT_EQ(numbers.size(), 2u) << when << ": one size view, width and height";
+        EXPECT_NEAR(numbers[0], text->size().width(), 0.01) << when;
+        EXPECT_NEAR(numbers[1], text->size().height(), 0.01) << when;
+    };
+    showsReported("while typing");
+    type(QStringLiteral(" world"));
+    EXPECT_GT(text->size().width(), reported.width());
+    showsReported("after more characters");
+    press(Qt::Key_Escape);
+    showsReported("selected");
+}
 
 // The panels take no keyboard: after a press on the toolbar the editing keys still reach the canvas.
 TEST_F(EditorDrawing, KeysReachTheCanvasAfterAPressOnTheToolbar)
