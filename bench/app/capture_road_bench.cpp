@@ -1,7 +1,8 @@
 // The capture road of the whole program on a private X server of 3840 x 2160, beside two screenshot
 // programs from Debian on the same server in the same run (whole process for them):
 // - hot key to overlay: from sending Print until the capture window has painted the frozen screen,
-//   warm (the first capture of the run is left out); Escape ends each capture;
+//   warm (the first capture of the run is left out); Escape ends each capture; the next one comes
+//   at once, or after the program has sat idle and given the last capture's memory back;
 // - the peers: `flameshot full -p <folder>` and `ksnip -f -p <file>`, from their start until they
 //   end with the whole screen written as a PNG file (a grab, an encoding and a file, which the
 //   in-process Enter benchmark measures for Vandrel). A peer that is not installed is skipped.
@@ -60,7 +61,9 @@ std::optional<long long> captureOnce(const Launch& vandrel, int patienceMs = 100
     return *painted - pressed;
 }
 
-void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
+// Captures one after another; with `pauseMs`, each after the program has sat idle that long (and
+// given the memory of the last capture back).
+void hotKeyToOverlayPainted(benchmark::State& state, int pauseMs)
 {
     if (!server().isRunning()) {
         state.SkipWithError("no X server");
@@ -81,6 +84,11 @@ void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
+        if (pauseMs > 0) {
+            state.PauseTiming();
+            QThread::msleep(static_cast<unsigned long>(pauseMs));
+            state.ResumeTiming();
+        }
         const std::optional<long long> elapsed = captureOnce(vandrel);
         if (!elapsed) {
             state.SkipWithError("no capture overlay in 10 s");
@@ -90,7 +98,23 @@ void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
     }
     countCores(state);
 }
+
+void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
+{
+    hotKeyToOverlayPainted(state, 0);
+}
 BENCHMARK(BM_HotKeyToOverlayPainted4K_Vandrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The program gives a capture's memory back 1.5 s after the capture ends: the next one, 3 s later,
+// maps its buffers again.
+void BM_HotKeyToOverlayPainted4K_AfterIdle_Vandrel(benchmark::State& state)
+{
+    hotKeyToOverlayPainted(state, 3000);
+}
+BENCHMARK(BM_HotKeyToOverlayPainted4K_AfterIdle_Vandrel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(10);
 
 // A peer program run to its end; its output goes into a fresh folder.
 void peerFullScreen(benchmark::State& state, const char* program, const std::function<QStringList(const QString&)>& arguments)

@@ -142,4 +142,22 @@ private:
     long long started_ = 0;
 };
 
+// How long a program sits idle before its memory is read: 10 s, or VANDREL_BENCH_IDLE_SECONDS (the
+// smoke runs shorten it).
+inline int idleSeconds()
+{
+    return qEnvironmentVariableIsSet("VANDREL_BENCH_IDLE_SECONDS") ? qEnvironmentVariableIntValue("VANDREL_BENCH_IDLE_SECONDS")
+                                                                   : 10;
+}
+
+// The resident memory (kB) of the launched program once it has noted the steps and then sat idle;
+// none when it did not get there in 10 s.
+inline std::optional<long> idleResidentKb(Launch& launch, std::initializer_list<const char*> steps)
+{
+    if (!launch.timeUntil(steps))
+        return std::nullopt;
+    QThread::sleep(static_cast<unsigned long>(idleSeconds()));
+    return launch.residentKb();
+}
+
 } // namespace vandrel::bench

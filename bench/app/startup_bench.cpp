@@ -61,19 +61,16 @@ void idleMemory(benchmark::State& state, const char* program, std::initializer_l
         state.SkipWithError("no X server");
         return;
     }
-    const int idleSeconds = qEnvironmentVariableIsSet("VANDREL_BENCH_IDLE_SECONDS")
-                                ? qEnvironmentVariableIntValue("VANDREL_BENCH_IDLE_SECONDS")
-                                : 10;
     long rss = 0;
     for (auto _ : state) {
         Launch launch(server(), program);
-        if (!launch.timeUntil(steps)) {
+        const std::optional<long> idle = vandrel::bench::idleResidentKb(launch, steps);
+        if (!idle) {
             state.SkipWithError("the program did not start in 10 s");
             return;
         }
-        QThread::sleep(static_cast<unsigned long>(idleSeconds));
-        rss = launch.residentKb();
-        state.SetIterationTime(idleSeconds);
+        rss = *idle;
+        state.SetIterationTime(vandrel::bench::idleSeconds());
     }
     state.counters["rss_MB"] = static_cast<double>(rss) / 1024.0;
 }

@@ -6,6 +6,7 @@
 #include "core/logger.h"
 #include "data/database_server.h"
 #include "platform/engine_runtime.h"
+#include "platform/freed_memory.h"
 #include "screen_capture/screen_capture_x11.h"
 
 #include <QCoreApplication>
@@ -155,6 +156,7 @@ std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
                 file.write(QByteArray(step) + ' ' + QByteArray::number(monotonicNanoseconds()) + '\n');
         };
     }
+    environment->returnFreedMemory = [] { FreedMemory::returnSoon(); };
     environment->exitProcess = [](int code) {
         // Pending settings and library writes reach the file before the process ends.
         DatabaseServer::drainAll();

@@ -1,5 +1,6 @@
 #include "host/host_entry.h"
 
+#include "platform/freed_memory.h"
 #include "platform/multi_window_registry.h"
 #include "platform/single_instance.h"
 #include "platform/ui_application.h"
@@ -88,6 +89,7 @@ std::shared_ptr<EngineHostWindow> createSecondaryWindow(HostContext& context, in
 
 int runHost(int argc, char** argv)
 {
+    FreedMemory::setUpAtStart();
     std::vector<std::string> arguments = collectCommandLineArguments(argc, argv);
     // Qt would end the process with its own lines about platform plug-ins; say what is missing instead.
     if (const std::optional<std::string> missing =

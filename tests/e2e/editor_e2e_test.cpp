@@ -140,15 +140,10 @@ protected:
     // The main window's rectangle on the screen, once it is shown with the keyboard.
     QRect mainWindow() const
     {
-        const QString window = xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
-        if (window.isEmpty() || xdotool({"getwindowfocus"}).trimmed() != window)
+        const ShownWindow window = shownMainWindow(x);
+        if (window.id.isEmpty() || xdotool({"getwindowfocus"}).trimmed() != window.id)
             return {};
-        const QString geometry = xdotool({"getwindowgeometry", window});
-        const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
-        const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
-        if (!at.hasMatch() || !size.hasMatch())
-            return {};
-        return QRect(at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt());
+        return window.rect;
     }
 
     // What a window manager does when a dialog closes: the main window gets the keyboard back.

@@ -6,6 +6,8 @@
 
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
+#include <QRegularExpression>
 #include <QString>
 
 #include <memory>
@@ -30,6 +32,25 @@ inline const QString& gatherLog(QProcess* program, QString& text)
     if (program)
         text += QString::fromUtf8(program->readAllStandardError());
     return text;
+}
+
+// The program's main window (titled "vandrel") as the server shows it: its X id and its rectangle
+// on the screen; both empty while it is not shown.
+struct ShownWindow {
+    QString id;
+    QRect rect;
+};
+inline ShownWindow shownMainWindow(const XvfbServer& x)
+{
+    const QString window = x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
+    if (window.isEmpty())
+        return {};
+    const QString geometry = x.run("xdotool", {"getwindowgeometry", window});
+    const QRegularExpressionMatch at = QRegularExpression("Position: (\\d+),(\\d+)").match(geometry);
+    const QRegularExpressionMatch size = QRegularExpression("Geometry: (\\d+)x(\\d+)").match(geometry);
+    if (!at.hasMatch() || !size.hasMatch())
+        return {};
+    return {window, QRect(at.captured(1).toInt(), at.captured(2).toInt(), size.captured(1).toInt(), size.captured(2).toInt())};
 }
 
 // A screen with a notification area.

@@ -10,4 +10,12 @@ void AppEnvironment::ensureWindowOpen() const
         throw AppExcept::expected("WindowClosedExcept", "The window closed before its set-up ended");
 }
 
+void AppEnvironment::workEnded(const char* step) const
+{
+    if (returnFreedMemory)
+        returnFreedMemory();
+    if (markStartup)
+        markStartup(step);
+}
+
 } // namespace vandrel

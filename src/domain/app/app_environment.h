@@ -29,6 +29,9 @@ struct AppEnvironment {
     std::function<void()> trackAppOpen;
     // Warms the screen grab off the UI thread, so the first capture does not pay for it.
     std::function<void()> warmUpCapture;
+    // A large piece of work is over (a capture, a record shown in place of another): the memory it
+    // freed goes back to the system soon.
+    std::function<void()> returnFreedMemory;
     // Notes that a step of the start is done (for measuring the start; nothing when not given).
     std::function<void(const char* step)> markStartup;
     // Tells the user that the damaged database file was moved aside and a fresh one started.
@@ -42,6 +45,8 @@ struct AppEnvironment {
 
     // Throws an expected error once the window has ended.
     void ensureWindowOpen() const;
+    // A large piece of work is over: its memory goes back soon, and the step is noted.
+    void workEnded(const char* step) const;
 };
 
 } // namespace vandrel

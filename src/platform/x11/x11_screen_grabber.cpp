@@ -1,13 +1,12 @@
 #include "platform/x11/x11_screen_grabber.h"
 
+#include "platform/freed_memory.h"
 #include "platform/x11/x11_shm_segment.h"
 
 #include <QPainter>
 #include <QtEndian>
 
 #include <xcb/shm.h>
-
-#include <sys/mman.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -125,7 +124,8 @@ QImage placeInto(const QImage& part, const QRect& area, const QRect& inside)
 
 } // namespace
 
-// Keeps one released segment for the next grab. Images may be released on any thread.
+// Keeps one released segment for the next grab: mapped while grabs follow one another, parked once
+// the program is idle. Images may be released on any thread.
 struct X11ScreenGrabber::Pool {
     std::mutex mutex;
     std::unique_ptr<ShmSegment> spare;
@@ -143,12 +143,13 @@ struct X11ScreenGrabber::Pool {
         std::lock_guard lock(mutex);
         if (spare && spare->size >= segment->size)
             return;
-        // While it waits, the spare's pages leave our page tables; they stay in the segment, paged
-        // in and mapped by the server, so the next grab pays only our side's cheap re-mapping
-        // instead of a fresh segment, and an idle program does not carry a screenful in its
-        // resident memory.
-        madvise(segment->address, segment->size, MADV_DONTNEED);
         spare = std::move(segment);
+    }
+    void parkSpare()
+    {
+        std::lock_guard lock(mutex);
+        if (spare)
+            spare->park();
     }
 };
 
@@ -161,6 +162,10 @@ struct X11ScreenGrabber::Lease {
 X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Method method)
     : connection_(std::move(connection)), pool_(std::make_shared<Pool>())
 {
+    keeper_ = FreedMemory::addKeeper([pool = std::weak_ptr<Pool>(pool_)] {
+        if (std::shared_ptr<Pool> live = pool.lock())
+            live->parkSpare();
+    });
     const PixelLayout layout = layoutOf(*connection_);
     format_ = layout.format;
     bytesPerPixel_ = layout.bytesPerPixel;
@@ -181,8 +186,11 @@ bool X11ScreenGrabber::usesSharedMemory() const
 
 void X11ScreenGrabber::warmUp()
 {
-    if (sharedMemory_)
-        grab(QRect(QPoint(0, 0), rootSize()));
+    if (!sharedMemory_)
+        return;
+    grab(QRect(QPoint(0, 0), rootSize()));
+    // Warmed at start for a capture that may come much later: our side waits parked.
+    pool_->parkSpare();
 }
 
 QSize X11ScreenGrabber::rootSize() const
@@ -214,13 +222,10 @@ QImage X11ScreenGrabber::grabShared(const QRect& area)
     const auto stride = static_cast<std::size_t>(area.width()) * static_cast<std::size_t>(bytesPerPixel_);
     const std::size_t size = stride * static_cast<std::size_t>(area.height());
     std::unique_ptr<ShmSegment> segment = pool_->take(size);
-    if (segment) {
-        // The spare's pages left our page tables while it waited: map them back in one call rather
-        // than a fault a page (kernels before 5.14 refuse, and the faults do it).
-        madvise(segment->address, size, MADV_POPULATE_WRITE);
-    } else {
+    if (segment)
+        segment->unpark(size);
+    else
         segment = ShmSegment::create(connection_, size);
-    }
     if (!segment) {
         sharedMemory_ = false; // the server cannot reach our memory (remote or another namespace)
         return {};

@@ -15,8 +15,8 @@ namespace vandrel {
 // server writes straight into a shared segment that becomes the image's own memory; the segment
 // returns to the grabber when the image is released and serves the next grab, which saves the page
 // faults of a fresh 33 MB buffer (2-4 ms warm against 100+ ms for a new segment at 3840x2160).
-// While it waits, the spare is paged in on the server's side only: our resident memory does not
-// carry a screenful between captures.
+// Once the program has gone idle (FreedMemory), the spare is paged in on the server's side only: an
+// idle program does not carry a screenful in its resident memory.
 // Without MIT-SHM (a remote server) the plain GetImage reply is wrapped instead.
 class X11ScreenGrabber {
 public:
@@ -35,7 +35,7 @@ public:
 
     bool usesSharedMemory() const;
     // Grabs the root once and lets the image go, so the next grab finds its segment made and paged
-    // in on both sides (the first grab of a 4K screen costs 100-600 ms, a warm one 2-5 ms). Safe on
+    // in on the server's side (the first grab of a 4K screen costs 100-600 ms, a warm one 2-5 ms). Safe on
     // another thread while grabs run (one that comes before the segment is ready makes its own).
     void warmUp();
 
@@ -47,6 +47,8 @@ private:
 
     std::shared_ptr<X11Connection> connection_;
     std::shared_ptr<Pool> pool_;
+    // Parks the spare once the program has gone idle.
+    std::shared_ptr<void> keeper_;
     // How the root window's pixels lie in a ZPixmap image: fixed for the connection's life.
     QImage::Format format_ = QImage::Format_Invalid;
     int bytesPerPixel_ = 0;

@@ -1,8 +1,10 @@
 #include "platform/x11/x11_shm_segment.h"
 
 #include <sys/ipc.h>
+#include <sys/mman.h>
 #include <sys/shm.h>
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace vandrel {
@@ -41,6 +43,20 @@ std::unique_ptr<ShmSegment> ShmSegment::create(const std::shared_ptr<X11Connecti
     }
     segment->id = id;
     return segment;
+}
+
+void ShmSegment::park()
+{
+    if (address && !parked)
+        madvise(address, size, MADV_DONTNEED);
+    parked = address != nullptr;
+}
+
+void ShmSegment::unpark(std::size_t bytes)
+{
+    if (address && parked)
+        madvise(address, std::min(bytes, size), MADV_POPULATE_WRITE);
+    parked = false;
 }
 
 bool ShmSegment::offeredBy(X11Connection& connection)

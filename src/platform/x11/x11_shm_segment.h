@@ -26,6 +26,16 @@ struct ShmSegment {
     static std::unique_ptr<ShmSegment> create(const std::shared_ptr<X11Connection>& connection, std::size_t size);
     // Whether the server offers MIT-SHM at all.
     static bool offeredBy(X11Connection& connection);
+
+    // While a segment waits for its next use in an idle program, its pages leave our page tables:
+    // they stay in the segment, paged in and mapped by the server, so the program does not carry a
+    // screenful in its resident memory, and taking the segment back costs no fresh pages.
+    void park();
+    // Maps a parked segment's first `bytes` back in one call rather than a fault per page (kernels
+    // before 5.14 refuse, and the faults do it). Each page's first touch after that still costs
+    // (on a virtual machine about as much as a fresh page's): hence parking only when idle.
+    void unpark(std::size_t bytes);
+    bool parked = false;
 };
 
 } // namespace vandrel

@@ -1,5 +1,6 @@
 #include "platform/x11/x11_shm_surface.h"
 
+#include "platform/freed_memory.h"
 #include "platform/x11/x11_connection.h"
 #include "platform/x11/x11_shm_segment.h"
 
@@ -23,6 +24,11 @@ struct SurfacePool {
     std::unique_ptr<ShmSegment> spare;
     std::uint64_t generation = 0;
     std::optional<bool> offered;
+    // Parks the spare once the program has gone idle (on the UI thread, as the surfaces).
+    std::shared_ptr<void> keeper = FreedMemory::addKeeper([this] {
+        if (spare)
+            spare->park();
+    });
 
     X11Connection* x11()
     {
@@ -77,7 +83,9 @@ std::unique_ptr<X11ShmSurface> X11ShmSurface::create(const std::shared_ptr<X11Co
         segment = std::move(p.spare);
     p.spare.reset();
     ++p.generation;
-    if (!segment)
+    if (segment)
+        segment->unpark(size);
+    else
         segment = ShmSegment::create(connection, size);
     if (!segment)
         return nullptr;

@@ -17,8 +17,10 @@ class X11Connection;
 // A window's back buffer in memory the X server shares: painted here, then put on the window by the
 // server without going through the socket, and without Qt's backing store, which a window makes anew
 // each time it is shown. A screen-sized buffer made anew costs its page faults on both sides (about
-// 100 ms at 3840 x 2160); so when a surface goes, its segment waits mapped for the next window of
-// the same size for two minutes, and is freed after that. For the UI thread only.
+// 100 ms at 3840 x 2160); so when a surface goes, its segment waits for the next window of the same
+// size for two minutes, and is freed after that. Once the program has gone idle (FreedMemory) its
+// pages are the server's alone: an idle program does not carry it in its resident memory. For the
+// UI thread only.
 class X11ShmSurface {
 public:
     // Whether surfaces can be made: the application runs on xcb and the server offers MIT-SHM.

@@ -46,9 +46,8 @@ void AppFlowInteractor::checkScreenCapturePermission()
 
 void AppFlowInteractor::captureEnded()
 {
-    const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment();
-    if (environment && environment->markStartup)
-        environment->markStartup("captureEnded");
+    if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())
+        environment->workEnded("captureEnded");
 }
 
 void AppFlowInteractor::afterNextFrame(std::function<void()> callback)

@@ -46,7 +46,8 @@ public:
     // A folder in the application's data that keeps regions the screenshot folder cannot take.
     virtual QCoro::Task<QString> keptFolder() = 0;
     virtual void addColors(std::vector<Color> colors) = 0;
-    // The capture cycle is over: the hot key starts the next one (noted in the start-up trace).
+    // The capture cycle is over: the hot key starts the next one (noted in the start-up trace), and
+    // the capture's memory goes back to the system.
     virtual void captureEnded() {}
 
     virtual Observable<std::optional<Locale>>& localeObs() = 0;

@@ -1,3 +1,4 @@
+#include "platform/freed_memory.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen_grabber.h"
@@ -5,8 +6,6 @@
 #include "x11_test_support.h"
 
 #include <gtest/gtest.h>
-
-#include <QFile>
 
 #include <memory>
 #include <thread>
@@ -17,24 +16,6 @@ namespace {
 std::shared_ptr<X11Connection> connect(const test::XvfbServer& server)
 {
     return X11Connection::open(server.display().toLocal8Bit());
-}
-
-// Kilobytes of System V shared memory resident in this process's page tables.
-long residentSharedSegmentsKb()
-{
-    QFile maps("/proc/self/smaps");
-    if (!maps.open(QIODevice::ReadOnly))
-        return -1;
-    long total = 0;
-    bool inSegment = false;
-    for (const QByteArray& line : maps.readAll().split('\n')) {
-        const QList<QByteArray> fields = line.simplified().split(' ');
-        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':'))
-            inSegment = fields.size() >= 6 && fields[5].startsWith("/SYSV");
-        else if (inSegment && line.startsWith("Rss:"))
-            total += fields.value(1).toLong();
-    }
-    return total;
 }
 
 struct CaptureCase {
@@ -102,7 +83,7 @@ TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabEx
     X11ScreenGrabber grabber(x, X11ScreenGrabber::Method::sharedMemory);
     grabber.warmUp();
     // 3.5 MB of pixels went through the segment; none of it stays in our resident memory.
-    EXPECT_LT(residentSharedSegmentsKb(), 64);
+    EXPECT_LT(test::residentSharedSegmentsKb(), 64);
 
     QImage red(1280, 720, QImage::Format_RGB32);
     red.fill(qRgb(255, 0, 0));
@@ -110,6 +91,14 @@ TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabEx
     EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0);
     EXPECT_EQ(test::differingPixels(grabber.grab(QRect(100, 100, 300, 200)), red.copy(100, 100, 300, 200)), 0)
         << "a smaller grab on the larger spare";
+
+    // Grabs that follow one another find the spare mapped; once the program has gone idle it is
+    // parked again, and still serves the next grab.
+    EXPECT_GT(test::residentSharedSegmentsKb(), 3000);
+    FreedMemory::returnNow();
+    EXPECT_LT(test::residentSharedSegmentsKb(), 64);
+    test::paintRootPattern(*x, pattern);
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
 }
 
 TEST(X11ScreenGrabber, HeldImageKeepsItsPixelsWhileTheNextGrabRuns)

@@ -1,3 +1,4 @@
+#include "platform/freed_memory.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "platform/x11/x11_shm_surface.h"
 #include "support/xvfb_server.h"
@@ -27,22 +28,25 @@ xcb_window_t openWindow(X11Connection& x, const QRect& place)
     return window;
 }
 
+void paint(X11ShmSurface& surface, const QImage& picture)
+{
+    QPainter painter(&surface.image());
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    painter.drawImage(0, 0, picture);
+}
+
 TEST(X11ShmSurface, PutsWhatWasPaintedInsideTheRegionOnTheWindowAndItsSegmentServesTheNextSurface)
 {
     test::XvfbServer server(test::screenOptions(320, 240));
     ASSERT_TRUE(server.isRunning());
     auto x = X11Connection::open(server.display().toLocal8Bit());
-    const QRect place(10, 20, 64, 48);
+    const QRect place(10, 20, 300, 200);
     const xcb_window_t window = openWindow(*x, place);
     const QImage pattern = test::knownPattern(place.width(), place.height());
 
     auto surface = X11ShmSurface::create(x, window, place.size());
     ASSERT_NE(surface, nullptr);
-    {
-        QPainter painter(&surface->image());
-        painter.setCompositionMode(QPainter::CompositionMode_Source);
-        painter.drawImage(0, 0, pattern);
-    }
+    paint(*surface, pattern);
     surface->present(QRegion(QRect(QPoint(0, 0), place.size())));
     X11ScreenGrabber grabber(x);
     EXPECT_EQ(test::differingPixels(grabber.grab(place), pattern), 0);
@@ -53,13 +57,23 @@ TEST(X11ShmSurface, PutsWhatWasPaintedInsideTheRegionOnTheWindowAndItsSegmentSer
     QImage expected = pattern;
     QPainter(&expected).fillRect(QRect(0, 0, 8, 8), Qt::black);
     EXPECT_EQ(test::differingPixels(grabber.grab(place), expected), 0);
+    EXPECT_GT(test::residentSharedSegmentsKb(), 200) << "the buffer painted into is resident";
 
-    // The next window of the size paints into the same memory, already mapped.
+    // The segment waits mapped for a window that follows at once; once the program has gone idle,
+    // none of its 234 KB is resident here. The next window of the size paints into the same memory
+    // and shows what it painted.
     const uchar* memory = surface->image().constBits();
     surface.reset();
+    EXPECT_GT(test::residentSharedSegmentsKb(), 200);
+    FreedMemory::returnNow();
+    EXPECT_LT(test::residentSharedSegmentsKb(), 16);
     auto next = X11ShmSurface::create(x, window, place.size());
     ASSERT_NE(next, nullptr);
     EXPECT_EQ(next->image().constBits(), memory);
+    const QImage flipped = pattern.mirrored(true, true);
+    paint(*next, flipped);
+    next->present(QRegion(QRect(QPoint(0, 0), place.size())));
+    EXPECT_EQ(test::differingPixels(grabber.grab(place), flipped), 0);
     EXPECT_EQ(X11ShmSurface::create(x, XCB_WINDOW_NONE, place.size()), nullptr);
 }
 

@@ -1,5 +1,7 @@
 #include "x11_test_support.h"
 
+#include <QFile>
+
 #include <xcb/xcb_keysyms.h>
 
 #include <algorithm>
@@ -76,6 +78,23 @@ void grabKeyAsAnotherClient(X11Connection& other, uint32_t keysym, uint16_t xMod
     std::free(codes);
     xcb_key_symbols_free(symbols);
     other.sync();
+}
+
+long residentSharedSegmentsKb()
+{
+    QFile maps("/proc/self/smaps");
+    if (!maps.open(QIODevice::ReadOnly))
+        return -1;
+    long total = 0;
+    bool inSegment = false;
+    for (const QByteArray& line : maps.readAll().split('\n')) {
+        const QList<QByteArray> fields = line.simplified().split(' ');
+        if (fields.size() >= 5 && fields[0].contains('-') && !line.endsWith(':'))
+            inSegment = fields.size() >= 6 && fields[5].startsWith("/SYSV");
+        else if (inSegment && line.startsWith("Rss:"))
+            total += fields.value(1).toLong();
+    }
+    return total;
 }
 
 } // namespace vandrel::test

@@ -26,6 +26,9 @@ int differingPixels(const QImage& a, const QImage& b);
 // Makes the pattern the root window's background, so the screen shows exactly these pixels.
 void paintRootPattern(X11Connection& x, const QImage& pattern);
 
+// Kilobytes of System V shared memory resident in this process's page tables.
+long residentSharedSegmentsKb();
+
 // Grabs the keysym the plain way another program would: on every keycode that carries it, with
 // exactly these X modifier bits. Returns once the server has done it.
 void grabKeyAsAnotherClient(X11Connection& other, uint32_t keysym, uint16_t xModifiers);

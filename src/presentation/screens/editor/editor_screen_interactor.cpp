@@ -56,4 +56,10 @@ void EditorScreenInteractor::focusWindow()
     configuration_.actionProvider().window().focus()->call();
 }
 
+void EditorScreenInteractor::recordOpened()
+{
+    if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())
+        environment->workEnded("recordOpened");
+}
+
 } // namespace vandrel

@@ -41,6 +41,9 @@ public:
     // Shows and focuses the main window.
     virtual void focusWindow() = 0;
     virtual IClipboard& clipboard() = 0;
+    // A record is on the canvas in place of the last one: the memory the last one held goes back to
+    // the system (noted in the start-up trace).
+    virtual void recordOpened() {}
 };
 
 class EditorScreenInteractor : public IEditorScreenInteractor {
@@ -57,6 +60,7 @@ public:
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
     void focusWindow() override;
     IClipboard& clipboard() override { return clipboard_; }
+    void recordOpened() override;
 
 private:
     IAppConfiguration& configuration_;

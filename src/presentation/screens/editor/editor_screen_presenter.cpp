@@ -72,6 +72,7 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
         const Result<Unit> loaded = draw.fromJson(*item->data());
         if (loaded.isSuccess()) {
             draw.zoomTo(draw.drawableController().root(), false);
+            interactor->recordOpened();
             return;
         }
         editorLog().error("The drawing of screenshot " + std::to_string(item->id()) +
@@ -80,6 +81,7 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
         unreadableDocument_ = item;
     }
     openScreenshotAlone(*item);
+    interactor->recordOpened();
 }
 
 void EditorScreenPresenter::onNewScreenshot(const ScreenshotItemPtr& item)

@@ -88,6 +88,7 @@ public:
     }
     void focusWindow() override { ++focusRequests; }
     IClipboard& clipboard() override { return clip; }
+    void recordOpened() override { ++recordsOpened; }
 
     Observable<ScreenshotItemPtr> lastScreenshot;
     Observable<std::optional<UpdateInfo>> updateInfo;
@@ -100,6 +101,7 @@ public:
     QTemporaryDir temp;
     std::vector<QString> tempFiles;
     int focusRequests = 0;
+    int recordsOpened = 0;
     FakeClipboard clip;
 };
 

@@ -134,6 +134,32 @@ TEST_F(EditorScreenTest, OpeningAnotherRecordStoresTheDrawingFirstAndOpensTheSto
     EXPECT_FALSE(draw().canUndoObs().peek()) << "undo starts afresh with each record";
 }
 
+TEST_F(EditorScreenTest, EachRecordPutOnTheCanvasTellsThatTheLastOnesMemoryCanGoBack)
+{
+    const std::optional<std::string> drawn = [&] {
+        presenter().onHistoryItemPressed(record(9, 400, 300));
+        addRectangle();
+        return draw().toJson();
+    }();
+    ASSERT_TRUE(drawn);
+    struct Case {
+        const char* what;
+        ScreenshotItemPtr item;
+        int told;
+    };
+    const Case cases[] = {
+        {"the screenshot alone", record(1, 1920, 1080), 1},
+        {"a stored drawing", record(2, 400, 300, drawn), 1},
+        {"an unreadable drawing, as the screenshot", record(3, 640, 480, std::string("{not a drawing")), 1},
+        {"no width: not opened", record(4, std::nullopt, 10), 0},
+    };
+    for (const Case& c : cases) {
+        fake->recordsOpened = 0;
+        presenter().onHistoryItemPressed(c.item);
+        EXPECT_EQ(fake->recordsOpened, c.told) << c.what;
+    }
+}
+
 TEST_F(EditorScreenTest, AnUnreadableDrawingOpensAsTheScreenshotAndIsKeptUntilTheUserEdits)
 {
     presenter().onHistoryItemPressed(record(1, 640, 480, std::string("{not a drawing")));

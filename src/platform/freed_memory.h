@@ -1,0 +1,36 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+
+namespace vandrel {
+
+// Gives the memory the program has freed back to the system once it has gone idle. The C library
+// keeps freed blocks in its arenas (one for each thread that allocated at the same time as another)
+// for later allocations, and by itself gives back only the top of each heap; parts of the program
+// keep buffers mapped for their next use (the screen grab's and the capture overlay's shared
+// segments). After a capture or a record shown in the editor, tens of megabytes would stay resident
+// while the program waits in the tray. A request waits until no other has come for a moment, so the
+// work that follows it (the main window's first frames, the record's image, the next capture right
+// after this one) finds its memory still mapped, and a burst of requests costs one pass.
+class FreedMemory {
+public:
+    static constexpr int kSettleMs = 1500;
+
+    // Before any other thread starts: two arenas rather than eight for each core. Each arena keeps
+    // the free memory at its top, and only the main one gives that back when asked; the threads
+    // that allocate at the same time (the UI, the pools' encoders, the database) are few.
+    static void setUpAtStart();
+
+    // On the UI thread: gives the memory back once no further request has come for kSettleMs.
+    static void returnSoon();
+    // Gives it back now: first what the keepers hold, then what the C library keeps. True when
+    // the C library gave some back.
+    static bool returnNow();
+
+    // Registers what keeps memory mapped for its next use; `letGo` drops it from the resident
+    // memory (on the thread that returns the memory). Kept while the token lives.
+    [[nodiscard]] static std::shared_ptr<void> addKeeper(std::function<void()> letGo);
+};
+
+} // namespace vandrel

@@ -1,0 +1,101 @@
+#include "platform/freed_memory.h"
+#include "support/test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+namespace vandrel::test {
+namespace {
+
+// Kilobytes of this process's private memory in RAM.
+long residentAnonymousKb()
+{
+    QFile status("/proc/self/status");
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n'))
+        if (line.startsWith("RssAnon:"))
+            return line.mid(8).trimmed().split(' ').front().toLong();
+    return -1;
+}
+
+// What a finished piece of work on a pool thread leaves: 32 MB freed in blocks of 64 KB, each between
+// two small blocks still in use, so nothing of it lies at the top of a heap.
+struct Leftovers {
+    std::vector<void*> pins;
+    Leftovers()
+    {
+        std::thread worker([this] {
+            std::vector<void*> blocks;
+            for (int i = 0; i < 512; ++i) {
+                blocks.push_back(std::malloc(64 * 1024));
+                std::memset(blocks.back(), 1, 64 * 1024);
+                pins.push_back(std::malloc(32));
+            }
+            for (void* block : blocks)
+                std::free(block);
+        });
+        worker.join();
+    }
+    ~Leftovers()
+    {
+        for (void* pin : pins)
+            std::free(pin);
+    }
+};
+
+TEST(FreedMemory, WhatAFinishedWorkerFreedLeavesTheResidentMemoryOnceRequestsHaveSettled)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+    const long before = residentAnonymousKb();
+    Leftovers work;
+    const long freed = residentAnonymousKb();
+    ASSERT_GT(freed - before, 24 * 1024) << "the C library keeps what was freed";
+
+    // A burst of requests: nothing goes back while they come, all of it once they have settled.
+    QElapsedTimer sinceLast;
+    for (int i = 0; i < 3; ++i) {
+        FreedMemory::returnSoon();
+        sinceLast.start();
+    }
+    EXPECT_GT(residentAnonymousKb(), freed - 4 * 1024);
+    ASSERT_TRUE(waitFor([&] { return residentAnonymousKb() < before + 8 * 1024; }))
+        << residentAnonymousKb() - before << " KB more than before the work";
+    EXPECT_GE(sinceLast.elapsed(), FreedMemory::kSettleMs);
+}
+
+TEST(FreedMemory, ReturningNowGivesBackWhatAFinishedWorkerFreed)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+    const long before = residentAnonymousKb();
+    Leftovers work;
+    ASSERT_GT(residentAnonymousKb() - before, 24 * 1024);
+    EXPECT_TRUE(FreedMemory::returnNow());
+    EXPECT_LT(residentAnonymousKb(), before + 8 * 1024);
+}
+
+TEST(FreedMemory, AKeeperLetsGoAtEveryReturnWhileItsTokenLives)
+{
+    int letGo = 0;
+    std::shared_ptr<void> token = FreedMemory::addKeeper([&] { ++letGo; });
+    FreedMemory::returnNow();
+    FreedMemory::returnNow();
+    EXPECT_EQ(letGo, 2);
+    token.reset();
+    FreedMemory::returnNow();
+    EXPECT_EQ(letGo, 2);
+}
+
+} // namespace
+} // namespace vandrel::test
