@@ -93,15 +93,15 @@ public:
         return false;
     }
 
-    // The centres of the history's tiles in sight: small squares of the block's colour (the canvas
-    // shows the open record larger).
+    // The centres of the history's tiles in sight: squares of the block's colour of 40 to 96 px (the
+    // canvas shows the open record larger, the inspector's fill swatch smaller).
     std::vector<QPoint> tiles(const QRect& window) const
     {
         xdotool({"mousemove", "1", "1"});
         std::vector<QPoint> found;
         const QImage shown = vandrel::test::grabScreen(x_.display(), window);
         for (const QRect& patch : vandrel::test::patchesOf(shown, kBlock.rgb(), 2))
-            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() >= 20 && patch.height() <= 96)
+            if (patch.width() >= 40 && patch.width() <= 96 && patch.height() >= 40 && patch.height() <= 96)
                 found.push_back(window.topLeft() + patch.center());
         return found;
     }
