@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <thread>
+#include <vector>
 
 namespace vandrel {
 
@@ -54,9 +56,29 @@ void ShmSegment::park()
 
 void ShmSegment::unpark(std::size_t bytes)
 {
-    if (address && parked)
-        madvise(address, std::min(bytes, size), MADV_POPULATE_WRITE);
+    if (!address || !parked)
+        return;
     parked = false;
+    const std::size_t length = std::min(bytes, size);
+    madvise(address, length, MADV_POPULATE_WRITE);
+    // On a virtual machine a page's first touch after mapping still costs an exit to the host, a
+    // few microseconds each, eight thousand pages to a screenful: touched in bands of 8 MB on up to
+    // four threads rather than one by one on the caller's.
+    constexpr std::size_t kBand = std::size_t(8) << 20;
+    constexpr std::size_t kPage = 4096;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(length / kBand, 1, std::min<std::size_t>(4, cores));
+    const std::size_t band = (length / threads + kPage - 1) / kPage * kPage;
+    const auto touchBand = [start = static_cast<const volatile char*>(address), length](std::size_t from, std::size_t to) {
+        to = std::min(to, length);
+        for (std::size_t at = from; at < to; at += kPage)
+            (void)start[at];
+    };
+    std::vector<std::jthread> helpers;
+    helpers.reserve(threads - 1);
+    for (std::size_t t = 1; t < threads; ++t)
+        helpers.emplace_back(touchBand, t * band, (t + 1) * band);
+    touchBand(0, band);
 }
 
 bool ShmSegment::offeredBy(X11Connection& connection)

@@ -32,8 +32,8 @@ struct ShmSegment {
     // screenful in its resident memory, and taking the segment back costs no fresh pages.
     void park();
     // Maps a parked segment's first `bytes` back in one call rather than a fault per page (kernels
-    // before 5.14 refuse, and the faults do it). Each page's first touch after that still costs
-    // (on a virtual machine about as much as a fresh page's): hence parking only when idle.
+    // before 5.14 refuse, and the faults do it), and touches them once. On a virtual machine that
+    // still costs about as much as fresh pages: hence parking only when idle.
     void unpark(std::size_t bytes);
     bool parked = false;
 };
