@@ -283,8 +283,10 @@ AppDropDownTheme makeDropDownTheme(Pick p, const AppTextTheme& text)
     t.arrowColor.base = p(0xFF202020, 0xFF606060);
     t.arrowColor.hovered = kAccent;
     t.borderColor = p(0xFFCCCCCC, 0xFF383838);
+    t.radius = 4.0;
     t.listColor = p(kWhite, c(0xFF4A4A4A));
     t.textStyle = text.body.withColor(p(c(0xFF202020), kWhite));
+    t.elevation = 4.0;
     t.itemColor.base = kTransparent;
     t.itemColor.hovered = p(c(0x1A000000), kWhite.withAlpha(0.1));
     t.iconColor = p(0xFF999999, 0xFF808080);

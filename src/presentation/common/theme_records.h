@@ -187,15 +187,17 @@ struct ColorDriverFieldTheme {
     AppWidgetStateProperty<TextStyle> textStyle;
 };
 
+// The application's drop-down theme gives every value; a field's own gives only those it changes
+// (the others empty), so that the rest follows the theme in force.
 struct AppDropDownTheme {
     AppWidgetStateProperty<Color> arrowColor;
-    Color borderColor;
-    double radius = 4.0;
-    Color listColor;
-    TextStyle textStyle;
-    double elevation = 4.0;
+    std::optional<Color> borderColor;
+    std::optional<double> radius;
+    std::optional<Color> listColor;
+    std::optional<TextStyle> textStyle;
+    std::optional<double> elevation;
     AppWidgetStateProperty<Color> itemColor;
-    Color iconColor;
+    std::optional<Color> iconColor;
 };
 
 struct AppSegmentFieldTheme {

@@ -33,17 +33,41 @@ DropDownFieldBase::~DropDownFieldBase()
 void DropDownFieldBase::setDropDownTheme(std::optional<AppDropDownTheme> theme)
 {
     own_ = std::move(theme);
-    // The drop-down theme's border sets the frame's.
-    BaseFieldTheme frame = themeOf(this).baseFieldTheme;
-    const AppDropDownTheme resolved = dropDownTheme();
-    frame.borderColor = AppWidgetStateProperty<Color>::all(resolved.borderColor);
-    frame.radius = resolved.radius;
+    // A border the field's own theme gives sets the frame's; the rest of the frame follows the
+    // application's theme.
+    std::optional<BaseFieldTheme> frame;
+    if (own_ && (own_->borderColor || own_->radius)) {
+        frame.emplace();
+        if (own_->borderColor)
+            frame->borderColor = AppWidgetStateProperty<Color>::all(*own_->borderColor);
+        if (own_->radius)
+            frame->radius = *own_->radius;
+    }
     setBaseTheme(frame);
 }
 
 AppDropDownTheme DropDownFieldBase::dropDownTheme() const
 {
-    return own_ ? *own_ : themeOf(const_cast<DropDownFieldBase*>(this)).dropDownTheme;
+    AppDropDownTheme theme = themeOf(const_cast<DropDownFieldBase*>(this)).dropDownTheme;
+    if (!own_)
+        return theme;
+    const auto take = [](auto& value, const auto& own) {
+        if (own)
+            value = own;
+    };
+    const auto takeProperty = [](AppWidgetStateProperty<Color>& value, const AppWidgetStateProperty<Color>& own) {
+        if (!isEmpty(own))
+            value = own;
+    };
+    takeProperty(theme.arrowColor, own_->arrowColor);
+    take(theme.borderColor, own_->borderColor);
+    take(theme.radius, own_->radius);
+    take(theme.listColor, own_->listColor);
+    take(theme.textStyle, own_->textStyle);
+    take(theme.elevation, own_->elevation);
+    takeProperty(theme.itemColor, own_->itemColor);
+    take(theme.iconColor, own_->iconColor);
+    return theme;
 }
 
 void DropDownFieldBase::setLeadingIcon(std::optional<AppVectorAsset> icon)
@@ -71,8 +95,8 @@ void DropDownFieldBase::openMenu()
     AppMenuStyle style;
     style.width = menuWidth_ > 0 ? menuWidth_ : width();
     style.rowHeight = kDefaultRowHeight;
-    style.textStyle = theme.textStyle;
-    style.background = theme.listColor;
+    style.textStyle = *theme.textStyle;
+    style.background = *theme.listColor;
     style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
     style.markedColor = kAccentColor;
     style.bottomRadius = 4.0;
@@ -84,7 +108,7 @@ void DropDownFieldBase::openMenu()
     hoveredRow_.reset();
     std::function<void(QPainter&, int, const QRectF&)> paintRow;
     if (paintsItems())
-        paintRow = [self = QPointer<DropDownFieldBase>(this), textStyle = theme.textStyle](
+        paintRow = [self = QPointer<DropDownFieldBase>(this), textStyle = *theme.textStyle](
                        QPainter& painter, int row, const QRectF& area) {
             if (self)
                 self->paintItem(painter, row, false, area, textStyle);
@@ -122,24 +146,25 @@ void DropDownFieldBase::paintEvent(QPaintEvent* event)
     QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -1, 0);
     if (iconRenderer_) {
         const QRectF icon(area.left(), (height() - kIconSize) / 2, kIconSize, kIconSize);
-        paintVector(painter, *iconRenderer_, icon, theme.iconColor);
+        paintVector(painter, *iconRenderer_, icon, *theme.iconColor);
         area.setLeft(icon.right() + 4);
     }
     const QRectF arrow(area.right() - kIconSize, (height() - kIconSize) / 2, kIconSize, kIconSize);
     paintVector(painter, *arrowRenderer_, arrow, theme.arrowColor.resolve(states()));
     area.setRight(arrow.left());
+    const TextStyle& text = *theme.textStyle;
     if (paintsItems()) {
         if (const std::optional<int> row = currentRow()) {
             painter.save();
-            painter.setFont(theme.textStyle.qfont());
-            painter.setPen(qcolor(theme.textStyle.color));
-            paintItem(painter, *row, true, area, theme.textStyle);
+            painter.setFont(text.qfont());
+            painter.setPen(qcolor(text.color));
+            paintItem(painter, *row, true, area, text);
             painter.restore();
         }
         return;
     }
-    painter.setFont(theme.textStyle.qfont());
-    painter.setPen(qcolor(theme.textStyle.color));
+    painter.setFont(text.qfont());
+    painter.setPen(qcolor(text.color));
     painter.drawText(area, Qt::AlignLeft | Qt::AlignVCenter,
                      painter.fontMetrics().elidedText(collapsedText(), Qt::ElideRight, static_cast<int>(area.width())));
 }

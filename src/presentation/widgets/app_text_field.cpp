@@ -46,13 +46,17 @@ void AppTextField::onStatesChanged()
         styleFieldEdit(edit_, *style);
 }
 
+void AppTextField::restyle()
+{
+    BaseField::restyle();
+    onStatesChanged();
+}
+
 void AppTextField::changeEvent(QEvent* event)
 {
     BaseField::changeEvent(event);
     if (event->type() == QEvent::EnabledChange)
         edit_->setEnabled(isEnabled());
-    else if (event->type() == QEvent::ParentChange)
-        onStatesChanged();
 }
 
 } // namespace vandrel

@@ -31,6 +31,7 @@ public:
 
 protected:
     void onStatesChanged() override;
+    void restyle() override;
     void changeEvent(QEvent* event) override;
 
 private:

@@ -73,6 +73,20 @@ void BaseField::relayout()
     setFixedHeight(static_cast<int>(std::round(theme.height)));
 }
 
+void BaseField::restyle()
+{
+    relayout();
+    update();
+}
+
+bool BaseField::event(QEvent* event)
+{
+    // First shown: now in its window, whatever it was made under.
+    if (event->type() == QEvent::Polish)
+        restyle();
+    return QWidget::event(event);
+}
+
 void BaseField::onFocusChanged(bool hasFocus)
 {
     updateState({.focused = hasFocus});
@@ -105,8 +119,8 @@ void BaseField::changeEvent(QEvent* event)
         updateState({.enabled = isEnabled()});
         if (!isEnabled())
             updateState({.hovered = false});
-    } else if (event->type() == QEvent::ParentChange) {
-        relayout();
+    } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::PaletteChange) {
+        restyle();
     }
     QWidget::changeEvent(event);
 }

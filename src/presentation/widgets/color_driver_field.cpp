@@ -193,6 +193,12 @@ void ColorDriverField::onStatesChanged()
     restyleBoxes();
 }
 
+void ColorDriverField::restyle()
+{
+    BaseField::restyle();
+    restyleBoxes();
+}
+
 void ColorDriverField::restyleBoxes()
 {
     const ColorDriverFieldTheme& theme = themeOf(this).colorFieldTheme;

@@ -81,6 +81,7 @@ public:
 protected:
     void onFocusChanged(bool hasFocus) override;
     void onStatesChanged() override;
+    void restyle() override;
     void paintEvent(QPaintEvent* event) override;
 
 private:

@@ -22,9 +22,9 @@ ColorFormatDropDownField::ColorFormatDropDownField(QWidget* parent)
     setMenuOffset(QPointF(0, -2));
     setLivePreviewEnabled(false);
     // The application's drop-down theme with a fully transparent border.
-    AppDropDownTheme theme = themeOf(parent).dropDownTheme;
-    theme.borderColor = Color::transparent();
-    setDropDownTheme(theme);
+    AppDropDownTheme borderless;
+    borderless.borderColor = Color::transparent();
+    setDropDownTheme(borderless);
     new ContextFollower<ColorFormatType>(
         this, [](QWidget* context) { return ToolsAccess(context).colorFormatType(); },
         [this](const ColorFormatType& type) { setValue(type); }, ColorFormatType::rgb255);

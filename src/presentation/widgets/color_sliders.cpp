@@ -15,9 +15,10 @@ namespace {
 
 const QColor kHairline(0, 0, 0, 66); // black at 26 %
 
-BaseFieldTheme sliderTheme(QWidget* context, double height)
+// The frame's size; its colours stay the application theme's.
+BaseFieldTheme sliderTheme(double height)
 {
-    BaseFieldTheme theme = themeOf(context).baseFieldTheme;
+    BaseFieldTheme theme;
     theme.radius = 9.0;
     theme.height = height;
     return theme;
@@ -39,7 +40,7 @@ void paintClipped(QPainter& painter, const QRectF& box, double radius, const QIm
 ColorSliderBase::ColorSliderBase(std::shared_ptr<ColorItem> item, QWidget* parent)
     : BaseField(parent), item_(std::move(item))
 {
-    setBaseTheme(sliderTheme(parent, 18.0));
+    setBaseTheme(sliderTheme(18.0));
     setCursor(Qt::PointingHandCursor);
     // The thumbs and palettes follow the item, and repaint on nothing else.
     watch_ = ScopedSubscription(item_->addListener(VoidCallback([this] { update(); })));
@@ -101,7 +102,7 @@ ColorSlider2D::ColorSlider2D(std::shared_ptr<ColorItem> item, std::function<void
                              QWidget* parent)
     : ColorSliderBase(std::move(item), parent), onChanged_(std::move(onChanged))
 {
-    setBaseTheme(sliderTheme(parent, 200.0));
+    setBaseTheme(sliderTheme(200.0));
 }
 
 QPointF ColorSlider2D::thumbCentre() const

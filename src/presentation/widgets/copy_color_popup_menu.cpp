@@ -37,10 +37,10 @@ AppMenuPopup* CopyColorPopupMenu::open(QWidget* context, QPoint position, const 
         rows.push_back(QString::fromStdString(formatter.toCopy(color)));
     AppMenuStyle style;
     style.rowHeight = 32.0;
-    style.textStyle = theme.textStyle;
-    style.background = theme.listColor;
+    style.textStyle = *theme.textStyle;
+    style.background = *theme.listColor;
     style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
-    style.topRadius = style.bottomRadius = theme.radius;
+    style.topRadius = style.bottomRadius = *theme.radius;
     style.borderColor = theme.borderColor;
     return AppMenuPopup::open(context, position, rows, std::nullopt, style,
                               {.onHover = {}, .onClosed = [rows](std::optional<int> chosen) {

@@ -109,15 +109,15 @@ void DriverFieldBase::start(IObservableBase& listenable, std::vector<QString> pr
         presets_->setMenuWidth(kPresetsMenuWidth);
         presets_->setMenuOffset(QPointF(0, -4));
         presets_->setOpensLeft(true);
-        AppDropDownTheme theme = themeOf(this).dropDownTheme;
-        theme.borderColor = Color::transparent();
-        presets_->setDropDownTheme(theme);
+        AppDropDownTheme borderless;
+        borderless.borderColor = Color::transparent();
+        presets_->setDropDownTheme(borderless);
         presets_->setButtonBuilder([this](std::function<void()> open) {
-            auto* button = new AppButtonIcon(AppVectorAsset::arrowDown, 24, 24);
-            button->setIconTheme(themeOf(this).fieldTheme.iconButton);
-            button->setOnPressed(std::move(open));
-            button->setEnabled(acceptsInput());
-            return button;
+            presetsButton_ = new AppButtonIcon(AppVectorAsset::arrowDown, 24, 24);
+            presetsButton_->setIconTheme(themeOf(this).fieldTheme.iconButton);
+            presetsButton_->setOnPressed(std::move(open));
+            presetsButton_->setEnabled(acceptsInput());
+            return presetsButton_.data();
         });
         presets_->setEnabled(acceptsInput());
         contentLayout()->addWidget(separator_);
@@ -134,6 +134,14 @@ void DriverFieldBase::showValue()
     edit_->deselect();
     if (presets_)
         presets_->setValue(text);
+}
+
+void DriverFieldBase::restyle()
+{
+    BaseField::restyle();
+    onStatesChanged();
+    if (presetsButton_)
+        presetsButton_->setIconTheme(themeOf(this).fieldTheme.iconButton);
 }
 
 void DriverFieldBase::onStatesChanged()

@@ -15,6 +15,7 @@
 
 namespace vandrel {
 
+class AppButtonIcon;
 class AppVectorInheritedTheme;
 class DropDownFieldBase;
 class PresetsDropDown;
@@ -60,6 +61,7 @@ protected:
     DriverEdits& edits() { return edits_; }
 
     void onStatesChanged() override;
+    void restyle() override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -74,6 +76,7 @@ private:
     QLineEdit* edit_;
     QWidget* separator_ = nullptr;
     PresetsDropDown* presets_ = nullptr;
+    QPointer<AppButtonIcon> presetsButton_;
     ScopedSubscription watch_;
 
     std::optional<QPointF> pressedAt_;

@@ -40,7 +40,7 @@ ImageBrushField::ImageBrushField(std::shared_ptr<ImageBrush> brush, std::functio
       preview_(new BrushPreview(brush_)), button_(new AppButton(AppButtonType::outline)),
       opacity_(new QGraphicsOpacityEffect(button_))
 {
-    BaseFieldTheme square = themeOf(parent).baseFieldTheme;
+    BaseFieldTheme square;
     square.height = 200;
     setBaseTheme(square);
     auto* stack = new QWidget;

@@ -16,6 +16,8 @@
 #include "resources/asset_bundle.h"
 #include "support/test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QLabel>
 #include <QStringList>
 
@@ -85,6 +87,9 @@ public:
     {
         configuration_->repositoryProvider().app()->setTheme(type);
         settle();
+        // The old look fades out over the new one: shown alone once the cover is gone.
+        for (ThemeScope* scope : descendants<ThemeScope>(root_.get()))
+            EXPECT_TRUE(waitFor([scope] { return scope->fadingCover() == nullptr; }));
     }
     // The desktop's light or dark preference, for the theme setting "system".
     SystemColorScheme& desktopScheme() const { return *scheme_; }

@@ -13,6 +13,7 @@
 #include <QTest>
 #include <QWidget>
 
+#include <algorithm>
 #include <cstdlib>
 #include <memory>
 
@@ -29,6 +30,16 @@ public:
         static const bool assets = loadAppAssets();
         (void)assets;
         resize(size);
+    }
+
+    // Replaces the theme as the program's theme scope does: the views read the new one, and Qt's own
+    // controls take its palette.
+    void setTheme(std::shared_ptr<const AppTheme> theme)
+    {
+        const QPalette palette = theme->palette();
+        setValue(std::move(theme));
+        setPalette(palette);
+        settle();
     }
 
     // Shows the window and waits until it can take input.
@@ -54,6 +65,24 @@ inline bool near(QRgb a, QRgb b, int tolerance = 3)
 {
     return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
            std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
+}
+
+// Channel by channel, the largest difference.
+inline int distance(QRgb a, QRgb b)
+{
+    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+}
+
+// The pixel of the area farthest from the background: the core of what is drawn there (the text
+// of a field, say).
+inline QRgb inkOf(const QImage& image, const QRect& area, QRgb background)
+{
+    QRgb ink = background;
+    for (int y = std::max(0, area.top()); y <= std::min(image.height() - 1, area.bottom()); ++y)
+        for (int x = std::max(0, area.left()); x <= std::min(image.width() - 1, area.right()); ++x)
+            if (distance(image.pixel(x, y), background) > distance(ink, background))
+                ink = image.pixel(x, y);
+    return ink;
 }
 
 inline QImage grabImage(QWidget* widget)

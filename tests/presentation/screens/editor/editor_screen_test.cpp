@@ -23,6 +23,7 @@
 #include "presentation/screens/editor/tools/rectangle_tool_controller.h"
 #include "presentation/screens/screen_harness.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/driver_field.h"
 #include "presentation/widgets/test_configuration.h"
 #include "presentation/widgets/window_header_bar.h"
 #include "presentation/widgets/window_scaffold.h"
@@ -464,6 +465,35 @@ TEST_F(EditorScreenTest, TheScreenIsBuiltAgainInANewThemeOrLanguageKeepingTheDra
     auto* layers = dynamic_cast<LayersPanel*>(view().layoutStack().panel(LayoutPanelIds::layers));
     ASSERT_NE(layers, nullptr);
     EXPECT_EQ(layers->getTitle(), russian);
+}
+
+TEST_F(EditorScreenTest, TheInspectorsFieldsShowTheWindowsThemeAndLanguage)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const auto panel = [&] { return view().layoutStack().panel(LayoutPanelIds::toolOptions); };
+    // Nothing selected: the page frame's fields, among them its background fill, which has no brush.
+    const auto checkValues = [&](const AppTheme& theme) {
+        const QImage shown = grabImage(harness->window());
+        int probed = 0;
+        for (DriverFieldBase* field : descendants<DriverFieldBase>(panel())) {
+            QLineEdit* edit = field->lineEdit();
+            const QRect shownPart =
+                edit->geometry().adjusted(4, 6, -4, -6).intersected(field->visibleRegion().boundingRect());
+            if (!field->isVisible() || shownPart.width() < 16)
+                continue;
+            const QRect area = shownPart.translated(field->mapTo(harness->window(), QPoint(0, 0)));
+            const QRgb background = theme.baseFieldTheme.backgroundColor.resolve(field->states())->toQColor().rgb();
+            const QRgb text = theme.fieldTheme.textStyle.resolve(field->states())->color.toQColor().rgb();
+            EXPECT_LE(distance(inkOf(shown, area, background), text), 40)
+                << edit->text().toStdString() << ": " << std::hex << inkOf(shown, area, background) << " for " << text;
+            ++probed;
+        }
+        EXPECT_GE(probed, 3) << "the frame's size, insets and fill at least";
+    };
+    harness->setTheme(AppThemeType::dark);
+    checkValues(*AppTheme::dark());
+    harness->setTheme(AppThemeType::light);
+    checkValues(*AppTheme::light());
 }
 
 struct UpdateCase {

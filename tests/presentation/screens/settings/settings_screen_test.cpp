@@ -263,6 +263,29 @@ TEST_F(SettingsScreenTest, ThemeSwitchRestylesTheScreenAndKeepsWhatItShows)
     EXPECT_EQ(findNamed<AppTextField>(harness.top(), "settingsFolder")->text(), "/home/someone/Pictures");
 }
 
+TEST_F(SettingsScreenTest, TheHotKeyShowsInTheDarkThemesTextColour)
+{
+    storeHotKey(kStored);
+    const auto hotKeyInk = [&] {
+        QLineEdit* edit = hotKeyEdit();
+        const QRect area = edit->geometry().adjusted(4, 6, -4, -6).translated(
+            edit->parentWidget()->mapTo(harness.window(), QPoint(0, 0)));
+        const QImage shown = grabImage(harness.window());
+        const QRgb background = AppTheme::dark()->baseFieldTheme.backgroundColor.base->toQColor().rgb();
+        EXPECT_LE(distance(shown.pixel(area.left(), area.center().y()), background), 3);
+        return inkOf(shown, area, background);
+    };
+    const QRgb white = AppTheme::dark()->fieldTheme.textStyle.base->color.toQColor().rgb();
+
+    // Opened in the dark theme, then shown again after a trip through the light one.
+    harness.setTheme(AppThemeType::dark);
+    open();
+    EXPECT_LE(distance(hotKeyInk(), white), 40) << std::hex << hotKeyInk();
+    harness.setTheme(AppThemeType::light);
+    harness.setTheme(AppThemeType::dark);
+    EXPECT_LE(distance(hotKeyInk(), white), 40) << std::hex << hotKeyInk();
+}
+
 } // namespace
 } // namespace vandrel::test
 

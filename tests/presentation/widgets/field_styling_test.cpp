@@ -1,0 +1,183 @@
+#include "draw/drawables/drawable_drivers.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
+#include "draw/models/image_brush.h"
+#include "entities/color_item.h"
+#include "presentation/common/app_localization.h"
+#include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/app_segment_field.h"
+#include "presentation/widgets/app_text_field.h"
+#include "presentation/widgets/app_vector.h"
+#include "presentation/widgets/color_driver_field.h"
+#include "presentation/widgets/color_format_drop_down_field.h"
+#include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/image_brush_field.h"
+#include "presentation/widgets/painter_driver_field.h"
+
+#include "test_configuration.h"
+#include "widget_test_support.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QVBoxLayout>
+
+namespace vandrel {
+namespace {
+
+using test::distance;
+using test::inkOf;
+using test::ThemedWindow;
+
+QRgb rgb(const Color& color)
+{
+    return color.toQColor().rgb();
+}
+
+struct Stroke {
+    Observable<double> width{800.0};
+};
+
+// A window of the program as its fields see it: a theme, a language and the window's configuration
+// above an area the fields are put into. Theme and language change as the window's scopes change
+// them: the value the views read, and the palette and locale that Qt's own controls follow.
+class FieldStylingTest : public testing::Test {
+protected:
+    ThemedWindow window{QSize(420, 640), AppTheme::dark()};
+    std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
+    InheritedValue<AppLocalization>* texts = nullptr;
+    std::shared_ptr<test::TestConfiguration> configuration = std::make_shared<test::TestConfiguration>();
+    QWidget* area = nullptr;
+    QVBoxLayout* column = nullptr;
+    DrawController controller;
+
+    void SetUp() override
+    {
+        auto configured = std::make_unique<InheritedValue<IAppConfiguration>>(
+            std::static_pointer_cast<IAppConfiguration>(configuration), std::make_unique<QWidget>());
+        area = configured->child();
+        auto localized = std::make_unique<InheritedValue<AppLocalization>>(localization, std::move(configured));
+        texts = localized.get();
+        window.setChild(std::move(localized));
+        column = new QVBoxLayout(area);
+        column->setAlignment(Qt::AlignTop);
+    }
+
+    void setLanguage(const Locale& locale)
+    {
+        localization->setLocale(locale);
+        texts->setLocale(locale.toQLocale());
+        texts->setValue(localization);
+        test::settle();
+    }
+
+    // Put into the window the way the inspector's views do it: made first, placed afterwards.
+    template <class W>
+    W* place(W* made)
+    {
+        column->addWidget(made);
+        return made;
+    }
+
+    // A painter field over a fill with the brush.
+    PainterDriverField* painterField(std::shared_ptr<Brush> brush)
+    {
+        auto node = Drawable::make<RectangleShapeDrawable>();
+        node->setFillPainter(std::make_shared<FillPainter>(std::move(brush)));
+        nodes.push_back(node);
+        return place(new PainterDriverField(std::make_shared<FillPainterDriver>(node), &controller));
+    }
+
+    std::vector<DrawablePtr> nodes;
+};
+
+// Where a field shows its text (in the field's coordinates), and the colours it shows there in a
+// theme: its background and its text (none: a frame only, probed at the area's left edge).
+struct Probe {
+    const char* kind;
+    QWidget* field;
+    QRect area;
+    std::function<std::pair<Color, std::optional<Color>>(const AppTheme&)> colors;
+};
+
+TEST_F(FieldStylingTest, EveryFieldKindShowsItsWindowsThemeWhenFirstShownAndAfterEveryChange)
+{
+    const auto fieldText = [](const AppTheme& t) -> std::pair<Color, std::optional<Color>> {
+        return {*t.baseFieldTheme.backgroundColor.base, t.fieldTheme.textStyle.base->color};
+    };
+    const auto editArea = [](QLineEdit* edit) { return edit->geometry().adjusted(4, 6, -4, -6); };
+
+    // Inside a view made before it is placed, as the hot-key field's text field is.
+    auto* text = new AppTextField;
+    text->setText(QStringLiteral("Ctrl + Alt + X"));
+    auto* holder = new QWidget;
+    (new QVBoxLayout(holder))->addWidget(text);
+    place(holder);
+
+    auto stroke = std::make_shared<Stroke>();
+    auto width = std::make_shared<Driver<double>>(
+        stroke, [](Stroke& s) { return s.width.peek(); }, stroke->width, [](Stroke& s, double v) { s.width.setValue(v); });
+    DriverFieldOptions<double, double> withPresets;
+    withPresets.presets = {QStringLiteral("8"), QStringLiteral("800")};
+    auto* number = place(new DriverField<double, double>(
+        width, [](const double& v) { return QString::number(v); }, new AppVector(AppVectorAsset::sizeX), withPresets));
+
+    auto* color = place(new ColorDriverField(ColorItem::fromRGB(Color::fromArgb32(0xFF336699)),
+                                             ColorFormat::of(ColorFormatType::rgb255)));
+    PainterDriverField* painter = painterField(std::make_shared<NoneBrush>());
+    auto* format = place(new ColorFormatDropDownField(area));
+    auto* segments = place(new AppSegmentField<int>(
+        {{0, SegmentView{std::nullopt, QStringLiteral("Left"), std::nullopt}},
+         {1, SegmentView{std::nullopt, QStringLiteral("Right"), std::nullopt}}},
+        {0}, [](const std::set<int>&) {}));
+    auto* image = place(new ImageBrushField(std::make_shared<ImageBrush>(std::nullopt)));
+    window.showExposed();
+
+    auto* painterBox = dynamic_cast<DriverFieldBase*>(painter->field());
+    ASSERT_NE(painterBox, nullptr);
+    const Probe probes[] = {
+        {"text field", text, editArea(text->lineEdit()), fieldText},
+        {"driver field", number, editArea(number->lineEdit()), fieldText},
+        {"colour field", color, editArea(color->boxes().front()),
+         [](const AppTheme& t) -> std::pair<Color, std::optional<Color>> {
+             return {*t.baseFieldTheme.backgroundColor.base, t.colorFieldTheme.textStyle.base->color};
+         }},
+        {"painter field", painterBox, editArea(painterBox->lineEdit()), fieldText},
+        {"drop-down field", format, QRect(3, 6, format->width() / 2, format->height() - 12),
+         [](const AppTheme& t) -> std::pair<Color, std::optional<Color>> {
+             return {*t.baseFieldTheme.backgroundColor.base, t.dropDownTheme.textStyle->color};
+         }},
+        {"segment field", segments, segments->segmentRect(1).adjusted(3, 6, -3, -6),
+         [](const AppTheme& t) -> std::pair<Color, std::optional<Color>> {
+             return {*t.segmentFieldTheme.backgroundColor.base, *t.segmentFieldTheme.iconColor.base};
+         }},
+        {"image field", image, QRect(0, image->height() / 2, 1, 1),
+         [](const AppTheme& t) -> std::pair<Color, std::optional<Color>> {
+             return {*t.baseFieldTheme.borderColor.base, std::nullopt};
+         }},
+    };
+
+    for (const auto& theme : {AppTheme::dark(), AppTheme::light(), AppTheme::dark()}) {
+        SCOPED_TRACE(theme->isDark() ? "dark" : "light");
+        if (&window.value() != theme.get())
+            window.setTheme(theme);
+        const QImage shown = test::grabImage(&window);
+        for (const Probe& probe : probes) {
+            SCOPED_TRACE(probe.kind);
+            const QRect area = probe.area.translated(probe.field->mapTo(&window, QPoint(0, 0)));
+            const auto [background, ink] = probe.colors(*theme);
+            const QRgb sampled = shown.pixel(area.left(), area.center().y());
+            EXPECT_LE(distance(sampled, rgb(background)), 3) << "background " << std::hex << sampled;
+            if (ink)
+                EXPECT_LE(distance(inkOf(shown, area, rgb(background)), rgb(*ink)), 40)
+                    << "text " << std::hex << inkOf(shown, area, rgb(background)) << " for " << rgb(*ink);
+        }
+        auto* presets = dynamic_cast<AppButtonIcon*>(number->presetsField()->findChild<AppButtonIcon*>());
+        ASSERT_NE(presets, nullptr);
+        EXPECT_EQ(presets->shownIconColor(), theme->fieldTheme.iconButton.iconColor.resolve(presets->states()))
+            << "the presets arrow";
+    }
+}
+
+} // namespace
+} // namespace vandrel
