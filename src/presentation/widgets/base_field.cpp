@@ -119,7 +119,8 @@ void BaseField::changeEvent(QEvent* event)
         updateState({.enabled = isEnabled()});
         if (!isEnabled())
             updateState({.hovered = false});
-    } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::PaletteChange) {
+    } else if (event->type() == QEvent::ParentChange || event->type() == QEvent::PaletteChange ||
+               event->type() == QEvent::LocaleChange) {
         restyle();
     }
     QWidget::changeEvent(event);

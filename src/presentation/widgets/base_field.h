@@ -18,9 +18,9 @@ namespace vandrel {
 //
 // Theme values come from the field's own theme where it gives them (a state property that has a
 // value), else from the application's base-field theme in force. A field may be made before it is
-// placed in its window (under no theme yet): it takes its looks again when it is first shown, when
-// it moves, and whenever the window's theme changes (which the window's palette, changing with it,
-// tells every widget in it).
+// placed in its window (under no theme or language yet): it takes its looks and texts again when it
+// is first shown, when it moves, and whenever the window's theme or language changes (which the
+// window's palette and locale, changing with them, tell every widget in it).
 class BaseField : public QWidget, public WidgetStatesMixin {
 public:
     explicit BaseField(QWidget* parent = nullptr);
@@ -43,8 +43,8 @@ protected:
     virtual void onFocusChanged(bool hasFocus);
     // Called after any state change, for subclasses that restyle their content.
     virtual void onStatesChanged() {}
-    // Takes the looks of the window the field is in now. Subclasses restyle their content and call
-    // this first.
+    // Takes the looks and the texts of the window the field is in now. Subclasses restyle their
+    // content and call this first.
     virtual void restyle();
 
     bool event(QEvent* event) override;

@@ -94,6 +94,7 @@ DropDownFieldBase* DriverFieldBase::presetsField() const
 
 void DriverFieldBase::start(IObservableBase& listenable, std::vector<QString> presets, bool livePreview)
 {
+    started_ = true;
     watch_ = ScopedSubscription(listenable.addListener(VoidCallback([this] { showValue(); })));
     edit_->setEnabled(acceptsInput() && isEnabled());
     iconArea_->setCursor(canScrub() ? Qt::SizeHorCursor : Qt::ArrowCursor);
@@ -142,6 +143,9 @@ void DriverFieldBase::restyle()
     onStatesChanged();
     if (presetsButton_)
         presetsButton_->setIconTheme(themeOf(this).fieldTheme.iconButton);
+    // The value's text may be in the window's language (a brush's name); what is being typed stays.
+    if (started_ && !edit_->hasFocus())
+        showValue();
 }
 
 void DriverFieldBase::onStatesChanged()

@@ -78,6 +78,7 @@ private:
     PresetsDropDown* presets_ = nullptr;
     QPointer<AppButtonIcon> presetsButton_;
     ScopedSubscription watch_;
+    bool started_ = false;
 
     std::optional<QPointF> pressedAt_;
     QPointF lastGlobal_;

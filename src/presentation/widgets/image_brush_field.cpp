@@ -9,6 +9,7 @@
 
 #include <QGraphicsOpacityEffect>
 #include <QGridLayout>
+#include <QLabel>
 
 namespace vandrel {
 
@@ -56,6 +57,13 @@ ImageBrushField::ImageBrushField(std::shared_ptr<ImageBrush> brush, std::functio
     fade_.setDuration(kFadeMs);
     connect(&fade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& v) { opacity_->setOpacity(v.toDouble()); });
+}
+
+void ImageBrushField::restyle()
+{
+    BaseField::restyle();
+    if (auto* label = qobject_cast<QLabel*>(button_->child()))
+        label->setText(textsOf(this).panel.brush.selectImageButton);
 }
 
 double ImageBrushField::buttonOpacity() const

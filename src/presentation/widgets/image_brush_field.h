@@ -36,6 +36,7 @@ public:
 
 protected:
     void onStatesChanged() override;
+    void restyle() override;
 
 private:
     void pick();

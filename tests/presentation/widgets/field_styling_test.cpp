@@ -179,5 +179,36 @@ TEST_F(FieldStylingTest, EveryFieldKindShowsItsWindowsThemeWhenFirstShownAndAfte
     }
 }
 
+TEST_F(FieldStylingTest, FieldsNameTheirValuesInTheWindowsLanguageWhenFirstShownAndAfterEveryChange)
+{
+    const Locale russian{"ru", std::nullopt};
+    const Locale english{"en", std::nullopt};
+    setLanguage(russian);
+    PainterDriverField* none = painterField(std::make_shared<NoneBrush>());
+    PainterDriverField* picture = painterField(std::make_shared<ImageBrush>(std::nullopt));
+    auto* image = place(new ImageBrushField(std::make_shared<ImageBrush>(std::nullopt)));
+    window.showExposed();
+
+    const auto boxText = [](PainterDriverField* field) {
+        auto* box = dynamic_cast<DriverFieldBase*>(field->field());
+        return box ? box->lineEdit()->text() : QString();
+    };
+    const auto buttonText = [&] {
+        auto* label = image->selectButton()->findChild<QLabel*>();
+        return label ? label->text() : QString();
+    };
+    AppLocalization tables;
+    ASSERT_NE(tables.translationOf(russian).brushType.none, tables.translationOf(english).brushType.none);
+    for (const Locale& locale : {russian, english, russian}) {
+        SCOPED_TRACE(locale.serialize());
+        if (localization->languageCode() != locale.languageCode)
+            setLanguage(locale);
+        const Translation& t = tables.translationOf(locale);
+        EXPECT_EQ(boxText(none).toStdString(), t.brushType.none.toStdString());
+        EXPECT_EQ(boxText(picture).toStdString(), t.brushType.image.toStdString());
+        EXPECT_EQ(buttonText().toStdString(), t.panel.brush.selectImageButton.toStdString());
+    }
+}
+
 } // namespace
 } // namespace vandrel

@@ -24,6 +24,7 @@
 #include "presentation/screens/screen_harness.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/painter_driver_field.h"
 #include "presentation/widgets/test_configuration.h"
 #include "presentation/widgets/window_header_bar.h"
 #include "presentation/widgets/window_scaffold.h"
@@ -490,10 +491,21 @@ TEST_F(EditorScreenTest, TheInspectorsFieldsShowTheWindowsThemeAndLanguage)
         }
         EXPECT_GE(probed, 3) << "the frame's size, insets and fill at least";
     };
+    const auto fillText = [&] {
+        auto found = descendants<PainterDriverField>(panel());
+        auto* box = found.empty() ? nullptr : dynamic_cast<DriverFieldBase*>(found.front()->field());
+        return box ? box->lineEdit()->text() : QString();
+    };
     harness->setTheme(AppThemeType::dark);
     checkValues(*AppTheme::dark());
     harness->setTheme(AppThemeType::light);
     checkValues(*AppTheme::light());
+
+    AppLocalization tables;
+    const Locale russian{"ru", std::nullopt};
+    ASSERT_EQ(fillText().toStdString(), tables.translationOf(Locale{"en", std::nullopt}).brushType.none.toStdString());
+    harness->setLanguage(russian);
+    EXPECT_EQ(fillText().toStdString(), tables.translationOf(russian).brushType.none.toStdString());
 }
 
 struct UpdateCase {
