@@ -8,7 +8,7 @@
 
 namespace vandrel {
 
-// One paragraph of a licence text; an indent of -1 means centred.
+// One paragraph of a licence text, its lines separated by "\n"; an indent of -1 means centred.
 struct LicenseParagraph {
     QString text;
     int indent = 0;

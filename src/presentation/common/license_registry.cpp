@@ -4,11 +4,9 @@
 #include "core/logger.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
-#include <optional>
 
 namespace vandrel {
 
@@ -17,7 +15,6 @@ namespace {
 struct Line {
     QString text;      // tabs expanded
     int leading = 0;   // columns of leading space
-    bool blank = false;
 };
 
 QString expandTabs(const QString& line)
@@ -40,18 +37,6 @@ int leadingSpaces(const QString& text)
     while (n < text.size() && text.at(n) == QLatin1Char(' '))
         ++n;
     return n;
-}
-
-bool isListItem(const QString& trimmed)
-{
-    static const QRegularExpression item(QStringLiteral("^([-*+\u2022]|\\d{1,3}[.)]|\\([A-Za-z0-9]{1,4}\\)|[a-z][.)])\\s"));
-    return item.match(trimmed).hasMatch();
-}
-
-bool isField(const QString& text)
-{
-    static const QRegularExpression field(QStringLiteral("^[A-Za-z][A-Za-z0-9-]*:"));
-    return field.match(text).hasMatch();
 }
 
 } // namespace
@@ -79,6 +64,11 @@ std::vector<LicenseParagraph> licenseParagraphs(const QString& source)
                 blocks.emplace_back();
             continue;
         }
+        // The space that marks a continued value is the format's, not the text's.
+        if (debianFormat && line.leading > 0) {
+            line.text.remove(0, 1);
+            --line.leading;
+        }
         blocks.back().push_back(std::move(line));
     }
 
@@ -86,39 +76,23 @@ std::vector<LicenseParagraph> licenseParagraphs(const QString& source)
     for (const std::vector<Line>& block : blocks) {
         if (block.empty())
             continue;
-        // The indentation beyond the one space that marks a continued value.
-        const auto extra = [&](const Line& line) { return debianFormat && line.leading > 0 ? line.leading - 1 : line.leading; };
-        const bool centred = std::all_of(block.begin(), block.end(), [&](const Line& line) {
-            return extra(line) >= kCentredColumns && line.text.size() - line.leading <= 72;
+        const bool centred = std::all_of(block.begin(), block.end(), [](const Line& line) {
+            return line.leading >= kCentredColumns && line.text.size() - line.leading <= 72;
         });
+        QStringList lines;
         if (centred) {
             for (const Line& line : block)
-                paragraphs.push_back({line.text, -1});
+                lines.push_back(line.text.trimmed());
+            paragraphs.push_back({lines.join(QLatin1Char('\n')), -1});
             continue;
         }
-        std::optional<LicenseParagraph> current;
-        int currentExtra = 0;
-        bool currentIsField = false;
-        const auto flush = [&] {
-            if (current)
-                paragraphs.push_back(std::move(*current));
-            current.reset();
-        };
-        for (const Line& line : block) {
-            const QString trimmed = line.text.trimmed();
-            const bool field = debianFormat && line.leading == 0 && isField(line.text);
-            const int lineExtra = extra(line);
-            const bool startsNew = !current || field || currentIsField || lineExtra != currentExtra || isListItem(trimmed);
-            if (startsNew) {
-                flush();
-                current = LicenseParagraph{trimmed, std::min(lineExtra * kIndentPixelsPerColumn, kMaxIndentPixels)};
-                currentExtra = lineExtra;
-                currentIsField = field;
-            } else {
-                current->text += QLatin1Char(' ') + trimmed;
-            }
-        }
-        flush();
+        // The block's own indentation becomes the inset; each line keeps what it has beyond it.
+        const int common = std::min_element(block.begin(), block.end(), [](const Line& a, const Line& b) {
+                               return a.leading < b.leading;
+                           })->leading;
+        for (const Line& line : block)
+            lines.push_back(line.text.mid(common));
+        paragraphs.push_back({lines.join(QLatin1Char('\n')), std::min(common * kIndentPixelsPerColumn, kMaxIndentPixels)});
     }
     return paragraphs;
 }

@@ -29,18 +29,18 @@ public:
                                                         const QString& indexPath = QString::fromLatin1(kIndexPath));
 };
 
-// Paragraphs of a licence text, as the Licenses screen shows them. Blank lines (and the lone "."
-// lines of Debian's copyright format) end a paragraph; the lines of a paragraph are joined with one
-// space. A line also starts a paragraph of its own when its indentation differs from the line
-// before, when it is a list item, or when it starts a field of a Debian copyright file ("License:").
-// A paragraph's indent is its extra indentation in logical pixels (kIndentPixelsPerColumn per
-// column, at most kMaxIndentPixels); a block whose every line is deeply indented (a heading such as
-// "GNU GENERAL PUBLIC LICENSE") gives centred paragraphs (indent -1), one per line.
+// Paragraphs of a licence text, as the Licenses screen shows them: the text as it reads. Blank lines
+// (and the lone "." lines of Debian's copyright format) end a paragraph; within one, the lines stay
+// lines ("\n" between them). The space that starts a continued value of a Debian copyright file is
+// dropped. A paragraph's indent is the least indentation of its lines in logical pixels
+// (kIndentPixelsPerColumn per column, at most kMaxIndentPixels), and each line keeps the spaces it
+// has beyond that; a block whose every line is deeply indented (a heading such as "GNU GENERAL
+// PUBLIC LICENSE") is centred (indent -1), each line trimmed.
 std::vector<LicenseParagraph> licenseParagraphs(const QString& text);
 
 inline constexpr int kIndentPixelsPerColumn = 6;
 inline constexpr int kMaxIndentPixels = 48;
-// The extra indentation from which a whole block counts as centred.
+// The indentation from which a whole block counts as centred.
 inline constexpr int kCentredColumns = 10;
 
 } // namespace vandrel

@@ -15,13 +15,14 @@ std::vector<LicenseParagraph> paragraphs(const char* text)
     return licenseParagraphs(QString::fromUtf8(text));
 }
 
-TEST(LicenseParagraphs, DebianCopyrightFieldsAndContinuedValues)
+TEST(LicenseParagraphs, ADebianCopyrightReadsAsItIsWrittenWithParagraphsAtEmptyLines)
 {
     const auto got = paragraphs("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
                                 "Upstream-Name: zlib\n"
                                 "\n"
                                 "Files: *\n"
                                 "Copyright: 1995-2013 Jean-loup Gailly and Mark Adler\n"
+                                "           2019 Someone Else\n"
                                 "License: Zlib\n"
                                 " This software is provided 'as-is', without any express\n"
                                 " or implied warranty.\n"
@@ -32,21 +33,26 @@ TEST(LicenseParagraphs, DebianCopyrightFieldsAndContinuedValues)
                                 " .\n"
                                 "     http://www.apache.org/licenses/LICENSE-2.0\n");
     const std::vector<LicenseParagraph> expected = {
-        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0},
-        {"Upstream-Name: zlib", 0},
-        {"Files: *", 0},
-        {"Copyright: 1995-2013 Jean-loup Gailly and Mark Adler", 0},
-        {"License: Zlib", 0},
-        {"This software is provided 'as-is', without any express or implied warranty.", 0},
-        {"Permission is granted to anyone:", 0},
-        {"1. The origin of this software must not be misrepresented;", 0},
-        {"2. Altered source versions must be plainly marked.", 0},
+        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+         "Upstream-Name: zlib",
+         0},
+        {"Files: *\n"
+         "Copyright: 1995-2013 Jean-loup Gailly and Mark Adler\n"
+         "          2019 Someone Else\n"
+         "License: Zlib\n"
+         "This software is provided 'as-is', without any express\n"
+         "or implied warranty.",
+         0},
+        {"Permission is granted to anyone:\n"
+         "1. The origin of this software must not be misrepresented;\n"
+         "2. Altered source versions must be plainly marked.",
+         0},
         {"http://www.apache.org/licenses/LICENSE-2.0", 4 * kIndentPixelsPerColumn},
     };
     EXPECT_EQ(got, expected);
 }
 
-TEST(LicenseParagraphs, PlainTextHeadingsCentredAndProseJoined)
+TEST(LicenseParagraphs, PlainTextKeepsItsLinesAndIndentationAndCentresHeadings)
 {
     const auto got = paragraphs("                    GNU GENERAL PUBLIC LICENSE\n"
                                 "                       Version 3, 29 June 2007\n"
@@ -57,17 +63,18 @@ TEST(LicenseParagraphs, PlainTextHeadingsCentredAndProseJoined)
                                 "copyleft license for\n"
                                 "\tsoftware and other kinds of works.\r\n"
                                 "\n"
-                                "Upstream Authors: Jamey Sharp\n"
-                                "                  Josh Triplett\n");
-    ASSERT_EQ(got.size(), 8u);
-    EXPECT_EQ(got[0], (LicenseParagraph{"                    GNU GENERAL PUBLIC LICENSE", -1}));
-    EXPECT_EQ(got[1].indent, -1);
-    EXPECT_EQ(got[2], (LicenseParagraph{"Copyright (C) 2007 Free Software Foundation, Inc.", kIndentPixelsPerColumn}));
-    EXPECT_EQ(got[3], (LicenseParagraph{"The GNU General Public License is a free,", 2 * kIndentPixelsPerColumn}));
-    EXPECT_EQ(got[4], (LicenseParagraph{"copyleft license for", 0}));
-    EXPECT_EQ(got[5], (LicenseParagraph{"software and other kinds of works.", kMaxIndentPixels}));
-    EXPECT_EQ(got[6], (LicenseParagraph{"Upstream Authors: Jamey Sharp", 0}));
-    EXPECT_EQ(got[7], (LicenseParagraph{"Josh Triplett", kMaxIndentPixels})) << "a deep line under prose is no heading";
+                                "   Upstream Authors: Jamey Sharp\n"
+                                "                     Josh Triplett\n");
+    const std::vector<LicenseParagraph> expected = {
+        {"GNU GENERAL PUBLIC LICENSE\nVersion 3, 29 June 2007", -1},
+        {"Copyright (C) 2007 Free Software Foundation, Inc.", kIndentPixelsPerColumn},
+        {"  The GNU General Public License is a free,\n"
+         "copyleft license for\n"
+         "        software and other kinds of works.",
+         0},
+        {"Upstream Authors: Jamey Sharp\n                  Josh Triplett", 3 * kIndentPixelsPerColumn},
+    };
+    EXPECT_EQ(got, expected) << "a deep line under prose is no heading";
 }
 
 // The bundled registry holds every name of the list beside the bootstrap script, the first first,

@@ -33,7 +33,10 @@ LicenseTextView::LicenseTextView(const std::vector<LicenseParagraph>& paragraphs
         else
             cursor.insertBlock(format);
         first = false;
-        cursor.insertText(centred ? paragraph.text.trimmed() : paragraph.text);
+        // The paragraph's lines break inside its block: no paragraph gap between them.
+        QString shown = centred ? paragraph.text.trimmed() : paragraph.text;
+        shown.replace(QLatin1Char('\n'), QChar::LineSeparator);
+        cursor.insertText(shown);
     }
 }
 

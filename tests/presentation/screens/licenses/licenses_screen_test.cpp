@@ -1,3 +1,4 @@
+#include "presentation/common/license_registry.h"
 #include "presentation/screens/licenses/license_text_view.h"
 #include "presentation/screens/licenses/licenses_screen.h"
 #include "presentation/screens/licenses/licenses_screen_view.h"
@@ -10,7 +11,9 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QFontMetrics>
 #include <QTextBlock>
+#include <QTextLayout>
 
 namespace vandrel::test {
 namespace {
@@ -99,6 +102,31 @@ TEST_F(LicensesScreenTest, CentredParagraphsAreTrimmedAndIndentedOnesKeepTheirSp
     EXPECT_EQ(indented.text(), "  indented text");
     EXPECT_DOUBLE_EQ(indented.blockFormat().leftMargin(), 12.0);
     EXPECT_DOUBLE_EQ(indented.blockFormat().topMargin(), LicenseTextView::kParagraphGap);
+}
+
+// A licence read from its file, as the screen shows it: the lines of a paragraph lie right under one
+// another, and only an empty line of the text leaves the gap between paragraphs.
+TEST(LicenseTextViewTest, ShowsTheLinesOfAParagraphUnderEachOtherAndGapsOnlyAtEmptyLines)
+{
+    const TextStyle style = AppTheme::light()->licensesTheme.licenseTextStyle;
+    // Below the paragraph of the format line.
+    const auto shownHeight = [&](const QString& text) {
+        LicenseTextView view(licenseParagraphs(text), style);
+        return view.heightForWidth(560) - LicenseTextView::kParagraphGap - QFontMetrics(style.qfont()).lineSpacing();
+    };
+    const QString format = QStringLiteral("Format: copyright-format/1.0\n\n");
+    const QString lines = format + QStringLiteral("Files: *\nCopyright: 2005 G-Truc Creation\nLicense: Expat\n");
+    const QString spaced = format + QStringLiteral("Files: *\n\nCopyright: 2005 G-Truc Creation\n\nLicense: Expat\n");
+    const int lineHeight = QFontMetrics(style.qfont()).lineSpacing();
+    EXPECT_LT(shownHeight(lines), 2 * LicenseTextView::kParagraphGap + 3 * lineHeight)
+        << "three lines under the one gap above the paragraph";
+    EXPECT_GE(shownHeight(spaced) - shownHeight(lines), 2 * LicenseTextView::kParagraphGap - 2)
+        << "two empty lines, two gaps";
+
+    LicenseTextView view(licenseParagraphs(lines), style);
+    EXPECT_EQ(view.document().blockCount(), 2);
+    view.heightForWidth(560);
+    EXPECT_EQ(view.document().lastBlock().layout()->lineCount(), 3);
 }
 
 TEST_F(LicensesScreenTest, GoingBackKeepsTheOpenTextsWhileSlidingAndANewChoiceReplacesThem)
