@@ -10,15 +10,25 @@
 #include <QPainterPath>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
+#include <numeric>
+#include <vector>
 
 namespace vandrel {
 
 namespace {
 constexpr int kHeight = 40;
 constexpr double kSegmentIcon = 24.0;
-constexpr double kIconGap = 4.0;
+constexpr double kIconGap = 2.0;
 constexpr double kPadding = 8.0;
+// The least space kept between a segment's content and the lines around it.
+constexpr double kEdgeGap = 1.0;
+
+QFont labelFont(QWidget* field)
+{
+    return themeOf(field).fieldTheme.textStyle.base.value_or(TextStyle()).qfont();
+}
 } // namespace
 
 SegmentFieldBase::SegmentFieldBase(QWidget* parent) : QWidget(parent)
@@ -41,21 +51,64 @@ void SegmentFieldBase::setSegments(std::vector<SegmentView> views)
     update();
 }
 
+double SegmentFieldBase::contentWidth(int index, const QFontMetricsF& metrics) const
+{
+    const SegmentView& view = views_[static_cast<std::size_t>(index)];
+    return metrics.horizontalAdvance(view.label) + (view.icon ? kSegmentIcon + kIconGap : 0.0);
+}
+
 QSize SegmentFieldBase::sizeHint() const
 {
-    const QFontMetricsF metrics(themeOf(const_cast<SegmentFieldBase*>(this)).fieldTheme.textStyle.base->qfont());
+    const QFontMetricsF metrics(labelFont(const_cast<SegmentFieldBase*>(this)));
     double widest = 0;
-    for (const SegmentView& view : views_)
-        widest = std::max(widest, metrics.horizontalAdvance(view.label) + (view.icon ? kSegmentIcon + kIconGap : 0.0));
+    for (int i = 0; i < segmentCount(); ++i)
+        widest = std::max(widest, contentWidth(i, metrics));
     return QSize(static_cast<int>(std::ceil((widest + 2 * kPadding) * static_cast<double>(views_.size()))), kHeight);
+}
+
+std::vector<int> SegmentFieldBase::segmentEdges() const
+{
+    const int n = segmentCount();
+    std::vector<int> edges{0};
+    if (n == 0)
+        return edges;
+    auto* self = const_cast<SegmentFieldBase*>(this);
+    const QFontMetricsF metrics(labelFont(self));
+    std::vector<double> contents;
+    for (int i = 0; i < n; ++i)
+        contents.push_back(contentWidth(i, metrics));
+    const double share = static_cast<double>(width()) / n;
+    std::vector<double> widths(static_cast<std::size_t>(n), share);
+    if (!std::all_of(contents.begin(), contents.end(), [&](double c) { return c + 2 * kPadding <= share; })) {
+        // Each segment its content and the lines and gaps around it, the smallest first; what is
+        // left is shared by those that need more, and what remains over by all.
+        const double frame = 2 * (themeOf(self).segmentFieldTheme.sideWidth + kEdgeGap);
+        std::vector<int> order(static_cast<std::size_t>(n));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return contents[a] < contents[b]; });
+        double remaining = width();
+        for (std::size_t k = 0; k < order.size(); ++k) {
+            const double fair = remaining / static_cast<double>(order.size() - k);
+            widths[static_cast<std::size_t>(order[k])] = std::min(fair, contents[order[k]] + frame);
+            remaining -= widths[static_cast<std::size_t>(order[k])];
+        }
+        for (double& w : widths)
+            w += remaining / n;
+    }
+    double left = 0;
+    for (int i = 0; i < n; ++i) {
+        left += widths[static_cast<std::size_t>(i)];
+        edges.push_back(i + 1 == n ? width() : static_cast<int>(std::round(left)));
+    }
+    return edges;
 }
 
 QRect SegmentFieldBase::segmentRect(int index) const
 {
-    const int n = std::max(1, segmentCount());
-    const int left = width() * index / n;
-    const int right = width() * (index + 1) / n;
-    return QRect(left, 0, right - left, height());
+    const std::vector<int> edges = segmentEdges();
+    if (index < 0 || index + 1 >= static_cast<int>(edges.size()))
+        return QRect();
+    return QRect(edges[index], 0, edges[index + 1] - edges[index], height());
 }
 
 std::optional<int> SegmentFieldBase::segmentAt(QPoint position) const
@@ -80,6 +133,8 @@ void SegmentFieldBase::paintEvent(QPaintEvent*)
     painter.setClipPath(shape);
     const TextStyle text = app.fieldTheme.textStyle.base.value_or(TextStyle());
     painter.setFont(text.qfont());
+    const QFontMetricsF metrics(painter.font());
+    const std::vector<int> edges = segmentEdges();
     for (int i = 0; i < segmentCount(); ++i) {
         WidgetStates states;
         if (isSegmentSelected(i))
@@ -88,22 +143,31 @@ void SegmentFieldBase::paintEvent(QPaintEvent*)
             states.add(WidgetState::hovered);
         if (pressed_ == i)
             states.add(WidgetState::pressed);
-        const QRect r = segmentRect(i);
+        const int left = edges[static_cast<std::size_t>(i)];
+        const QRect r(left, 0, edges[static_cast<std::size_t>(i) + 1] - left, height());
         if (std::optional<Color> fill = theme.backgroundColor.resolve(states))
             painter.fillRect(r, qcolor(*fill));
         if (hovered_ == i && !states.has(WidgetState::selected))
             painter.fillRect(r, qcolor(theme.overlayColor));
         const Color ink = theme.iconColor.resolve(states).value_or(text.color);
         const SegmentView& view = views_[static_cast<std::size_t>(i)];
-        const double labelWidth = QFontMetricsF(painter.font()).horizontalAdvance(view.label);
-        const double contentWidth = labelWidth + (icons_[static_cast<std::size_t>(i)] ? kSegmentIcon + kIconGap : 0.0);
-        double x = r.center().x() + 0.5 - contentWidth / 2;
-        if (QSvgRenderer* icon = icons_[static_cast<std::size_t>(i)].get()) {
+        QSvgRenderer* icon = icons_[static_cast<std::size_t>(i)].get();
+        // Inside the lines on either side; a label that does not fit is cut short.
+        const QRectF room = QRectF(r).adjusted(side + kEdgeGap, 0, -side - kEdgeGap, 0);
+        const double iconWidth = icon ? kSegmentIcon + kIconGap : 0.0;
+        const QString label =
+            metrics.elidedText(view.label, Qt::ElideRight, std::max(0.0, room.width() - iconWidth));
+        const double labelWidth = metrics.horizontalAdvance(label);
+        double x = std::max(room.left(), room.center().x() - (iconWidth + labelWidth) / 2);
+        painter.save();
+        painter.setClipRect(room, Qt::IntersectClip);
+        if (icon) {
             paintVector(painter, *icon, QRectF(x, (height() - kSegmentIcon) / 2, kSegmentIcon, kSegmentIcon), ink);
-            x += kSegmentIcon + kIconGap;
+            x += iconWidth;
         }
         painter.setPen(qcolor(ink));
-        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, view.label);
+        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter.restore();
         if (i > 0)
             painter.fillRect(QRectF(r.left() - side / 2, 0, side, height()), qcolor(theme.sideColor));
     }

@@ -11,6 +11,7 @@
 #include <set>
 #include <vector>
 
+class QFontMetricsF;
 class QSvgRenderer;
 
 namespace vandrel {
@@ -23,7 +24,9 @@ struct SegmentView {
 };
 
 // The untyped part of AppSegmentField: a row of segments in the segment-field theme, no check mark
-// on selected ones; a tap on a segment reports it.
+// on selected ones; a tap on a segment reports it. The segments share the width equally while each
+// one's icon and label fit its share; otherwise each takes the width its content needs (labels cut
+// short with an ellipsis when even that is too much), so that nothing runs into the next segment.
 class SegmentFieldBase : public QWidget {
 public:
     explicit SegmentFieldBase(QWidget* parent = nullptr);
@@ -48,6 +51,10 @@ protected:
 
 private:
     std::optional<int> segmentAt(QPoint position) const;
+    // The width of a segment's icon and label.
+    double contentWidth(int index, const QFontMetricsF& metrics) const;
+    // Where each segment starts, and the field's width last.
+    std::vector<int> segmentEdges() const;
 
     std::vector<SegmentView> views_;
     std::vector<std::unique_ptr<QSvgRenderer>> icons_;

@@ -7,6 +7,15 @@
 
 namespace vandrel {
 
+void setUpFieldEdit(QLineEdit* edit, int spacing)
+{
+    edit->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    edit->setTextMargins(spacing, 0, spacing, 0);
+    // Qt's own minimum is a few characters wide, which would push a field sharing a narrow row
+    // past the row's end.
+    edit->setMinimumWidth(2 * spacing + AppTextField::kMinimumTextWidth);
+}
+
 void styleFieldEdit(QLineEdit* edit, const TextStyle& style)
 {
     edit->setFrame(false);
@@ -21,8 +30,7 @@ void styleFieldEdit(QLineEdit* edit, const TextStyle& style)
 AppTextField::AppTextField(std::function<void(const QString&)> onSubmit, QWidget* parent)
     : BaseField(parent), edit_(new QLineEdit), onSubmit_(std::move(onSubmit))
 {
-    edit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    edit_->setTextMargins(kInnerSpacing, 0, kInnerSpacing, 0);
+    setUpFieldEdit(edit_);
     contentLayout()->addWidget(edit_);
     setFocusProxy(edit_);
     connect(edit_, &QLineEdit::returnPressed, this, [this] {

@@ -19,6 +19,8 @@ namespace vandrel {
 class AppTextField : public BaseField {
 public:
     static constexpr int kInnerSpacing = 8;
+    // The least room the text gets between the inner spacings.
+    static constexpr int kMinimumTextWidth = 8;
 
     explicit AppTextField(std::function<void(const QString&)> onSubmit = {}, QWidget* parent = nullptr);
 
@@ -39,6 +41,10 @@ private:
     std::optional<FieldTheme> textTheme_;
     std::function<void(const QString&)> onSubmit_;
 };
+
+// A field's text box: aligned to the start with the spacing on both sides, and as narrow as the
+// field's share of its row needs (its text scrolls), never wider than the field.
+void setUpFieldEdit(QLineEdit* edit, int spacing = AppTextField::kInnerSpacing);
 
 // A frameless, transparent line edit for the fields' text boxes, in a text style.
 void styleFieldEdit(QLineEdit* edit, const TextStyle& style);

@@ -64,8 +64,7 @@ DriverFieldBase::DriverFieldBase(QWidget* leading, DrawController* controller, Q
     iconArea_->installEventFilter(this);
     if (leading)
         leading->installEventFilter(this);
-    edit_->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    edit_->setTextMargins(AppTextField::kInnerSpacing, 0, AppTextField::kInnerSpacing, 0);
+    setUpFieldEdit(edit_, kTextSpacing);
     edit_->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     contentLayout()->addWidget(iconArea_);
     contentLayout()->addWidget(edit_, 1);
@@ -133,6 +132,8 @@ void DriverFieldBase::showValue()
     const QString text = valueAsText();
     edit_->setText(text);
     edit_->deselect();
+    // A text longer than the box shows its start, where a number's leading digits are.
+    edit_->setCursorPosition(0);
     if (presets_)
         presets_->setValue(text);
 }

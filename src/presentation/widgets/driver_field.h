@@ -28,6 +28,9 @@ public:
     static constexpr double kWarpDistance = 6.0;
     static constexpr int kIconSize = 24;
     static constexpr int kPresetsMenuWidth = 80;
+    // Between the text and the box's ends: the icon before it has space of its own, and a field
+    // sharing a narrow row keeps room for a few digits.
+    static constexpr int kTextSpacing = 4;
 
     ~DriverFieldBase() override;
 

@@ -8,6 +8,7 @@
 #include "presentation/widgets/app_segment_field.h"
 #include "presentation/widgets/app_text_field.h"
 #include "presentation/widgets/app_vector.h"
+#include "presentation/widgets/brush_floating_panel.h"
 #include "presentation/widgets/color_driver_field.h"
 #include "presentation/widgets/color_format_drop_down_field.h"
 #include "presentation/widgets/driver_field.h"
@@ -207,6 +208,56 @@ TEST_F(FieldStylingTest, FieldsNameTheirValuesInTheWindowsLanguageWhenFirstShown
         EXPECT_EQ(boxText(none).toStdString(), t.brushType.none.toStdString());
         EXPECT_EQ(boxText(picture).toStdString(), t.brushType.image.toStdString());
         EXPECT_EQ(buttonText().toStdString(), t.panel.brush.selectImageButton.toStdString());
+    }
+}
+
+// The kind choice of the brush panel, in both languages: each segment's icon and label stay inside
+// it, clear of the lines on either side (neither cut there nor running into the next segment), the
+// English labels whole.
+TEST_F(FieldStylingTest, ASegmentShowsItsIconAndLabelWithinItself)
+{
+    window.setTheme(AppTheme::light());
+    AppLocalization tables;
+    const QFontMetricsF metrics(AppTheme::light()->fieldTheme.textStyle.base->qfont());
+    for (const char* code : {"en", "ru"}) {
+        SCOPED_TRACE(code);
+        const BrushTranslation& t = tables.translationOf(Locale{code, std::nullopt}).panel.brush;
+        const QString labels[] = {t.none, t.color, t.image};
+        auto* kinds = place(new AppSegmentField<int>({{0, SegmentView{AppVectorAsset::brushNone, t.none, std::nullopt}},
+                                                      {1, SegmentView{AppVectorAsset::brushColor, t.color, std::nullopt}},
+                                                      {2, SegmentView{AppVectorAsset::brushImage, t.image, std::nullopt}}},
+                                                     {0}, [](const std::set<int>&) {}));
+        kinds->setFixedWidth(BrushFloatingPanel::kWidth);
+        window.showExposed();
+        const QImage shown = test::grabImage(kinds);
+        // Whether a column shows, from the icon's top to its bottom, what it shows above the icon
+        // (and below the border's rounded corners).
+        const auto plainColumn = [&](int x) {
+            for (int y = 8; y < shown.height() - 8; ++y)
+                if (distance(shown.pixel(x, y), shown.pixel(x, 6)) > 24)
+                    return false;
+            return true;
+        };
+        EXPECT_TRUE(plainColumn(0) && plainColumn(shown.width() - 1)) << "the border";
+        for (int i = 0; i < kinds->segmentCount(); ++i) {
+            SCOPED_TRACE(i);
+            const QRect segment = kinds->segmentRect(i);
+            ASSERT_GT(segment.width(), 0);
+            EXPECT_TRUE(plainColumn(segment.left() + 1)) << "just after the line before it, at " << segment.left() + 1;
+            EXPECT_TRUE(plainColumn(segment.right() - 1)) << "just before the line after it, at " << segment.right() - 1;
+            int first = -1, last = -1;
+            for (int x = segment.left() + 1; x < segment.right(); ++x)
+                if (!plainColumn(x)) {
+                    first = first < 0 ? x : first;
+                    last = x;
+                }
+            EXPECT_GT(last - first, 24 + 8) << "the icon and some of the label";
+            if (QByteArray(code) == "en")
+                // Less what the icon's and the glyphs' own margins leave blank: far more than an
+                // ellipsis in place of the label's end would take away.
+                EXPECT_GE(last - first + 1, 24 + metrics.horizontalAdvance(labels[i]) - 6) << "the whole label";
+        }
+        delete kinds;
     }
 }
 

@@ -248,6 +248,9 @@ AlignmentBar::AlignmentBar(std::vector<Choice> choices, QWidget* parent) : QWidg
     const double height = themeOf(parent).fieldTheme.height > 0 ? themeOf(parent).fieldTheme.height : 32.0;
     AppButtonTheme rounded;
     rounded.radius = kRadius;
+    // Each button takes its share of the bar with its icon centred: no side padding that would keep
+    // the bar wider than its share of the row.
+    rounded.padding = QMarginsF(0, 6, 0, 6);
     for (std::size_t i = 0; i < choices_.size(); ++i) {
         const Choice& choice = choices_[i];
         auto* button = new AppButton(AppButtonType::outline, this);

@@ -10,6 +10,7 @@
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 #include "presentation/screens/editor/tools/tool_test_support.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/driver_field.h"
 #include "presentation/widgets/widget_test_support.h"
 
 #include <QScrollArea>
@@ -132,6 +133,61 @@ TEST(ToolOptionsPanel, LyingInARowItsHalvesSwapAndTheTitleAddsToItsWidth)
     constexpr double inf = LayoutConstraints::unbounded;
     EXPECT_EQ(panel.getConstraints(Axis::vertical), (LayoutConstraints{250, 250, inf, 226, 426, inf, 1, 1}));
     EXPECT_EQ(panel.getConstraints(Axis::horizontal), (LayoutConstraints{226, 426, inf, 250, 250, inf, 1, 1}));
+}
+
+// The widths the panel is shown at: the one the editor's default layout gives it (its column at the
+// layers' and its own minimum, with the pixel the weights share out) and its own minimum (the main
+// triple of its vertical constraints governs its width).
+TEST_F(ToolOptionsPanelTest, EveryToolsFieldsLieWithinThePanelAtTheDefaultAndTheSmallestWidth)
+{
+    // Every part of the column shown lies across the panel's visible width.
+    const auto expectWithinPanel = [&] {
+        QWidget* viewport = panel->scrollArea().viewport();
+        ASSERT_FALSE(shown().empty());
+        int checked = 0;
+        for (QWidget* part : panel->column().findChildren<QWidget*>()) {
+            if (!part->isVisibleTo(viewport) || part->width() == 0)
+                continue;
+            const QRect placed(part->mapTo(viewport, QPoint(0, 0)), part->size());
+            EXPECT_GE(placed.left(), 0) << typeid(*part).name();
+            EXPECT_LE(placed.right(), viewport->width() - 1)
+                << typeid(*part).name() << " ends at " << placed.right() << " of " << viewport->width();
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        // And each value shows whole in its box.
+        for (DriverFieldBase* field : descendants<DriverFieldBase>(&panel->column())) {
+            QLineEdit* box = field->lineEdit();
+            if (!box->isVisibleTo(viewport))
+                continue;
+            const QMargins inside = box->textMargins();
+            EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()),
+                      box->width() - inside.left() - inside.right() - 4)
+                << box->text().toStdString() << " in a box " << box->width() << " wide";
+        }
+    };
+    const int smallest = static_cast<int>(panel->getConstraints(Axis::vertical).minMainAxisSize);
+    const auto image = addRect({100, 50, 200, 100});
+    image->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(std::nullopt)));
+    for (const int width : {251, smallest}) {
+        texts->setGeometry(0, 0, width, 500);
+        window.resize(width, 500);
+        for (const std::shared_ptr<ToolController>& tool : tools.tools()) {
+            if (tool == tools.crop())
+                continue; // its options are the crop's alone
+            select({});
+            tool->onToolSelected();
+            settle();
+            SCOPED_TRACE(std::to_string(width) + " wide, " + typeid(*tool).name());
+            expectWithinPanel();
+        }
+        // A shape with an image fill, whose fill field names the brush.
+        tools.select()->onToolSelected();
+        select({image});
+        settle();
+        SCOPED_TRACE(std::to_string(width) + " wide, an image fill");
+        expectWithinPanel();
+    }
 }
 
 TEST_F(ToolOptionsPanelTest, ScrollsUpAndDownOnly)
