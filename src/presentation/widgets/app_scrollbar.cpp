@@ -154,6 +154,9 @@ void AppScrollbar::place()
         return;
     const int padding = rightPadding();
     child_->setGeometry(0, 0, width() - padding, height());
+    // The child's new size may have made the content scrollable, and the bar placed for it already.
+    if (rightPadding() != padding)
+        return;
     track_->setVisible(padding > 0);
     track_->setGeometry(width() - padding, 0, padding, height());
     track_->raise();

@@ -13,6 +13,7 @@
 
 #include <QListWidget>
 #include <QPainter>
+#include <QScrollArea>
 #include <QScrollBar>
 
 namespace vandrel {
@@ -205,6 +206,31 @@ TEST(AppScrollbarTest, PaddingComesWithScrollableContentAndStays)
     list->clear();
     test::settle();
     EXPECT_EQ(list->width(), 200 - padding) << "the padding stays once given";
+}
+
+// A view made shorter than its content (a panel laid out as its window first shows): the resize is
+// what finds the content scrollable, and the bar shows at once.
+TEST(AppScrollbarTest, AResizeThatMakesTheContentScrollableShowsTheBar)
+{
+    ThemedWindow window(QSize(200, 100));
+    // A column that takes the view's width, as the inspector's does, and sets its range on a resize.
+    auto* column = new QScrollArea;
+    column->setWidgetResizable(true);
+    auto* content = new QWidget;
+    content->setMinimumHeight(90);
+    column->setWidget(content);
+    auto* framed = new AppScrollbar(column, &window);
+    framed->setGeometry(0, 0, 200, 100);
+    window.showExposed();
+    ASSERT_FALSE(framed->scrollable().peek());
+
+    framed->setGeometry(0, 0, 200, 80);
+    ASSERT_TRUE(framed->scrollable().peek());
+    const AppScrollbarTheme& theme = AppTheme::light()->scrollbar;
+    const int padding = static_cast<int>(theme.thickness + 2 * theme.crossAxisMargin);
+    EXPECT_EQ(column->width(), 200 - padding);
+    EXPECT_TRUE(framed->track()->isVisible());
+    EXPECT_EQ(framed->track()->geometry(), QRect(200 - padding, 0, padding, 80));
 }
 
 TEST(AppScrollbarTest, WheelScrollsSmoothlyToItsTarget)
