@@ -1,3 +1,4 @@
+#include "await_reply.h"
 #include "data/png_writer.h"
 #include "data/preview_worker.h"
 #include "data/screenshot_dao.h"
@@ -24,16 +25,7 @@
 namespace vandrel {
 namespace {
 
-template <class T>
-T await(ThreadReply<T> reply)
-{
-    while (!reply.isDone())
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-    if (reply.isFailed())
-        std::rethrow_exception(reply.error());
-    if constexpr (!std::is_void_v<T>)
-        return reply.value();
-}
+using bench::await;
 
 // 1,000 settings writes, each its own transaction synced to disk, all queued at once.
 void BM_SettingsWrites(benchmark::State& state)

@@ -8,6 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFileInfo>
+
+#include <time.h>
 
 #include <map>
 
@@ -176,6 +179,60 @@ TEST(ScreenshotListGroupsTest, NewestFirstByLocalDayAndSameMomentInReverseLibrar
     EXPECT_EQ(groups[1].day, QDateTime(QDate(2026, 3, 3), QTime(0, 0)));
     EXPECT_EQ(groups[1].items, (std::vector<ScreenshotItemPtr>{a, d}));
     EXPECT_TRUE(ScreenshotListComponentState::groupsOf({}).empty());
+}
+
+// The process's time zone, while it lives.
+class TimeZoneScope {
+public:
+    explicit TimeZoneScope(const char* zone) : before_(qgetenv("TZ")), had_(qEnvironmentVariableIsSet("TZ"))
+    {
+        qputenv("TZ", zone);
+        tzset();
+    }
+    ~TimeZoneScope()
+    {
+        if (had_)
+            qputenv("TZ", before_);
+        else
+            qunsetenv("TZ");
+        tzset();
+    }
+
+private:
+    QByteArray before_;
+    bool had_;
+};
+
+TEST(ScreenshotListGroupsTest, TheHourThatRepeatsWhenTheClocksGoBackIsOrderedByTheInstant)
+{
+    if (!QFileInfo::exists("/usr/share/zoneinfo/Europe/Berlin"))
+        GTEST_SKIP() << "no time zone data";
+    TimeZoneScope berlin("Europe/Berlin");
+    // On 26 October 2025 at 01:00 UTC the clocks went back from 03:00 summer time to 02:00.
+    const qint64 change = QDateTime(QDate(2025, 10, 26), QTime(1, 0), Qt::UTC).toSecsSinceEpoch();
+    const auto at = [](qint64 utc) { return QDateTime::fromSecsSinceEpoch(utc, Qt::LocalTime); };
+    const auto morning = ScreenshotListTest::record("morning", at(change - 3 * 3600)); // 00:00 summer time
+    const auto summer = ScreenshotListTest::record("summer", at(change - 20 * 60));    // 02:40 summer time
+    const auto winter = ScreenshotListTest::record("winter", at(change + 10 * 60));    // 02:10 winter time
+    const auto evening = ScreenshotListTest::record("evening", at(change + 20 * 3600)); // 21:00 winter time
+    ASSERT_EQ(summer->createdAt().time(), QTime(2, 40));
+    ASSERT_EQ(winter->createdAt().time(), QTime(2, 10));
+    const std::vector<ScreenshotItemPtr> newestFirst{evening, winter, summer, morning};
+
+    const std::vector<ScreenshotDayGroup> groups = ScreenshotListComponentState::groupsOf({summer, evening, morning, winter});
+    ASSERT_EQ(groups.size(), 1u);
+    EXPECT_EQ(groups[0].items, newestFirst) << "sorted as a whole";
+
+    // Placed one by one as they join the library.
+    ScreenshotItemObservableList library;
+    ScreenshotListModel rows(library);
+    for (const ScreenshotItemPtr& item : {summer, evening, morning, winter})
+        library.add(item);
+    settle();
+    std::vector<ScreenshotItemPtr> shown;
+    for (int row = 1; row < rows.rowCount(); ++row)
+        shown.push_back(rows.entry(row).item);
+    EXPECT_EQ(shown, newestFirst) << "placed record by record";
 }
 
 class ScreenshotListDeleteTest : public ScreenshotListTest {

@@ -434,6 +434,134 @@ TEST_F(HistoryViewTest, OnlyTilesInSightReadTheirPreviews)
     EXPECT_LT(grid()->thumbnails().readsStarted(), 100);
 }
 
+// What the list's model told its views since the last look.
+struct RowSignals {
+    explicit RowSignals(QAbstractItemModel& model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, &context, [this] { ++resets; });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, &context,
+                         [this](const QModelIndex&, int first, int last) { inserted.push_back({first, last}); });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, &context,
+                         [this](const QModelIndex&, int first, int last) { removed.push_back({first, last}); });
+    }
+    void clear()
+    {
+        resets = 0;
+        inserted.clear();
+        removed.clear();
+    }
+
+    QObject context;
+    int resets = 0;
+    std::vector<std::pair<int, int>> inserted;
+    std::vector<std::pair<int, int>> removed;
+};
+
+// The rows as names: "#" for a day's header, else the record's file name.
+QString rowNames(const ScreenshotListModel& rows)
+{
+    QString names;
+    for (int row = 0; row < rows.rowCount(); ++row)
+        names += rows.entry(row).isHeader() ? QStringLiteral("#") : QFileInfo(rows.entry(row).item->filePath()).baseName();
+    return names;
+}
+
+TEST_F(HistoryViewTest, ARecordComingOrGoingChangesItsOwnRowsNotTheWholeList)
+{
+    // Two days: yesterday b a, today e d c (a..e in library order, a minute apart within a day).
+    std::map<QChar, ScreenshotItemPtr> records;
+    std::vector<ScreenshotItemPtr> items;
+    const auto add = [&](QChar name, const QDateTime& at) {
+        records[name] = record(name, at);
+        return records[name];
+    };
+    for (int i = 0; i < 2; ++i)
+        items.push_back(add(QChar('a' + i), kMorning.addDays(-1).addSecs(60 * i)));
+    for (int i = 2; i < 5; ++i)
+        items.push_back(add(QChar('a' + i), kMorning.addSecs(60 * i)));
+    show(items);
+    ScreenshotListModel& rows = grid()->records();
+    ASSERT_EQ(rowNames(rows), "#edc#ba");
+    RowSignals seen(rows);
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString after;
+        std::vector<std::pair<int, int>> inserted;
+        std::vector<std::pair<int, int>> removed;
+    };
+    const std::vector<Case> cases = {
+        {"a record of today, between two others", [&] { library->list.add(add('f', kMorning.addSecs(150))); },
+         "#edfc#ba", {{3, 3}}, {}},
+        {"a record at the same moment as another shows before it",
+         [&] { library->list.add(add('g', kMorning.addSecs(240))); }, "#gedfc#ba", {{1, 1}}, {}},
+        {"a record of a new day brings its header", [&] { library->list.add(add('h', kMorning.addDays(-5))); },
+         "#gedfc#ba#h", {{9, 10}}, {}},
+        {"a record leaving its day", [&] { library->list.removeAll({records.at('d')}); }, "#gefc#ba#h", {},
+         {{3, 3}}},
+        {"the last record of a day takes its header along", [&] { library->list.removeAll({records.at('h')}); },
+         "#gefc#ba", {}, {{8, 9}}},
+        {"two records in one burst", [&] {
+             library->list.removeAll({records.at('a')});
+             library->list.add(add('i', kMorning.addDays(1)));
+         }, "#i#gefc#b", {{0, 1}}, {{7, 7}}},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        c.change();
+        settle();
+        EXPECT_EQ(rowNames(rows), c.after) << c.what;
+        EXPECT_EQ(seen.resets, 0) << c.what;
+        EXPECT_EQ(seen.inserted, c.inserted) << c.what;
+        EXPECT_EQ(seen.removed, c.removed) << c.what;
+    }
+
+    // The tiles stand where the rows say: the new day's tile under its header, the rest moved down.
+    const QRectF header = grid()->rowRect(0);
+    EXPECT_DOUBLE_EQ(grid()->rowRect(1).top(), header.bottom());
+    EXPECT_DOUBLE_EQ(grid()->rowRect(2).top(), grid()->rowRect(1).bottom());
+
+    // The whole list set anew is one reset.
+    seen.clear();
+    library->list.setValue({records.at('c'), records.at('b')});
+    settle();
+    EXPECT_EQ(rowNames(rows), "#c#b");
+    EXPECT_EQ(seen.resets, 1);
+}
+
+TEST_F(HistoryViewTest, RecordsWhosePreviewsFailLeaveOneByOneEachAskedForOnce)
+{
+    // Files that are gone: the preview maker fails, and the record leaves the library, as it does
+    // with a record without a drawing. The tiles below move up into sight and ask in turn.
+    std::map<const ScreenshotItem*, int> asked;
+    std::vector<ScreenshotItemPtr> items;
+    for (int i = 0; i < 120; ++i)
+        items.push_back(record(QString("gone%1").arg(i), kMorning.addSecs(-60 * i)));
+    show(items);
+    ScreenshotListModel& rows = grid()->records();
+    RowSignals seen(rows);
+    const auto failAll = [&] {
+        std::vector<ScreenshotItemPtr> failing = std::move(library->previews);
+        library->previews.clear();
+        for (const ScreenshotItemPtr& item : failing)
+            ++asked[item.get()];
+        library->list.removeAll(failing);
+        return !failing.empty();
+    };
+    ASSERT_TRUE(waitFor([&] {
+        failAll();
+        return library->list.isEmpty();
+    }));
+    settle();
+    EXPECT_EQ(asked.size(), items.size());
+    EXPECT_TRUE(std::all_of(asked.begin(), asked.end(), [](const auto& entry) { return entry.second == 1; }))
+        << "each record asked for once";
+    EXPECT_EQ(seen.resets, 0) << "the list is not built anew for a record leaving it";
+    EXPECT_EQ(seen.removed.size(), items.size());
+    EXPECT_TRUE(view->showsEmptyState());
+}
+
 TEST(ScreenshotDragDataTest, OffersTheFileLinkAndReadsThePngOnlyWhenAsked)
 {
     QTemporaryDir folder;

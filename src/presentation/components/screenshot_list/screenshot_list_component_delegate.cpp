@@ -120,7 +120,7 @@ void ScreenshotListComponentDelegate::paint(QPainter* painter, const QStyleOptio
                                             const QModelIndex& index) const
 {
     const int row = index.row();
-    const ScreenshotListEntry& entry = grid_.records().entry(row);
+    const ScreenshotListEntry entry = grid_.records().entry(row);
     const QRectF rect = grid_.shownRect(row);
     if (entry.isHeader()) {
         ScreenshotListComponentHeader::paint(*painter, rect, grid_.headerText(row), grid_.theme().groupHeaderStyle);

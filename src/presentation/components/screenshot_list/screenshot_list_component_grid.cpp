@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <unordered_set>
 
 namespace vandrel {
@@ -26,14 +27,14 @@ double ScreenshotListComponentGrid::ChipFade::at(qint64 now) const
 
 ScreenshotListComponentGrid::ScreenshotListComponentGrid(ScreenshotListComponentPresenter& presenter, QWidget* parent,
                                                          ScreenshotThumbnails::Reader reader)
-    : QAbstractItemView(parent), presenter_(presenter), model_(new ScreenshotListModel(this)),
+    : QAbstractItemView(parent), presenter_(presenter), model_(presenter.state->records),
       delegate_(new ScreenshotListComponentDelegate(*this)),
       thumbnails_([this](const ScreenshotItemPtr& item) { presenter_.onThumbnailFailed(item); },
                   [this](const ScreenshotItem& item) { updateTile(item); },
                   static_cast<int>(std::ceil(kMaxTileSide * qApp->devicePixelRatio())), std::move(reader))
 {
     delegate_->setParent(this);
-    setModel(model_);
+    setModel(&model_);
     setItemDelegate(delegate_);
     setFrameShape(QFrame::NoFrame);
     setAutoFillBackground(false);
@@ -48,7 +49,12 @@ ScreenshotListComponentGrid::ScreenshotListComponentGrid(ScreenshotListComponent
     setFocusPolicy(Qt::ClickFocus);
     animation_.setInterval(16);
     connect(&animation_, &QTimer::timeout, this, [this] { viewport()->update(); });
-    listWatch_ = ScopedSubscription(presenter_.state->items.addListener(VoidCallback([this] { reload(); })));
+    // A record coming or going moves the rows after it; the whole list set anew is read anew.
+    connect(&model_, &QAbstractItemModel::rowsAboutToBeRemoved, this,
+            [this](const QModelIndex&, int first, int last) { forgetRows(first, last); });
+    connect(&model_, &QAbstractItemModel::rowsInserted, this, [this] { rowsMoved(); });
+    connect(&model_, &QAbstractItemModel::rowsRemoved, this, [this] { rowsMoved(); });
+    connect(&model_, &QAbstractItemModel::modelReset, this, [this] { reload(); });
     selectionWatch_ =
         ScopedSubscription(presenter_.state->selection.addListener(VoidCallback([this] { viewport()->update(); })));
     reload();
@@ -58,24 +64,53 @@ ScreenshotListComponentGrid::~ScreenshotListComponentGrid()
 {
     // The watches call into this view: they go first.
     watched_.clear();
-    listWatch_ = ScopedSubscription();
     selectionWatch_ = ScopedSubscription();
+    disconnect(&model_, nullptr, this, nullptr);
 }
 
 void ScreenshotListComponentGrid::reload()
 {
-    model_->setRecords(presenter_.state->items.peek());
     headerTexts_.clear();
-    const auto listed = [this](const ScreenshotItem& item) { return model_->rowOf(&item) >= 0; };
+    const auto listed = [this](const ScreenshotItem& item) { return model_.rowOf(&item) >= 0; };
     thumbnails_.prune(listed);
     for (auto it = chips_.begin(); it != chips_.end();)
-        it = model_->rowOf(it->first) >= 0 ? std::next(it) : chips_.erase(it);
+        it = model_.rowOf(it->first) >= 0 ? std::next(it) : chips_.erase(it);
     for (auto it = watched_.begin(); it != watched_.end();)
-        it = model_->rowOf(it->first) >= 0 ? std::next(it) : watched_.erase(it);
+        it = model_.rowOf(it->first) >= 0 ? std::next(it) : watched_.erase(it);
     for (auto it = asked_.begin(); it != asked_.end();)
-        it = model_->rowOf(*it) >= 0 ? std::next(it) : asked_.erase(it);
+        it = model_.rowOf(*it) >= 0 ? std::next(it) : asked_.erase(it);
     relayout();
     viewport()->update();
+}
+
+void ScreenshotListComponentGrid::forgetRows(int first, int last)
+{
+    for (int row = first; row <= last; ++row) {
+        const ScreenshotItemPtr item = model_.entry(row).item;
+        if (!item)
+            continue;
+        chips_.erase(item.get());
+        watched_.erase(item.get());
+        asked_.erase(item.get());
+        thumbnails_.forget(*item);
+    }
+}
+
+void ScreenshotListComponentGrid::rowsMoved()
+{
+    layoutDirty_ = true;
+    viewport()->update();
+    if (geometryPending_)
+        return;
+    // The scroll range once per burst of rows, not once per row.
+    geometryPending_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            geometryPending_ = false;
+            updateGeometries();
+        },
+        Qt::QueuedConnection);
 }
 
 void ScreenshotListComponentGrid::ensureStyled()
@@ -103,36 +138,35 @@ void ScreenshotListComponentGrid::restyle()
 void ScreenshotListComponentGrid::relayout()
 {
     ensureStyled();
-    const std::vector<ScreenshotListEntry>& entries = model_->entries();
-    const double available = std::max(0.0, viewport()->width() - 2 * kInset);
-    columns_ = std::max(1, static_cast<int>(std::ceil(available / (kMaxTileSide + kSpacing))));
-    const double side = std::max(0.0, (available - kSpacing * (columns_ - 1)) / columns_);
-    rects_.resize(entries.size());
-    bottoms_.resize(entries.size());
+    layoutDirty_ = true;
+    updateGeometries();
+}
+
+void ScreenshotListComponentGrid::ensureLayout() const
+{
+    if (!layoutDirty_)
+        return;
+    layoutDirty_ = false;
+    available_ = std::max(0.0, viewport()->width() - 2 * kInset);
+    columns_ = std::max(1, static_cast<int>(std::ceil(available_ / (kMaxTileSide + kSpacing))));
+    side_ = std::max(0.0, (available_ - kSpacing * (columns_ - 1)) / columns_);
+    const std::vector<ScreenshotListModel::Group>& groups = model_.groups();
+    groupTops_.resize(groups.size());
+    groupBottoms_.resize(groups.size());
     double y = 0.0;
-    double gridTop = 0.0;
-    for (std::size_t row = 0; row < entries.size(); ++row) {
-        const ScreenshotListEntry& entry = entries[row];
-        QRectF rect;
-        if (entry.isHeader()) {
-            rect = QRectF(kInset, y, available, headerHeight_);
-            gridTop = rect.bottom();
-        } else {
-            const int line = entry.indexInGroup / columns_;
-            const int column = entry.indexInGroup % columns_;
-            rect = QRectF(kInset + column * (side + kSpacing), gridTop + line * (side + kSpacing), side, side);
-        }
-        y = rect.bottom();
-        rects_[row] = rect;
-        bottoms_[row] = y;
+    for (std::size_t g = 0; g < groups.size(); ++g) {
+        const int lines = (static_cast<int>(groups[g].tiles.size()) + columns_ - 1) / columns_;
+        groupTops_[g] = y;
+        y += headerHeight_ + lines * side_ + std::max(0, lines - 1) * kSpacing;
+        groupBottoms_[g] = y;
     }
     contentHeight_ = y;
-    updateGeometries();
 }
 
 void ScreenshotListComponentGrid::updateGeometries()
 {
     QAbstractItemView::updateGeometries();
+    ensureLayout();
     QScrollBar* bar = verticalScrollBar();
     const int page = viewport()->height();
     bar->setRange(0, std::max(0, static_cast<int>(std::ceil(contentHeight_)) - page));
@@ -141,11 +175,24 @@ void ScreenshotListComponentGrid::updateGeometries()
     horizontalScrollBar()->setRange(0, 0);
 }
 
+QRectF ScreenshotListComponentGrid::tileRect(std::size_t group, int index) const
+{
+    const double gridTop = groupTops_[group] + headerHeight_;
+    const int line = index / columns_;
+    const int column = index % columns_;
+    return QRectF(kInset + column * (side_ + kSpacing), gridTop + line * (side_ + kSpacing), side_, side_);
+}
+
 QRectF ScreenshotListComponentGrid::rowRect(int row) const
 {
-    if (row < 0 || row >= static_cast<int>(rects_.size()))
+    if (row < 0 || row >= model_.rowCount())
         return {};
-    return rects_[static_cast<std::size_t>(row)];
+    ensureLayout();
+    const int g = model_.groupOfRow(row);
+    const ScreenshotListModel::Group& group = model_.groups()[static_cast<std::size_t>(g)];
+    if (row == group.firstRow)
+        return QRectF(kInset, groupTops_[static_cast<std::size_t>(g)], available_, headerHeight_);
+    return tileRect(static_cast<std::size_t>(g), row - group.firstRow - 1);
 }
 
 QRectF ScreenshotListComponentGrid::shownRect(int row) const
@@ -160,11 +207,43 @@ int ScreenshotListComponentGrid::verticalOffset() const
 
 std::pair<int, int> ScreenshotListComponentGrid::rowsWithin(double top, double bottom) const
 {
-    const int first = static_cast<int>(std::lower_bound(bottoms_.begin(), bottoms_.end(), top) - bottoms_.begin());
-    int last = first;
-    while (last < static_cast<int>(rects_.size()) && rects_[static_cast<std::size_t>(last)].top() <= bottom)
-        ++last;
-    return {first, last};
+    ensureLayout();
+    const std::vector<ScreenshotListModel::Group>& groups = model_.groups();
+    const int rows = model_.rowCount();
+    const double step = side_ + kSpacing;
+    // The first row reaching down to the top: rows are laid out in their order, so those in sight
+    // run from it to the last row starting above the bottom.
+    const auto reaching = std::lower_bound(groupBottoms_.begin(), groupBottoms_.end(), top);
+    if (reaching == groupBottoms_.end())
+        return {rows, rows};
+    const std::size_t g = static_cast<std::size_t>(reaching - groupBottoms_.begin());
+    int first = groups[g].firstRow;
+    const double gridTop = groupTops_[g] + headerHeight_;
+    if (gridTop < top) {
+        int line = std::max(0, static_cast<int>(std::ceil((top - gridTop - side_) / step)));
+        while (line > 0 && gridTop + (line - 1) * step + side_ >= top)
+            --line;
+        while (gridTop + line * step + side_ < top)
+            ++line;
+        first = groups[g].firstRow + 1 + line * columns_;
+    }
+    const auto starting = std::upper_bound(groupTops_.begin(), groupTops_.end(), bottom);
+    if (starting == groupTops_.begin())
+        return {first, first};
+    const std::size_t h = static_cast<std::size_t>(starting - groupTops_.begin()) - 1;
+    const int tiles = static_cast<int>(groups[h].tiles.size());
+    int last = groups[h].firstRow + 1; // the header
+    const double lastGridTop = groupTops_[h] + headerHeight_;
+    if (lastGridTop <= bottom) {
+        const int lines = (tiles + columns_ - 1) / columns_;
+        int line = std::min(lines - 1, static_cast<int>(std::floor((bottom - lastGridTop) / step)));
+        while (line + 1 < lines && lastGridTop + (line + 1) * step <= bottom)
+            ++line;
+        while (line > 0 && lastGridTop + line * step > bottom)
+            --line;
+        last = groups[h].firstRow + 1 + std::min(tiles, (line + 1) * columns_);
+    }
+    return {first, std::max(first, last)};
 }
 
 QRect ScreenshotListComponentGrid::visualRect(const QModelIndex& index) const
@@ -189,15 +268,15 @@ QModelIndex ScreenshotListComponentGrid::indexAt(const QPoint& point) const
     const double y = point.y() + verticalOffset();
     const auto [first, last] = rowsWithin(y, y);
     for (int row = first; row < last; ++row)
-        if (rects_[static_cast<std::size_t>(row)].contains(QPointF(point.x(), y)))
-            return model_->index(row, 0);
+        if (rowRect(row).contains(QPointF(point.x(), y)))
+            return model_.index(row, 0);
     return {};
 }
 
 ScreenshotItemPtr ScreenshotListComponentGrid::tileAt(const QPoint& point) const
 {
     const QModelIndex index = indexAt(point);
-    return index.isValid() ? model_->entry(index.row()).item : nullptr;
+    return index.isValid() ? model_.entry(index.row()).item : nullptr;
 }
 
 QModelIndex ScreenshotListComponentGrid::moveCursor(CursorAction, Qt::KeyboardModifiers)
@@ -207,9 +286,11 @@ QModelIndex ScreenshotListComponentGrid::moveCursor(CursorAction, Qt::KeyboardMo
 
 QString ScreenshotListComponentGrid::headerText(int row) const
 {
-    auto found = headerTexts_.find(row);
+    const QDate day = model_.entry(row).day;
+    const std::int64_t key = day.isValid() ? day.toJulianDay() : std::numeric_limits<std::int64_t>::min();
+    auto found = headerTexts_.find(key);
     if (found == headerTexts_.end())
-        found = headerTexts_.emplace(row, ScreenshotListComponentHeader::text(datetime_, model_->entry(row).day)).first;
+        found = headerTexts_.emplace(key, ScreenshotListComponentHeader::text(datetime_, day)).first;
     return found->second;
 }
 
@@ -274,7 +355,7 @@ void ScreenshotListComponentGrid::paintEvent(QPaintEvent* event)
     QStyleOptionViewItem option;
     initViewItemOption(&option);
     for (int row = first; row < last; ++row) {
-        const QModelIndex index = model_->index(row, 0);
+        const QModelIndex index = model_.index(row, 0);
         option.rect = visualRect(index);
         delegate_->paint(&painter, option, index);
     }
@@ -291,7 +372,7 @@ void ScreenshotListComponentGrid::watchVisible(int first, int last)
 {
     std::unordered_set<const ScreenshotItem*> shown;
     for (int row = first; row < last; ++row) {
-        const ScreenshotItemPtr& item = model_->entry(row).item;
+        const ScreenshotItemPtr item = model_.entry(row).item;
         if (!item)
             continue;
         const ScreenshotItem* key = item.get();
@@ -310,9 +391,9 @@ void ScreenshotListComponentGrid::watchVisible(int first, int last)
 
 void ScreenshotListComponentGrid::updateTile(const ScreenshotItem& item)
 {
-    const int row = model_->rowOf(&item);
+    const int row = model_.rowOf(&item);
     if (row >= 0)
-        viewport()->update(visualRect(model_->index(row, 0)));
+        viewport()->update(visualRect(model_.index(row, 0)));
 }
 
 void ScreenshotListComponentGrid::setHovered(const ScreenshotItemPtr& item)

@@ -19,9 +19,10 @@
 namespace vandrel {
 
 // The history's scrolling grid: for each day its header, then its records as square tiles of at
-// most 96 px across (as many columns as fit), 6 px apart, 8 px in from both sides. One view over a
-// model of rows painted by a delegate: no widget per tile, and only the rows in sight are painted,
-// so tens of thousands of records lay out and scroll at frame rate.
+// most 96 px across (as many columns as fit), 6 px apart, 8 px in from both sides. One view over the
+// state's model of rows, painted by a delegate: no widget per tile, only the rows in sight are
+// painted, and a tile's place is worked out from its day's place and its turn in the day, so a
+// hundred thousand records lay out in one step per day and scroll at frame rate.
 //
 // A press on a tile applies the selection rules with the keys held, a second press on it within
 // 500 ms opens it instead, a press elsewhere clears the selection; a drag from a tile carries the
@@ -39,7 +40,7 @@ public:
                                          ScreenshotThumbnails::Reader reader = {});
     ~ScreenshotListComponentGrid() override;
 
-    ScreenshotListModel& records() const { return *model_; }
+    ScreenshotListModel& records() const { return model_; }
     ScreenshotThumbnails& thumbnails() { return thumbnails_; }
     void setClock(MillisClock clock) { clock_ = std::move(clock); }
 
@@ -47,9 +48,17 @@ public:
     QRectF rowRect(int row) const;
     // The same in the viewport, as scrolled now.
     QRectF shownRect(int row) const;
-    double contentHeight() const { return contentHeight_; }
+    double contentHeight() const
+    {
+        ensureLayout();
+        return contentHeight_;
+    }
     // The columns of the grids at the current width.
-    int columns() const { return columns_; }
+    int columns() const
+    {
+        ensureLayout();
+        return columns_;
+    }
     // The tile under a point of the viewport, none between tiles.
     ScreenshotItemPtr tileAt(const QPoint& point) const;
     // The record under the pointer.
@@ -101,7 +110,13 @@ private:
     };
 
     void reload();
+    // The rows changed: the layout is worked out again before it is next read.
+    void rowsMoved();
+    void forgetRows(int first, int last);
     void relayout();
+    void ensureLayout() const;
+    // The group's tile rectangle at its place in the day.
+    QRectF tileRect(std::size_t group, int index) const;
     void ensureStyled();
     void press(QMouseEvent* event);
     void setHovered(const ScreenshotItemPtr& item);
@@ -112,7 +127,7 @@ private:
     double chipOpacity(ChipFade& fade, bool shown, qint64 now, bool& moving);
 
     ScreenshotListComponentPresenter& presenter_;
-    ScreenshotListModel* model_;
+    ScreenshotListModel& model_;
     ScreenshotListComponentDelegate* delegate_;
     ScreenshotThumbnails thumbnails_;
     MillisClock clock_ = steadyMillis;
@@ -125,11 +140,17 @@ private:
     DatetimeTranslation datetime_;
     double headerHeight_ = 0.0;
 
-    std::vector<QRectF> rects_;
-    std::vector<double> bottoms_;
-    double contentHeight_ = 0.0;
-    int columns_ = 1;
-    mutable std::unordered_map<int, QString> headerTexts_;
+    // Per day: the top of its header and the bottom of its last line of tiles.
+    mutable std::vector<double> groupTops_;
+    mutable std::vector<double> groupBottoms_;
+    mutable double contentHeight_ = 0.0;
+    mutable int columns_ = 1;
+    mutable double side_ = 0.0;
+    mutable double available_ = 0.0;
+    mutable bool layoutDirty_ = true;
+    bool geometryPending_ = false;
+    // Per day (its Julian day).
+    mutable std::unordered_map<std::int64_t, QString> headerTexts_;
 
     std::weak_ptr<ScreenshotItem> hovered_;
     std::weak_ptr<ScreenshotItem> lastPressed_;
@@ -142,7 +163,6 @@ private:
     // Records whose preview was asked for since they last changed.
     std::unordered_set<const ScreenshotItem*> asked_;
     QTimer animation_;
-    ScopedSubscription listWatch_;
     ScopedSubscription selectionWatch_;
 };
 

@@ -17,18 +17,10 @@ void ScreenshotListComponentPresenter::onItemPressed(const ScreenshotItemPtr& it
         return;
     }
     if (shift && !selection.isEmpty()) {
-        const std::vector<ScreenshotItemPtr> order = ScreenshotListComponentState::displayOrder(state->items.items());
-        const auto indexOf = [&](const ScreenshotItemPtr& wanted) {
-            return std::find(order.begin(), order.end(), wanted) - order.begin();
-        };
-        const auto pressed = indexOf(item);
-        const auto anchor = indexOf(selection.items().items().back());
-        const auto size = static_cast<std::ptrdiff_t>(order.size());
         // A record the list does not show (the anchor cannot be one: the selection is pruned with
         // the list) leaves no range: the record alone is selected.
-        if (pressed < size && anchor < size) {
-            const std::vector<ScreenshotItemPtr> range(order.begin() + std::min(pressed, anchor),
-                                                       order.begin() + std::max(pressed, anchor) + 1);
+        const std::vector<ScreenshotItemPtr> range = state->displayRange(item, selection.items().items().back());
+        if (!range.empty()) {
             if (selection.contains(item))
                 selection.removeAll(range);
             else

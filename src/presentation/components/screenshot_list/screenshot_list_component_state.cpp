@@ -1,59 +1,65 @@
 #include "presentation/components/screenshot_list/screenshot_list_component_state.h"
 
 #include <algorithm>
-#include <limits>
-#include <unordered_map>
-#include <unordered_set>
 
 namespace vandrel {
 
-ScreenshotListComponentState::ScreenshotListComponentState(ScreenshotItemObservableList& items) : items(items)
+ScreenshotListComponentState::ScreenshotListComponentState(ScreenshotItemObservableList& items)
+    : items(items), records(items)
 {
     // Members that left the library leave the selection, so a later Shift-press never ranges from
     // a record the list no longer shows.
-    itemsChanged_ = ScopedSubscription(
-        items.addListener(VoidCallback::bind<&ScreenshotListComponentState::pruneSelection>(this)));
+    QObject::connect(&records, &QAbstractItemModel::rowsAboutToBeRemoved, &records,
+                     [this](const QModelIndex&, int first, int last) {
+                         std::vector<ScreenshotItemPtr> gone;
+                         for (int row = first; row <= last; ++row)
+                             if (ScreenshotItemPtr item = records.entry(row).item)
+                                 gone.push_back(std::move(item));
+                         forget(gone);
+                     });
+    QObject::connect(&records, &QAbstractItemModel::modelReset, &records, [this] { pruneSelection(); });
+}
+
+void ScreenshotListComponentState::forget(const std::vector<ScreenshotItemPtr>& gone)
+{
+    for (const ScreenshotItemPtr& item : gone)
+        selection.remove(item);
 }
 
 void ScreenshotListComponentState::pruneSelection()
 {
-    const std::vector<ScreenshotItemPtr>& present = items.items();
-    const std::unordered_set<ScreenshotItemPtr> kept(present.begin(), present.end());
-    std::vector<ScreenshotItemPtr> gone;
-    for (const ScreenshotItemPtr& member : selection.items())
-        if (!kept.count(member))
-            gone.push_back(member);
-    selection.removeAll(gone);
+    const std::vector<ScreenshotItemPtr>& members = selection.peek().items();
+    std::vector<ScreenshotItemPtr> kept;
+    kept.reserve(members.size());
+    for (const ScreenshotItemPtr& member : members)
+        if (records.rowOf(member.get()) >= 0)
+            kept.push_back(member);
+    if (kept.size() == members.size())
+        return;
+    // Put back in their order: one pass, whatever the number gone.
+    selection.clear();
+    selection.addAll(kept);
 }
 
-std::vector<ScreenshotItemPtr> ScreenshotListComponentState::displayOrder(const std::vector<ScreenshotItemPtr>& items)
+std::vector<ScreenshotItemPtr> ScreenshotListComponentState::displayRange(const ScreenshotItemPtr& from,
+                                                                          const ScreenshotItemPtr& to) const
 {
-    std::vector<ScreenshotItemPtr> order = items;
-    std::stable_sort(order.begin(), order.end(), [](const ScreenshotItemPtr& a, const ScreenshotItemPtr& b) {
-        return a->createdAt() < b->createdAt();
-    });
-    std::reverse(order.begin(), order.end());
-    return order;
+    const int a = records.rowOf(from.get());
+    const int b = records.rowOf(to.get());
+    if (a < 0 || b < 0)
+        return {};
+    std::vector<ScreenshotItemPtr> range;
+    for (int row = std::min(a, b); row <= std::max(a, b); ++row)
+        if (ScreenshotItemPtr item = records.entry(row).item)
+            range.push_back(std::move(item));
+    return range;
 }
 
 std::vector<ScreenshotDayGroup> ScreenshotListComponentState::groupsOf(const std::vector<ScreenshotItemPtr>& items)
 {
-    // Keyed by the calendar day, so that years of screenshots group in one pass.
     std::vector<ScreenshotDayGroup> groups;
-    std::unordered_map<qint64, std::size_t> byDay;
-    for (const ScreenshotItemPtr& item : displayOrder(items)) {
-        const QDate date = item->createdAt().date();
-        const qint64 key = date.isValid() ? date.toJulianDay() : std::numeric_limits<qint64>::min();
-        std::size_t index = groups.size();
-        const auto found = byDay.find(key);
-        if (found == byDay.end()) {
-            byDay.emplace(key, index);
-            groups.push_back({item->date(), {}});
-        } else {
-            index = found->second;
-        }
-        groups[index].items.push_back(item);
-    }
+    for (auto& [day, members] : ScreenshotListModel::groupsOf(items))
+        groups.push_back({QDateTime(day, QTime(0, 0), Qt::LocalTime), std::move(members)});
     return groups;
 }
 

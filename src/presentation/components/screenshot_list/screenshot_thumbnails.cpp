@@ -147,6 +147,16 @@ void ScreenshotThumbnails::evictOldest()
     }
 }
 
+void ScreenshotThumbnails::forget(const ScreenshotItem& item)
+{
+    const auto found = entries_.find(&item);
+    if (found == entries_.end())
+        return;
+    if (found->second.status == Status::loaded)
+        --imagesKept_;
+    entries_.erase(found);
+}
+
 void ScreenshotThumbnails::prune(const std::function<bool(const ScreenshotItem&)>& listed)
 {
     for (auto it = entries_.begin(); it != entries_.end();) {

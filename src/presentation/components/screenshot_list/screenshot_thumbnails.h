@@ -48,6 +48,8 @@ public:
     void nextFrame() { ++frame_; }
     // Drops what is kept for records that are gone.
     void prune(const std::function<bool(const ScreenshotItem&)>& listed);
+    // Drops what is kept for one record that is gone.
+    void forget(const ScreenshotItem& item);
 
     // Reads started so far.
     int readsStarted() const { return readsStarted_; }
