@@ -15,6 +15,7 @@
 #include <time.h>
 
 #include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <optional>
@@ -31,8 +32,12 @@ inline long long monotonicNanoseconds()
 // A program started with a home of its own on the benchmark's X server.
 class Launch {
 public:
-    Launch(const test::XvfbServer& server, const QString& program)
+    // `prepare` fills the new home before the program starts (a library it is to find there).
+    Launch(const test::XvfbServer& server, const QString& program,
+           const std::function<void(const QDir& home)>& prepare = {})
     {
+        if (prepare)
+            prepare(QDir(home_.path()));
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", server.display());
         env.insert("QT_QPA_PLATFORM", "xcb");

@@ -253,9 +253,6 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     co_await tempStored;
     d_.environment->ensureWindowOpen();
 
-    QCoro::Task<void> loadingScreenshots = screenshots->load();
-    co_await loadingScreenshots;
-    d_.environment->ensureWindowOpen();
     QCoro::Task<QString> directory = getScreenshotDirectory();
     const QString folder = co_await directory;
     d_.environment->ensureWindowOpen();
@@ -320,6 +317,12 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     co_await registering;
     d_.environment->ensureWindowOpen();
     mark(*d_.environment, "hotKeysRegistered");
+
+    // The library is read last: the tray icon and the hot key do not wait for a long history (its
+    // rows are read and made into records in one go, which grows with the history).
+    QCoro::Task<void> loadingScreenshots = screenshots->load();
+    co_await loadingScreenshots;
+    d_.environment->ensureWindowOpen();
 
     // Sent after the next frame: the start-up event is nothing the user waits for.
     if (std::function<void()> appOpen = d_.environment->trackAppOpen) {

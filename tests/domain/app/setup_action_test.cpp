@@ -336,6 +336,48 @@ TEST_F(SetupActionTest, ScreenshotFolder)
     EXPECT_EQ(storedSetting("screenshotDirectory"), QDir(folder).filePath("data").toStdString());
 }
 
+TEST_F(SetupActionTest, TheTrayIconAndTheHotKeyComeBeforeTheScreenshotLibrary)
+{
+    createDatabase();
+    {
+        SQLite::Database db = inspect(folder);
+        for (int i = 0; i < 3; ++i)
+            db.exec("INSERT INTO screenshot_table (created_at, file_path) VALUES (1700000000, '/shots/" +
+                    std::to_string(i) + ".png')");
+    }
+    // What the library holds when the tray icon is set and when the hot key is registered.
+    struct LibraryWatch {
+        void note() { seen.push_back(library->screenshotList.size()); }
+        std::shared_ptr<ScreenshotRepository> library;
+        std::vector<std::size_t> seen;
+    };
+    struct WatchingTray : FakeTray, LibraryWatch {
+        QCoro::Task<void> setIcon(AppImageAsset asset) override
+        {
+            note();
+            return FakeTray::setIcon(asset);
+        }
+    };
+    struct WatchingHotKeys : FakeHotKeys, LibraryWatch {
+        QCoro::Task<bool> setHotKey(AppHotKeyItem item) override
+        {
+            note();
+            return FakeHotKeys::setHotKey(item);
+        }
+    };
+    auto watchingTray = std::make_shared<WatchingTray>();
+    auto watchingHotKeys = std::make_shared<WatchingHotKeys>();
+    watchingTray->library = watchingHotKeys->library = repositories->screenshot();
+    tray = watchingTray;
+    hotKeys = watchingHotKeys;
+
+    ASSERT_TRUE(runSetup().isSuccess());
+    EXPECT_EQ(watchingTray->seen, std::vector<std::size_t>{0}) << "the tray icon does not wait for the library";
+    ASSERT_FALSE(watchingHotKeys->seen.empty());
+    EXPECT_EQ(watchingHotKeys->seen, std::vector<std::size_t>(watchingHotKeys->seen.size(), 0)) << "nor does the hot key";
+    EXPECT_EQ(repositories->screenshot()->screenshotList.size(), 3u) << "the set-up ends with the library loaded";
+}
+
 TEST_F(SetupActionTest, TheMainWindowTellsOnceOfADamagedDatabase)
 {
     struct Case {
