@@ -87,6 +87,15 @@ std::string ScreenshotItem::toString() const
 void ScreenshotItemObservableList::updateAll(const std::vector<ScreenshotItemPtr>& items)
 {
     checkDepends();
+    if (items.size() == 1 && items.front()) {
+        // One record (a preview made, a drawing stored): comparing paths costs less than hashing
+        // every path of the library.
+        const ScreenshotItem& fresh = *items.front();
+        for (const ScreenshotItemPtr& existing : peek())
+            if (existing && existing->filePath() == fresh.filePath())
+                existing->updateFrom(fresh);
+        return;
+    }
     QHash<QString, const ScreenshotItem*> byPath;
     byPath.reserve(static_cast<qsizetype>(items.size()));
     for (const ScreenshotItemPtr& item : items)
