@@ -2,6 +2,7 @@
 #include "data/png_writer.h"
 #include "data/preview_worker.h"
 #include "data/screenshot_dao.h"
+#include "data/screenshot_repository.h"
 #include "data/settings_dao.h"
 #include "synthetic_screen.h"
 
@@ -72,6 +73,51 @@ void BM_ScreenshotRowsBatch(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * rows);
 }
 BENCHMARK(BM_ScreenshotRowsBatch)->Arg(1000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+QCoro::Task<void> loadInto(ScreenshotRepository& repository, bool& loaded)
+{
+    QCoro::Task<void> loading = repository.load();
+    co_await loading;
+    loaded = true;
+}
+
+// What the library does for one preview at 1,000 and at 100,000 records (the smaller the reference
+// for the larger): the record's preview cleared by path, the record found by its path when the
+// reply comes, and the new preview stored by path. The database writes are waited for outside the
+// timing.
+void BM_LibraryPreviewRound(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    auto database = Database::build(folder.path());
+    auto dao = std::make_shared<ScreenshotDAO>(database);
+    const int records = static_cast<int>(state.range(0));
+    std::vector<ScreenshotTableCompanion> rows;
+    for (int i = 0; i < records; ++i) {
+        ScreenshotTableCompanion row;
+        row.createdAt = QDateTime::currentDateTime();
+        row.filePath = QString("/home/user/Pictures/Vandrel/%1.png").arg(i, 6, 10, QChar('0'));
+        rows.push_back(std::move(row));
+    }
+    await(dao->addScreenshots(std::move(rows)));
+    ScreenshotRepository library(dao);
+    bool loaded = false;
+    QCoro::Task<void> loading = loadInto(library, loaded);
+    while (!loaded)
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+    int round = 0;
+    for (auto _ : state) {
+        const QString path = QString("/home/user/Pictures/Vandrel/%1.png").arg(round++ * 7919 % records, 6, 10, QChar('0'));
+        ScreenshotItemPtr item = library.getScreenshotByPath(path);
+        library.updateScreenshot(ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
+        item = library.getScreenshotByPath(path);
+        ThreadReply<void> stored = library.updateScreenshot(
+            ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, QString("/tmp/p.jpg"), 1920, 1080));
+        state.PauseTiming();
+        await(stored);
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_LibraryPreviewRound)->Arg(1000)->Arg(100000)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
 const QImage& capture4K()
 {

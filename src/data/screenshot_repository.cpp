@@ -1,5 +1,7 @@
 #include "data/screenshot_repository.h"
 
+#include <algorithm>
+
 namespace vandrel {
 
 namespace {
@@ -15,9 +17,32 @@ std::vector<ScreenshotItemPtr> toItems(const std::vector<ScreenshotTableItem>& r
 
 } // namespace
 
+void ScreenshotRepository::index(const std::vector<ScreenshotItemPtr>& items)
+{
+    for (const ScreenshotItemPtr& item : items)
+        byPath_[item->filePath()].push_back(item);
+}
+
+void ScreenshotRepository::unindex(const ScreenshotItemPtr& item)
+{
+    const auto found = byPath_.find(item->filePath());
+    if (found == byPath_.end())
+        return;
+    std::vector<ScreenshotItemPtr>& listed = found.value();
+    const auto at = std::find(listed.begin(), listed.end(), item);
+    if (at != listed.end())
+        listed.erase(at);
+    if (listed.empty())
+        byPath_.erase(found);
+}
+
 QCoro::Task<void> ScreenshotRepository::load()
 {
-    screenshotList.setValue(toItems(co_await dao_->getScreenshots()));
+    std::vector<ScreenshotItemPtr> items = toItems(co_await dao_->getScreenshots());
+    byPath_.clear();
+    byPath_.reserve(static_cast<qsizetype>(items.size()));
+    index(items);
+    screenshotList.setValue(std::move(items));
 }
 
 QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots(
@@ -29,21 +54,32 @@ QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots
         const std::vector<std::int64_t> ids = co_await dao_->addScreenshots(std::move(rows));
         items = toItems(co_await dao_->getScreenshotsByIds(ids));
     }
-    if (!items.empty())
+    if (!items.empty()) {
+        index(items);
         screenshotList.addAll(items);
+    }
     lastScreenshotObs.setValue(items.empty() ? nullptr : items.back());
     co_return items;
 }
 
 ThreadReply<bool> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row)
 {
-    screenshotList.updateAll({toScreenshotItem(row)});
+    // What the list's updateAll does, through the index: every listed item of the path takes the
+    // row's values.
+    const auto found = byPath_.constFind(row.filePath);
+    if (found != byPath_.constEnd()) {
+        const ScreenshotItemPtr fresh = toScreenshotItem(row);
+        for (const ScreenshotItemPtr& item : found.value())
+            item->updateFrom(*fresh);
+    }
     return dao_->updateScreenshot(std::move(row));
 }
 
 ThreadReply<void> ScreenshotRepository::deleteScreenshots(std::vector<ScreenshotItemPtr> items)
 {
-    screenshotList.removeAll(items);
+    for (const ScreenshotItemPtr& item : items)
+        if (screenshotList.remove(item))
+            unindex(item);
     std::vector<std::int64_t> ids;
     ids.reserve(items.size());
     for (const auto& item : items)
@@ -53,10 +89,8 @@ ThreadReply<void> ScreenshotRepository::deleteScreenshots(std::vector<Screenshot
 
 ScreenshotItemPtr ScreenshotRepository::getScreenshotByPath(const QString& path) const
 {
-    for (const auto& item : screenshotList.peek())
-        if (item->filePath() == path)
-            return item;
-    return nullptr;
+    const auto found = byPath_.constFind(path);
+    return found == byPath_.constEnd() ? nullptr : found.value().front();
 }
 
 ScreenshotItemPtr ScreenshotRepository::toScreenshotItem(const ScreenshotTableItem& row)

@@ -4,6 +4,8 @@
 #include "data/screenshot_dao.h"
 #include "entities/screenshot_item.h"
 
+#include <QHash>
+
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -12,7 +14,9 @@
 namespace vandrel {
 
 // The screenshot library of one window, kept in step with the screenshot table: every change goes
-// to the list first and then to the database.
+// to the list first and then to the database. Only these operations change the list, so they keep
+// an index of its items by file path beside it: finding or updating a record costs the same in a
+// library of a hundred thousand as in one of ten.
 class ScreenshotRepository {
 public:
     explicit ScreenshotRepository(std::shared_ptr<ScreenshotDAO> dao) : dao_(std::move(dao)) {}
@@ -40,7 +44,12 @@ public:
     static ScreenshotTableItem toScreenshotTableItem(const ScreenshotItem& item);
 
 private:
+    void index(const std::vector<ScreenshotItemPtr>& items);
+    void unindex(const ScreenshotItemPtr& item);
+
     std::shared_ptr<ScreenshotDAO> dao_;
+    // Per file path, its listed items in list order.
+    QHash<QString, std::vector<ScreenshotItemPtr>> byPath_;
 };
 
 } // namespace vandrel

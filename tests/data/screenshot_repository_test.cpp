@@ -111,6 +111,43 @@ TEST_F(ScreenshotRepositoryTest, ItemsAreFoundByTheirExactPath)
     EXPECT_EQ(repository.directoryObs.value(), QString("."));
 }
 
+TEST_F(ScreenshotRepositoryTest, ThePathFindsTheFirstListedItemWhateverTheListWentThrough)
+{
+    await(dao->addScreenshots({companion("/twice.png"), companion("/twice.png")}));
+    const auto listedAt = [this](int index) { return repository.screenshotList[static_cast<std::size_t>(index)]; };
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+        QString path;
+        std::function<ScreenshotItemPtr()> expected;
+    };
+    ScreenshotItemPtr added;
+    const std::vector<Case> cases = {
+        {"loaded: the first of two", [&] { await(repository.load()); }, "/twice.png", [&] { return listedAt(0); }},
+        {"the first deleted: the second", [&] { await(repository.deleteScreenshots({listedAt(0)})); }, "/twice.png",
+         [&] { return listedAt(0); }},
+        {"added", [&] { added = await(repository.addScreenshots({companion("/new.png")}))[0]; }, "/new.png",
+         [&] { return added; }},
+        {"all of a path deleted", [&] { await(repository.deleteScreenshots({listedAt(0)})); }, "/twice.png",
+         [] { return ScreenshotItemPtr(); }},
+        {"loaded again: items made anew", [&] { await(repository.load()); }, "/new.png",
+         [&] { return listedAt(0); }},
+    };
+    for (const Case& c : cases) {
+        c.change();
+        const ScreenshotItemPtr expected = c.expected();
+        EXPECT_EQ(repository.getScreenshotByPath(c.path), expected) << c.what;
+        // An update by path reaches exactly the listed items of the path.
+        if (expected) {
+            const ScreenshotTableItem row =
+                ScreenshotRepository::toScreenshotTableItem(*expected).copyWith(std::nullopt, QString(c.what));
+            await(repository.updateScreenshot(row));
+            EXPECT_EQ(expected->thumbnail(), QString(c.what)) << c.what;
+        }
+    }
+    EXPECT_NE(added, listedAt(0)) << "the reload made new items";
+}
+
 TEST(ScreenshotRepositoryMapping, RowsAndItemsMapFieldForField)
 {
     ScreenshotTableItem row{7, 3, QDateTime::fromSecsSinceEpoch(5), "/f.png", std::string("{}"), QString("/t.jpg"), 10, 20};
