@@ -11,6 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QScrollBar>
+
+#include <map>
+
 namespace vandrel {
 namespace {
 
@@ -285,6 +289,114 @@ TEST_F(LayersListTest, DraggingARowMovesItByTheGapRules)
     EXPECT_EQ(shownRows(), QStringList({"A", "C", "B"})) << "below the last row: to the end of the page";
     controller.undo();
     EXPECT_EQ(shownRows(), QStringList({"A", "C", ">B"})) << "undo puts it back under its old parent";
+}
+
+// Where a colour lies along a line of an image: the runs of pixels of that colour, as (first, length).
+std::vector<std::pair<int, int>> runsOf(const QImage& image, QColor colour, bool vertical, int at)
+{
+    std::vector<std::pair<int, int>> runs;
+    const int length = vertical ? image.height() : image.width();
+    for (int i = 0; i < length; ++i) {
+        const QRgb pixel = vertical ? image.pixel(at, i) : image.pixel(i, at);
+        if (!test::near(pixel, colour.rgba(), 24))
+            continue;
+        if (!runs.empty() && runs.back().first + runs.back().second == i)
+            ++runs.back().second;
+        else
+            runs.push_back({i, 1});
+    }
+    return runs;
+}
+
+TEST_F(LayersListTest, TheDropHighlightLiesWhollyInsideTheList)
+{
+    // The list in the middle of its window, five rows high, so that every side has pixels around it
+    // and the last row can end at its bottom edge.
+    component->setGeometry(40, 60, 220, 5 * LayerItemDelegate::kRowHeight);
+    test::settle();
+    std::map<QString, std::shared_ptr<RectangleShapeDrawable>> nodes;
+    for (const QString name : {"A", "B", "C", "D", "E", "F", "G", "H"})
+        nodes[name] = add(name);
+    nodes["B1"] = add("B1", nodes["B"]);
+    // The last row is a child: the end of the list lies below it, not below its parent.
+    nodes["H1"] = add("H1", nodes["H"]);
+    ASSERT_EQ(list->viewport()->height(), 5 * LayerItemDelegate::kRowHeight);
+    const QColor highlight(0xFF3E63DD);
+    const auto row = [&](const QString& name) { return list->rowRect(nodes.at(name).get()); };
+    const int width = list->viewport()->width();
+    const int height = list->viewport()->height();
+
+    struct Case {
+        const char* what;
+        bool atBottom; // scrolled to the end of the list
+        QString dragged;
+        std::function<QPoint()> to;
+        // What the highlight shows in the list: runs across the middle column and, for a row, its middle line.
+        std::function<void(const QImage&)> check;
+    };
+    const auto gapAt = [&](int first) {
+        return [&, first](const QImage& shown) {
+            const auto runs = runsOf(shown, highlight, true, width / 2);
+            QString found;
+            for (const auto& [start, length] : runs)
+                found += QString(" %1+%2").arg(start).arg(length);
+            EXPECT_NE(std::find(runs.begin(), runs.end(), std::pair{first, 2}), runs.end())
+                << "a line 2 high from " << first << " inside the list; found" << found.toStdString();
+        };
+    };
+    const auto frameOf = [&](const QString& name) {
+        return [&, name](const QImage& shown) {
+            const QRect r = row(name);
+            const auto across = runsOf(shown, highlight, false, r.center().y());
+            EXPECT_EQ(across, (std::vector<std::pair<int, int>>{{r.left(), 2}, {width - 2, 2}}))
+                << "the frame's sides, 2 wide, inside the row";
+            const auto down = runsOf(shown, highlight, true, (r.left() + width) / 2);
+            EXPECT_NE(std::find(down.begin(), down.end(), std::pair{r.top(), 2}), down.end()) << "its top";
+            EXPECT_NE(std::find(down.begin(), down.end(), std::pair{r.bottom() - 1, 2}), down.end()) << "its bottom";
+        };
+    };
+    const std::vector<Case> cases = {
+        {"above the first row", false, "C", [&] { return row("A").topLeft() + QPoint(60, 1); }, gapAt(0)},
+        {"onto a row", false, "C", [&] { return row("A").center(); }, frameOf("A")},
+        {"onto a child row", false, "D", [&] { return row("B1").center(); }, frameOf("B1")},
+        {"below the row at the bottom edge", true, "E", [&] { return QPoint(60, height - 2); }, gapAt(height - 2)},
+        {"below the list", true, "E", [&] { return QPoint(60, height + 40); }, gapAt(height - 2)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        list->verticalScrollBar()->setValue(c.atBottom ? list->verticalScrollBar()->maximum() : 0);
+        test::settle();
+        const QPoint from = row(c.dragged).center() - QPoint(60, 0);
+        ASSERT_TRUE(list->viewport()->rect().contains(from));
+        clock.now += 1000;
+        QTest::mousePress(list->viewport(), Qt::LeftButton, Qt::NoModifier, from);
+        const QPoint to = c.to();
+        for (int step = 1; step <= 4; ++step) {
+            const QPoint p = from + (to - from) * step / 4;
+            QMouseEvent move(QEvent::MouseMove, p, list->viewport()->mapToGlobal(p), Qt::NoButton, Qt::LeftButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(list->viewport(), &move);
+        }
+        test::settle();
+        ASSERT_TRUE(list->pendingDrop());
+
+        c.check(test::grabImage(list->viewport()));
+        const QImage image = test::grabImage(&window);
+        const QRect listArea = component->geometry();
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                outside += !listArea.contains(x, y) && test::near(image.pixel(x, y), highlight.rgba(), 24);
+        EXPECT_EQ(outside, 0) << "nothing drawn outside the list";
+
+        // Dropped back onto itself: nothing moves.
+        const QPoint home = row(c.dragged).center();
+        QMouseEvent back(QEvent::MouseMove, home, list->viewport()->mapToGlobal(home), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(list->viewport(), &back);
+        QTest::mouseRelease(list->viewport(), Qt::LeftButton, Qt::NoModifier, home);
+        test::settle();
+    }
 }
 
 TEST_F(LayersListTest, ContextMenuRenamesAndDeletes)

@@ -12,6 +12,8 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
+
 namespace vandrel {
 
 namespace {
@@ -248,20 +250,35 @@ void LayersListView::dragTo(QPoint pos)
     drop_ = layerDropFor(model_->treeRows(), model_->itemRowOf(dragged_.get()),
                          target ? model_->itemRowOf(target) : -1, indicator);
     dropOnRow_ = indicator == LayerDropIndicator::onItem;
+    // A gap's line is 2 high, centred on the gap where it can be, and always wholly inside the list:
+    // at its top and bottom edges it lies against the edge instead of half past it.
+    const auto gapLine = [this](int left, int gap, int width) {
+        const int top = std::clamp(gap - 1, 0, std::max(0, viewport()->height() - 2));
+        return QRect(left, top, width, 2);
+    };
     if (!drop_)
         dropMark_ = QRect();
     else if (indicator == LayerDropIndicator::onItem)
         dropMark_ = row;
     else if (indicator == LayerDropIndicator::above)
-        dropMark_ = QRect(row.left(), row.top() - 1, row.width(), 2);
+        dropMark_ = gapLine(row.left(), row.top(), row.width());
     else if (indicator == LayerDropIndicator::below)
-        dropMark_ = QRect(row.left(), row.bottom(), row.width(), 2);
-    else {
-        const QModelIndex last = model_->index(model_->rowCount() - 1, 0);
-        const QRect end = visualRect(last);
-        dropMark_ = QRect(0, end.bottom(), viewport()->width(), 2);
-    }
+        dropMark_ = gapLine(row.left(), row.bottom() + 1, row.width());
+    else
+        dropMark_ = gapLine(0, visualRect(lastShownRow()).bottom() + 1, viewport()->width());
     viewport()->update();
+}
+
+QModelIndex LayersListView::lastShownRow() const
+{
+    // The last top-level row, or its last descendant: every row is shown expanded.
+    QModelIndex last;
+    QModelIndex parent;
+    for (int count = model_->rowCount(parent); count > 0; count = model_->rowCount(parent)) {
+        last = model_->index(count - 1, 0, parent);
+        parent = last;
+    }
+    return last;
 }
 
 void LayersListView::mouseReleaseEvent(QMouseEvent*)
@@ -306,8 +323,12 @@ void LayersListView::paintEvent(QPaintEvent* event)
     QPainter painter(viewport());
     const QColor highlight(0xFF3E63DD);
     if (dropOnRow_) {
-        painter.setPen(QPen(highlight, 2));
-        painter.drawRect(dropMark_.adjusted(1, 1, -1, -1));
+        // A frame 2 wide along the row's inner edges.
+        const QRect r = dropMark_;
+        painter.fillRect(QRect(r.left(), r.top(), r.width(), 2), highlight);
+        painter.fillRect(QRect(r.left(), r.bottom() - 1, r.width(), 2), highlight);
+        painter.fillRect(QRect(r.left(), r.top(), 2, r.height()), highlight);
+        painter.fillRect(QRect(r.right() - 1, r.top(), 2, r.height()), highlight);
     } else {
         painter.fillRect(dropMark_, highlight);
     }
