@@ -170,6 +170,41 @@ TEST_F(LayersListTest, RowsFollowTheDocumentTree)
     EXPECT_EQ(shownRows(), QStringList({"D"}));
 }
 
+TEST_F(LayersListTest, RowsComingIntoSightFollowTheirNodes)
+{
+    std::vector<std::shared_ptr<RectangleShapeDrawable>> nodes;
+    for (int i = 0; i < 40; ++i)
+        nodes.push_back(add(QString("Layer %1").arg(i)));
+    std::vector<const Drawable*> told;
+    QObject::connect(&list->layers(), &QAbstractItemModel::dataChanged, &list->layers(),
+                     [&](const QModelIndex& at) { told.push_back(list->layers().nodeOf(at)); });
+    const auto rowPixels = [&](const Drawable* node) { return test::grabImage(list->viewport()).copy(list->rowRect(node)); };
+
+    struct Case {
+        const char* what;
+        int scrollTo;
+        const Drawable* changed;
+        std::function<void()> change;
+    };
+    const std::vector<Case> cases = {
+        {"a row in sight at the top", 0, nodes[1].get(), [&] { nodes[1]->setName("Renamed"); }},
+        {"a row scrolled into sight", list->verticalScrollBar()->maximum(), nodes.back().get(),
+         [&] { nodes.back()->setVisible(false); }},
+        {"a row scrolled back into sight", 0, nodes[2].get(), [&] { nodes[2]->setLocked(true); }},
+    };
+    for (const Case& c : cases) {
+        list->verticalScrollBar()->setValue(c.scrollTo);
+        ASSERT_TRUE(test::waitFor([&] { return list->viewport()->visibleRegion().contains(list->rowRect(c.changed)); }))
+            << c.what;
+        const QImage before = rowPixels(c.changed);
+        told.clear();
+        c.change();
+        test::settle();
+        EXPECT_EQ(told, std::vector<const Drawable*>{c.changed}) << c.what;
+        EXPECT_NE(rowPixels(c.changed), before) << c.what;
+    }
+}
+
 TEST_F(LayersListTest, PressesSelectAndRecordTheirSteps)
 {
     auto a = add("A");

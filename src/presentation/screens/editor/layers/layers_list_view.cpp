@@ -145,7 +145,19 @@ LayersListView::~LayersListView()
 
 void LayersListView::afterReset()
 {
-    expandAll();
+    // Every row shows its children: the rows that have any are expanded (asking for all would lay
+    // out every row at once).
+    std::function<void(const QModelIndex&)> expandParents = [&](const QModelIndex& parent) {
+        const int count = model_->rowCount(parent);
+        for (int row = 0; row < count; ++row) {
+            const QModelIndex at = model_->index(row, 0, parent);
+            if (model_->rowCount(at) > 0) {
+                expand(at);
+                expandParents(at);
+            }
+        }
+    };
+    expandParents(QModelIndex());
     // A rename or a drag of a node that left the page ends with it.
     if (editor_ && !model_->indexOf(renaming_.lock().get()).isValid())
         editor_->deleteLater();
@@ -269,6 +281,15 @@ void LayersListView::dragTo(QPoint pos)
     viewport()->update();
 }
 
+void LayersListView::watchRowsInSight()
+{
+    std::vector<Drawable*> shown;
+    const int bottom = viewport()->height();
+    for (QModelIndex at = indexAt(QPoint(0, 0)); at.isValid() && visualRect(at).top() < bottom; at = indexBelow(at))
+        shown.push_back(model_->nodeOf(at));
+    model_->watchShown(shown);
+}
+
 QModelIndex LayersListView::lastShownRow() const
 {
     // The last top-level row, or its last descendant: every row is shown expanded.
@@ -318,6 +339,7 @@ void LayersListView::hover(const DrawablePtr& node)
 void LayersListView::paintEvent(QPaintEvent* event)
 {
     QTreeView::paintEvent(event);
+    watchRowsInSight();
     if (dropMark_.isNull())
         return;
     QPainter painter(viewport());

@@ -85,6 +85,8 @@ private:
     void press(QMouseEvent* event);
     void hover(const DrawablePtr& node);
     void dragTo(QPoint pos);
+    // The rows in sight follow their nodes' changes.
+    void watchRowsInSight();
     // The row shown last, none in an empty list.
     QModelIndex lastShownRow() const;
     void finishRename(bool submitted);

@@ -2,6 +2,9 @@
 
 #include "draw/drawables/draw_page.h"
 
+#include <functional>
+#include <unordered_set>
+
 namespace vandrel {
 
 LayersModel::LayersModel(Observable<std::shared_ptr<DrawPage>>& page, QObject* parent)
@@ -29,50 +32,84 @@ void LayersModel::followPage()
 void LayersModel::reload()
 {
     beginResetModel();
-    nodeWatches_.clear();
+    watches_.clear();
+    placesRead_ = false;
+    rowsRead_ = false;
     places_.clear();
     itemRows_.clear();
     rows_.clear();
     rowNodes_.clear();
-    if (root_) {
-        const std::vector<DrawablePtr>& top = root_->children().peek();
-        appendTreeRows(
-            top, 0, -1, rows_, [](const DrawablePtr& node) -> const std::vector<DrawablePtr>& {
-                return node->children().peek();
-            },
-            [this](const DrawablePtr& node) -> QWidget* {
-                rowNodes_.push_back(node.get());
-                return nullptr;
-            });
-        for (std::size_t r = 0; r < rows_.size(); ++r) {
-            const TreeRow& row = rows_[r];
-            if (row.isGap)
-                continue;
-            Drawable* node = rowNodes_[r];
-            itemRows_[node] = static_cast<int>(r);
-            places_[node] = row.index;
-        }
-        nodeWatches_.reserve(itemRows_.size() * 5);
-        std::function<void(const std::vector<DrawablePtr>&)> watchAll = [&](const std::vector<DrawablePtr>& nodes) {
-            for (const DrawablePtr& node : nodes) {
-                watch(node);
-                watchAll(node->children().peek());
-            }
-        };
-        watchAll(top);
-    }
     endResetModel();
 }
 
-void LayersModel::watch(const DrawablePtr& node)
+void LayersModel::readRows() const
 {
-    const Drawable* key = node.get();
-    const auto changed = VoidCallback([this, key] { rowChanged(key); });
-    nodeWatches_.emplace_back(node->nameObs().addListener(changed));
-    nodeWatches_.emplace_back(node->visibleObs().addListener(changed));
-    nodeWatches_.emplace_back(node->lockedObs().addListener(changed));
-    nodeWatches_.emplace_back(node->isSelectedObs().addListener(changed));
-    nodeWatches_.emplace_back(node->isHoveredObs().addListener(changed));
+    if (rowsRead_)
+        return;
+    rowsRead_ = true;
+    rows_.clear();
+    rowNodes_.clear();
+    itemRows_.clear();
+    if (!root_)
+        return;
+    appendTreeRows(
+        root_->children().peek(), 0, -1, rows_,
+        [](const DrawablePtr& node) -> const std::vector<DrawablePtr>& { return node->children().peek(); },
+        [this](const DrawablePtr& node) -> QWidget* {
+            rowNodes_.push_back(node.get());
+            return nullptr;
+        });
+    for (std::size_t r = 0; r < rows_.size(); ++r)
+        if (!rows_[r].isGap)
+            itemRows_[rowNodes_[r]] = static_cast<int>(r);
+}
+
+void LayersModel::readPlaces() const
+{
+    if (placesRead_)
+        return;
+    placesRead_ = true;
+    places_.clear();
+    if (!root_)
+        return;
+    std::function<void(const std::vector<DrawablePtr>&)> placeAll = [&](const std::vector<DrawablePtr>& nodes) {
+        for (std::size_t i = 0; i < nodes.size(); ++i) {
+            places_[nodes[i].get()] = static_cast<int>(i);
+            placeAll(nodes[i]->children().peek());
+        }
+    };
+    placeAll(root_->children().peek());
+}
+
+const std::vector<TreeRow>& LayersModel::treeRows() const
+{
+    readRows();
+    return rows_;
+}
+
+Drawable* LayersModel::nodeOfRow(int row) const
+{
+    readRows();
+    return rowNodes_[static_cast<std::size_t>(row)];
+}
+
+void LayersModel::watchShown(const std::vector<Drawable*>& nodes)
+{
+    const std::unordered_set<const Drawable*> shown(nodes.begin(), nodes.end());
+    for (auto it = watches_.begin(); it != watches_.end();)
+        it = shown.count(it->first) ? std::next(it) : watches_.erase(it);
+    for (Drawable* node : nodes) {
+        if (watches_.count(node))
+            continue;
+        const auto changed = VoidCallback([this, node] { rowChanged(node); });
+        std::vector<ScopedSubscription>& watch = watches_[node];
+        watch.reserve(5);
+        watch.emplace_back(node->nameObs().addListener(changed));
+        watch.emplace_back(node->visibleObs().addListener(changed));
+        watch.emplace_back(node->lockedObs().addListener(changed));
+        watch.emplace_back(node->isSelectedObs().addListener(changed));
+        watch.emplace_back(node->isHoveredObs().addListener(changed));
+    }
 }
 
 void LayersModel::rowChanged(const Drawable* node)
@@ -95,6 +132,7 @@ DrawablePtr LayersModel::sharedNodeOf(const QModelIndex& index) const
 
 QModelIndex LayersModel::indexOf(const Drawable* node) const
 {
+    readPlaces();
     auto found = places_.find(node);
     if (found == places_.end())
         return {};
@@ -103,6 +141,7 @@ QModelIndex LayersModel::indexOf(const Drawable* node) const
 
 int LayersModel::itemRowOf(const Drawable* node) const
 {
+    readRows();
     auto found = itemRows_.find(node);
     return found == itemRows_.end() ? -1 : found->second;
 }

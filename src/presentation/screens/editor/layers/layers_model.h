@@ -15,8 +15,10 @@ class DrawPage;
 
 // The drawables of the current page as a tree model: the root frame's children in document order
 // (the first child, painted first, is the first row), each with its own children below it. The
-// whole tree is read again when the page's hierarchy changes or another page is shown; a change of
-// one node's name, visibility, lock, selection or hover marks only its row changed.
+// model reads the page's tree as the view asks for it, so a reset costs nothing per node: the tree
+// is read again when the page's hierarchy changes or another page is shown. A change of the name,
+// visibility, lock, selection or hover of a node whose row is in sight marks only its row changed;
+// the other rows read their nodes when they come into sight.
 class LayersModel : public QAbstractItemModel {
 public:
     enum Role { NodeRole = Qt::UserRole + 1, VisibleRole, LockedRole, SelectedRole, HoveredRole };
@@ -38,27 +40,38 @@ public:
     DrawablePtr root() const { return root_; }
 
     // The tree as the rows of a reorderable tree list (a gap before each item, the item, its
-    // children, a gap after each last sibling) and the item row of each node, for the drop rules.
-    const std::vector<TreeRow>& treeRows() const { return rows_; }
+    // children, a gap after each last sibling) and the item row of each node, for the drop rules;
+    // read once per tree, when a drag first asks.
+    const std::vector<TreeRow>& treeRows() const;
     int itemRowOf(const Drawable* node) const;
-    Drawable* nodeOfRow(int row) const { return rowNodes_[static_cast<std::size_t>(row)]; }
+    Drawable* nodeOfRow(int row) const;
+
+    // The nodes whose rows are in sight: their changes mark their rows changed from now on, and
+    // those of the nodes no longer in sight no longer do.
+    void watchShown(const std::vector<Drawable*>& nodes);
+    std::size_t watchedCount() const { return watches_.size(); }
 
 private:
     void followPage();
     void reload();
-    void watch(const DrawablePtr& node);
     void rowChanged(const Drawable* node);
+    void readRows() const;
+    void readPlaces() const;
 
     Observable<std::shared_ptr<DrawPage>>& page_;
     DrawablePtr root_;
     ScopedSubscription pageWatch_;
     ScopedSubscription hierarchyWatch_;
-    std::vector<ScopedSubscription> nodeWatches_;
+    // Per node in sight: its five watches.
+    std::unordered_map<const Drawable*, std::vector<ScopedSubscription>> watches_;
+    // Read from the tree when first asked after a reset.
+    mutable bool placesRead_ = false;
+    mutable bool rowsRead_ = false;
     // Per node: its place among its siblings.
-    std::unordered_map<const Drawable*, int> places_;
-    std::unordered_map<const Drawable*, int> itemRows_;
-    std::vector<TreeRow> rows_;
-    std::vector<Drawable*> rowNodes_;
+    mutable std::unordered_map<const Drawable*, int> places_;
+    mutable std::unordered_map<const Drawable*, int> itemRows_;
+    mutable std::vector<TreeRow> rows_;
+    mutable std::vector<Drawable*> rowNodes_;
 };
 
 } // namespace vandrel
