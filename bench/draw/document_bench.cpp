@@ -3,94 +3,186 @@
 #include "draw/mixed_page.h"
 
 #include <benchmark/benchmark.h>
+#include <simdjson.h>
+
+#include <malloc.h>
+#include <sys/resource.h>
+
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
 
 namespace vandrel {
 namespace {
 
 using bench::mixedPage;
 
+// The document sizes every document benchmark runs at, each ten times the one before so that a
+// cost growing faster than the nodes shows in the step from one to the next; each size with fresh
+// memory and with memory reused (see measure()).
+void documentSizes(benchmark::internal::Benchmark* b)
+{
+    b->ArgNames({"nodes", "fresh"})
+        ->ArgsProduct({{1000, 10000, 100000}, {1, 0}})
+        ->Unit(benchmark::kMillisecond);
+}
+
+// The allocator keeps what is freed, in its heap, for the next allocation: only measure() decides
+// when memory goes back to the system. (By default a small heap is kept, a large one given back at
+// once and large blocks mapped apart and unmapped when freed, so a small document would be
+// measured on reused memory and a large one on fresh.)
+[[maybe_unused]] const bool allocatorKeepsFreedMemory =
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()) != 0 && mallopt(M_MMAP_MAX, 0) != 0;
+
 DrawPageList documentOf(std::size_t count)
 {
     return {std::make_shared<DrawPage>(mixedPage(count, true), "Page")};
+}
+
+// The text of a document of `count` nodes, made once per size for the whole run (a page of 100,000
+// nodes takes seconds to build).
+const std::string& documentText(std::size_t count)
+{
+    static std::map<std::size_t, std::string> texts;
+    auto it = texts.find(count);
+    if (it == texts.end()) {
+        it = texts.emplace(count, documentToJson(documentOf(count))).first;
+        flushMicrotasks();
+        malloc_trim(0);
+    }
+    return it->second;
+}
+
+long minorFaults()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
+// Runs `step` once per iteration, timed, and `release` untimed after it, in one of two ways alike
+// at every size. With fresh memory the memory freed so far goes back to the system before each
+// step, as after a record closes, so that the step pays for every page it touches (on this kind of
+// machine a fresh page costs tens of microseconds); with memory reused an untimed first run leaves
+// the allocator holding what later runs take again. The "faults/node" counter is the fresh pages
+// a step touched per node.
+template <class Step, class Release>
+void measure(benchmark::State& state, Step step, Release release)
+{
+    const auto nodes = static_cast<double>(state.range(0));
+    const bool fresh = state.range(1) != 0;
+    if (!fresh) {
+        step();
+        release();
+        flushMicrotasks();
+    }
+    long faults = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        if (fresh)
+            malloc_trim(0);
+        const long before = minorFaults();
+        state.ResumeTiming();
+        step();
+        state.PauseTiming();
+        faults += minorFaults() - before;
+        release();
+        flushMicrotasks();
+        state.ResumeTiming();
+    }
+    state.counters["faults/node"] =
+        benchmark::Counter(static_cast<double>(faults) / nodes, benchmark::Counter::kAvgIterations);
 }
 
 // The document's text from the tree, straight through the writer.
 void BM_DocumentDump(benchmark::State& state)
 {
     const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
-    std::size_t bytes = 0;
-    for (auto _ : state) {
-        const std::string text = documentToJson(pages);
-        bytes = text.size();
-        benchmark::DoNotOptimize(text.data());
-    }
-    state.counters["bytes"] = static_cast<double>(bytes);
+    std::string text;
+    measure(state, [&] { text = documentToJson(pages); }, [&] { std::string().swap(text); });
+    state.counters["bytes"] = static_cast<double>(documentToJson(pages).size());
 }
-BENCHMARK(BM_DocumentDump)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentDump)->Apply(documentSizes);
 
-// The reference: the same records through the tree (what the writer replaced).
-void BM_DocumentDumpThroughTree(benchmark::State& state)
+// The reference: the same document held as a plain tree, dumped by the tree's writer.
+void BM_DocumentDumpReferenceTree(benchmark::State& state)
 {
-    const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JsonValue::parse(documentToJson(pages)).dump().size());
+    const JsonValue tree = JsonValue::parse(documentText(static_cast<std::size_t>(state.range(0))));
+    std::string text;
+    measure(state, [&] { text = tree.dump(); }, [&] { std::string().swap(text); });
 }
-BENCHMARK(BM_DocumentDumpThroughTree)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentDumpReferenceTree)->Apply(documentSizes);
 
-// Parsing alone: the document reader's parse, and a whole tree for reference.
+// Parsing alone: the document reader's parse.
 void BM_DocumentParse(benchmark::State& state)
 {
-    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state) {
-        const JsonDocument document(text);
-        benchmark::DoNotOptimize(document.root().isObject());
-    }
+    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+    std::optional<JsonDocument> document;
+    measure(state, [&] { document.emplace(text); }, [&] { document.reset(); });
 }
-BENCHMARK(BM_DocumentParse)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentParse)->Apply(documentSizes);
 
-void BM_DocumentParseTree(benchmark::State& state)
+// The references: plain simdjson's parse of the same text with a parser of its own, as a document
+// is opened, and a whole tree.
+void BM_DocumentParseReferenceSimdjson(benchmark::State& state)
 {
-    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(JsonValue::parse(text).size());
+    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+    std::optional<simdjson::dom::parser> parser;
+    measure(
+        state,
+        [&] {
+            parser.emplace();
+            simdjson::dom::element root;
+            if (parser->parse(text).get(root))
+                state.SkipWithError("not parsed");
+            benchmark::DoNotOptimize(root);
+        },
+        [&] { parser.reset(); });
 }
-BENCHMARK(BM_DocumentParseTree)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentParseReferenceSimdjson)->Apply(documentSizes);
 
-// Building the tree from the parsed text, with every notification it causes delivered. The old
-// tree is released outside the timing.
+void BM_DocumentParseReferenceTree(benchmark::State& state)
+{
+    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+    JsonValue tree;
+    measure(state, [&] { tree = JsonValue::parse(text); }, [&] { tree = JsonValue(); });
+}
+BENCHMARK(BM_DocumentParseReferenceTree)->Apply(documentSizes);
+
+// Building the tree from the parsed text, with every notification it causes delivered.
 void BM_DocumentRestore(benchmark::State& state)
 {
-    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
-    const JsonDocument document(text);
-    const JsonRecord content = document.root().record().getList("pages").begin().operator*().record().getMap("content");
-    for (auto _ : state) {
-        auto frame = Drawable::make<FrameDrawable>();
-        frame->readJson(content);
-        flushMicrotasks();
-        benchmark::DoNotOptimize(frame->children().peek().size());
-        state.PauseTiming();
-        frame.reset();
-        flushMicrotasks();
-        state.ResumeTiming();
-    }
+    const JsonDocument document(documentText(static_cast<std::size_t>(state.range(0))));
+    const JsonRecord content =
+        document.root().record().getList("pages").begin().operator*().record().getMap("content");
+    std::shared_ptr<FrameDrawable> frame;
+    measure(
+        state,
+        [&] {
+            frame = Drawable::make<FrameDrawable>();
+            frame->readJson(content);
+            flushMicrotasks();
+        },
+        [&] { frame.reset(); });
 }
-BENCHMARK(BM_DocumentRestore)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentRestore)->Apply(documentSizes);
 
-// What opening a document costs: the text to its pages, parse and restore together.
+// What opening a document costs: the text to its pages, parse and restore together. Its reference
+// is the tree parse above: a plain tree of the same values built from the same text.
 void BM_DocumentLoad(benchmark::State& state)
 {
-    const std::string text = documentToJson(documentOf(static_cast<std::size_t>(state.range(0))));
-    for (auto _ : state) {
-        DrawPageList pages = documentFromJson(text);
-        flushMicrotasks();
-        benchmark::DoNotOptimize(pages.data());
-        state.PauseTiming();
-        pages.clear();
-        flushMicrotasks();
-        state.ResumeTiming();
-    }
+    const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
+    DrawPageList pages;
+    measure(
+        state,
+        [&] {
+            pages = documentFromJson(text);
+            flushMicrotasks();
+        },
+        [&] { pages.clear(); });
 }
-BENCHMARK(BM_DocumentLoad)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DocumentLoad)->Apply(documentSizes);
 
 void BM_HitTest(benchmark::State& state)
 {
