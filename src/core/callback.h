@@ -71,6 +71,8 @@ struct MethodTraits<R (C::*)(A...) const> {
 template <class Signature>
 class Callback;
 
+class ObservableCore;
+
 template <class R, class... Args>
 class Callback<R(Args...)> {
 public:
@@ -129,6 +131,9 @@ public:
     bool operator==(const Callback& other) const { return key_ == other.key_; }
 
 private:
+    // Keeps a listener's parts in its own compact form.
+    friend class ObservableCore;
+
     // A bound member function: the object and a plain function that calls the member on it.
     R (*invoke_)(void*, Args...) = nullptr;
     void* object_ = nullptr;

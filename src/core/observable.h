@@ -25,7 +25,7 @@ public:
     {
         auto withValue = std::make_shared<const std::function<void(void*)>>(
             [callback](void* value) { callback(*static_cast<std::remove_reference_t<Arg>*>(value)); });
-        return this->addEntry(typename ObservableCore::Entry{callback.key(), VoidCallback(), std::move(withValue)});
+        return this->addEntry(ObservableCore::valueEntryOf(callback.key(), std::move(withValue)));
     }
 
 protected:

@@ -89,11 +89,47 @@ Subscription::operator SubscriptionPtr() const
 
 ObservableCore::~ObservableCore() = default;
 
+ObservableCore::Entry ObservableCore::entryOf(const VoidCallback& callback)
+{
+    Entry entry;
+    entry.key = callback.key_;
+    if (callback.invoke_) {
+        entry.invoke = callback.invoke_;
+        entry.alive = callback.alive_;
+        entry.tracked = callback.tracked_;
+    } else {
+        entry.callable = callback.fn_;
+    }
+    return entry;
+}
+
+ObservableCore::Entry ObservableCore::valueEntryOf(const CallbackKey& key,
+                                                   std::shared_ptr<const std::function<void(void*)>> callable)
+{
+    Entry entry;
+    entry.key = key;
+    entry.callable = std::move(callable);
+    entry.takesValue = true;
+    return entry;
+}
+
+void ObservableCore::Entry::call(void* value) const
+{
+    if (invoke) {
+        if (!tracked || !alive.expired())
+            invoke(const_cast<void*>(key.receiver));
+    } else if (takesValue) {
+        (*static_cast<const std::function<void(void*)>*>(callable.get()))(value);
+    } else if (callable) {
+        (*static_cast<const std::function<void()>*>(callable.get()))();
+    }
+}
+
 std::size_t ObservableCore::find(const CallbackKey& key) const
 {
-    if (!index_.empty()) {
-        auto it = index_.find(key);
-        return it == index_.end() ? entries_.size() : it->second;
+    if (index_) {
+        auto it = index_->find(key);
+        return it == index_->end() ? entries_.size() : it->second;
     }
     for (std::size_t i = 0; i < entries_.size(); ++i)
         if (entries_[i].key == key)
@@ -103,11 +139,15 @@ std::size_t ObservableCore::find(const CallbackKey& key) const
 
 void ObservableCore::reindex()
 {
-    index_.clear();
-    if (entries_.size() <= kIndexThreshold)
+    if (entries_.size() <= kIndexThreshold) {
+        index_.reset();
         return;
+    }
+    if (!index_)
+        index_ = std::make_unique<std::unordered_map<CallbackKey, std::size_t, CallbackKeyHash>>();
+    index_->clear();
     for (std::size_t i = 0; i < entries_.size(); ++i)
-        index_.emplace(entries_[i].key, i);
+        index_->emplace(entries_[i].key, i);
 }
 
 Subscription ObservableCore::addEntry(Entry entry)
@@ -117,17 +157,17 @@ Subscription ObservableCore::addEntry(Entry entry)
         return Subscription(this, key);
     entries_.push_back(std::move(entry));
     if (entries_.size() > kIndexThreshold) {
-        if (index_.empty())
+        if (!index_)
             reindex();
         else
-            index_.emplace(key, entries_.size() - 1);
+            index_->emplace(key, entries_.size() - 1);
     }
     return Subscription(this, key);
 }
 
 Subscription ObservableCore::addListener(const VoidCallback& callback)
 {
-    return addEntry(Entry{callback.key(), callback, nullptr});
+    return addEntry(entryOf(callback));
 }
 
 void ObservableCore::removeListener(const CallbackKey& key)
@@ -136,14 +176,14 @@ void ObservableCore::removeListener(const CallbackKey& key)
     if (pos == entries_.size())
         return;
     entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
-    if (!index_.empty())
+    if (index_)
         reindex();
 }
 
 void ObservableCore::removeListeners()
 {
     entries_.clear();
-    index_.clear();
+    index_.reset();
 }
 
 void ObservableCore::dispose()
@@ -203,14 +243,9 @@ void ObservableCore::startNotifyListeners(void* value)
         if (i == entries_.size())
             continue;
         try {
-            // Copies: a listener may add or remove listeners while it runs.
-            if (entries_[i].plain) {
-                const VoidCallback plain = entries_[i].plain;
-                plain();
-            } else if (entries_[i].withValue) {
-                const auto withValue = entries_[i].withValue;
-                (*withValue)(value);
-            }
+            // A copy: a listener may add or remove listeners while it runs.
+            const Entry entry = entries_[i];
+            entry.call(value);
         } catch (...) {
             MicrotaskQueue::current().reportError(std::current_exception());
         }
@@ -221,8 +256,7 @@ void ObservableCore::startNotifyListeners(void* value)
 
 Subscription ObservableCore::attachObservable(ObservableCore& other)
 {
-    const VoidCallback cb = VoidCallback::bind<&ObservableCore::notifyListeners>(this);
-    return other.addEntry(Entry{cb.key(), cb, nullptr});
+    return other.addEntry(entryOf(VoidCallback::bind<&ObservableCore::notifyListeners>(this)));
 }
 
 void ObservableCore::detachObservable(ObservableCore& other)

@@ -114,13 +114,21 @@ public:
     virtual std::string toString() const;
 
 protected:
-    // A listener: a plain callback, or one that takes the delivered value (shared, so a delivery
-    // can hold it while listeners change).
+    // A listener, kept small (a drawing registers them by the hundred thousand): a member function
+    // bound to the receiver named by the key, skipped once a tracked receiver is gone, or a shared
+    // callable, which for a value listener takes the delivered value.
     struct Entry {
         CallbackKey key;
-        VoidCallback plain;
-        std::shared_ptr<const std::function<void(void*)>> withValue;
+        void (*invoke)(void*) = nullptr;
+        std::weak_ptr<const void> alive;
+        std::shared_ptr<const void> callable;
+        bool tracked = false;
+        bool takesValue = false;
+
+        void call(void* value) const;
     };
+    static Entry entryOf(const VoidCallback& callback);
+    static Entry valueEntryOf(const CallbackKey& key, std::shared_ptr<const std::function<void(void*)>> callable);
 
     // The queued delivery: clears the scheduled flag and, unless disposed, delivers.
     virtual void deliverScheduled();
@@ -139,7 +147,8 @@ private:
     static void deliverQueued(void* observable);
 
     std::vector<Entry> entries_;
-    std::unordered_map<CallbackKey, std::size_t, CallbackKeyHash> index_;
+    // Only past a few listeners (most observables have one or two).
+    std::unique_ptr<std::unordered_map<CallbackKey, std::size_t, CallbackKeyHash>> index_;
     bool scheduled_ = false;
     bool disposed_ = false;
 };

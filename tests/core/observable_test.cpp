@@ -92,6 +92,50 @@ TEST(Observable, DistinctCallbacksNeverShareAnEntry)
     EXPECT_NE(bind<&Recorder::onChange>(&r1).key(), bind<&Recorder::onValue>(&r1).key());
 }
 
+// Many listeners are found through an index; it must agree with the list as it grows and shrinks.
+TEST(Observable, ManyListenersKeepTheirIdentityAndOrderWhileAddedAndRemoved)
+{
+    struct Case {
+        std::size_t listeners;
+        std::size_t removedEvery;
+    };
+    for (const Case& c : {Case{3, 2}, Case{17, 2}, Case{40, 3}, Case{40, 1}}) {
+        SCOPED_TRACE(testing::Message() << c.listeners << " listeners, every " << c.removedEvery << " removed");
+        Observable<int> obs(0);
+        std::vector<Recorder> recorders(c.listeners);
+        std::vector<int> order;
+        std::vector<VoidCallback> plain;
+        for (std::size_t i = 0; i < c.listeners; ++i) {
+            obs.addListenerValue(bind<&Recorder::onValue>(&recorders[i]));
+            plain.emplace_back([&order, i] { order.push_back(static_cast<int>(i)); });
+            obs.addListener(plain.back());
+        }
+        for (std::size_t i = 0; i < c.listeners; ++i) {
+            obs.addListenerValue(bind<&Recorder::onValue>(&recorders[i]));
+            obs.addListener(plain[i]);
+        }
+        EXPECT_EQ(obs.listenerCount(), 2 * c.listeners);
+
+        std::vector<int> kept;
+        for (std::size_t i = 0; i < c.listeners; ++i) {
+            if (i % c.removedEvery == 0) {
+                obs.removeListener(bind<&Recorder::onValue>(&recorders[i]).key());
+                obs.removeListener(plain[i]);
+            } else {
+                kept.push_back(static_cast<int>(i));
+            }
+        }
+        EXPECT_EQ(obs.listenerCount(), 2 * kept.size());
+        obs.setValue(7);
+        flushMicrotasks();
+        EXPECT_EQ(order, kept);
+        for (std::size_t i = 0; i < c.listeners; ++i) {
+            EXPECT_EQ(obs.hasListener(plain[i].key()), i % c.removedEvery != 0) << i;
+            EXPECT_EQ(recorders[i].seen, i % c.removedEvery == 0 ? std::vector<int>{} : std::vector<int>{7}) << i;
+        }
+    }
+}
+
 TEST(Observable, RemovalDuringDeliveryAndAdditionDuringDelivery)
 {
     Observable<int> obs(0);
