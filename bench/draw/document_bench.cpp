@@ -35,23 +35,26 @@ void documentSizes(benchmark::internal::Benchmark* b)
 [[maybe_unused]] const bool allocatorKeepsFreedMemory =
     mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max()) != 0 && mallopt(M_MMAP_MAX, 0) != 0;
 
-DrawPageList documentOf(std::size_t count)
-{
-    return {std::make_shared<DrawPage>(mixedPage(count, true), "Page")};
-}
-
-// The text of a document of `count` nodes, made once per size for the whole run (a page of 100,000
-// nodes takes seconds to build).
+// The text of a mixed page of `count` nodes, made once per size for the whole run (building a page
+// of 100,000 nodes node by node takes seconds).
 const std::string& documentText(std::size_t count)
 {
     static std::map<std::size_t, std::string> texts;
     auto it = texts.find(count);
     if (it == texts.end()) {
-        it = texts.emplace(count, documentToJson(documentOf(count))).first;
+        it = texts.emplace(count, documentToJson({std::make_shared<DrawPage>(mixedPage(count, true), "Page")})).first;
         flushMicrotasks();
         malloc_trim(0);
     }
     return it->second;
+}
+
+// The document read back from that text.
+DrawPageList documentOf(std::size_t count)
+{
+    DrawPageList pages = documentFromJson(documentText(count));
+    flushMicrotasks();
+    return pages;
 }
 
 long minorFaults()
@@ -100,8 +103,15 @@ void BM_DocumentDump(benchmark::State& state)
 {
     const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
     std::string text;
-    measure(state, [&] { text = documentToJson(pages); }, [&] { std::string().swap(text); });
-    state.counters["bytes"] = static_cast<double>(documentToJson(pages).size());
+    std::size_t bytes = 0;
+    measure(
+        state,
+        [&] {
+            text = documentToJson(pages);
+            bytes = text.size();
+        },
+        [&] { std::string().swap(text); });
+    state.counters["bytes"] = static_cast<double>(bytes);
 }
 BENCHMARK(BM_DocumentDump)->Apply(documentSizes);
 
