@@ -110,7 +110,7 @@ void BM_LibraryPreviewRound(benchmark::State& state)
         ScreenshotItemPtr item = library.getScreenshotByPath(path);
         library.updateScreenshot(ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
         item = library.getScreenshotByPath(path);
-        ThreadReply<void> stored = library.updateScreenshot(
+        ThreadReply<bool> stored = library.updateScreenshot(
             ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, QString("/tmp/p.jpg"), 1920, 1080));
         state.PauseTiming();
         await(stored);
