@@ -83,15 +83,20 @@ function(vandrel_test name)
   endif()
 endfunction()
 
-# vandrel_bench(NAME SOURCES... [DEPS ...]): a Google Benchmark binary; ctest runs it once, briefly,
-# so it keeps building and working; the numbers come from running it by hand.
+# vandrel_bench(NAME SOURCES... [DEPS ...] [SMOKE_FILTER regex]): a Google Benchmark binary; ctest runs
+# it once, briefly (only the benchmarks SMOKE_FILTER names, where the largest sizes take minutes), so
+# it keeps building and working; the numbers come from running it by hand.
 function(vandrel_bench name)
-  cmake_parse_arguments(A "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(A "" "SMOKE_FILTER" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
   target_link_libraries(${name} PRIVATE ${A_DEPS} vandrel_bench_main benchmark::benchmark)
   vandrel_precompile(${name} area)
   if(VANDREL_TESTS AND NOT VANDREL_SANITIZE)
-    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001)
+    set(filter)
+    if(A_SMOKE_FILTER)
+      set(filter "--benchmark_filter=${A_SMOKE_FILTER}")
+    endif()
+    add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 ${filter})
     set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
 endfunction()
