@@ -68,21 +68,20 @@ protected:
         return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window;
     }
 
-    // The hot key, a drag over the region, Enter: the region becomes a record, each step in the
-    // time a capture takes on an idle desktop (scaled).
+    // The hot key, a drag over the region, Enter: the region becomes a record. A program frozen by
+    // what it was handed never gets there: the guards catch that.
     void captureRegion()
     {
         const int before = rows();
         key("Print");
-        ASSERT_TRUE(waitFor([&] { return grabScreen(x.display(), QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); },
-                            scaledMs(5000)))
+        ASSERT_TRUE(waitFor([&] { return grabScreen(x.display(), QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << "the capture screen shows\n" << log().toStdString();
         const QPoint from = kRegion.topLeft();
         const QPoint to = kRegion.bottomRight() + QPoint(1, 1);
         xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
                  QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
         key("Return");
-        ASSERT_TRUE(waitFor([&] { return rows() == before + 1; }, scaledMs(5000))) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return rows() == before + 1; })) << log().toStdString();
     }
 
     // Another program's clipboard offer: xclip serving the file as the type until the test ends.
@@ -93,7 +92,7 @@ protected:
         env.insert("DISPLAY", x.display());
         helper->setProcessEnvironment(env);
         helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        ASSERT_TRUE(helper->waitForStarted(scaledMs(5000)));
+        ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
         helpers.push_back(std::move(helper));
         ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
     }
