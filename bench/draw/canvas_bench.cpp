@@ -3,8 +3,11 @@
 #include "draw/drawables/drawable_painter.h"
 #include "draw/mixed_page.h"
 #include "draw/models/image_brush.h"
+#include "draw/modes/draw_mode_select.h"
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
+#include "draw/views/draw_decoration.h"
+#include "draw/views/grid_decoration.h"
 #include "platform/frame_scheduler.h"
 
 #include <benchmark/benchmark.h>
@@ -12,9 +15,12 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QMouseEvent>
 #include <QImage>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <QWindow>
 
 #include <algorithm>
 #include <ctime>
@@ -143,6 +149,15 @@ DrawTheme theme()
     theme.backgroundColor = Color::rgb(0.9, 0.9, 0.9);
     theme.pageShadowFillColor = Color::rgb(0, 0, 0, 0.3);
     theme.pageShadowOutlineColor = Color::rgb(0.5, 0.5, 0.5);
+    theme.gridColor = Color::rgb(0.8, 0.8, 0.8);
+    RulerTheme& ruler = theme.rulerTheme;
+    ruler.pointerMarkerColor = Color::rgb(0.62, 0.62, 0.62);
+    ruler.thickness = 26.0;
+    ruler.backgroundColor = Color::rgb(0.96, 0.96, 0.96);
+    ruler.edgeLineColor = Color::rgb(0.8, 0.8, 0.8);
+    ruler.tickColor = Color::rgb(0.8, 0.8, 0.8);
+    ruler.tickLength = 5.0;
+    ruler.labelStyle = TextStyle::of(QStringLiteral("Noto Sans"), 11, 400).withColor(Color::rgb(0.22, 0.22, 0.22));
     return theme;
 }
 
@@ -151,17 +166,23 @@ struct CanvasRig {
     explicit CanvasRig(std::shared_ptr<FrameDrawable> page, QSize viewport = {1920, 1080})
         : image(viewport, QImage::Format_RGB32)
     {
-        controller.viewer().setFrameScheduler(&frames.frames);
+        showPage(controller, frames.frames, *page, viewport);
+        settle();
+    }
+
+    // Puts the page's nodes on the controller's page, fitted into a canvas of `viewport`.
+    static void showPage(DrawController& controller, ManualFrameScheduler& frames, FrameDrawable& page, QSize viewport)
+    {
+        controller.viewer().setFrameScheduler(&frames);
         controller.clearAll();
         flushMicrotasks();
         const std::shared_ptr<FrameDrawable>& root = controller.drawableController().root();
-        root->setSize(page->size());
-        const DrawableList nodes = page->children().peek();
+        root->setSize(page.size());
+        const DrawableList nodes = page.children().peek();
         root->addChildren(nodes);
         flushMicrotasks();
         controller.viewer().setViewportSize(QSizeF(viewport));
         controller.zoomTo(root);
-        settle();
     }
 
     void settle()
@@ -242,6 +263,19 @@ private:
     int frames_ = 0;
 };
 
+// Times each call of `frame` as one frame and reports the frame statistics.
+template <class Frame>
+void timeFrames(benchmark::State& state, Frame&& frame)
+{
+    FrameStats stats;
+    for (auto _ : state) {
+        stats.start();
+        frame();
+        stats.stop();
+    }
+    stats.report(state);
+}
+
 // A full repaint through the canvas's renderer (its cache dropped first).
 void BM_FullRepaintCanvas(benchmark::State& state)
 {
@@ -254,35 +288,42 @@ void BM_FullRepaintCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// One frame of a drag of a node in the middle of the painting order, round a circle of 300 pixels
-// so that it keeps coming over new ground: the node moves, the changes are delivered, and the canvas
-// paints what changed. Reports the slowest frame and how many took longer than a frame at 60 Hz.
+// A drag of the first shape from the middle of the painting order round a circle of 300 pixels, so that
+// it keeps coming over new ground.
+struct CircleDrag {
+    explicit CircleDrag(DrawController& controller)
+    {
+        const DrawableList nodes = controller.drawableController().root()->children().peek();
+        for (std::size_t i = nodes.size() / 2; i < nodes.size() && !node; ++i)
+            if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
+                node = nodes[i];
+        centre = node->position();
+    }
+    void step()
+    {
+        angle += 2.0 / 300.0; // two pixels a frame
+        node->setPosition(centre + Pt(300.0 * std::cos(angle), 300.0 * std::sin(angle)));
+    }
+    DrawablePtr node;
+    Pt centre;
+    double angle = 0.0;
+};
+
+// One frame of the drag: the node moves, the changes are delivered, and the canvas paints what
+// changed. Reports the slowest frame and how many took longer than a frame at 60 Hz.
 void BM_DragFrame(benchmark::State& state)
 {
     CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
-    const DrawableList nodes = rig.controller.drawableController().root()->children().peek();
-    DrawablePtr dragged;
-    for (std::size_t i = nodes.size() / 2; i < nodes.size() && !dragged; ++i)
-        if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
-            dragged = nodes[i];
-    const Pt centre = dragged->position();
-    double angle = 0.0;
+    CircleDrag drag(rig.controller);
     auto move = [&] {
-        angle += 2.0 / 300.0; // two pixels a frame
-        dragged->setPosition(centre + Pt(300.0 * std::cos(angle), 300.0 * std::sin(angle)));
+        drag.step();
         flushMicrotasks();
         rig.paint(rig.renderer.takeDirtyRegion().boundingRect());
     };
     // The first moves start the drag.
     for (int i = 0; i < 3; ++i)
         move();
-    FrameStats stats;
-    for (auto _ : state) {
-        stats.start();
-        move();
-        stats.stop();
-    }
-    stats.report(state);
+    timeFrames(state, move);
 }
 BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -381,17 +422,13 @@ void BM_ScreenshotPointerMoveFrame(benchmark::State& state)
     rig.settle();
     std::mt19937 random(5);
     std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
-    FrameStats stats;
-    for (auto _ : state) {
-        stats.start();
+    timeFrames(state, [&] {
         DrawPointerHoverEvent event;
         event.position = rig.controller.worldToScreen(QPointF(x(random), y(random)));
         rig.controller.drawableController().onPointerHover(event);
         flushMicrotasks();
         rig.paint();
-        stats.stop();
-    }
-    stats.report(state);
+    });
 }
 BENCHMARK(BM_ScreenshotPointerMoveFrame)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
@@ -425,6 +462,118 @@ void BM_ScreenshotZoomEase(benchmark::State& state)
     stats.report(state);
 }
 BENCHMARK(BM_ScreenshotZoomEase)->Arg(100)->Arg(37)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// --- the canvas as the editor shows it --------------------------------------------------------------------
+
+// The canvas widget with its rulers and grid, shown as a window of its own; a frame is what the
+// window paints for the updates its widgets asked for, as the event loop would.
+struct DecoratedRig {
+    explicit DecoratedRig(std::shared_ptr<FrameDrawable> page, QSize viewport = {1920, 1080})
+        : canvas(new DrawCanvasWidget(controller, theme())), decoration(canvas, theme())
+    {
+        canvas->addDecoration(std::make_shared<GridDecoration>(controller.viewer()));
+        const int ruler = qRound(theme().rulerTheme.thickness);
+        decoration.resize(viewport + QSize(ruler, ruler));
+        decoration.show();
+        // Nothing paints before the window is exposed.
+        QElapsedTimer waited;
+        waited.start();
+        while (!(decoration.windowHandle() && decoration.windowHandle()->isExposed()) && waited.elapsed() < 30000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        canvas->installEventFilter(&paints);
+        decoration.horizontalRuler()->installEventFilter(&paints);
+        decoration.verticalRuler()->installEventFilter(&paints);
+        CanvasRig::showPage(controller, frames.frames, *page, viewport);
+        while (frames.frames.pendingCount() > 0)
+            frames.runFrame();
+        canvas->renderer().renderAll();
+        decoration.repaint();
+        frame();
+    }
+    ~DecoratedRig() { controller.viewer().setFrameScheduler(nullptr); }
+
+    void frame()
+    {
+        flushMicrotasks();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
+    }
+    // The paint events of the canvas and the rulers per frame, to show that the frames paint.
+    void report(benchmark::State& state, int frameCount) const
+    {
+        state.counters["canvas_paints_per_frame"] = static_cast<double>(paints.canvas) / std::max(1, frameCount);
+        state.counters["ruler_paints_per_frame"] = static_cast<double>(paints.rulers) / std::max(1, frameCount);
+    }
+
+    struct PaintCounter : QObject {
+        explicit PaintCounter(DecoratedRig& rig) : rig(rig) {}
+        bool eventFilter(QObject* watched, QEvent* event) override
+        {
+            if (event->type() == QEvent::Paint)
+                ++(watched == rig.canvas ? canvas : rulers);
+            return false;
+        }
+        DecoratedRig& rig;
+        long canvas = 0;
+        long rulers = 0;
+    };
+    void movePointer(QPointF at)
+    {
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &move);
+    }
+
+    DrawController controller;
+    BenchFrames frames;
+    DrawCanvasWidget* canvas;
+    DrawDecoration decoration;
+    PaintCounter paints{*this};
+};
+
+// The drag frame of BM_DragFrame through the whole widget: the canvas repaints the area the node
+// left and entered with the grid over it, the rulers only when what they show changes.
+void BM_DragFrameDecorated(benchmark::State& state)
+{
+    DecoratedRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
+    CircleDrag drag(rig.controller);
+    auto move = [&] {
+        drag.step();
+        rig.frame();
+    };
+    for (int i = 0; i < 3; ++i)
+        move();
+    rig.paints.canvas = rig.paints.rulers = 0;
+    timeFrames(state, move);
+    rig.report(state, static_cast<int>(state.iterations()));
+}
+BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// BM_ScreenshotPointerMoveFrame through the whole widget: a mouse move over the canvas hovers the
+// notes and moves the pointer's marker on both rulers; the canvas, the grid and the rulers repaint.
+void BM_ScreenshotPointerMoveFrameDecorated(benchmark::State& state)
+{
+    DecoratedRig rig(screenshotPage());
+    // Selecting, as the editor starts: hovered notes get their outline.
+    rig.controller.setMode(std::make_shared<DrawModeSelect>(rig.controller));
+    rig.controller.viewer().setZoom(state.range(0) / 100.0);
+    while (rig.frames.frames.pendingCount() > 0)
+        rig.frames.runFrame();
+    rig.canvas->renderer().renderAll();
+    rig.frame();
+    rig.paints.canvas = rig.paints.rulers = 0;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+    timeFrames(state, [&] {
+        rig.movePointer(QPointF(x(random), y(random)));
+        rig.frame();
+    });
+    rig.report(state, static_cast<int>(state.iterations()));
+}
+BENCHMARK(BM_ScreenshotPointerMoveFrameDecorated)
+    ->Arg(100)
+    ->Arg(37)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 } // namespace
 } // namespace vandrel

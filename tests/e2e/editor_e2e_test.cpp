@@ -2,12 +2,9 @@
 // area: a captured region opens in the editor, is drawn on with the tools, undone and redone by
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
-// the program's exit stores the last changes.
+// the program's exit stores the last changes. The canvas shows its rulers and grid.
 #include "program_home.h"
-#include "real_program.h"
-#include "support/test_support.h"
-#include "support/xvfb_server.h"
-#include "x_screen.h"
+#include "program_session.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +32,7 @@ const QColor kBlock(200, 0, 200);
 const QRect kBlockArea(500, 300, 500, 400);
 const QRect kRegion(600, 400, 300, 200);
 
-QImage wallpaper()
+QImage blockWallpaper()
 {
     QImage image = patternImage(1920, 1080);
     QPainter painter(&image);
@@ -49,38 +46,10 @@ bool isColour(QRgb pixel, const QColor& colour, int tolerance = 12)
            std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
-// Whether another client holds Print on the root (a grab of ours is refused).
-bool printIsHeld(const QString& display)
-{
-    return !grabPrint(connectTo(display).get(), 0);
-}
-
-class EditorEndToEnd : public ::testing::Test {
+class EditorEndToEnd : public ProgramSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(x.isRunning());
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(files.isValid());
-        ASSERT_TRUE(x.setRootBackground(wallpaper()));
-    }
+    QImage wallpaper() const override { return blockWallpaper(); }
 
-    void TearDown() override
-    {
-        for (auto& helper : helpers)
-            endProcess(*helper);
-        if (program)
-            endProcess(*program);
-    }
-
-    void start()
-    {
-        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
-        ASSERT_EQ(program->state(), QProcess::Running);
-        ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
-    }
-
-    QString log() { return gatherLog(program.get(), stderrText); }
     // The errors the program logged about the editor's drawing or the database (the update check
     // has no network here and fails on its own).
     QStringList errorLines()
@@ -123,8 +92,6 @@ protected:
         return found.empty() || !found[0].data ? QString() : QString::fromStdString(*found[0].data);
     }
 
-    QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
-    void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
     void click(QPoint at) const
     {
         xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
@@ -149,12 +116,14 @@ protected:
     // What a window manager does when a dialog closes: the main window gets the keyboard back.
     void giveMainWindowTheKeyboard() const
     {
-        const QString window = xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
+        const QString window = mainWindowId();
         if (!window.isEmpty())
             xdotool({"windowfocus", window});
     }
 
-    QImage grab(const QRect& area) const { return grabScreen(x.display(), area); }
+    // The screen with the canvas's grid lines taken off the captured block, so that the page shows
+    // as one patch of its colour.
+    QImage grab(const QRect& area) const { return withoutGridOver(grabScreen(x.display(), area), kBlock.rgb(), kGrid.rgb(), 2); }
     // Where the page (the captured block's colour) shows inside the window, and how much of the
     // page is of another colour: what is drawn over it.
     QRect pageOnScreen(const QRect& window) const
@@ -199,7 +168,7 @@ protected:
     {
         const std::size_t before = rows().size();
         // A restarted program takes the hot key a moment after it says it has started.
-        ASSERT_TRUE(waitFor([&] { return printIsHeld(x.display()); })) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return holdsTheHotKey(); })) << log().toStdString();
         key("Print");
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();
@@ -238,18 +207,6 @@ protected:
                 return patch.center() + QPoint(0, kToolStep * index);
         return {};
     }
-    // Another program's clipboard offer: xclip serving the file as the type until the test ends.
-    void offerOnClipboard(const QString& type, const QString& file)
-    {
-        auto helper = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
-        helper->setProcessEnvironment(env);
-        helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
-        helpers.push_back(std::move(helper));
-        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
-    }
     // What the clipboard's owner gives for the type, as another program reads it.
     QByteArray readClipboard(const QString& type) const
     {
@@ -287,22 +244,13 @@ protected:
         return xdotool({"search", "--onlyvisible", "--name", name}).split('\n', Qt::SkipEmptyParts);
     }
     int visibleWindowsNamed(const QString& name) const { return static_cast<int>(windowsNamed(name).size()); }
-    // Whether the window has the keyboard: keys typed now go to it.
-    bool hasKeyboard(const QString& window) const
-    {
-        return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window.trimmed();
-    }
 
     // The toolbar's buttons: one below the other, the selected one in the theme's accent.
     static constexpr int kToolStep = 40;
     static inline const QColor kSelectedTool{62, 99, 221};
-
-    XvfbServer x{screenWithTray()};
-    QTemporaryDir home;
-    QTemporaryDir files;
-    std::unique_ptr<QProcess> program;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QString stderrText;
+    // The light theme's canvas grid and ruler ticks, and its ruler.
+    static inline const QColor kGrid{kLightCanvasGrid};
+    static inline const QColor kRuler{245, 245, 245};
 };
 
 TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedInto)
@@ -319,6 +267,42 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     const QRect upper(page.left(), page.top(), page.width(), page.height() / 2);
     const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
     ASSERT_EQ(inkOn(page), 0);
+
+    // The grid lies over the page, the rulers run along the canvas's top and left with their ticks.
+    {
+        pointerAway();
+        const QImage shown = grabScreen(x.display(), window);
+        const QRect inWindow = page.translated(-window.topLeft());
+        int grid = 0;
+        for (int y = inWindow.top() + 2; y < inWindow.bottom() - 2; ++y)
+            for (int x = inWindow.left() + 2; x < inWindow.right() - 2; ++x)
+                grid += isColour(shown.pixel(x, y), kGrid, 2);
+        EXPECT_GT(grid, inWindow.width()) << "grid lines cross the page";
+        QRect top, left;
+        for (const QRect& patch : patchesOf(shown, kRuler.rgb(), 2)) {
+            if (patch.height() <= 26 && patch.bottom() < inWindow.top() && patch.left() <= inWindow.left() &&
+                patch.right() >= inWindow.right())
+                top = patch;
+            if (patch.width() <= 26 && patch.right() < inWindow.left() && patch.top() <= inWindow.top() &&
+                patch.bottom() >= inWindow.bottom())
+                left = patch;
+        }
+        ASSERT_FALSE(top.isEmpty()) << "the ruler along the top";
+        ASSERT_FALSE(left.isEmpty()) << "the ruler down the left";
+        // Ticks: short marks of the tick colour along the edge toward the canvas, not a line.
+        const auto ticks = [&](int count, auto pixel) {
+            int marks = 0;
+            for (int k = 0; k < count; ++k)
+                marks += isColour(pixel(k), kGrid, 8);
+            return marks;
+        };
+        const int topTicks = ticks(top.width(), [&](int k) { return shown.pixel(top.left() + k, top.top() + 23); });
+        const int leftTicks = ticks(left.height(), [&](int k) { return shown.pixel(left.left() + 23, left.top() + k); });
+        EXPECT_GE(topTicks, 3);
+        EXPECT_LT(topTicks, top.width() / 4);
+        EXPECT_GE(leftTicks, 3);
+        EXPECT_LT(leftTicks, left.height() / 4);
+    }
 
     // An arrow across the upper half with the arrow tool, a text in the lower half with the text tool.
     QPoint select;

@@ -3,10 +3,7 @@
 // it into the editor, and the program goes on answering: the next capture by the hot key comes as
 // quickly as ever.
 #include "program_home.h"
-#include "real_program.h"
-#include "support/test_support.h"
-#include "support/xvfb_server.h"
-#include "x_screen.h"
+#include "program_session.h"
 
 #include <gtest/gtest.h>
 
@@ -14,42 +11,17 @@
 
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
 #include <QUrl>
 
 #include <sys/stat.h>
-
-#include <memory>
-#include <vector>
 
 namespace vandrel::test {
 namespace {
 
 const QRect kRegion(600, 400, 300, 200);
 
-class PasteEndToEnd : public ::testing::Test {
+class PasteEndToEnd : public ProgramSession {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(x.isRunning());
-        ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(files.isValid());
-        ASSERT_TRUE(x.setRootBackground(patternImage(1920, 1080)));
-    }
-
-    void TearDown() override
-    {
-        for (auto& helper : helpers)
-            endProcess(*helper);
-        if (program)
-            endProcess(*program);
-    }
-
-    QString log() { return gatherLog(program.get(), stderrText); }
-    QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
-    void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
-
     int rows() const
     {
         try {
@@ -59,13 +31,6 @@ protected:
         } catch (const std::exception&) {
             return 0;
         }
-    }
-
-    // The main window, shown with the keyboard.
-    bool mainWindowHasTheKeyboard() const
-    {
-        const QString window = xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
-        return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window;
     }
 
     // The hot key, a drag over the region, Enter: the region becomes a record. A program frozen by
@@ -83,35 +48,13 @@ protected:
         key("Return");
         ASSERT_TRUE(waitFor([&] { return rows() == before + 1; })) << log().toStdString();
     }
-
-    // Another program's clipboard offer: xclip serving the file as the type until the test ends.
-    void offerOnClipboard(const QString& type, const QString& file)
-    {
-        auto helper = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
-        helper->setProcessEnvironment(env);
-        helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
-        helpers.push_back(std::move(helper));
-        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
-    }
-
-    XvfbServer x{screenWithTray()};
-    QTemporaryDir home;
-    QTemporaryDir files;
-    std::unique_ptr<QProcess> program;
-    std::vector<std::unique_ptr<QProcess>> helpers;
-    QString stderrText;
 };
 
 TEST_F(PasteEndToEnd, ALinkToAFifoPastedIntoTheEditorLeavesTheProgramAnswering)
 {
-    program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
-    ASSERT_EQ(program->state(), QProcess::Running);
-    ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
+    start();
     // A started program takes the hot key a moment after it says so.
-    ASSERT_TRUE(waitFor([&] { return !grabPrint(connectTo(x.display()).get(), 0); })) << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return holdsTheHotKey(); })) << log().toStdString();
     captureRegion();
     ASSERT_TRUE(waitFor([&] { return mainWindowHasTheKeyboard(); })) << log().toStdString();
 

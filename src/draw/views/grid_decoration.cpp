@@ -32,20 +32,24 @@ void GridDecoration::paint(QPainter& painter, const CanvasPaintContext& context)
 {
     const double zoom = viewer_.zoom();
     const double step = spacing(zoom);
-    const QRectF area = context.dirty;
-    const Pt from = viewer_.worldToScene(area.topLeft());
-    const Pt to = viewer_.worldToScene(area.bottomRight());
-    QPen pen(context.theme.gridColor.toQColor(), 1.0);
-    pen.setCosmetic(true);
-    painter.setPen(pen);
-    // Lines on pixel centres, so a hairline covers one pixel.
+    const QRect area = context.dirty.toAlignedRect();
+    if (area.isEmpty())
+        return;
+    const Pt from = viewer_.worldToScene(QPointF(area.topLeft()));
+    const Pt to = viewer_.worldToScene(QPointF(area.bottomRight() + QPoint(1, 1)));
+    const QColor colour = context.theme.gridColor.toQColor();
+    // Each line is the one pixel column or row under it, filled as a rectangle: a full repaint
+    // draws a few hundred lines across the canvas, which as stroked lines cost milliseconds.
+    painter.setRenderHint(QPainter::Antialiasing, false);
     for (double x = std::floor(from.x() / step) * step; x <= to.x(); x += step) {
-        const double at = std::round(viewer_.sceneToWorld(Pt(x, 0.0)).x()) + 0.5;
-        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+        const int at = static_cast<int>(std::round(viewer_.sceneToWorld(Pt(x, 0.0)).x()));
+        if (at >= area.left() && at <= area.right())
+            painter.fillRect(QRect(at, area.top(), 1, area.height()), colour);
     }
     for (double y = std::floor(from.y() / step) * step; y <= to.y(); y += step) {
-        const double at = std::round(viewer_.sceneToWorld(Pt(0.0, y)).y()) + 0.5;
-        painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
+        const int at = static_cast<int>(std::round(viewer_.sceneToWorld(Pt(0.0, y)).y()));
+        if (at >= area.top() && at <= area.bottom())
+            painter.fillRect(QRect(area.left(), at, area.width(), 1), colour);
     }
 }
 

@@ -9,6 +9,10 @@
 #include "draw/shaders/transparency_shader.h"
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
+#include "draw/views/draw_decoration.h"
+#include "draw/views/grid_decoration.h"
+#include "presentation/common/app_theme.h"
+#include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
@@ -53,6 +57,12 @@ protected:
     // The canvas point that shows a point of the page.
     QPoint at(Pt scene) const { return draw().viewer().sceneToWorld(scene).toPoint(); }
     Pt sceneAt(QPoint point) const { return draw().viewer().worldToScene(QPointF(point)); }
+    // The middle of the grid's cell that holds a page point: nothing of the grid shows there.
+    Pt offGrid(Pt scene) const
+    {
+        const double step = GridDecoration::spacing(draw().viewer().zoom());
+        return Pt((std::floor(scene.x() / step) + 0.5) * step, (std::floor(scene.y() / step) + 0.5) * step);
+    }
 
     void pickTool(std::size_t index)
     {
@@ -196,15 +206,76 @@ TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
     // Inside the page but right of the image: the page's checkerboard, as where nothing is drawn.
     canvas().renderer().renderAll();
     const QImage shown = grabImage(&canvas());
-    const QPoint beside = at(Pt((400.0 + target.x()) / 2.0, 150.0));
+    const QPoint beside = at(offGrid(Pt((400.0 + target.x()) / 2.0, 150.0)));
     const QRgb pixel = shown.pixel(beside);
     EXPECT_TRUE(near(pixel, TransparencyShader::kLight) || near(pixel, TransparencyShader::kDark))
         << std::hex << pixel;
-    EXPECT_TRUE(near(shown.pixel(at(Pt(200, 100))), kShot)) << "the image itself";
+    EXPECT_TRUE(near(shown.pixel(at(offGrid(Pt(200, 100)))), kShot)) << "the image itself";
 
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(draw().toJson() == beforeApply) << "one Ctrl+Z gives back the document before Apply";
     EXPECT_EQ(root().children().peek().size(), 2u);
+}
+
+// The canvas sits between its rulers, with the grid over the screenshot; the rulers' ticks and the
+// grid follow the view, the pointer shows on both rulers, and a new theme repaints all of it.
+TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
+{
+    openScreenshot();
+    for (const AppThemeType type : {AppThemeType::light, AppThemeType::dark}) {
+        SCOPED_TRACE(type == AppThemeType::light ? "light" : "dark");
+        harness->setTheme(type);
+        const DrawTheme& theme = (type == AppThemeType::light ? AppTheme::light() : AppTheme::dark())->drawTheme;
+        const int t = qRound(theme.rulerTheme.thickness);
+        ASSERT_EQ(t, 26);
+        DrawDecoration& decoration = view().canvasPanel().decoration();
+        ASSERT_EQ(canvas().parentWidget(), &decoration);
+        EXPECT_EQ(canvas().geometry(), QRect(t, t, decoration.width() - t, decoration.height() - t));
+        EXPECT_EQ(decoration.horizontalRuler()->geometry(), QRect(t, 0, decoration.width() - t, t));
+        EXPECT_EQ(decoration.verticalRuler()->geometry(), QRect(0, t, t, decoration.height() - t));
+        EXPECT_TRUE(near(grabImage(&decoration).pixel(3, 3), theme.rulerTheme.backgroundColor.toQColor().rgb()))
+            << "the corner";
+
+        // Twice: as opened, and after the view zoomed out about a point.
+        for (int round = 0; round < 2; ++round) {
+            SCOPED_TRACE(round);
+            if (round == 1)
+                zoomOut(at(Pt(100, 100)), 2);
+            canvas().renderer().renderAll();
+            const QImage shown = grabImage(&canvas());
+            const double step = GridDecoration::spacing(draw().viewer().zoom());
+            // A grid line inside the screenshot, and the middle between it and the next.
+            const double lineX = std::ceil(100.0 / step) * step;
+            const int column = static_cast<int>(std::round(draw().viewer().sceneToWorld(Pt(lineX, 0)).x()));
+            const double middleX = lineX + step / 2.0;
+            const double middleY = (std::floor(150.0 / step) + 0.5) * step;
+            ASSERT_LT(lineX, 400.0);
+            const int row = at(Pt(middleX, middleY)).y();
+            EXPECT_TRUE(near(shown.pixel(column, row), theme.gridColor.toQColor().rgb()))
+                << std::hex << shown.pixel(column, row) << " at " << std::dec << column;
+            EXPECT_TRUE(near(shown.pixel(at(Pt(middleX, middleY)).x(), row), kShot)) << "between the lines";
+
+            // The ruler's tick for document x 0 lies over the canvas's column of that x.
+            const QImage ruler = grabImage(decoration.horizontalRuler());
+            const int zero = static_cast<int>(std::round(draw().viewer().sceneToWorld(Pt(0, 0)).x()));
+            const QRgb background = theme.rulerTheme.backgroundColor.toQColor().rgb();
+            EXPECT_FALSE(near(ruler.pixel(zero, t - 3), background, 8)) << "the tick of 0 at " << zero;
+            EXPECT_TRUE(near(ruler.pixel(zero + 3, t - 3), background, 8)) << "no tick beside it";
+        }
+
+        // The pointer over the canvas marks its place on both rulers.
+        const QPoint pointer = at(Pt(250, 200));
+        mouse.move(&canvas(), pointer);
+        settle();
+        const QRgb background = theme.rulerTheme.backgroundColor.toQColor().rgb();
+        const QImage top = grabImage(decoration.horizontalRuler());
+        const QImage left = grabImage(decoration.verticalRuler());
+        EXPECT_FALSE(near(top.pixel(pointer.x(), 1), background, 8)) << "the marker on the top ruler";
+        EXPECT_TRUE(near(top.pixel(pointer.x() + 4, 1), background, 8));
+        // The turned ruler draws its marker on the pixel row just above the pointer's.
+        EXPECT_FALSE(near(left.pixel(1, pointer.y() - 1), background, 8)) << "the marker on the left ruler";
+        EXPECT_TRUE(near(left.pixel(1, pointer.y() + 4), background, 8));
+    }
 }
 
 } // namespace

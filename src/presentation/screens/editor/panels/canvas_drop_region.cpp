@@ -7,13 +7,13 @@
 
 namespace vandrel {
 
-CanvasDropRegion::CanvasDropRegion(QWidget* canvas, OnDropped onDropped, QWidget* parent)
+CanvasDropRegion::CanvasDropRegion(QWidget* content, QWidget* canvas, OnDropped onDropped, QWidget* parent)
     : QWidget(parent), canvas_(canvas), onDropped_(std::move(onDropped))
 {
     setAcceptDrops(true);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->addWidget(canvas_);
+    layout->addWidget(content);
 }
 
 bool CanvasDropRegion::takes(const QMimeData& data)

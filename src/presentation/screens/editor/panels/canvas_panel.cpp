@@ -3,6 +3,8 @@
 #include "core/callback.h"
 #include "core/views/simple_divider.h"
 #include "draw/views/draw_canvas_widget.h"
+#include "draw/views/draw_decoration.h"
+#include "draw/views/grid_decoration.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/editor_screen_presenter.h"
@@ -52,6 +54,7 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
                                                                 LayoutConstraints::unbounded, 10000, 10000},
                       LayoutOrientation::both, {}, std::nullopt, parent),
       canvas_(new DrawCanvasWidget(controller, theme.drawTheme)),
+      decoration_(new DrawDecoration(canvas_, theme.drawTheme)),
       undo_(barButton(AppVectorAsset::undo, texts.editor.canvas.undoButtonHint, [&presenter] { presenter.undo(); },
                       controller.canUndoObs(), follows_)),
       redo_(barButton(AppVectorAsset::redo, texts.editor.canvas.redoButtonHint, [&presenter] { presenter.redo(); },
@@ -59,12 +62,14 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
       zoom_(new ZoomField(controller.zoomObs(), [&presenter](double zoom) { presenter.onZoomChanged(zoom); })),
       copy_(new AppButtonIconOutline(AppVectorAsset::copyClipboard, kBarButtonSize, kBarButtonSize)),
       export_(primaryButton(texts.editor.canvas.exportButton, [&presenter] { presenter.exportToFile(); })),
-      dropRegion_(new CanvasDropRegion(canvas_,
+      dropRegion_(new CanvasDropRegion(decoration_, canvas_,
                                        [&presenter](const std::vector<std::unique_ptr<IClipReader>>& items,
                                                     const QPointF& at) { presenter.onFilesDropped(items, at); })),
       exportError_(new QLabel),
       exportFailedText_([failed = texts.editor.canvas.exportFailed](const QString& reason) { return failed(reason); })
 {
+    // Over the drawing and the shadow around the page, under the mode's handles.
+    canvas_->addDecoration(std::make_shared<GridDecoration>(controller.viewer()));
     copy_->setTooltip(texts.editor.canvas.copyButtonHint);
     // The whole page, whatever is selected.
     copy_->setOnPressed([&presenter] { presenter.exportToClipboard(); });

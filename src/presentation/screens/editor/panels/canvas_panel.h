@@ -6,6 +6,7 @@
 #include <QString>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QLabel;
@@ -17,13 +18,16 @@ class AppTheme;
 class CanvasDropRegion;
 class DrawCanvasWidget;
 class DrawController;
+class DrawDecoration;
 class EditorScreenPresenter;
+class GridDecoration;
 class ZoomField;
 struct Translation;
 
 // The panel of the drawing: a bar with the zoom field, the undo and redo buttons on the left and
 // the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
-// controller in the rest, taking dropped images and text. A failed export shows in the bar.
+// controller in the rest, with its rulers along the top and the left and the grid over the drawing,
+// taking dropped images and text. A failed export shows in the bar.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -34,6 +38,8 @@ public:
                 const Translation& texts, QWidget* parent = nullptr);
 
     DrawCanvasWidget& canvas() const { return *canvas_; }
+    // The rulers, their corner and the canvas between them.
+    DrawDecoration& decoration() const { return *decoration_; }
     AppButton& undoButton() const { return *undo_; }
     AppButton& redoButton() const { return *redo_; }
     ZoomField& zoomField() const { return *zoom_; }
@@ -49,6 +55,7 @@ private:
     // First: the buttons below subscribe into it as they are made.
     SubscriptionBag follows_;
     DrawCanvasWidget* canvas_;
+    DrawDecoration* decoration_;
     AppButton* undo_;
     AppButton* redo_;
     ZoomField* zoom_;

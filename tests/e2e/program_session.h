@@ -1,0 +1,93 @@
+#pragma once
+
+// A test of the real program on a private X server with a notification area: the server, the
+// program's home, a folder for the test's own files, the program and the helper programs the test
+// started (ended with the test), and the program's log.
+#include "real_program.h"
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+#include "x_screen.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QStringList>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
+
+namespace vandrel::test {
+
+class ProgramSession : public ::testing::Test {
+protected:
+    // What the screen shows under the program's windows.
+    virtual QImage wallpaper() const { return patternImage(1920, 1080); }
+
+    void SetUp() override
+    {
+        ASSERT_TRUE(x.isRunning());
+        ASSERT_TRUE(home.isValid());
+        ASSERT_TRUE(files.isValid());
+        ASSERT_TRUE(x.setRootBackground(wallpaper()));
+    }
+
+    void TearDown() override
+    {
+        for (auto& helper : helpers)
+            endProcess(*helper);
+        if (program)
+            endProcess(*program);
+    }
+
+    // Starts the program with its log on standard error and waits until it says it has started.
+    void start()
+    {
+        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
+        ASSERT_EQ(program->state(), QProcess::Running);
+        ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
+    }
+
+    QString log() { return gatherLog(program.get(), stderrText); }
+    QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
+    void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
+
+    // Whether the program holds the hot key: another client's grab of Print is refused.
+    bool holdsTheHotKey() const { return !grabPrint(connectTo(x.display()).get(), 0); }
+
+    // The main window's X id, while it is shown.
+    QString mainWindowId() const
+    {
+        return xdotool({"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n').value(0).trimmed();
+    }
+    // Whether the window has the keyboard: keys typed now go to it.
+    bool hasKeyboard(const QString& window) const
+    {
+        return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window.trimmed();
+    }
+    bool mainWindowHasTheKeyboard() const { return hasKeyboard(mainWindowId()); }
+
+    // Another program's clipboard offer: xclip serving the file as the type until the test ends.
+    void offerOnClipboard(const QString& type, const QString& file)
+    {
+        auto helper = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        helper->setProcessEnvironment(env);
+        helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
+        ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
+        helpers.push_back(std::move(helper));
+        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
+    }
+
+    XvfbServer x{screenWithTray()};
+    QTemporaryDir home;
+    QTemporaryDir files;
+    std::unique_ptr<QProcess> program;
+    std::vector<std::unique_ptr<QProcess>> helpers;
+    QString stderrText;
+};
+
+} // namespace vandrel::test
