@@ -226,8 +226,10 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     const QImage second = QImage(rows()[1].filePath).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(second, patternImage(2 * kMonitorWidth, kHeight).copy(300, 300, 100, 80));
     expectMainWindowBack();
-    // Two whole capture cycles, each ending with its window's close: nothing of it is an error.
+    // Two whole capture cycles, each ending with its window's close: nothing of it is an error, and
+    // the replies the closed window will never give are no warning either.
     EXPECT_TRUE(errorLines(log().toStdString()).empty()) << log().toStdString();
+    EXPECT_FALSE(QRegularExpression(" (warning|error) .*ReplyDroppedExcept").match(log()).hasMatch()) << log().toStdString();
 }
 
 TEST_F(CaptureEndToEnd, AClickThenEscapeSavesNothingAndKeepsTheColour)

@@ -17,10 +17,11 @@
 namespace vandrel {
 
 // What a waiter receives when the owner of its reply went away first (a window closed, the object
-// that would have answered ended): the reply will never come.
+// that would have answered ended): the reply will never come. Owners go as windows and services
+// close, so it is logged at debug level; a waiter to whom the loss matters says so itself.
 class ReplyDroppedExcept : public AppExcept {
 public:
-    ReplyDroppedExcept() : AppExcept(Expected{}, "ReplyDroppedExcept", "The owner of the reply has gone") {}
+    ReplyDroppedExcept() : AppExcept(Routine{}, "ReplyDroppedExcept", "The owner of the reply has gone") {}
 };
 
 // The pending value of work done on another thread, completed on the owner's thread. Any number of
