@@ -256,15 +256,19 @@ BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRe
 
 // One frame of a drag of a node in the middle of the painting order, round a circle of 300 pixels
 // so that it keeps coming over new ground: the node moves, the changes are delivered, and the canvas
-// paints what changed. Reports the slowest frame and how many took longer than a frame at 60 Hz.
+// paints what changed. The node is of one size at every count, and a drag is 300 frames (the work
+// of its first frames shared by as many frames at every count). Reports the slowest frame and how
+// many took longer than a frame at 60 Hz.
 void BM_DragFrame(benchmark::State& state)
 {
-    CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
-    const DrawableList nodes = rig.controller.drawableController().root()->children().peek();
+    auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
+    const DrawableList nodes = page->children().peek();
     DrawablePtr dragged;
     for (std::size_t i = nodes.size() / 2; i < nodes.size() && !dragged; ++i)
         if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
             dragged = nodes[i];
+    dragged->setSize({120.0, 90.0});
+    CanvasRig rig(page);
     const Pt centre = dragged->position();
     double angle = 0.0;
     auto move = [&] {
@@ -284,7 +288,14 @@ void BM_DragFrame(benchmark::State& state)
     }
     stats.report(state);
 }
-BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DragFrame)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Hovering: the document controller's hit test and hover flags at a pointer move.
 void BM_HoverHitTest(benchmark::State& state)
