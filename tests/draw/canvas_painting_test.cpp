@@ -315,11 +315,13 @@ TEST_F(PaintingFixture, ADragOverACrowdedPagePaintsWhatAFullPaintPaints)
         dragged->setPosition(dragged->position() + Pt(9, 4));
         flushMicrotasks();
         const std::uint64_t visited = renderer->visitedNodes();
+        const std::uint64_t passes = renderer->paintPasses();
         expectLikeReference("dragging");
         if (i >= 2) {
             EXPECT_TRUE(renderer->hasInteractionLayers()) << i;
-            // The passes look at the nodes about the dragged one, not at the whole page.
-            EXPECT_LT(renderer->visitedNodes() - visited, nodes / 2) << "frame " << i;
+            // Each pass looks at the nodes about the dragged one, not at the whole page.
+            ASSERT_GT(renderer->paintPasses(), passes);
+            EXPECT_LT(renderer->visitedNodes() - visited, (renderer->paintPasses() - passes) * nodes / 4) << "frame " << i;
         }
     }
     for (int i = 0; i < 4; ++i)

@@ -70,8 +70,9 @@ public:
     bool hasInteractionLayers() const { return interaction_.has_value(); }
     // Device pixels rendered into surfaces and layers so far.
     qint64 renderedPixels() const { return renderedPixels_; }
-    // Nodes the painting passes looked at so far (those painted, their ancestors, and on a pass
-    // over most of the page every node).
+    // Painting passes so far, and the nodes they looked at (those painted, their ancestors, and on
+    // a pass over most of the page every node).
+    std::uint64_t paintPasses() const { return paintPasses_; }
     std::uint64_t visitedNodes() const { return visitedNodes_; }
 
 private:
@@ -195,6 +196,7 @@ private:
     std::unordered_map<const Drawable*, QRectF> changedLastFrame_;
     std::uint64_t frame_ = 0;
     qint64 renderedPixels_ = 0;
+    std::uint64_t paintPasses_ = 0;
     std::uint64_t visitedNodes_ = 0;
     // The scene index's answer for the pass being painted, kept to reuse its memory.
     std::vector<SceneIndex::Visit> visits_;

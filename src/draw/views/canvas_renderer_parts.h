@@ -121,6 +121,7 @@ public:
     Filter(CanvasRenderer& renderer, const QRectF& cull, int lo, int hi, const Surface* layers, QPoint origin)
         : renderer_(renderer), scene_(renderer.scene_), cull_(cull), lo_(lo), hi_(hi), layers_(layers), origin_(origin)
     {
+        ++renderer.paintPasses_;
         std::vector<SceneIndex::Visit>& visits = renderer.visits_;
         indexed_ = scene_.nodesMeeting(cull, lo < 0 ? 0 : lo, lo < 0 ? std::numeric_limits<int>::max() : hi, visits);
         if (indexed_) {

@@ -57,6 +57,13 @@ void SceneIndex::setRoot(std::shared_ptr<Drawable> root)
         return;
     if (root_) {
         dirty(nullptr, subtreeExtent(*root_));
+        // The whole grid goes: emptied at once rather than node by node.
+        cells_.clear();
+        large_.clear();
+        for (auto& [key, entry] : entries_) {
+            entry.cells = QRect();
+            entry.large = false;
+        }
         remove(root_);
     }
     root_ = std::move(root);
