@@ -124,11 +124,15 @@ public:
         ++renderer.paintPasses_;
         std::vector<SceneIndex::Visit>& visits = renderer.visits_;
         indexed_ = scene_.nodesMeeting(cull, lo < 0 ? 0 : lo, lo < 0 ? std::numeric_limits<int>::max() : hi, visits);
-        if (indexed_) {
-            // In painting order: each parent's list comes out in the order of its children.
-            for (const SceneIndex::Visit& visit : visits)
-                children_[visit.parent].push_back(visit.node);
+        // In painting order: each parent's list comes out in the order of its children. A node
+        // whose parent is no longer the one the index knows (a change of the tree not delivered
+        // yet) makes the pass walk the tree as it is.
+        for (std::size_t i = 0; indexed_ && i < visits.size(); ++i) {
+            indexed_ = visits[i].node->parent() == visits[i].parent;
+            children_[visits[i].parent].push_back(visits[i].node);
         }
+        if (!indexed_)
+            children_.clear();
     }
 
     bool paintsSubtree(Drawable& node) override
