@@ -288,15 +288,16 @@ void BM_FullRepaintCanvas(benchmark::State& state)
 }
 BENCHMARK(BM_FullRepaintCanvas)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
-// A drag of the first shape from the middle of the painting order round a circle of 300 pixels, so that
-// it keeps coming over new ground.
+// A drag round a circle of 300 pixels, so that it keeps coming over new ground, of the first shape
+// from the middle of the painting order, made 120 x 90 so that the node is of one size at every count.
 struct CircleDrag {
-    explicit CircleDrag(DrawController& controller)
+    explicit CircleDrag(const FrameDrawable& page)
     {
-        const DrawableList nodes = controller.drawableController().root()->children().peek();
+        const DrawableList nodes = page.children().peek();
         for (std::size_t i = nodes.size() / 2; i < nodes.size() && !node; ++i)
             if (dynamic_cast<ShapeDrawable*>(nodes[i].get()))
                 node = nodes[i];
+        node->setSize({120.0, 90.0});
         centre = node->position();
     }
     void step()
@@ -310,11 +311,13 @@ struct CircleDrag {
 };
 
 // One frame of the drag: the node moves, the changes are delivered, and the canvas paints what
-// changed. Reports the slowest frame and how many took longer than a frame at 60 Hz.
+// changed. A drag is 300 frames at every count (the work of its first frames shared by as many
+// frames). Reports the slowest frame and how many took longer than a frame at 60 Hz.
 void BM_DragFrame(benchmark::State& state)
 {
-    CanvasRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
-    CircleDrag drag(rig.controller);
+    auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
+    CircleDrag drag(*page);
+    CanvasRig rig(page);
     auto move = [&] {
         drag.step();
         flushMicrotasks();
@@ -325,7 +328,14 @@ void BM_DragFrame(benchmark::State& state)
         move();
     timeFrames(state, move);
 }
-BENCHMARK(BM_DragFrame)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DragFrame)
+    ->Arg(200)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // Hovering: the document controller's hit test and hover flags at a pointer move.
 void BM_HoverHitTest(benchmark::State& state)
@@ -533,8 +543,9 @@ struct DecoratedRig {
 // left and entered with the grid over it, the rulers only when what they show changes.
 void BM_DragFrameDecorated(benchmark::State& state)
 {
-    DecoratedRig rig(mixedPage(static_cast<std::size_t>(state.range(0))));
-    CircleDrag drag(rig.controller);
+    auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
+    CircleDrag drag(*page);
+    DecoratedRig rig(page);
     auto move = [&] {
         drag.step();
         rig.frame();
@@ -545,7 +556,7 @@ void BM_DragFrameDecorated(benchmark::State& state)
     timeFrames(state, move);
     rig.report(state, static_cast<int>(state.iterations()));
 }
-BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
 
 // BM_ScreenshotPointerMoveFrame through the whole widget: a mouse move over the canvas hovers the
 // notes and moves the pointer's marker on both rulers; the canvas, the grid and the rulers repaint.

@@ -18,6 +18,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <random>
+
 namespace vandrel {
 namespace {
 
@@ -280,6 +282,52 @@ TEST_F(PaintingFixture, DraggedNodesPaintBetweenLayersOfTheOthers)
         flushMicrotasks();
         expectLikeReference("dragging the shadowed node");
     }
+}
+
+TEST_F(PaintingFixture, ADragOverACrowdedPagePaintsWhatAFullPaintPaints)
+{
+    // 600 translucent turned rectangles over the page, a quarter in a small group (its children lie
+    // all over the page, far outside it), a few with a shadow; the one dragged is in the middle of
+    // the painting order.
+    std::mt19937 random(9);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    auto crowd = test::group(20, 20);
+    DrawableList loose;
+    for (int i = 0; i < 600; ++i) {
+        auto node = rectangle(10 + 60 * unit(random), 10 + 40 * unit(random), Pt(-20 + 640 * unit(random), -20 + 440 * unit(random)),
+                              Color::rgb(unit(random), unit(random), unit(random), 0.4 + 0.6 * unit(random)));
+        node->setRotation(unit(random) * 6.28);
+        if (i % 97 == 0)
+            node->addEffect(std::make_shared<ShadowEffect>(QPointF(4, 4), Color::rgb(0, 0, 0, 0.5), 2.0));
+        if (i % 4 == 0)
+            crowd->addChildren({node});
+        else
+            loose.push_back(node);
+    }
+    loose.insert(loose.begin() + static_cast<std::ptrdiff_t>(loose.size() / 3), crowd);
+    controller.addDrawables(loose);
+    frames.runUntilIdle();
+    expectLikeReference("crowded");
+    const DrawablePtr dragged = loose[loose.size() / 2];
+    const std::size_t nodes = renderer->sceneIndex().size();
+
+    for (int i = 1; i <= 8; ++i) {
+        dragged->setPosition(dragged->position() + Pt(9, 4));
+        flushMicrotasks();
+        const std::uint64_t visited = renderer->visitedNodes();
+        const std::uint64_t passes = renderer->paintPasses();
+        expectLikeReference("dragging");
+        if (i >= 2) {
+            EXPECT_TRUE(renderer->hasInteractionLayers()) << i;
+            // Each pass looks at the nodes about the dragged one, not at the whole page.
+            ASSERT_GT(renderer->paintPasses(), passes);
+            EXPECT_LT(renderer->visitedNodes() - visited, (renderer->paintPasses() - passes) * nodes / 4) << "frame " << i;
+        }
+    }
+    for (int i = 0; i < 4; ++i)
+        shown();
+    EXPECT_FALSE(renderer->hasInteractionLayers());
+    expectLikeReference("settled");
 }
 
 TEST_F(PaintingFixture, ANewPageShowsWhole)

@@ -26,8 +26,13 @@ void paintDrawable(DrawCanvas& canvas, Drawable& drawable, PaintFilter* filter)
     canvas.translate(-anchor.x(), -anchor.y());
     if (!filter || filter->paintOwn(canvas, drawable) == PaintFilter::Own::paint)
         paintOwnPart(canvas, drawable);
-    for (const DrawablePtr& child : drawable.children().peek())
-        paintDrawable(canvas, *child, filter);
+    if (const std::vector<Drawable*>* some = filter ? filter->childrenToVisit(drawable) : nullptr) {
+        for (Drawable* child : *some)
+            paintDrawable(canvas, *child, filter);
+    } else {
+        for (const DrawablePtr& child : drawable.children().peek())
+            paintDrawable(canvas, *child, filter);
+    }
     canvas.restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <vector>
+
 namespace vandrel {
 
 class DrawCanvas;
@@ -19,6 +21,13 @@ public:
     virtual bool paintsSubtree(Drawable& node) = 0;
     // Decides about the node's own part; the canvas is in the node's size frame.
     virtual Own paintOwn(DrawCanvas& canvas, Drawable& node) = 0;
+    // The children of the node that may paint anything, in their order, where the filter knows
+    // them (from an index of the page by area); none to look at every child.
+    virtual const std::vector<Drawable*>* childrenToVisit(Drawable& node)
+    {
+        (void)node;
+        return nullptr;
+    }
 };
 
 // Paints a node and its subtree in the canvas's current frame (the node's parent's size frame):

@@ -12,7 +12,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <unordered_set>
 
 namespace vandrel {
 
@@ -260,7 +259,7 @@ void CanvasRenderer::renderPending(double budgetMs)
     if (!target_)
         return;
     Surface& surface = *target_;
-    const QRegion missing = QRegion(surface.rect) - surface.valid;
+    const QRegion missing = this->missing(surface);
     if (missing.isEmpty())
         return;
 
@@ -301,10 +300,18 @@ void CanvasRenderer::renderPending(double budgetMs)
     }
 }
 
+QRegion CanvasRenderer::missing(const Surface& surface) const
+{
+    QRegion missing = QRegion(surface.rect) - surface.valid;
+    if (interaction_ && &surface == target_.get() && interaction_->rect == surface.rect)
+        missing -= interaction_->affected;
+    return missing;
+}
+
 bool CanvasRenderer::hasPendingWork()
 {
     ensureTarget();
-    return target_ && !(QRegion(target_->rect) - target_->valid).isEmpty();
+    return target_ && !missing(*target_).isEmpty();
 }
 
 void CanvasRenderer::renderAll()
@@ -466,8 +473,10 @@ QRegion CanvasRenderer::takeDirtyRegion()
 
 void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
 {
-    if (cause)
-        changedThisFrame_.insert(cause);
+    if (cause) {
+        QRectF& changed = changedThisFrame_[cause];
+        changed = changed.isNull() ? pageArea : changed.united(pageArea);
+    }
     // Where it shows now, and in the grid of every surface kept.
     const ViewKey shown = shownKey();
     const QRect device = grown(QTransform(shown.zoom, 0, 0, shown.zoom, shown.offset.x(), shown.offset.y()).mapRect(pageArea),
@@ -479,13 +488,16 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
         if (interaction_ && std::any_of(interaction_->nodes.begin(), interaction_->nodes.end(),
                                         [cause](const auto& n) { return n.get() == cause; })) {
             moving = true;
-        } else if (changedLastFrame_.count(cause) != 0) {
-            // It changed in the last frame too: it is being dragged or scrubbed.
+        } else if (auto last = changedLastFrame_.find(cause); last != changedLastFrame_.end()) {
+            // It changed in the last frame too: it is being dragged or scrubbed. Where it made the
+            // surface stale then is shown from the layers as well.
             if (interaction_)
                 addToInteraction(*cause);
             else
                 startInteraction(*cause);
             moving = interaction_.has_value();
+            if (moving)
+                interaction_->affected += grown(target_->sceneToGrid().mapRect(last->second), kEdgeMargin);
         }
     }
     if (moving) {

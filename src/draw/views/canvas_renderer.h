@@ -16,7 +16,7 @@
 #include <memory>
 #include <optional>
 #include <unordered_map>
-#include <unordered_set>
+#include <vector>
 
 class QPainter;
 
@@ -70,6 +70,10 @@ public:
     bool hasInteractionLayers() const { return interaction_.has_value(); }
     // Device pixels rendered into surfaces and layers so far.
     qint64 renderedPixels() const { return renderedPixels_; }
+    // Painting passes so far, and the nodes they looked at (those painted, their ancestors, and on
+    // a pass over most of the page every node).
+    std::uint64_t paintPasses() const { return paintPasses_; }
+    std::uint64_t visitedNodes() const { return visitedNodes_; }
 
 private:
     struct Surface;
@@ -134,6 +138,9 @@ private:
     void paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass, const Surface& layers,
                    QPoint origin);
     static std::vector<QRect> coalesced(const QRegion& region);
+    // What the surface lacks and must show: while nodes are dragged, where they went is shown from
+    // the drag's layers instead, and painted back from them when the drag ends.
+    QRegion missing(const Surface& surface) const;
     void renderPending(double budgetMs);
     void composite(QPainter& painter, const QRect& deviceArea);
     void drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea);
@@ -183,10 +190,16 @@ private:
     // What building one square of one drag layer ahead of the moving nodes took lately.
     double msPerTile_ = 8.0;
     std::shared_ptr<DrawPage> page_;
-    std::unordered_set<const Drawable*> changedThisFrame_;
-    std::unordered_set<const Drawable*> changedLastFrame_;
+    // The nodes that changed in this frame and in the last, with the page areas their changes made
+    // stale.
+    std::unordered_map<const Drawable*, QRectF> changedThisFrame_;
+    std::unordered_map<const Drawable*, QRectF> changedLastFrame_;
     std::uint64_t frame_ = 0;
     qint64 renderedPixels_ = 0;
+    std::uint64_t paintPasses_ = 0;
+    std::uint64_t visitedNodes_ = 0;
+    // The scene index's answer for the pass being painted, kept to reuse its memory.
+    std::vector<SceneIndex::Visit> visits_;
 };
 
 } // namespace vandrel

@@ -256,6 +256,8 @@ void CanvasRenderer::endInteraction()
             painter.restore();
             painter.drawImage(0, 0, in.above);
         }
+        // The merged part is whole again, even where the surface was left stale during the drag.
+        target_->valid += merged;
         target_->valid -= in.affected - merged;
     } else if (target_) {
         target_->valid -= in.affected;

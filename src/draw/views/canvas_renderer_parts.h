@@ -11,6 +11,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <limits>
+#include <unordered_map>
+#include <vector>
 
 namespace vandrel {
 
@@ -110,21 +113,47 @@ struct CanvasRenderer::Surface {
 };
 
 // Decides, node by node, what a pass paints: what lies in the area, within a range of the
-// painting order, and whether nodes with effects come from their layers.
+// painting order, and whether nodes with effects come from their layers. The nodes it visits come
+// from the scene index's query of the area (those that meet it, and their ancestors), unless that
+// is most of the page.
 class CanvasRenderer::Filter final : public PaintFilter {
 public:
     Filter(CanvasRenderer& renderer, const QRectF& cull, int lo, int hi, const Surface* layers, QPoint origin)
         : renderer_(renderer), scene_(renderer.scene_), cull_(cull), lo_(lo), hi_(hi), layers_(layers), origin_(origin)
     {
+        ++renderer.paintPasses_;
+        std::vector<SceneIndex::Visit>& visits = renderer.visits_;
+        indexed_ = scene_.nodesMeeting(cull, lo < 0 ? 0 : lo, lo < 0 ? std::numeric_limits<int>::max() : hi, visits);
+        // In painting order: each parent's list comes out in the order of its children. A node
+        // whose parent is no longer the one the index knows (a change of the tree not delivered
+        // yet) makes the pass walk the tree as it is.
+        for (std::size_t i = 0; indexed_ && i < visits.size(); ++i) {
+            indexed_ = visits[i].node->parent() == visits[i].parent;
+            children_[visits[i].parent].push_back(visits[i].node);
+        }
+        if (!indexed_)
+            children_.clear();
     }
 
     bool paintsSubtree(Drawable& node) override
     {
+        ++renderer_.visitedNodes_;
+        // Every node the query gave meets the area, or has a descendant that does.
+        if (indexed_)
+            return true;
         if (!canvas_render::overlaps(scene_.subtreeExtent(node), cull_))
             return false;
         if (lo_ < 0)
             return true;
         return scene_.subtreeEnd(node) > lo_ && scene_.paintIndex(node) < hi_;
+    }
+
+    const std::vector<Drawable*>* childrenToVisit(Drawable& node) override
+    {
+        if (!indexed_)
+            return nullptr;
+        auto it = children_.find(&node);
+        return it == children_.end() ? &none_ : &it->second;
     }
 
     Own paintOwn(DrawCanvas& canvas, Drawable& node) override
@@ -153,6 +182,9 @@ private:
     int hi_;
     const Surface* layers_;
     QPoint origin_;
+    bool indexed_ = false;
+    std::unordered_map<const Drawable*, std::vector<Drawable*>> children_;
+    const std::vector<Drawable*> none_;
 };
 
 } // namespace vandrel

@@ -1,5 +1,9 @@
 #include "draw/views/scene_index.h"
 
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
 namespace vandrel {
 
 namespace {
@@ -53,6 +57,13 @@ void SceneIndex::setRoot(std::shared_ptr<Drawable> root)
         return;
     if (root_) {
         dirty(nullptr, subtreeExtent(*root_));
+        // The whole grid goes: emptied at once rather than node by node.
+        cells_.clear();
+        large_.clear();
+        for (auto& [key, entry] : entries_) {
+            entry.cells = QRect();
+            entry.large = false;
+        }
         remove(root_);
     }
     root_ = std::move(root);
@@ -73,6 +84,7 @@ void SceneIndex::add(const std::shared_ptr<Drawable>& node, const Matrix2D& glob
     entry.global = global;
     entry.visible = node->visible();
     entry.own = ownExtentOf(*node, global);
+    place(entry);
     subscribe(*node);
     for (const DrawablePtr& child : node->children().peek())
         add(child, childGlobal(global, *child));
@@ -85,6 +97,7 @@ void SceneIndex::remove(const std::shared_ptr<Drawable>& node)
     if (it == entries_.end())
         return;
     unsubscribe(*node);
+    unplace(it->second);
     entries_.erase(it);
     for (const DrawablePtr& child : node->children().peek())
         remove(child);
@@ -126,6 +139,7 @@ void SceneIndex::onRepaint(Notifier& signal)
     const QRectF old = entry->own;
     entry->own = ownExtentOf(node, global);
     ++entry->revision;
+    place(*entry);
     dirty(&node, old.united(entry->own));
     if (old != entry->own) {
         entry->subtreeValid = false;
@@ -171,6 +185,7 @@ void SceneIndex::refreshSubtree(Drawable& node, const Matrix2D& global)
     entry->global = global;
     entry->visible = node.visible();
     entry->own = ownExtentOf(node, global);
+    place(*entry);
     entry->subtreeValid = false;
     ++entry->revision;
     for (const DrawablePtr& child : node.children().peek())
@@ -261,6 +276,163 @@ int SceneIndex::subtreeEnd(const Drawable& node)
     renumber();
     const Entry* entry = find(node);
     return entry ? entry->end : -1;
+}
+
+// --- the grid --------------------------------------------------------------------------------------
+
+QRect SceneIndex::cellsOf(const QRectF& area)
+{
+    // Cells from the one holding the top left corner to the one holding the bottom right (edges
+    // included), as a rectangle of cell coordinates; none for what cannot be placed.
+    constexpr double limit = 1e9;
+    auto cell = [](double v) { return static_cast<int>(std::floor(v / kCellSize)); };
+    if (!(std::abs(area.left()) < limit && std::abs(area.right()) < limit && std::abs(area.top()) < limit &&
+          std::abs(area.bottom()) < limit))
+        return {};
+    return QRect(QPoint(cell(area.left()), cell(area.top())), QPoint(cell(area.right()), cell(area.bottom())));
+}
+
+std::uint64_t SceneIndex::cellKey(int x, int y)
+{
+    return (static_cast<std::uint64_t>(static_cast<std::uint32_t>(x)) << 32) | static_cast<std::uint32_t>(y);
+}
+
+void SceneIndex::unplace(Entry& entry)
+{
+    if (entry.large) {
+        large_.erase(std::find(large_.begin(), large_.end(), &entry));
+        entry.large = false;
+    }
+    for (int y = entry.cells.top(); y <= entry.cells.bottom(); ++y) {
+        for (int x = entry.cells.left(); x <= entry.cells.right(); ++x) {
+            auto it = cells_.find(cellKey(x, y));
+            if (it == cells_.end())
+                continue;
+            std::vector<Entry*>& list = it->second;
+            auto at = std::find(list.begin(), list.end(), &entry);
+            if (at != list.end()) {
+                *at = list.back();
+                list.pop_back();
+            }
+            if (list.empty())
+                cells_.erase(it);
+        }
+    }
+    entry.cells = QRect();
+}
+
+void SceneIndex::place(Entry& entry)
+{
+    const bool empty = entry.own.isNull();
+    QRect cells = empty ? QRect() : cellsOf(entry.own);
+    const bool large = !empty && (cells.isEmpty() || static_cast<qint64>(cells.width()) * cells.height() > kMaxCellsPerNode);
+    if (large)
+        cells = QRect();
+    if (cells == entry.cells && large == entry.large)
+        return;
+    unplace(entry);
+    if (large) {
+        large_.push_back(&entry);
+        entry.large = true;
+        return;
+    }
+    for (int y = cells.top(); y <= cells.bottom(); ++y)
+        for (int x = cells.left(); x <= cells.right(); ++x)
+            cells_[cellKey(x, y)].push_back(&entry);
+    entry.cells = cells;
+}
+
+namespace {
+
+// Whether two page rectangles meet, edges touching included; an empty one meets nothing.
+bool meets(const QRectF& a, const QRectF& b)
+{
+    if (a.isNull() || b.isNull())
+        return false;
+    return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
+}
+
+} // namespace
+
+template <class F>
+void SceneIndex::forEachMeeting(const QRectF& area, F f)
+{
+    if (area.isNull())
+        return;
+    const std::uint64_t stamp = ++stamp_;
+    auto visit = [&](Entry* entry) {
+        if (entry->stamp == stamp)
+            return;
+        entry->stamp = stamp;
+        if (meets(entry->own, area))
+            f(*entry);
+    };
+    for (Entry* entry : large_)
+        visit(entry);
+    const QRect range = cellsOf(area);
+    const qint64 count = range.isEmpty() ? std::numeric_limits<qint64>::max() : static_cast<qint64>(range.width()) * range.height();
+    if (count > static_cast<qint64>(cells_.size())) {
+        // More cells asked for than are in use: those in use are fewer to look at.
+        for (auto& [key, list] : cells_) {
+            const int x = static_cast<int>(static_cast<std::int32_t>(key >> 32));
+            const int y = static_cast<int>(static_cast<std::int32_t>(key & 0xffffffffu));
+            if (range.isEmpty() || range.contains(x, y))
+                for (Entry* entry : list)
+                    visit(entry);
+        }
+        return;
+    }
+    for (int y = range.top(); y <= range.bottom(); ++y) {
+        for (int x = range.left(); x <= range.right(); ++x) {
+            auto it = cells_.find(cellKey(x, y));
+            if (it != cells_.end())
+                for (Entry* entry : it->second)
+                    visit(entry);
+        }
+    }
+}
+
+std::vector<Drawable*> SceneIndex::ownExtentsMeeting(const QRectF& area)
+{
+    std::vector<Drawable*> out;
+    forEachMeeting(area, [&out](Entry& entry) { out.push_back(entry.node.get()); });
+    return out;
+}
+
+bool SceneIndex::nodesMeeting(const QRectF& area, int from, int to, std::vector<Visit>& out)
+{
+    out.clear();
+    if (!root_)
+        return true;
+    renumber();
+    // Most of the page: a walk costs no more than the query and the sort.
+    const std::size_t most = entries_.size() / 2;
+    std::vector<Entry*> found;
+    bool tooMany = false;
+    forEachMeeting(area, [&](Entry& entry) {
+        if (tooMany || entry.index < from || entry.index >= to)
+            return;
+        found.push_back(&entry);
+        tooMany = found.size() > most;
+    });
+    if (tooMany)
+        return false;
+    // The ancestors, each once (the stamp of this query marks those taken).
+    const std::uint64_t stamp = ++stamp_;
+    const Drawable* root = root_.get();
+    for (Entry* entry : found) {
+        for (Entry* at = entry; at && at->stamp != stamp && at->node.get() != root;) {
+            at->stamp = stamp;
+            out.push_back({at->node.get(), at->parent, at->index});
+            at = at->parent ? find(*at->parent) : nullptr;
+        }
+    }
+    if (out.size() > most) {
+        out.clear();
+        return false;
+    }
+    std::sort(out.begin(), out.end(), [](const Visit& a, const Visit& b) { return a.index < b.index; });
+    return true;
 }
 
 } // namespace vandrel

@@ -17,6 +17,10 @@ namespace vandrel {
 // signal and children, and turns every change into the page areas that must be painted again:
 // the old and new extents of what changed (a whole subtree when a node moved or was shown or
 // hidden, its own painting otherwise).
+//
+// The own extents are also kept in a grid of square page cells, so that the nodes painting in an
+// area are found without a walk over the page: a painting pass over a small area visits those and
+// their ancestors only.
 class SceneIndex {
 public:
     // Receives the page areas to paint again, as they come, with the node whose own change caused
@@ -44,6 +48,25 @@ public:
     // subtree; recomputed after the tree changed.
     int paintIndex(const Drawable& node);
     int subtreeEnd(const Drawable& node);
+    // A node found by an area query, or an ancestor of one, with its parent and its position in
+    // painting order.
+    struct Visit {
+        Drawable* node = nullptr;
+        Drawable* parent = nullptr;
+        int index = 0;
+    };
+    // The nodes whose own extent meets the page area (edges touching count) and whose position in
+    // painting order lies in [from, to), with their ancestors below the root, in painting order.
+    // Answers false, and leaves `out` empty, where that is most of the page: a walk over the tree
+    // costs no more there.
+    bool nodesMeeting(const QRectF& area, int from, int to, std::vector<Visit>& out);
+    // The followed nodes whose own extent meets the page area, in no particular order.
+    std::vector<Drawable*> ownExtentsMeeting(const QRectF& area);
+    // Side of a grid cell in page units, and how many cells a node may fill before it is kept
+    // apart (checked by every query) instead.
+    static constexpr double kCellSize = 256.0;
+    static constexpr int kMaxCellsPerNode = 64;
+
     // Bumps on every change of the tree's structure.
     std::uint64_t structureRevision() const { return structureRevision_; }
     std::size_t size() const { return entries_.size(); }
@@ -67,6 +90,10 @@ private:
         std::uint64_t revision = 0;
         int index = 0;
         int end = 0;
+        // The cells the own extent is kept in (none: not in the grid), or kept apart as large.
+        QRect cells;
+        bool large = false;
+        std::uint64_t stamp = 0;
     };
 
     void add(const std::shared_ptr<Drawable>& node, const Matrix2D& global);
@@ -81,6 +108,14 @@ private:
     void refreshSubtree(Drawable& node, const Matrix2D& global);
     void invalidateUpward(Drawable* node);
     void renumber();
+    // Keeps the entry's own extent in the grid where it is now.
+    void place(Entry& entry);
+    void unplace(Entry& entry);
+    static QRect cellsOf(const QRectF& area);
+    static std::uint64_t cellKey(int x, int y);
+    // Calls `f` once with every entry whose own extent meets the area.
+    template <class F>
+    void forEachMeeting(const QRectF& area, F f);
     Entry* find(const Drawable& node);
     const Entry* find(const Drawable& node) const;
 
@@ -90,6 +125,9 @@ private:
     std::unordered_map<const Notifier*, Drawable*> bySignal_;
     std::uint64_t structureRevision_ = 0;
     std::uint64_t numberedRevision_ = ~std::uint64_t(0);
+    std::unordered_map<std::uint64_t, std::vector<Entry*>> cells_;
+    std::vector<Entry*> large_;
+    std::uint64_t stamp_ = 0;
 };
 
 } // namespace vandrel
