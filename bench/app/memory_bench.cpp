@@ -5,7 +5,9 @@
 //   record, the record opened in the editor), read at once and again after 5 s of idling; the first
 //   capture alone, after 5 s of idling, tells what the main window shown with the editor holds;
 // - after opening 20 records one after another from the history list (a double press on a tile),
-//   read at once and again after 5 s of idling.
+//   read at once and again after 5 s of idling;
+// - once the main window is closed to the tray as a window manager's close button does it, after
+//   5 s of idling.
 // VANDREL_BENCH_IDLE_SECONDS shortens both waits for the smoke run.
 // The program is asked to the screen size of the argument (1920 x 1080 and 3840 x 2160): what a
 // capture holds grows with the screen.
@@ -192,6 +194,24 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         kb["records_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
         kb["records"] = program.residentKb();
+
+        if (const QString error = vandrel::test::requestClose(x.display(), vandrel::test::shownMainWindow(x).id);
+            !error.isEmpty()) {
+            state.SkipWithError(error.toStdString().c_str());
+            return;
+        }
+        bool closed = false;
+        for (int attempt = 0; attempt < 100 && !closed; ++attempt) {
+            closed = vandrel::test::shownMainWindow(x).id.isEmpty();
+            if (!closed)
+                QThread::msleep(50);
+        }
+        if (!closed) {
+            state.SkipWithError("the main window did not close in 5 s");
+            return;
+        }
+        QThread::msleep(static_cast<unsigned long>(idleAfterMs));
+        kb["closed"] = program.residentKb();
         state.counters["tiles"] = static_cast<double>(tiles.size());
         state.SetIterationTime(static_cast<double>(monotonicNanoseconds() - started) / 1e9);
     }
@@ -199,6 +219,7 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         state.counters[name + "_MB"] = megabytes(value);
     state.counters["captures_over_idle_MB"] = megabytes(kb["captures"] - kb["idle"]);
     state.counters["records_over_idle_MB"] = megabytes(kb["records"] - kb["idle"]);
+    state.counters["closed_over_idle_MB"] = megabytes(kb["closed"] - kb["idle"]);
 }
 
 void BM_IdleResidentMemory_BareQt(benchmark::State& state)

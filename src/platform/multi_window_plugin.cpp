@@ -1,10 +1,12 @@
 #include "platform/multi_window_plugin.h"
 
 #include "platform/engine_runtime.h"
+#include "platform/freed_memory.h"
 #include "platform/multi_window_registry.h"
 #include "platform/window_channel_names.h"
 #include "platform/x11_window.h"
 
+#include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -247,6 +249,11 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         done();
     } else if (m == "hide") {
         setVisibleByRequest(false);
+        // The main window hidden to the tray: what its content let go of goes back to the system.
+        // A capture window's hide is left alone: the next capture may follow at once, and finds
+        // the screen grab's buffers still mapped.
+        if (windowId() == 0)
+            FreedMemory::returnSoon();
         done();
     } else if (m == "focus") {
         if (w->isVisible()) {
@@ -454,7 +461,17 @@ void MultiWindowPlugin::applyVisibility()
         w->hide();
         // Off the screen before anything runs that may grab it (the capture of a new window).
         x11::syncWithServer();
+        releaseHidden(*w);
     }
+}
+
+void MultiWindowPlugin::releaseHidden(QWidget& window)
+{
+    // The backing store keeps the window's size (shared memory with the X server: 12 MB for a
+    // large window on a 4K screen) while the window is hidden; a window shown again is painted
+    // whole into a store of its size anyway.
+    if (QBackingStore* store = window.backingStore())
+        store->resize(QSize(1, 1));
 }
 
 void MultiWindowPlugin::applyNativeStates()

@@ -60,6 +60,8 @@ private:
     void sendEvent(const char* eventName);
     void setVisibleByRequest(bool visible);
     void applyVisibility();
+    // A window just hidden gives up the memory it keeps for drawing until it shows again.
+    static void releaseHidden(QWidget& window);
     void applyNativeStates();
     void setStateFlag(Qt::WindowState state, bool on);
     void setWindowFlag(Qt::WindowType type, bool on);

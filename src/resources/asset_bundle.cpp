@@ -3,11 +3,13 @@
 #include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QResource>
 
 // Naming the resources here links them into every program that loads the assets.
 static void initAssetResources()
 {
     Q_INIT_RESOURCE(vandrel_assets);
+    Q_INIT_RESOURCE(vandrel_fonts);
 }
 
 namespace vandrel {
@@ -21,6 +23,28 @@ void loadAppResources()
     (void)registered;
 }
 
+QByteArray fontDataInPlace(const QString& path)
+{
+    const QResource resource(path);
+    if (!resource.isValid() || resource.compressionAlgorithm() != QResource::NoCompression || resource.size() <= 0)
+        return {};
+    return QByteArray::fromRawData(reinterpret_cast<const char*>(resource.data()), resource.size());
+}
+
+namespace {
+
+// Qt's font database keeps the data of a font added from a resource path (a copy read from the
+// resource) for as long as the program runs, and each face it opens from it reads the resource
+// again. Handed the resource's own bytes, both read them in place: in the library's image, mapped
+// from the file and shared, not on the heap.
+int addAppFont(const QString& path)
+{
+    const QByteArray inPlace = fontDataInPlace(path);
+    return inPlace.isEmpty() ? QFontDatabase::addApplicationFont(path) : QFontDatabase::addApplicationFontFromData(inPlace);
+}
+
+} // namespace
+
 bool loadAppFonts()
 {
     static const bool loaded = [] {
@@ -30,7 +54,7 @@ bool loadAppFonts()
         const QDir fonts(QStringLiteral(":/fonts"));
         bool all = !fonts.isEmpty();
         for (const QString& file : fonts.entryList(QDir::Files))
-            all = QFontDatabase::addApplicationFont(fonts.filePath(file)) >= 0 && all;
+            all = addAppFont(fonts.filePath(file)) >= 0 && all;
         return all;
     }();
     return loaded;

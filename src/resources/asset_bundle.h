@@ -1,5 +1,8 @@
 #pragma once
 
+#include <QByteArray>
+#include <QString>
+
 namespace vandrel {
 
 // Makes the compiled-in assets (icons, cursors, images) and the interface fonts available: registers
@@ -11,5 +14,9 @@ bool loadAppAssets();
 // (cheap), and the fonts (several hundred kilobytes each, parsed by the font database).
 void loadAppResources();
 bool loadAppFonts();
+
+// The bytes of a compiled-in font, without a copy (they live in the program's image); empty when
+// the resource is missing or stored compressed.
+QByteArray fontDataInPlace(const QString& path);
 
 } // namespace vandrel

@@ -2,6 +2,7 @@
 #include "support/logged_by.h"
 #include "support/window_fixture.h"
 
+#include <QBackingStore>
 #include <QEvent>
 #include <QWindow>
 
@@ -121,6 +122,27 @@ TEST_F(WindowServiceTest, WithoutACompositorOpacityZeroHidesTheWindow)
     ASSERT_TRUE(runTask(service().setWindowOptions(clear)).value);
     EXPECT_TRUE(window()->isVisible());
     EXPECT_DOUBLE_EQ(window()->windowOpacity(), 0.0);
+}
+
+// Hidden, the window keeps no store of its pixels the size of the window; shown again, it is
+// painted whole into a store of its size.
+TEST_F(WindowServiceTest, AHiddenWindowGivesUpItsBackingStore)
+{
+    ASSERT_TRUE(runTask(service().show()).value);
+    ASSERT_TRUE(waitFor([&] { return window()->isVisible() && window()->windowHandle()->isExposed(); }));
+    settle();
+    ASSERT_NE(window()->backingStore(), nullptr);
+    EXPECT_EQ(window()->backingStore()->size(), window()->size());
+
+    const auto hidden = runTask(service().hide());
+    ASSERT_TRUE(hidden.done && !hidden.failed());
+    ASSERT_FALSE(window()->isVisible());
+    EXPECT_LE(window()->backingStore()->size().width() * window()->backingStore()->size().height(), 1);
+
+    PaintCounter counter;
+    engine(0)->view()->installEventFilter(&counter);
+    ASSERT_TRUE(runTask(service().show()).value);
+    EXPECT_TRUE(waitFor([&] { return counter.paints > 0 && window()->backingStore()->size() == window()->size(); }));
 }
 
 TEST(WindowId, FirstArgumentAsAWholeNumber)

@@ -330,6 +330,32 @@ TEST_F(PaintingFixture, ADragOverACrowdedPagePaintsWhatAFullPaintPaints)
     expectLikeReference("settled");
 }
 
+TEST_F(PaintingFixture, ReleasedSurfacesAreRenderedAgainOnTheNextPaint)
+{
+    shown();
+    ASSERT_EQ(renderer->surfaceCount(), 1u);
+    ASSERT_EQ(renderer->nodeLayerCount(), 1u);
+    renderer->releaseSurfaces();
+    EXPECT_EQ(renderer->surfaceCount(), 0u);
+    EXPECT_EQ(renderer->nodeLayerCount(), 0u);
+    expectLikeReference("rendered again");
+    EXPECT_EQ(renderer->surfaceCount(), 1u);
+
+    // In the middle of a drag: its layers go too, and the drag goes on from a full paint.
+    for (int i = 0; i < 3; ++i) {
+        b->setPosition(b->position() + Pt(7, 3));
+        flushMicrotasks();
+        shown();
+    }
+    ASSERT_TRUE(renderer->hasInteractionLayers());
+    renderer->releaseSurfaces();
+    EXPECT_FALSE(renderer->hasInteractionLayers());
+    EXPECT_EQ(renderer->surfaceCount(), 0u);
+    b->setPosition(b->position() + Pt(7, 3));
+    flushMicrotasks();
+    expectLikeReference("dragged on");
+}
+
 TEST_F(PaintingFixture, ANewPageShowsWhole)
 {
     shown();
@@ -383,6 +409,32 @@ TEST(CanvasWidget, ShowsThePageAndFeedsTheMode)
                       Qt::NoScrollPhase, false);
     QCoreApplication::sendEvent(&widget, &wheel);
     EXPECT_NEAR(controller.viewer().targetZoom(), fitted * 1.1, 1e-9) << "a notch away from the user zooms in";
+}
+
+// Out of sight, the canvas holds no surface; shown again, it shows what it showed.
+TEST(CanvasWidget, HidingReleasesTheSurfaces)
+{
+    ManualClock clock;
+    DrawController controller(&clock);
+    controller.clearAll();
+    controller.drawableController().root()->setSize(QSizeF(300, 200));
+    controller.addDrawables({rectangle(120, 80, Pt(40, 30), Color::rgb(1, 0, 0, 0.8))});
+    QWidget window;
+    auto* widget = new DrawCanvasWidget(controller, test::canvasTheme(), &window);
+    widget->resize(400, 300);
+    window.resize(400, 300);
+    window.show();
+    controller.zoomTo(controller.drawableController().root());
+    flushMicrotasks();
+    const QImage before = widget->grab().toImage();
+    EXPECT_EQ(widget->renderer().surfaceCount(), 1u);
+
+    window.hide();
+    EXPECT_EQ(widget->renderer().surfaceCount(), 0u) << "the window hidden";
+    window.show();
+    EXPECT_EQ(widget->grab().toImage(), before);
+    widget->hide();
+    EXPECT_EQ(widget->renderer().surfaceCount(), 0u) << "the canvas hidden in its window";
 }
 
 // A decoration repaints the canvas whenever its source notifies, until it is taken away.

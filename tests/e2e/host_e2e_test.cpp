@@ -1,6 +1,7 @@
 // The program under a private X server, driven from outside as a user and the desktop would.
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
+#include "x_screen.h"
 
 #include <gtest/gtest.h>
 
@@ -70,47 +71,13 @@ protected:
 
     QString focusedWindow() const { return x.run("xdotool", {"getwindowfocus"}).trimmed(); }
 
-    // What a window manager's close button does: WM_DELETE_WINDOW to the window. True once the
-    // server has taken the message.
+    // What a window manager's close button does. True once the server has taken the message.
     bool requestClose(const QString& windowId) const
     {
-        std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
-            xcb_connect(x.display().toLatin1().constData(), nullptr), &xcb_disconnect);
-        xcb_connection_t* c = connection.get();
-        if (xcb_connection_has_error(c)) {
-            ADD_FAILURE() << "cannot connect to " << x.display().toStdString();
-            return false;
-        }
-        auto atom = [c](const char* name) {
-            auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-            xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-            const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-            std::free(reply);
-            return a;
-        };
-        xcb_client_message_event_t event;
-        std::memset(&event, 0, sizeof event);
-        event.response_type = XCB_CLIENT_MESSAGE;
-        event.format = 32;
-        event.window = windowId.toUInt();
-        event.type = atom("WM_PROTOCOLS");
-        event.data.data32[0] = atom("WM_DELETE_WINDOW");
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE) {
-            ADD_FAILURE() << "cannot name the WM_PROTOCOLS atoms";
-            return false;
-        }
-        // Checked, so the server has read the request before we hang up: the X server drops what it
-        // has not read yet from a client whose connection is already closed.
-        const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT,
-                                                              reinterpret_cast<const char*>(&event));
-        std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c, sent), &std::free);
-        if (error) {
-            ADD_FAILURE() << "sending WM_DELETE_WINDOW to " << windowId.toStdString() << " failed with X error "
-                          << int(error->error_code);
-            return false;
-        }
-        return true;
+        const QString error = vandrel::test::requestClose(x.display(), windowId);
+        if (!error.isEmpty())
+            ADD_FAILURE() << error.toStdString();
+        return error.isEmpty();
     }
 
     // Waits for the main window the scenario shows, asks it to close and waits until it is gone

@@ -15,6 +15,7 @@
 #include <X11/keysym.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -149,6 +150,41 @@ inline bool dragUnderWay(const QString& display)
     }
     std::free(atom);
     return owned;
+}
+
+// What a window manager's close button does: WM_DELETE_WINDOW to the window. Empty once the server
+// has taken the message; otherwise what went wrong.
+inline QString requestClose(const QString& display, const QString& windowId)
+{
+    const XConnection connection = connectTo(display);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
+        return "cannot connect to " + display;
+    auto atom = [c](const char* name) {
+        auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+        std::free(reply);
+        return a;
+    };
+    xcb_client_message_event_t event;
+    std::memset(&event, 0, sizeof event);
+    event.response_type = XCB_CLIENT_MESSAGE;
+    event.format = 32;
+    event.window = windowId.toUInt();
+    event.type = atom("WM_PROTOCOLS");
+    event.data.data32[0] = atom("WM_DELETE_WINDOW");
+    event.data.data32[1] = XCB_CURRENT_TIME;
+    if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE)
+        return "cannot name the WM_PROTOCOLS atoms";
+    // Checked, so the server has read the request before we hang up: the X server drops what it
+    // has not read yet from a client whose connection is already closed.
+    const xcb_void_cookie_t sent =
+        xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c, sent), &std::free);
+    if (error)
+        return QString("sending WM_DELETE_WINDOW to %1 failed with X error %2").arg(windowId).arg(int(error->error_code));
+    return {};
 }
 
 // The program's window inside the notification area (trayer's panel); empty while there is none.

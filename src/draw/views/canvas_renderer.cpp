@@ -526,4 +526,16 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
     requestUpdate();
 }
 
+// --- out of sight ------------------------------------------------------------------------------------
+
+void CanvasRenderer::releaseSurfaces()
+{
+    interaction_.reset();
+    target_.reset();
+    older_.clear();
+    nodeLayers_.clear();
+    changedThisFrame_.clear();
+    changedLastFrame_.clear();
+}
+
 } // namespace vandrel

@@ -63,6 +63,10 @@ public:
     // The view-pixel areas changed since the last call.
     QRegion takeDirtyRegion();
 
+    // Drops the surfaces and layers (the canvas is out of sight): the next paint renders what it
+    // shows anew.
+    void releaseSurfaces();
+
     // For tests and benchmarks.
     SceneIndex& sceneIndex() { return scene_; }
     std::size_t surfaceCount() const { return (target_ ? 1 : 0) + older_.size(); }

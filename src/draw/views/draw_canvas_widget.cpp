@@ -5,6 +5,7 @@
 #include "platform/frame_scheduler.h"
 
 #include <QGuiApplication>
+#include <QHideEvent>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -143,6 +144,14 @@ void DrawCanvasWidget::resizeEvent(QResizeEvent*)
     renderer_->setDevicePixelRatio(devicePixelRatioF());
     controller_.viewer().setViewportSize(QSizeF(size()));
     update();
+}
+
+void DrawCanvasWidget::hideEvent(QHideEvent* event)
+{
+    // Out of sight (the window hidden to the tray, another screen shown in its place): the
+    // renderer's surfaces, as large as the canvas, go until it shows again.
+    renderer_->releaseSurfaces();
+    QWidget::hideEvent(event);
 }
 
 void DrawCanvasWidget::onRendererChanged()

@@ -8,11 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFontInfo>
 #include <QImage>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResource>
 #include <QSvgRenderer>
 #include <QWidget>
 
@@ -138,6 +140,27 @@ TEST(AppAssets, FontsOfTheThemesResolveWithTheirWeights)
     const QFontInfo mono(AppTheme::light()->licensesTheme.licenseTextStyle.qfont());
     EXPECT_EQ(mono.family(), "JetBrains Mono");
     EXPECT_TRUE(mono.fixedPitch());
+}
+
+// The interface fonts are handed to the font database as the bytes compiled into the program, read
+// in place: stored uncompressed, whole, and not copied.
+TEST(AppAssets, InterfaceFontsAreReadInPlace)
+{
+    ASSERT_TRUE(loadAppAssets());
+    const QDir fonts(QStringLiteral(":/fonts"));
+    const QStringList files = fonts.entryList(QDir::Files);
+    EXPECT_EQ(files.size(), 5);
+    for (const QString& file : files) {
+        const QString path = fonts.filePath(file);
+        const QResource resource(path);
+        EXPECT_EQ(resource.compressionAlgorithm(), QResource::NoCompression) << file.toStdString();
+        const QByteArray inPlace = fontDataInPlace(path);
+        EXPECT_EQ(inPlace.constData(), reinterpret_cast<const char*>(resource.data())) << file.toStdString();
+        QFile copy(path);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly)) << file.toStdString();
+        EXPECT_EQ(inPlace, copy.readAll()) << file.toStdString();
+    }
+    EXPECT_TRUE(fontDataInPlace(QStringLiteral(":/fonts/missing.ttf")).isEmpty());
 }
 
 TEST(AppAssets, EveryVectorAssetIsBundled)
