@@ -68,9 +68,11 @@ void RulerPainter::paint(QPainter& painter, const QSizeF& size, const std::optio
 
     if (pointer) {
         const Pt q = viewer_.worldToScene(*pointer);
-        const double d = axis_ == Axis::horizontal ? (q.x() - start) * zoom : length - (q.y() - start) * zoom;
+        // On the pixel centre of the pointer's column (row), placed like a tick: the turned strip
+        // of the vertical ruler runs from its far end.
+        const double along = std::round(((axis_ == Axis::horizontal ? q.x() : q.y()) - start) * zoom) + 0.5;
+        const double x = axis_ == Axis::horizontal ? along : length - along;
         painter.setPen(QPen(theme_.pointerMarkerColor.toQColor(), 1.0));
-        const double x = std::round(d) + 0.5;
         painter.drawLine(QPointF(x, 0.0), QPointF(x, depth));
     }
 

@@ -272,8 +272,8 @@ TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
         const QImage left = grabImage(decoration.verticalRuler());
         EXPECT_FALSE(near(top.pixel(pointer.x(), 1), background, 8)) << "the marker on the top ruler";
         EXPECT_TRUE(near(top.pixel(pointer.x() + 4, 1), background, 8));
-        // The turned ruler draws its marker on the pixel row just above the pointer's.
-        EXPECT_FALSE(near(left.pixel(1, pointer.y() - 1), background, 8)) << "the marker on the left ruler";
+        EXPECT_FALSE(near(left.pixel(1, pointer.y()), background, 8)) << "the marker on the left ruler";
+        EXPECT_TRUE(near(left.pixel(1, pointer.y() - 2), background, 8));
         EXPECT_TRUE(near(left.pixel(1, pointer.y() + 4), background, 8));
     }
 }
