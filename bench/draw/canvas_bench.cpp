@@ -526,10 +526,16 @@ struct DecoratedRig {
         long canvas = 0;
         long rulers = 0;
     };
-    void movePointer(QPointF at)
+    void movePointer(QPointF at, Qt::MouseButtons held = Qt::NoButton)
     {
-        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+        QMouseEvent move(QEvent::MouseMove, at, canvas->mapToGlobal(at), Qt::NoButton, held, Qt::NoModifier);
         QCoreApplication::sendEvent(canvas, &move);
+    }
+    void pressPointer(QPointF at)
+    {
+        QMouseEvent press(QEvent::MouseButtonPress, at, canvas->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(canvas, &press);
     }
 
     DrawController controller;
@@ -557,6 +563,49 @@ void BM_DragFrameDecorated(benchmark::State& state)
     rig.report(state, static_cast<int>(state.iterations()));
 }
 BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+
+// A drag as the user makes it, in the select mode: the button pressed on a node in the middle of
+// the painting order and the mouse moved round a circle of 300 pixels, two pixels an event; each
+// event is a frame of the whole widget (the mode moves the node and its selection frame, the
+// canvas and the rulers repaint).
+void BM_MouseDragFrameDecorated(benchmark::State& state)
+{
+    auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
+    CircleDrag drag(*page);
+    DecoratedRig rig(page);
+    rig.controller.setMode(std::make_shared<DrawModeSelect>(rig.controller));
+    // Selected by a tap before: the press lands in its selection frame.
+    rig.controller.selectDrawable(drag.node, true);
+    rig.controller.refreshTransformRect();
+    rig.frame();
+    const QPointF start = rig.controller.viewer().sceneToWorld(drag.node->calculateGlobalMatrix().transformPoint(Pt(60.0, 45.0)));
+    rig.movePointer(start);
+    rig.pressPointer(start);
+    rig.frame();
+    const double zoom = rig.controller.viewer().zoom();
+    auto move = [&] {
+        drag.angle += 2.0 / 300.0;
+        const QPointF offset(300.0 * zoom * (std::cos(drag.angle) - 1.0), 300.0 * zoom * std::sin(drag.angle));
+        rig.movePointer(start + offset, Qt::LeftButton);
+        rig.frame();
+    };
+    for (int i = 0; i < 3; ++i)
+        move();
+    rig.paints.canvas = rig.paints.rulers = 0;
+    const Pt before = drag.node->position();
+    timeFrames(state, move);
+    // How far the node went: the gesture dragged it, not a rubber band.
+    const Pt moved = drag.node->position() - before;
+    state.counters["node_moved"] = std::hypot(moved.x(), moved.y());
+    rig.report(state, static_cast<int>(state.iterations()));
+}
+BENCHMARK(BM_MouseDragFrameDecorated)
+    ->Arg(2000)
+    ->Arg(20000)
+    ->Iterations(300)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->MeasureProcessCPUTime();
 
 // BM_ScreenshotPointerMoveFrame through the whole widget: a mouse move over the canvas hovers the
 // notes and moves the pointer's marker on both rulers; the canvas, the grid and the rulers repaint.
