@@ -328,14 +328,12 @@ void BM_DragFrame(benchmark::State& state)
         move();
     timeFrames(state, move);
 }
-BENCHMARK(BM_DragFrame)
-    ->Arg(200)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+// A drag is 300 frames at every count, timed on the wall clock and as the process's CPU time.
+void dragOptions(benchmark::internal::Benchmark* b)
+{
+    b->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+}
+BENCHMARK(BM_DragFrame)->Arg(200)->Arg(2000)->Arg(20000)->Apply(dragOptions);
 
 // Hovering: the document controller's hit test and hover flags at a pointer move.
 void BM_HoverHitTest(benchmark::State& state)
@@ -562,7 +560,7 @@ void BM_DragFrameDecorated(benchmark::State& state)
     timeFrames(state, move);
     rig.report(state, static_cast<int>(state.iterations()));
 }
-BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Iterations(300)->Unit(benchmark::kMillisecond)->UseRealTime()->MeasureProcessCPUTime();
+BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Apply(dragOptions);
 
 // A drag as the user makes it, in the select mode: the button pressed on a node in the middle of
 // the painting order and the mouse moved round a circle of 300 pixels, two pixels an event; each
@@ -599,13 +597,7 @@ void BM_MouseDragFrameDecorated(benchmark::State& state)
     state.counters["node_moved"] = std::hypot(moved.x(), moved.y());
     rig.report(state, static_cast<int>(state.iterations()));
 }
-BENCHMARK(BM_MouseDragFrameDecorated)
-    ->Arg(2000)
-    ->Arg(20000)
-    ->Iterations(300)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime()
-    ->MeasureProcessCPUTime();
+BENCHMARK(BM_MouseDragFrameDecorated)->Arg(2000)->Arg(20000)->Apply(dragOptions);
 
 // BM_ScreenshotPointerMoveFrame through the whole widget: a mouse move over the canvas hovers the
 // notes and moves the pointer's marker on both rulers; the canvas, the grid and the rulers repaint.
