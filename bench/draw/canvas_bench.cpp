@@ -565,16 +565,20 @@ BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Apply(dragOptions);
 // A drag as the user makes it, in the select mode: the button pressed on a node in the middle of
 // the painting order and the mouse moved round a circle of 300 pixels, two pixels an event; each
 // event is a frame of the whole widget (the mode moves the node and its selection frame, the
-// canvas and the rulers repaint).
+// canvas and the rulers repaint). With `band` the node is not selected first, so the press starts
+// a rubber band that selects what it covers at every move.
 void BM_MouseDragFrameDecorated(benchmark::State& state)
 {
     auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
     CircleDrag drag(*page);
     DecoratedRig rig(page);
     rig.controller.setMode(std::make_shared<DrawModeSelect>(rig.controller));
-    // Selected by a tap before: the press lands in its selection frame.
-    rig.controller.selectDrawable(drag.node, true);
-    rig.controller.refreshTransformRect();
+    const bool band = state.range(1) != 0;
+    if (!band) {
+        // Selected by a tap before: the press lands in its selection frame.
+        rig.controller.selectDrawable(drag.node, true);
+        rig.controller.refreshTransformRect();
+    }
     rig.frame();
     const QPointF start = rig.controller.viewer().sceneToWorld(drag.node->calculateGlobalMatrix().transformPoint(Pt(60.0, 45.0)));
     rig.movePointer(start);
@@ -595,9 +599,10 @@ void BM_MouseDragFrameDecorated(benchmark::State& state)
     // How far the node went: the gesture dragged it, not a rubber band.
     const Pt moved = drag.node->position() - before;
     state.counters["node_moved"] = std::hypot(moved.x(), moved.y());
+    state.counters["selected"] = static_cast<double>(rig.controller.drawableController().selectedDrawables().size());
     rig.report(state, static_cast<int>(state.iterations()));
 }
-BENCHMARK(BM_MouseDragFrameDecorated)->Arg(2000)->Arg(20000)->Apply(dragOptions);
+BENCHMARK(BM_MouseDragFrameDecorated)->ArgNames({"nodes", "band"})->ArgsProduct({{2000, 20000}, {0, 1}})->Apply(dragOptions);
 
 // BM_ScreenshotPointerMoveFrame through the whole widget: a mouse move over the canvas hovers the
 // notes and moves the pointer's marker on both rulers; the canvas, the grid and the rulers repaint.

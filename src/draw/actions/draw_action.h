@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <unordered_set>
 
 namespace vandrel {
 
@@ -84,6 +85,17 @@ using DrawActionPtr = std::shared_ptr<DrawAction>;
 inline bool containsDrawable(const DrawableList& list, const DrawablePtr& node)
 {
     return std::find(list.begin(), list.end(), node) != list.end();
+}
+
+// The nodes of a list, for asking of many nodes whether the list holds them.
+using DrawableSet = std::unordered_set<const Drawable*>;
+inline DrawableSet drawableSetOf(const DrawableList& list)
+{
+    DrawableSet set;
+    set.reserve(list.size());
+    for (const DrawablePtr& node : list)
+        set.insert(node.get());
+    return set;
 }
 
 // Clears the selection of every page drawable, then selects the given ones.

@@ -42,10 +42,12 @@ DrawActionPtr SelectDrawablesAction::init(IDrawableController& controller)
     for (const DrawablePtr& node : drawables_)
         if (!node->isSelected())
             return self();
-    if (unselectOthers_)
+    if (unselectOthers_) {
+        const DrawableSet chosen = drawableSetOf(drawables_);
         for (const DrawablePtr& node : *prevSelectedDrawables_)
-            if (!containsDrawable(drawables_, node))
+            if (chosen.count(node.get()) == 0)
                 return self();
+    }
     return nullptr;
 }
 
@@ -55,8 +57,10 @@ DrawActionPtr SelectDrawablesAction::perform(IDrawableController& controller)
         restoreSelection(controller, selectedAfter_);
         return self();
     }
+    // A rubber band over a large drawing selects thousands: membership by set, not by search.
+    const DrawableSet chosen = drawableSetOf(drawables_);
     for (const DrawablePtr& node : controller.pageDrawables()) {
-        if (containsDrawable(drawables_, node))
+        if (chosen.count(node.get()) != 0)
             node->setSelected(true);
         else if (unselectOthers_)
             node->setSelected(false);
@@ -65,7 +69,7 @@ DrawActionPtr SelectDrawablesAction::perform(IDrawableController& controller)
         selectedAfter_ = drawables_;
         if (!unselectOthers_)
             for (const DrawablePtr& node : *prevSelectedDrawables_)
-                if (!containsDrawable(selectedAfter_, node))
+                if (chosen.count(node.get()) == 0)
                     selectedAfter_.push_back(node);
     }
     return self();
@@ -95,8 +99,8 @@ bool SelectDrawablesAction::isNoOp() const
     const DrawableList& before = *prevSelectedDrawables_;
     if (before.size() != selectedAfter_.size())
         return false;
-    return std::all_of(before.begin(), before.end(),
-                       [&](const DrawablePtr& node) { return containsDrawable(selectedAfter_, node); });
+    const DrawableSet after = drawableSetOf(selectedAfter_);
+    return std::all_of(before.begin(), before.end(), [&](const DrawablePtr& node) { return after.count(node.get()) != 0; });
 }
 
 DrawActionPtr UnselectAllAction::init(IDrawableController& controller)
