@@ -347,7 +347,7 @@ void BM_HoverHitTest(benchmark::State& state)
         rig.controller.drawableController().onPointerHover(event);
     }
 }
-BENCHMARK(BM_HoverHitTest)->Arg(2000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_HoverHitTest)->Arg(2000)->Arg(20000)->Unit(benchmark::kMicrosecond);
 
 // --- a screenshot with annotations ------------------------------------------------------------------------
 
