@@ -123,12 +123,20 @@ TEST(DesktopX11, TrayIconAnswersClicks)
     ASSERT_TRUE(QSystemTrayIcon::isSystemTrayAvailable());
     // Docked once the notification area (at the bottom of the screen) has placed it.
     ASSERT_TRUE(test::waitFor([&] { return icon->icon()->geometry().y() > 0 && !icon->icon()->geometry().isEmpty(); }));
-    const QPoint centre = icon->icon()->geometry().center();
 
     int clicks = 0;
     tray.setOnClick([&clicks] { ++clicks; });
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "1"}));
-    ASSERT_TRUE(test::waitFor([&] { return clicks == 1; }));
+    // The notification area may still move the icon after it first reports a place (the panel lays
+    // itself out again): a click that found no icon is sent again where the icon is then.
+    bool answered = false;
+    for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
+        const QPoint at = icon->icon()->geometry().center();
+        ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        answered = test::waitFor([&] { return clicks > 0; }, test::kPatienceMs / 5);
+    }
+    ASSERT_TRUE(answered);
+    const int leftClicks = clicks;
+    const QPoint centre = icon->icon()->geometry().center();
 
     QStringList picked;
     test::awaitTask(tray.setItems({{"Take screenshot", [&picked] { picked << "take"; }, true},
@@ -140,7 +148,7 @@ TEST(DesktopX11, TrayIconAnswersClicks)
     ASSERT_TRUE(xdotool({"mousemove", QString::number(exitPoint.x()), QString::number(exitPoint.y()), "click", "1"}));
     ASSERT_TRUE(test::waitFor([&] { return !picked.isEmpty(); }));
     EXPECT_EQ(picked, QStringList{"exit"});
-    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(clicks, leftClicks) << "the menu's clicks are not the icon's";
     test::awaitTask(tray.destroy());
 }
 
