@@ -300,11 +300,13 @@ struct CircleDrag {
         node->setSize({120.0, 90.0});
         centre = node->position();
     }
-    void step()
+    // The next point of the circle, from its centre: two pixels on from the last.
+    Pt next()
     {
-        angle += 2.0 / 300.0; // two pixels a frame
-        node->setPosition(centre + Pt(300.0 * std::cos(angle), 300.0 * std::sin(angle)));
+        angle += 2.0 / 300.0;
+        return Pt(300.0 * std::cos(angle), 300.0 * std::sin(angle));
     }
+    void step() { node->setPosition(centre + next()); }
     DrawablePtr node;
     Pt centre;
     double angle = 0.0;
@@ -505,11 +507,18 @@ struct DecoratedRig {
         flushMicrotasks();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     }
-    // The paint events of the canvas and the rulers per frame, to show that the frames paint.
-    void report(benchmark::State& state, int frameCount) const
+    // Times each call of `step` as one frame after `warmUp` untimed ones, and reports the paint
+    // events of the canvas and the rulers per frame, to show that the frames paint.
+    template <class Step>
+    void measure(benchmark::State& state, Step&& step, int warmUp)
     {
-        state.counters["canvas_paints_per_frame"] = static_cast<double>(paints.canvas) / std::max(1, frameCount);
-        state.counters["ruler_paints_per_frame"] = static_cast<double>(paints.rulers) / std::max(1, frameCount);
+        for (int i = 0; i < warmUp; ++i)
+            step();
+        paints.canvas = paints.rulers = 0;
+        timeFrames(state, step);
+        const double frameCount = std::max<double>(1.0, static_cast<double>(state.iterations()));
+        state.counters["canvas_paints_per_frame"] = static_cast<double>(paints.canvas) / frameCount;
+        state.counters["ruler_paints_per_frame"] = static_cast<double>(paints.rulers) / frameCount;
     }
 
     struct PaintCounter : QObject {
@@ -550,15 +559,10 @@ void BM_DragFrameDecorated(benchmark::State& state)
     auto page = mixedPage(static_cast<std::size_t>(state.range(0)));
     CircleDrag drag(*page);
     DecoratedRig rig(page);
-    auto move = [&] {
+    rig.measure(state, [&] {
         drag.step();
         rig.frame();
-    };
-    for (int i = 0; i < 3; ++i)
-        move();
-    rig.paints.canvas = rig.paints.rulers = 0;
-    timeFrames(state, move);
-    rig.report(state, static_cast<int>(state.iterations()));
+    }, 3);
 }
 BENCHMARK(BM_DragFrameDecorated)->Arg(2000)->Apply(dragOptions);
 
@@ -585,22 +589,18 @@ void BM_MouseDragFrameDecorated(benchmark::State& state)
     rig.pressPointer(start);
     rig.frame();
     const double zoom = rig.controller.viewer().zoom();
-    auto move = [&] {
-        drag.angle += 2.0 / 300.0;
-        const QPointF offset(300.0 * zoom * (std::cos(drag.angle) - 1.0), 300.0 * zoom * std::sin(drag.angle));
-        rig.movePointer(start + offset, Qt::LeftButton);
-        rig.frame();
-    };
-    for (int i = 0; i < 3; ++i)
-        move();
-    rig.paints.canvas = rig.paints.rulers = 0;
+    // The circle's point at the start is where the press was.
+    const Pt first(300.0, 0.0);
     const Pt before = drag.node->position();
-    timeFrames(state, move);
+    rig.measure(state, [&] {
+        const Pt offset = (drag.next() - first) * zoom;
+        rig.movePointer(start + QPointF(offset.x(), offset.y()), Qt::LeftButton);
+        rig.frame();
+    }, 3);
     // How far the node went: the gesture dragged it, not a rubber band.
     const Pt moved = drag.node->position() - before;
     state.counters["node_moved"] = std::hypot(moved.x(), moved.y());
     state.counters["selected"] = static_cast<double>(rig.controller.drawableController().selectedDrawables().size());
-    rig.report(state, static_cast<int>(state.iterations()));
 }
 BENCHMARK(BM_MouseDragFrameDecorated)->ArgNames({"nodes", "band"})->ArgsProduct({{2000, 20000}, {0, 1}})->Apply(dragOptions);
 
@@ -616,14 +616,12 @@ void BM_ScreenshotPointerMoveFrameDecorated(benchmark::State& state)
         rig.frames.runFrame();
     rig.canvas->renderer().renderAll();
     rig.frame();
-    rig.paints.canvas = rig.paints.rulers = 0;
     std::mt19937 random(5);
     std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
-    timeFrames(state, [&] {
+    rig.measure(state, [&] {
         rig.movePointer(QPointF(x(random), y(random)));
         rig.frame();
-    });
-    rig.report(state, static_cast<int>(state.iterations()));
+    }, 0);
 }
 BENCHMARK(BM_ScreenshotPointerMoveFrameDecorated)
     ->Arg(100)

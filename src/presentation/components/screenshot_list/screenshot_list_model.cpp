@@ -146,11 +146,8 @@ void ScreenshotListModel::scheduleBurst()
         return;
     burstScheduled_ = true;
     // Queued behind the list's own change records, which its value listeners precede.
-    std::weak_ptr<const void> alive = lifeToken();
-    scheduleMicrotask([this, alive] {
-        if (!alive.expired())
-            applyBurst();
-    });
+    MicrotaskQueue::current().schedule([](void* self) { static_cast<ScreenshotListModel*>(self)->applyBurst(); }, this,
+                                       lifeToken());
 }
 
 void ScreenshotListModel::onChange(const ListChange<ScreenshotItemPtr>& change)
