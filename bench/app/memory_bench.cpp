@@ -8,6 +8,8 @@
 //   read at once and again after 5 s of idling;
 // - once the main window is closed to the tray as a window manager's close button does it, after
 //   5 s of idling.
+// Each reading also splits into private memory (anon: the heap above all) and mapped file pages
+// (file: code and fonts).
 // VANDREL_BENCH_IDLE_SECONDS shortens both waits for the smoke run.
 // The program is asked to the screen size of the argument (1920 x 1080 and 3840 x 2160): what a
 // capture holds grows with the screen.
@@ -153,6 +155,8 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
             return;
         }
         kb["idle"] = *idle;
+        kb["idle_anon"] = program.residentKb("RssAnon");
+        kb["idle_file"] = program.residentKb("RssFile");
 
         User user(x, program);
         for (int i = 0; i < kCaptures; ++i) {
@@ -172,6 +176,8 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         kb["captures_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
         kb["captures"] = program.residentKb();
+        kb["captures_anon"] = program.residentKb("RssAnon");
+        kb["captures_file"] = program.residentKb("RssFile");
 
         QRect window;
         std::vector<QPoint> tiles;
@@ -194,6 +200,8 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         kb["records_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
         kb["records"] = program.residentKb();
+        kb["records_anon"] = program.residentKb("RssAnon");
+        kb["records_file"] = program.residentKb("RssFile");
 
         if (const QString error = vandrel::test::requestClose(x.display(), vandrel::test::shownMainWindow(x).id);
             !error.isEmpty()) {
@@ -212,6 +220,8 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         }
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
         kb["closed"] = program.residentKb();
+        kb["closed_anon"] = program.residentKb("RssAnon");
+        kb["closed_file"] = program.residentKb("RssFile");
         state.counters["tiles"] = static_cast<double>(tiles.size());
         state.SetIterationTime(static_cast<double>(monotonicNanoseconds() - started) / 1e9);
     }

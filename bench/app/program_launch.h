@@ -114,15 +114,17 @@ public:
         return std::nullopt;
     }
 
-    // Resident memory in kB.
-    long residentKb() const
+    // Resident memory in kB: all of it, or one kind of it ("RssAnon": the heap and other private
+    // memory; "RssFile": pages of mapped files, the code of the program and its libraries above all).
+    long residentKb(const QByteArray& kind = "VmRSS") const
     {
         QFile status(QString("/proc/%1/status").arg(process_.processId()));
         if (!status.open(QIODevice::ReadOnly))
             return -1;
+        const QByteArray label = kind + ':';
         for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                return line.mid(6).trimmed().split(' ').front().toLong();
+            if (line.startsWith(label))
+                return line.mid(label.size()).trimmed().split(' ').front().toLong();
         }
         return -1;
     }

@@ -9,7 +9,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QImageWriter>
 
 #include <cmath>
 
@@ -65,14 +64,11 @@ Decoded decode(const QByteArray& bytes)
 
 QByteArray encodeJpeg(const QImage& image)
 {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(PreviewWorker::jpegQuality);
-    if (!writer.write(image))
-        throw PreviewExcept("Cannot encode the preview as JPEG: " + writer.errorString().toStdString());
-    return bytes;
+    try {
+        return vandrel::encodeJpeg(image, PreviewWorker::jpegQuality);
+    } catch (const AppExcept& failed) {
+        throw PreviewExcept("Cannot encode the preview as JPEG: " + failed.message().value_or(failed.what()));
+    }
 }
 
 } // namespace

@@ -3,12 +3,16 @@
 #include "core/except.h"
 
 #include <QBuffer>
+#include <QImageIOPlugin>
 #include <QImageReader>
+#include <QImageWriter>
+#include <QPluginLoader>
 
 #include <algorithm>
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string_view>
 #include <stdexcept>
 
 namespace vandrel {
@@ -36,10 +40,45 @@ int roundHalfAway(double value)
 
 } // namespace
 
+QByteArray imageFormatOfHeader(const QByteArray& head)
+{
+    const auto startsWith = [&head](std::string_view magic, qsizetype at = 0) {
+        return head.size() >= at + static_cast<qsizetype>(magic.size()) &&
+               std::string_view(head.constData() + at, magic.size()) == magic;
+    };
+    if (startsWith("\x89PNG\r\n\x1a\n"))
+        return "png";
+    if (startsWith("\xff\xd8\xff"))
+        return "jpeg";
+    if (startsWith("GIF87a") || startsWith("GIF89a"))
+        return "gif";
+    if (startsWith("RIFF") && startsWith("WEBP", 8))
+        return "webp";
+    if (startsWith("BM"))
+        return "bmp";
+    return {};
+}
+
 void configureImageReader(QImageReader& reader)
 {
-    reader.setDecideFormatFromContent(true);
     QImageReader::setAllocationLimit(kImageAllocationLimitMb);
+    // The formats we read are told by their first bytes, so the reader goes straight to the one
+    // handler: asked to find the format itself, Qt loads every image plug-in installed (TIFF, MNG,
+    // WebP and the libraries under them, a megabyte and more that stays mapped) to let each look at
+    // the data. Anything else is left to Qt to name, so a refusal can say what the data is.
+    QIODevice* device = reader.device();
+    if (device && !device->isOpen())
+        device->open(QIODevice::ReadOnly);
+    const QByteArray format = device && device->isReadable() ? imageFormatOfHeader(device->peek(12)) : QByteArray();
+    if (format.isEmpty()) {
+        reader.setDecideFormatFromContent(true);
+        return;
+    }
+    // Without detection the reader asks only the handler of that format (a plug-in's or Qt's own);
+    // with it, every plug-in would be asked whether it reads the format too.
+    reader.setFormat(format);
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
 }
 
 QSize acceptedImageSize(QImageReader& reader, std::string& problem)
@@ -76,6 +115,32 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem)
         return {};
     }
     return size;
+}
+
+QByteArray encodeJpeg(const QImage& image, int quality)
+{
+    // Qt's writer asks every image plug-in installed whether it writes the format before it picks
+    // one, which loads them all (TIFF, MNG, WebP and the libraries under them) for good: the JPEG
+    // plug-in is taken by its name instead, and the writer is only the way when it is missing.
+    static QImageIOPlugin* const jpegPlugin = [] {
+        QPluginLoader loader(QStringLiteral("imageformats/qjpeg"));
+        return qobject_cast<QImageIOPlugin*>(loader.instance());
+    }();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (jpegPlugin) {
+        const std::unique_ptr<QImageIOHandler> handler(jpegPlugin->create(&buffer, "jpeg"));
+        handler->setOption(QImageIOHandler::Quality, quality);
+        if (!handler->write(image) || bytes.isEmpty())
+            throw AppExcept("ImageEncodeExcept", "The JPEG encoder failed");
+        return bytes;
+    }
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(quality);
+    if (!writer.write(image) || bytes.isEmpty())
+        throw AppExcept("ImageEncodeExcept", "The JPEG encoder failed: " + writer.errorString().toStdString());
+    return bytes;
 }
 
 QImage decodeImage(const QByteArray& bytes)

@@ -24,6 +24,9 @@ inline constexpr int kImageAllocationLimitMb = 1024;
 // declare billions of pixels.
 inline constexpr qint64 kMaxImagePixels = qint64(16384) * 8192;
 
+// The format the first bytes of an image name, when it is one we read (PNG, JPEG, GIF, WebP, BMP);
+// empty otherwise.
+QByteArray imageFormatOfHeader(const QByteArray& head);
 // Sets a reader up the one way we read outside images: the format from the content, never from the
 // name, and the allocation limit.
 void configureImageReader(QImageReader& reader);
@@ -31,6 +34,10 @@ void configureImageReader(QImageReader& reader);
 // JPEG, WebP, BMP, GIF: never SVG, XPM or the other plug-ins') and the size is positive and within
 // kMaxImagePixels. Otherwise an invalid size, with the reason in `problem`.
 QSize acceptedImageSize(QImageReader& reader, std::string& problem);
+
+// The image as JPEG of the quality (0 to 100); throws AppExcept ("ImageEncodeExcept") when it cannot
+// be encoded.
+QByteArray encodeJpeg(const QImage& image, int quality);
 
 // Decodes an image (PNG, JPEG, WebP, BMP, GIF) within the limits above; throws AppExcept
 // ("ImageDecodeExcept") when the data is refused or cannot be decoded.

@@ -4,11 +4,13 @@
 #include "entities/screenshot_item.h"
 #include "platform/microtask_queue.h"
 #include "support/hostile_images.h"
+#include "support/small_images.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
 
 #include <QBuffer>
+#include <QFile>
 #include <QImageReader>
 #include <QThread>
 #include <QThreadPool>
@@ -220,6 +222,97 @@ TEST(DecodeImage, LargeCapturesPassTheLimitAndAbsurdSizesAreRefused)
     EXPECT_EQ(decodeImage(test::gifDeclaring({1, 1})).size(), QSize(1, 1)) << "a real GIF still reads";
     EXPECT_THROW(decodeImage(QByteArray("not an image")), AppExcept);
     EXPECT_THROW(readImageFile(test::tempFolder() + "/missing.png"), AppExcept);
+}
+
+// A 24-bit BMP of one colour, made by hand: Qt's writer asks every plug-in whether it writes BMP.
+QByteArray bmpOf(QSize size, QRgb colour)
+{
+    const int row = (size.width() * 3 + 3) & ~3;
+    QByteArray bytes;
+    const auto put = [&bytes](std::uint32_t value, int width) {
+        for (int i = 0; i < width; ++i)
+            bytes.append(static_cast<char>((value >> (8 * i)) & 0xFF));
+    };
+    bytes.append("BM");
+    put(54 + row * size.height(), 4);
+    put(0, 4);
+    put(54, 4);
+    put(40, 4);
+    put(size.width(), 4);
+    put(size.height(), 4);
+    put(1, 2);
+    put(24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(0, 4);
+    for (int y = 0; y < size.height(); ++y) {
+        for (int x = 0; x < size.width(); ++x)
+            put(qBlue(colour) | (qGreen(colour) << 8) | (qRed(colour) << 16), 3);
+        put(0, row - size.width() * 3);
+    }
+    return bytes;
+}
+
+TEST(DecodeImage, TheFormatsWeReadAndTheJpegWeWriteGoToTheirOwnHandlerWithoutLoadingEveryPlugin)
+{
+    // Plug-ins that none of our formats needs: a read that asked every plug-in to look at the data
+    // maps them all.
+    const char* const unused[] = {"libqtiff", "libqmng", "libqtga", "libqicns", "libqwbmp"};
+    std::vector<const char*> notYetLoaded;
+    for (const char* name : unused)
+        if (!test::imagePluginLoaded(name))
+            notYetLoaded.push_back(name);
+
+    std::vector<std::pair<QByteArray, QByteArray>> images = {{"bmp", bmpOf({6, 4}, qRgb(10, 200, 30))}};
+    for (const auto& [format, hex] : test::kSmallImages)
+        images.emplace_back(format, QByteArray::fromHex(hex));
+    for (const auto& [format, bytes] : images) {
+        SCOPED_TRACE(format.toStdString());
+        EXPECT_EQ(imageFormatOfHeader(bytes.left(12)), format);
+        // The name does not decide: a file named as another format reads as what it holds.
+        const QString file = test::tempFolder() + "/image.tiff";
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(bytes);
+        out.close();
+        for (const QImage& image : {decodeImage(bytes), readImageFile(file)}) {
+            ASSERT_EQ(image.size(), QSize(6, 4));
+            const QRgb pixel = image.pixel(3, 2);
+            EXPECT_NEAR(qRed(pixel), 10, 8);
+            EXPECT_NEAR(qGreen(pixel), 200, 8);
+            EXPECT_NEAR(qBlue(pixel), 30, 8);
+        }
+    }
+    // A JPEG we make (previews, copies) reads back as what it shows.
+    QImage shown(6, 4, QImage::Format_RGB32);
+    shown.fill(qRgb(10, 200, 30));
+    const QByteArray jpeg = encodeJpeg(shown, 90);
+    EXPECT_EQ(imageFormatOfHeader(jpeg.left(12)), QByteArray("jpeg"));
+    EXPECT_NEAR(qGreen(decodeImage(jpeg).pixel(3, 2)), 200, 8);
+    // Qt writes no GIF: a small one made by hand.
+    const QByteArray gif = test::gifDeclaring({1, 1});
+    EXPECT_EQ(imageFormatOfHeader(gif.left(12)), QByteArray("gif"));
+    EXPECT_EQ(decodeImage(gif).size(), QSize(1, 1));
+    for (const char* name : notYetLoaded)
+        EXPECT_FALSE(test::imagePluginLoaded(name)) << name;
+
+    // Headers that name none of them, or only begin to.
+    for (const QByteArray& head : {QByteArray("II*\0\x08\0\0\0", 8), QByteArray("\x89PNG"), QByteArray("RIFF\0\0\0\0WAVE", 12),
+                                   QByteArray("GIF90a"), QByteArray()})
+        EXPECT_TRUE(imageFormatOfHeader(head).isEmpty()) << head.toHex().toStdString();
+    // A format we do not read is still named in the refusal.
+    QImage tiny(2, 2, QImage::Format_RGB32);
+    tiny.fill(Qt::white);
+    QByteArray tiff;
+    QBuffer tiffBuffer(&tiff);
+    tiffBuffer.open(QIODevice::WriteOnly);
+    if (tiny.save(&tiffBuffer, "tiff")) {
+        try {
+            decodeImage(tiff);
+            ADD_FAILURE() << "a TIFF was decoded";
+        } catch (const AppExcept& refused) {
+            EXPECT_NE(std::string(refused.what()).find("tiff"), std::string::npos) << refused.what();
+        }
+    }
 }
 
 TEST(CopyResize, MissingSideFollowsTheAspectRatio)

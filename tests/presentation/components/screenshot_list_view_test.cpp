@@ -8,6 +8,7 @@
 #include "presentation/screens/screen_harness.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/test_configuration.h"
+#include "support/small_images.h"
 
 #include <gtest/gtest.h>
 
@@ -560,6 +561,26 @@ TEST_F(HistoryViewTest, RecordsWhosePreviewsFailLeaveOneByOneEachAskedForOnce)
     EXPECT_EQ(seen.resets, 0) << "the list is not built anew for a record leaving it";
     EXPECT_EQ(seen.removed.size(), items.size());
     EXPECT_TRUE(view->showsEmptyState());
+}
+
+TEST(ScreenshotThumbnailsTest, APreviewIsReadScaledByItsOwnFormatsHandlerAlone)
+{
+    const bool tiffLoaded = imagePluginLoaded("libqtiff");
+    QTemporaryDir folder;
+    for (const auto& [format, hex] : kSmallImages) {
+        SCOPED_TRACE(format);
+        const QString path = folder.filePath(QString("preview-%1.png").arg(format));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray::fromHex(hex));
+        file.close();
+        const QImage preview = ScreenshotThumbnails::readScaled(path, 3);
+        EXPECT_EQ(preview.size(), QSize(3, 2));
+        EXPECT_NEAR(qGreen(preview.pixel(1, 1)), 200, 8);
+    }
+    // Asking every plug-in whether it reads the data would have loaded the TIFF one too.
+    if (!tiffLoaded)
+        EXPECT_FALSE(imagePluginLoaded("libqtiff"));
 }
 
 TEST(ScreenshotDragDataTest, OffersTheFileLinkAndReadsThePngOnlyWhenAsked)

@@ -2,6 +2,7 @@
 
 #include "core/async/run_in_pool.h"
 #include "core/logger.h"
+#include "entities/image_extensions.h"
 
 #include <QImageReader>
 
@@ -22,6 +23,7 @@ ScreenshotThumbnails::~ScreenshotThumbnails() = default;
 QImage ScreenshotThumbnails::readScaled(const QString& path, int side)
 {
     QImageReader reader(path);
+    configureImageReader(reader);
     const QSize size = reader.size();
     if (size.isValid() && (size.width() > side || size.height() > side))
         reader.setScaledSize(size.scaled(side, side, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));

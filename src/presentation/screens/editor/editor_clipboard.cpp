@@ -11,6 +11,7 @@
 #include "draw/drawables/text_drawable.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/painter.h"
+#include "entities/image_extensions.h"
 
 #include <QBuffer>
 #include <QFileInfo>
@@ -45,7 +46,9 @@ bool looksLikeImage(QByteArray bytes)
 {
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
-    return QImageReader(&buffer).canRead();
+    QImageReader reader(&buffer);
+    configureImageReader(reader);
+    return reader.canRead();
 }
 
 // Why a linked file is not taken; empty when it is an image we read. Only a regular file is opened:
@@ -131,11 +134,12 @@ QByteArray jpegOf(const QImage& page)
         QPainter painter(&flat);
         painter.drawImage(0, 0, page);
     }
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    flat.save(&buffer, "JPEG", 90);
-    return bytes;
+    try {
+        return encodeJpeg(flat, 90);
+    } catch (const AppExcept& failed) {
+        skipped(std::string("the JPEG form of the copy: ") + failed.what());
+        return {};
+    }
 }
 
 // The images are checked on a pool thread, each taken one becomes a temporary file in order, and
