@@ -190,22 +190,6 @@ void JsonWriter::string(std::string_view value)
 
 void JsonWriter::string(const QString& value)
 {
-    // Most names are plain ASCII with nothing to escape: copied straight, without a UTF-8 copy.
-    const auto* units = value.utf16();
-    const auto length = static_cast<std::size_t>(value.size());
-    bool plain = true;
-    for (std::size_t i = 0; plain && i < length; ++i)
-        plain = units[i] >= 0x20 && units[i] < 0x80 && units[i] != '"' && units[i] != '\\';
-    if (plain) {
-        separate();
-        const std::size_t start = out_.size() + 1;
-        out_.resize(start + length + 1);
-        out_[start - 1] = '"';
-        for (std::size_t i = 0; i < length; ++i)
-            out_[start + i] = static_cast<char>(units[i]);
-        out_.back() = '"';
-        return;
-    }
     const QByteArray utf8 = value.toUtf8();
     string(std::string_view(utf8.constData(), static_cast<std::size_t>(utf8.size())));
 }
