@@ -6,12 +6,15 @@
 #include <simdjson.h>
 
 #include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 
+#include <cstring>
 #include <limits>
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace vandrel {
 namespace {
@@ -57,6 +60,29 @@ DrawPageList documentOf(std::size_t count)
     return pages;
 }
 
+// Where a step finds the caches: as the steps before it left them (the same step's previous run,
+// so a document that fits the core's own cache is measured from there), or with the core's cache
+// emptied of the document (see evictCoreCache()).
+enum class CacheStart { asLeft, evicted };
+
+// Fills the core's own cache (2 MB of L2 here) with other data by writing a buffer eight times its
+// size, so that a step starts on a document that is not in it at any size, as a document opened or
+// saved after other work does. The buffer is mapped apart from the allocator's heap, once.
+void evictCoreCache()
+{
+    constexpr std::size_t bytes = 16 << 20;
+    static char* const buffer = [] {
+        void* mapped = mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        return mapped == MAP_FAILED ? nullptr : static_cast<char*>(mapped);
+    }();
+    static unsigned char fill = 0;
+    if (!buffer)
+        return;
+    std::memset(buffer, ++fill, bytes);
+    benchmark::DoNotOptimize(buffer);
+    benchmark::ClobberMemory();
+}
+
 long minorFaults()
 {
     rusage usage{};
@@ -69,9 +95,10 @@ long minorFaults()
 // step, as after a record closes, so that the step pays for every page it touches (on this kind of
 // machine a fresh page costs tens of microseconds); with memory reused an untimed first run leaves
 // the allocator holding what later runs take again. The "faults/node" counter is the fresh pages
-// a step touched per node.
+// a step touched per node. With `cache` evicted the core's cache is emptied, untimed, before
+// each step as well.
 template <class Step, class Release>
-void measure(benchmark::State& state, Step step, Release release)
+void measure(benchmark::State& state, CacheStart cache, Step step, Release release)
 {
     const auto nodes = static_cast<double>(state.range(0));
     const bool fresh = state.range(1) != 0;
@@ -85,6 +112,8 @@ void measure(benchmark::State& state, Step step, Release release)
         state.PauseTiming();
         if (fresh)
             malloc_trim(0);
+        if (cache == CacheStart::evicted)
+            evictCoreCache();
         const long before = minorFaults();
         state.ResumeTiming();
         step();
@@ -99,13 +128,14 @@ void measure(benchmark::State& state, Step step, Release release)
 }
 
 // The document's text from the tree, straight through the writer.
-void BM_DocumentDump(benchmark::State& state)
+void BM_DocumentDump(benchmark::State& state, CacheStart cache)
 {
     const DrawPageList pages = documentOf(static_cast<std::size_t>(state.range(0)));
     std::string text;
     std::size_t bytes = 0;
     measure(
         state,
+        cache,
         [&] {
             text = documentToJson(pages);
             bytes = text.size();
@@ -113,25 +143,23 @@ void BM_DocumentDump(benchmark::State& state)
         [&] { std::string().swap(text); });
     state.counters["bytes"] = static_cast<double>(bytes);
 }
-BENCHMARK(BM_DocumentDump)->Apply(documentSizes);
 
 // The reference: the same document held as a plain tree, dumped by the tree's writer.
 void BM_DocumentDumpReferenceTree(benchmark::State& state)
 {
     const JsonValue tree = JsonValue::parse(documentText(static_cast<std::size_t>(state.range(0))));
     std::string text;
-    measure(state, [&] { text = tree.dump(); }, [&] { std::string().swap(text); });
+    measure(state, CacheStart::asLeft, [&] { text = tree.dump(); }, [&] { std::string().swap(text); });
 }
 BENCHMARK(BM_DocumentDumpReferenceTree)->Apply(documentSizes);
 
 // Parsing alone: the document reader's parse.
-void BM_DocumentParse(benchmark::State& state)
+void BM_DocumentParse(benchmark::State& state, CacheStart cache)
 {
     const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
     std::optional<JsonDocument> document;
-    measure(state, [&] { document.emplace(text); }, [&] { document.reset(); });
+    measure(state, cache, [&] { document.emplace(text); }, [&] { document.reset(); });
 }
-BENCHMARK(BM_DocumentParse)->Apply(documentSizes);
 
 // The references: plain simdjson's parse of the same text with a parser of its own, as a document
 // is opened, and a whole tree.
@@ -141,6 +169,7 @@ void BM_DocumentParseReferenceSimdjson(benchmark::State& state)
     std::optional<simdjson::dom::parser> parser;
     measure(
         state,
+        CacheStart::asLeft,
         [&] {
             parser.emplace();
             simdjson::dom::element root;
@@ -156,12 +185,12 @@ void BM_DocumentParseReferenceTree(benchmark::State& state)
 {
     const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
     JsonValue tree;
-    measure(state, [&] { tree = JsonValue::parse(text); }, [&] { tree = JsonValue(); });
+    measure(state, CacheStart::asLeft, [&] { tree = JsonValue::parse(text); }, [&] { tree = JsonValue(); });
 }
 BENCHMARK(BM_DocumentParseReferenceTree)->Apply(documentSizes);
 
 // Building the tree from the parsed text, with every notification it causes delivered.
-void BM_DocumentRestore(benchmark::State& state)
+void BM_DocumentRestore(benchmark::State& state, CacheStart cache)
 {
     const JsonDocument document(documentText(static_cast<std::size_t>(state.range(0))));
     const JsonRecord content =
@@ -169,6 +198,7 @@ void BM_DocumentRestore(benchmark::State& state)
     std::shared_ptr<FrameDrawable> frame;
     measure(
         state,
+        cache,
         [&] {
             frame = Drawable::make<FrameDrawable>();
             frame->readJson(content);
@@ -176,23 +206,41 @@ void BM_DocumentRestore(benchmark::State& state)
         },
         [&] { frame.reset(); });
 }
-BENCHMARK(BM_DocumentRestore)->Apply(documentSizes);
 
 // What opening a document costs: the text to its pages, parse and restore together. Its reference
 // is the tree parse above: a plain tree of the same values built from the same text.
-void BM_DocumentLoad(benchmark::State& state)
+void BM_DocumentLoad(benchmark::State& state, CacheStart cache)
 {
     const std::string& text = documentText(static_cast<std::size_t>(state.range(0)));
     DrawPageList pages;
     measure(
         state,
+        cache,
         [&] {
             pages = documentFromJson(text);
             flushMicrotasks();
         },
         [&] { pages.clear(); });
 }
-BENCHMARK(BM_DocumentLoad)->Apply(documentSizes);
+
+// The four steps at every size, as the caches are left ("BM_DocumentDump") and again from a core
+// cache emptied before each step ("BM_DocumentDumpColdCache"): a document that fits the core's
+// cache (1,000 nodes nearly does) is otherwise measured warm and one that does not cold, which
+// weighs on the step from one size to the next; the cold reading starts every size alike.
+[[maybe_unused]] const bool documentStepsRegistered = [] {
+    const std::pair<const char*, void (*)(benchmark::State&, CacheStart)> steps[] = {
+        {"BM_DocumentDump", BM_DocumentDump},
+        {"BM_DocumentParse", BM_DocumentParse},
+        {"BM_DocumentRestore", BM_DocumentRestore},
+        {"BM_DocumentLoad", BM_DocumentLoad},
+    };
+    for (const auto& [name, step] : steps) {
+        benchmark::RegisterBenchmark(name, step, CacheStart::asLeft)->Apply(documentSizes);
+        benchmark::RegisterBenchmark((std::string(name) + "ColdCache").c_str(), step, CacheStart::evicted)
+            ->Apply(documentSizes);
+    }
+    return true;
+}();
 
 void BM_HitTest(benchmark::State& state)
 {

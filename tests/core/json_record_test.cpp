@@ -44,7 +44,14 @@ TEST(JsonWriter, WritesWhatTheTreeWriterWrites)
     for (const std::string& s : texts) {
         out.string(s);
         tree.push_back(s);
+        // The same text held as a QString (names, labels).
+        const QString held = QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+        out.string(held);
+        tree.push_back(held.toUtf8().toStdString());
     }
+    // A lone surrogate, which the UTF-8 conversion replaces.
+    out.string(QString(QChar(0xD800)) + "x");
+    tree.push_back((QString(QChar(0xD800)) + "x").toUtf8().toStdString());
     out.beginObject();
     out.boolean("yes", true);
     out.key("nothing");

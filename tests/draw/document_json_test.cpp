@@ -234,7 +234,9 @@ DrawPageList richDocument()
     auto g = test::group(200, 100, Pt(180, 120));
     g->setFillPainter(std::make_shared<FillPainter>(std::make_shared<MeshGradientBrush>(ColorList{Color::white()})));
     g->setLocked(true);
-    g->setName("Grouped");
+    // Names copied as they are and names that need escapes or more than ASCII.
+    g->setName(QString::fromUtf8("Grouped \"größer\" \\ ✓\t"));
+    polygon->setName(QStringLiteral("Star"));
     root->addChildren({rect, ellipse, g});
     g->addChildren({polygon});
     polygon->setPosition(Pt(20, 20));
@@ -291,6 +293,8 @@ TEST_F(DocumentJson, EveryKindRoundTripsThroughTheDocumentText)
     const std::string text = documentToJson(richDocument());
     EXPECT_EQ(text.find('\n'), std::string::npos);
     EXPECT_NE(text.find(R"("width":120.5,"height":80.0)"), std::string::npos) << "reals keep a fraction";
+    EXPECT_NE(text.find(R"("name":"Grouped \"größer\" \\ ✓\t")"), std::string::npos);
+    EXPECT_EQ(JsonValue::parse(text).dump(), text) << "the tree writer's text, byte for byte";
     const DrawPageList pages = documentFromJson(text);
     ASSERT_EQ(pages.size(), 2u);
     EXPECT_EQ(pages[1]->name(), QString("Second"));

@@ -30,14 +30,14 @@ public:
     // The circle's size; setting it sizes the bullet, the circle and the number's box.
     QSizeF size() const override { return background_->size(); }
     void setSize(const QSizeF& size) override;
-    std::shared_ptr<FillPainter> fillPainter() const override { return background_->fillPainter(); }
+    const std::shared_ptr<FillPainter>& fillPainter() const override { return background_->fillPainter(); }
     void setFillPainter(std::shared_ptr<FillPainter> painter) override { background_->setFillPainter(std::move(painter)); }
     Observable<std::shared_ptr<FillPainter>>& fillPainterObs() override { return background_->fillPainterObs(); }
     const std::shared_ptr<StrokePainter>& strokePainter() const { return background_->strokePainter(); }
     void setStrokePainter(std::shared_ptr<StrokePainter> painter) { background_->setStrokePainter(std::move(painter)); }
     const DrawText& text() const { return label_->text(); }
     void setText(const DrawText& text) { label_->setText(text); }
-    std::shared_ptr<FillPainter> textFillPainter() const { return label_->fillPainter(); }
+    const std::shared_ptr<FillPainter>& textFillPainter() const { return label_->fillPainter(); }
     void setTextFillPainter(std::shared_ptr<FillPainter> painter) { label_->setFillPainter(std::move(painter)); }
 
     // The characters read as a decimal number; 1 when they are not one.

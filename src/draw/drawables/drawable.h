@@ -101,7 +101,7 @@ public:
     virtual QSizeF size() const { return size_.peek(); }
     // Stores the size, then refreshes aspect and bounds.
     virtual void setSize(const QSizeF& size);
-    virtual std::shared_ptr<FillPainter> fillPainter() const { return fillPainter_.peek(); }
+    virtual const std::shared_ptr<FillPainter>& fillPainter() const { return fillPainter_.peek(); }
     // Moves the repaint attachment to the new painter; the current one again changes nothing.
     virtual void setFillPainter(std::shared_ptr<FillPainter> painter);
     bool isHovered() const { return isHovered_.peek(); }
@@ -251,6 +251,12 @@ public:
     static DrawablePtr fromJsonValue(const JsonValue& value);
     // A deep copy through the JSON form: no parent, not hovered or selected.
     DrawablePtr clone() const;
+    // Asks for the memory writing the record reads first, ahead of the write, so that a large
+    // document's nodes, spread over far more memory than the core's cache, arrive while the nodes
+    // before them are written: the node's own fields, then (once those are in) the objects they
+    // point to. The writer calls them a child or two ahead.
+    void prefetchFields() const;
+    virtual void prefetchParts(int depth) const;
 
     // --- drag editing (points in the page frame) ---
     void onDrag(const Pt& delta);
@@ -277,6 +283,14 @@ protected:
     std::shared_ptr<T> self()
     {
         return std::static_pointer_cast<T>(shared_from_this());
+    }
+
+    // Asks for every cache line of an object of `bytes` bytes (none for no object).
+    static void prefetchObject(const void* object, std::size_t bytes)
+    {
+        const auto* start = static_cast<const char*>(object);
+        for (std::size_t offset = 0; start && offset < bytes; offset += 64)
+            __builtin_prefetch(start + offset);
     }
 
     // The kind's keys, then its base's; the base writes the common keys in record order.

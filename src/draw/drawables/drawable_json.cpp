@@ -57,8 +57,16 @@ void Drawable::writeCommonFields(JsonWriter& out) const
         effect->writeJson(out);
     out.endArray();
     out.beginArray("children");
-    for (const auto& child : children_.peek())
-        child->writeJson(out);
+    const DrawableList& children = children_.peek();
+    for (std::size_t i = 0; i < children.size(); ++i) {
+        if (i + 3 < children.size())
+            children[i + 3]->prefetchFields();
+        if (i + 2 < children.size())
+            children[i + 2]->prefetchParts(1);
+        if (i + 1 < children.size())
+            children[i + 1]->prefetchParts(2);
+        children[i]->writeJson(out);
+    }
     out.endArray();
     out.key("painter");
     fillPainter()->writeJson(out);
@@ -66,6 +74,34 @@ void Drawable::writeCommonFields(JsonWriter& out) const
     if (anchorPoint() != Alignment::topLeft()) {
         out.key("anchorPoint");
         writeAlignment(out, anchorPoint());
+    }
+}
+
+void Drawable::prefetchFields() const
+{
+    __builtin_prefetch(this);
+    __builtin_prefetch(&name_.peek());
+    __builtin_prefetch(&visible_.peek());
+    __builtin_prefetch(&locked_.peek());
+    __builtin_prefetch(&aspectLocked_.peek());
+    __builtin_prefetch(&aspect_.peek());
+    __builtin_prefetch(&size_.peek());
+    __builtin_prefetch(&fillPainter_.peek());
+    __builtin_prefetch(&children_.peek());
+    __builtin_prefetch(&effects_.peek());
+    __builtin_prefetch(&matrix_);
+    __builtin_prefetch(reinterpret_cast<const char*>(&matrix_) + 64);
+    __builtin_prefetch(reinterpret_cast<const char*>(&matrix_) + 128);
+    __builtin_prefetch(&anchorPoint_.peek());
+}
+
+void Drawable::prefetchParts(int depth) const
+{
+    if (depth == 1) {
+        __builtin_prefetch(name_.peek().constData());
+        prefetchObject(fillPainter_.peek().get(), sizeof(FillPainter));
+    } else if (const auto& painter = fillPainter_.peek()) {
+        prefetchObject(painter->brush().get(), 320);
     }
 }
 

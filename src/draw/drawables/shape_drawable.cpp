@@ -58,6 +58,15 @@ void ShapeDrawable::writeFields(JsonWriter& out) const
     Drawable::writeFields(out);
 }
 
+void ShapeDrawable::prefetchParts(int depth) const
+{
+    Drawable::prefetchParts(depth);
+    if (depth == 1)
+        prefetchObject(strokePainter_.peek().get(), sizeof(StrokePainter));
+    else if (const auto& painter = strokePainter_.peek())
+        prefetchObject(painter->brush().get(), 320);
+}
+
 void ShapeDrawable::restoreShape(const JsonRecord& map)
 {
     setStrokePainter(StrokePainter::fromJson(map.getMapOrEmpty("strokePaint")));

@@ -22,6 +22,7 @@ public:
     // How far the stroke reaches past the outline: its outer edge, or the tip of a miter join.
     double strokeReach() const;
     void readJson(const JsonRecord& record) override;
+    void prefetchParts(int depth) const override;
 
 protected:
     // "strokePaint", then the node keys.
