@@ -285,6 +285,10 @@ protected:
         return std::static_pointer_cast<T>(shared_from_this());
     }
 
+    // How much of a brush the writer asks for ahead: its first five cache lines, where its kind and
+    // its values are.
+    static constexpr std::size_t kBrushPrefetchBytes = 320;
+
     // Asks for every cache line of an object of `bytes` bytes (none for no object).
     static void prefetchObject(const void* object, std::size_t bytes)
     {

@@ -101,7 +101,7 @@ void Drawable::prefetchParts(int depth) const
         __builtin_prefetch(name_.peek().constData());
         prefetchObject(fillPainter_.peek().get(), sizeof(FillPainter));
     } else if (const auto& painter = fillPainter_.peek()) {
-        prefetchObject(painter->brush().get(), 320);
+        prefetchObject(painter->brush().get(), kBrushPrefetchBytes);
     }
 }
 

@@ -64,7 +64,7 @@ void ShapeDrawable::prefetchParts(int depth) const
     if (depth == 1)
         prefetchObject(strokePainter_.peek().get(), sizeof(StrokePainter));
     else if (const auto& painter = strokePainter_.peek())
-        prefetchObject(painter->brush().get(), 320);
+        prefetchObject(painter->brush().get(), kBrushPrefetchBytes);
 }
 
 void ShapeDrawable::restoreShape(const JsonRecord& map)
