@@ -95,10 +95,10 @@ ObservableCore::Entry ObservableCore::entryOf(const VoidCallback& callback)
     entry.key = callback.key_;
     if (callback.invoke_) {
         entry.invoke = callback.invoke_;
-        entry.alive = callback.alive_;
-        entry.tracked = callback.tracked_;
+        if (callback.tracked_)
+            entry.holder.emplace<Entry::tracked>(callback.alive_);
     } else {
-        entry.callable = callback.fn_;
+        entry.holder.emplace<Entry::callable>(callback.fn_);
     }
     return entry;
 }
@@ -108,20 +108,31 @@ ObservableCore::Entry ObservableCore::valueEntryOf(const CallbackKey& key,
 {
     Entry entry;
     entry.key = key;
-    entry.callable = std::move(callable);
-    entry.takesValue = true;
+    entry.holder.emplace<Entry::valueCallable>(std::move(callable));
     return entry;
 }
 
 void ObservableCore::Entry::call(void* value) const
 {
-    if (invoke) {
-        if (!tracked || !alive.expired())
+    switch (holder.index()) {
+    case untracked:
+        if (invoke)
             invoke(const_cast<void*>(key.receiver));
-    } else if (takesValue) {
-        (*static_cast<const std::function<void(void*)>*>(callable.get()))(value);
-    } else if (callable) {
-        (*static_cast<const std::function<void()>*>(callable.get()))();
+        break;
+    case tracked:
+        if (!std::get<tracked>(holder).expired())
+            invoke(const_cast<void*>(key.receiver));
+        break;
+    case callable:
+        if (const auto& fn = std::get<callable>(holder))
+            (*static_cast<const std::function<void()>*>(fn.get()))();
+        break;
+    case valueCallable:
+        if (const auto& fn = std::get<valueCallable>(holder))
+            (*static_cast<const std::function<void(void*)>*>(fn.get()))(value);
+        break;
+    default:
+        break;
     }
 }
 
@@ -175,7 +186,7 @@ void ObservableCore::removeListener(const CallbackKey& key)
     const std::size_t pos = find(key);
     if (pos == entries_.size())
         return;
-    entries_.erase(entries_.begin() + static_cast<std::ptrdiff_t>(pos));
+    entries_.erase(pos);
     if (index_)
         reindex();
 }

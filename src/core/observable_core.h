@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/callback.h"
+#include "core/small_vector.h"
 
 #include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <variant>
 #include <vector>
 
 namespace vandrel {
@@ -118,12 +120,16 @@ protected:
     // bound to the receiver named by the key, skipped once a tracked receiver is gone, or a shared
     // callable, which for a value listener takes the delivered value.
     struct Entry {
+        // What the listener holds, by the index of `holder`.
+        enum Kind : std::size_t { untracked, tracked, callable, valueCallable };
+
         CallbackKey key;
+        // The bound member function (untracked and tracked listeners).
         void (*invoke)(void*) = nullptr;
-        std::weak_ptr<const void> alive;
-        std::shared_ptr<const void> callable;
-        bool tracked = false;
-        bool takesValue = false;
+        // Nothing, the tracked receiver's life token, or the shared callable of either kind.
+        std::variant<std::monostate, std::weak_ptr<const void>, std::shared_ptr<const void>,
+                     std::shared_ptr<const void>>
+            holder;
 
         void call(void* value) const;
     };
@@ -146,7 +152,8 @@ private:
     void reindex();
     static void deliverQueued(void* observable);
 
-    std::vector<Entry> entries_;
+    // Most observables have one listener or none: the first is kept inside the observable.
+    SmallVector<Entry, 1> entries_;
     // Only past a few listeners (most observables have one or two).
     std::unique_ptr<std::unordered_map<CallbackKey, std::size_t, CallbackKeyHash>> index_;
     bool scheduled_ = false;

@@ -99,7 +99,7 @@ TEST(Observable, ManyListenersKeepTheirIdentityAndOrderWhileAddedAndRemoved)
         std::size_t listeners;
         std::size_t removedEvery;
     };
-    for (const Case& c : {Case{3, 2}, Case{17, 2}, Case{40, 3}, Case{40, 1}}) {
+    for (const Case& c : {Case{1, 1}, Case{2, 2}, Case{3, 2}, Case{17, 2}, Case{40, 3}, Case{40, 1}}) {
         SCOPED_TRACE(testing::Message() << c.listeners << " listeners, every " << c.removedEvery << " removed");
         Observable<int> obs(0);
         std::vector<Recorder> recorders(c.listeners);

@@ -433,6 +433,55 @@ TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
     EXPECT_EQ(test::rectangle(1, 1)->toJson().count("anchorPoint"), 0u) << "the default anchor writes nothing new";
 }
 
+// A shape read from a record is made with the record's painters: they carry the record's values and
+// repaint the node when they change. A live node reading a record again (an undo step) gets new
+// painters and leaves the ones it held as they were.
+TEST_F(DocumentJson, ShapesAreMadeWithTheirRecordsPaintersAndReadAgainIntoNewOnes)
+{
+    const auto record = [](const std::string& type, const std::string& color, double width) {
+        const std::string brush = R"({"type":"color","color":)" + color + "}";
+        return jsonMap((R"({"type":")" + type + R"(","painter":{"type":"fill","brush":)" + brush +
+                       R"(},"strokePaint":{"type":"stroke","brush":)" + brush + R"(,"stroke_width":)" +
+                       std::to_string(width) + "}}")
+                           .c_str());
+    };
+    const std::string red = R"({"r":1.0,"g":0.0,"b":0.0,"a":1.0})";
+    const std::string blue = R"({"r":0.0,"g":0.0,"b":1.0,"a":1.0})";
+    for (const std::string type : {"rectangleShape", "ellipseShape", "polygonShape"}) {
+        SCOPED_TRACE(type);
+        auto shape = std::dynamic_pointer_cast<ShapeDrawable>(Drawable::fromJson(record(type, red, 3.0)));
+        ASSERT_TRUE(shape);
+        const std::shared_ptr<FillPainter> fill = shape->fillPainter();
+        const std::shared_ptr<StrokePainter> stroke = shape->strokePainter();
+        EXPECT_EQ(fill->brush()->toJson().dump(), R"({"type":"color","color":)" + red + "}");
+        EXPECT_EQ(stroke->brush()->toJson().dump(), R"({"type":"color","color":)" + red + "}");
+        EXPECT_EQ(stroke->strokeWidth(), 3.0);
+        EXPECT_EQ(stroke->strokePosition(), StrokePosition::inside) << "the reader's fallback";
+        flushMicrotasks();
+
+        int repaints = 0;
+        shape->repaintObs().addListener(VoidCallback([&] { ++repaints; }));
+        stroke->setStrokeWidth(4.0);
+        flushMicrotasks();
+        EXPECT_EQ(repaints, 1);
+        fill->setBrush(std::make_shared<ColorBrush>(Color::white()));
+        flushMicrotasks();
+        EXPECT_EQ(repaints, 2);
+
+        shape->restore(record(type, blue, 5.0));
+        flushMicrotasks();
+        EXPECT_NE(shape->fillPainter(), fill);
+        EXPECT_NE(shape->strokePainter(), stroke);
+        EXPECT_EQ(shape->strokePainter()->strokeWidth(), 5.0);
+        EXPECT_EQ(shape->fillPainter()->brush()->toJson().dump(), R"({"type":"color","color":)" + blue + "}");
+        EXPECT_EQ(stroke->strokeWidth(), 4.0) << "the painter held before is kept as it was";
+        repaints = 0;
+        stroke->setStrokeWidth(6.0);
+        flushMicrotasks();
+        EXPECT_EQ(repaints, 0) << "the painter held before no longer repaints the node";
+    }
+}
+
 } // namespace
 } // namespace vandrel
 

@@ -249,6 +249,8 @@ public:
     // error node that writes it back unchanged.
     static DrawablePtr fromJsonElement(const JsonElement& element);
     static DrawablePtr fromJsonValue(const JsonValue& value);
+    // The fill painter a record gives a node.
+    static std::shared_ptr<FillPainter> fillPainterOf(const JsonRecord& record);
     // A deep copy through the JSON form: no parent, not hovered or selected.
     DrawablePtr clone() const;
     // Asks for the memory writing the record reads first, ahead of the write, so that a large
@@ -303,6 +305,9 @@ protected:
     void writeCommonFields(JsonWriter& out) const;
     // Reads the common keys; children are restored in place when they still match the record.
     void restoreCommon(const JsonRecord& record);
+    // Whether the node was made with the painters of the record it is reading (see
+    // DrawableKinds::createPainted()), which it then keeps.
+    bool paintersFromRecord() const { return paintersFromRecord_; }
     void setAspectValue(double aspect) { aspect_.setValue(aspect); }
     // The size observable's value (a kind may report another size).
     QSizeF storedSize() const { return size_.peek(); }
@@ -332,6 +337,7 @@ private:
     void paintShadow(DrawCanvas& canvas, const ShadowEffect& shadow);
     void restoreChildren(const JsonRecord& record);
 
+    bool paintersFromRecord_ = false;
     Observable<Drawable*> parent_;
     Observable<QString> name_;
     Observable<bool> visible_;

@@ -124,7 +124,8 @@ void Drawable::restoreCommon(const JsonRecord& map)
     size_.setValue(sizeFromJson(map.getMapOrEmpty("size")));
     aspect_.setValue(map.getDouble("aspect", 1.0));
     matrix_.restoreFromJson(map.getMapOrEmpty("matrix"));
-    setFillPainter(FillPainter::fromJson(map.getMapOrEmpty("painter")));
+    if (!paintersFromRecord_)
+        setFillPainter(fillPainterOf(map));
 
     const std::vector<std::shared_ptr<DrawEffect>> oldEffects = effects_.peek();
     for (const auto& effect : oldEffects)
@@ -185,12 +186,29 @@ DrawablePtr Drawable::fromJson(const JsonRecord& map)
 {
     const auto type = byNameOr<DrawableType>(map.getString("type", ""));
     DrawablePtr node;
-    if (type && *type != DrawableType::unknown)
-        node = DrawableKinds::all().create(*type);
+    bool painted = false;
+    if (type && *type != DrawableType::unknown) {
+        node = DrawableKinds::all().createPainted(*type, map);
+        painted = node != nullptr;
+        if (!node)
+            node = DrawableKinds::all().create(*type);
+    }
     if (!node)
         return make<ErrorDrawable>(map.toValue());
-    node->readJson(map);
+    node->paintersFromRecord_ = painted;
+    try {
+        node->readJson(map);
+    } catch (...) {
+        node->paintersFromRecord_ = false;
+        throw;
+    }
+    node->paintersFromRecord_ = false;
     return node;
+}
+
+std::shared_ptr<FillPainter> Drawable::fillPainterOf(const JsonRecord& record)
+{
+    return FillPainter::fromJson(record.getMapOrEmpty("painter"));
 }
 
 DrawablePtr Drawable::fromJson(const JsonMap& map)

@@ -23,11 +23,21 @@ DrawablePtr DrawableKinds::create(DrawableType type) const
     return factories_[index]();
 }
 
-void DrawableKinds::add(DrawableType type, Factory factory)
+DrawablePtr DrawableKinds::createPainted(DrawableType type, const JsonRecord& record) const
 {
     const auto index = static_cast<std::size_t>(type);
-    if (index < factories_.size())
+    if (index >= paintedFactories_.size() || !paintedFactories_[index])
+        return nullptr;
+    return paintedFactories_[index](record);
+}
+
+void DrawableKinds::add(DrawableType type, Factory factory, PaintedFactory painted)
+{
+    const auto index = static_cast<std::size_t>(type);
+    if (index < factories_.size()) {
         factories_[index] = std::move(factory);
+        paintedFactories_[index] = std::move(painted);
+    }
 }
 
 } // namespace vandrel

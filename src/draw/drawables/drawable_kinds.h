@@ -13,15 +13,21 @@ namespace vandrel {
 class DrawableKinds {
 public:
     using Factory = std::function<DrawablePtr()>;
+    // Makes a node of the kind with the painters its record gives, so that reading the record
+    // builds none only to replace it; the node then reads the rest of the record.
+    using PaintedFactory = std::function<DrawablePtr(const JsonRecord& record)>;
 
     static const DrawableKinds& all();
 
     // None when no kind of that type is known.
     DrawablePtr create(DrawableType type) const;
-    void add(DrawableType type, Factory factory);
+    // None when the kind has no painted factory.
+    DrawablePtr createPainted(DrawableType type, const JsonRecord& record) const;
+    void add(DrawableType type, Factory factory, PaintedFactory painted = nullptr);
 
 private:
     std::array<Factory, EnumTable<DrawableType>::names.size()> factories_;
+    std::array<PaintedFactory, EnumTable<DrawableType>::names.size()> paintedFactories_;
 };
 
 // Registrations of the kind families.

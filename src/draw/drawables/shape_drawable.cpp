@@ -69,8 +69,14 @@ void ShapeDrawable::prefetchParts(int depth) const
 
 void ShapeDrawable::restoreShape(const JsonRecord& map)
 {
-    setStrokePainter(StrokePainter::fromJson(map.getMapOrEmpty("strokePaint")));
+    if (!paintersFromRecord())
+        setStrokePainter(strokePainterOf(map));
     Drawable::readJson(map);
+}
+
+std::shared_ptr<StrokePainter> ShapeDrawable::strokePainterOf(const JsonRecord& record)
+{
+    return StrokePainter::fromJson(record.getMapOrEmpty("strokePaint"));
 }
 
 void ShapeDrawable::readJson(const JsonRecord& map)

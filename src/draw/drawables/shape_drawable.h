@@ -15,6 +15,8 @@ public:
     // Moves the repaint attachment to the new painter.
     void setStrokePainter(std::shared_ptr<StrokePainter> painter);
     Observable<std::shared_ptr<StrokePainter>>& strokePainterObs() { return strokePainter_; }
+    // The stroke painter a record gives a shape.
+    static std::shared_ptr<StrokePainter> strokePainterOf(const JsonRecord& record);
 
     void draw(DrawCanvas& canvas) override;
     // The bounds grown by the stroke's reach.

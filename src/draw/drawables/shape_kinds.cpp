@@ -8,9 +8,24 @@ namespace vandrel {
 
 void registerShapeKinds(DrawableKinds& kinds)
 {
-    kinds.add(DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); });
-    kinds.add(DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); });
-    kinds.add(DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); });
+    kinds.add(
+        DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); },
+        [](const JsonRecord& record) {
+            return Drawable::make<RectangleShapeDrawable>(RectangleArgs{
+                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
+        });
+    kinds.add(
+        DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); },
+        [](const JsonRecord& record) {
+            return Drawable::make<EllipseShapeDrawable>(EllipseArgs{
+                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
+        });
+    kinds.add(
+        DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); },
+        [](const JsonRecord& record) {
+            return Drawable::make<PolygonShapeDrawable>(PolygonArgs{
+                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
+        });
     kinds.add(DrawableType::meshGradient, [] { return Drawable::make<MeshGradientDrawable>(); });
 }
 
