@@ -26,6 +26,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace {
 
@@ -154,9 +155,13 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
             state.SkipWithError("the program did not start in 10 s");
             return;
         }
-        kb["idle"] = *idle;
-        kb["idle_anon"] = program.residentKb("RssAnon");
-        kb["idle_file"] = program.residentKb("RssFile");
+        // A reading taken once the program has settled: the whole and its two kinds.
+        const auto settled = [&kb, &program](const std::string& name) {
+            kb[name] = program.residentKb();
+            kb[name + "_anon"] = program.residentKb("RssAnon");
+            kb[name + "_file"] = program.residentKb("RssFile");
+        };
+        settled("idle");
 
         User user(x, program);
         for (int i = 0; i < kCaptures; ++i) {
@@ -175,9 +180,7 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         }
         kb["captures_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
-        kb["captures"] = program.residentKb();
-        kb["captures_anon"] = program.residentKb("RssAnon");
-        kb["captures_file"] = program.residentKb("RssFile");
+        settled("captures");
 
         QRect window;
         std::vector<QPoint> tiles;
@@ -199,9 +202,7 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         }
         kb["records_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
-        kb["records"] = program.residentKb();
-        kb["records_anon"] = program.residentKb("RssAnon");
-        kb["records_file"] = program.residentKb("RssFile");
+        settled("records");
 
         if (const QString error = vandrel::test::requestClose(x.display(), vandrel::test::shownMainWindow(x).id);
             !error.isEmpty()) {
@@ -219,9 +220,7 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
             return;
         }
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
-        kb["closed"] = program.residentKb();
-        kb["closed_anon"] = program.residentKb("RssAnon");
-        kb["closed_file"] = program.residentKb("RssFile");
+        settled("closed");
         state.counters["tiles"] = static_cast<double>(tiles.size());
         state.SetIterationTime(static_cast<double>(monotonicNanoseconds() - started) / 1e9);
     }

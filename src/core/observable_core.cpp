@@ -131,8 +131,6 @@ void ObservableCore::Entry::call(void* value) const
         if (const auto& fn = std::get<valueCallable>(holder))
             (*static_cast<const std::function<void(void*)>*>(fn.get()))(value);
         break;
-    default:
-        break;
     }
 }
 

@@ -195,13 +195,9 @@ DrawablePtr Drawable::fromJson(const JsonRecord& map)
     }
     if (!node)
         return make<ErrorDrawable>(map.toValue());
+    // Only while it reads this record (a node that fails to read is dropped with the exception).
     node->paintersFromRecord_ = painted;
-    try {
-        node->readJson(map);
-    } catch (...) {
-        node->paintersFromRecord_ = false;
-        throw;
-    }
+    node->readJson(map);
     node->paintersFromRecord_ = false;
     return node;
 }

@@ -6,26 +6,28 @@
 
 namespace vandrel {
 
+namespace {
+
+// A shape read from a record, made with the record's painters.
+template <class Shape, class Args>
+DrawablePtr paintedShape(const JsonRecord& record)
+{
+    Args args;
+    args.fillPainter = Drawable::fillPainterOf(record);
+    args.strokePainter = ShapeDrawable::strokePainterOf(record);
+    return Drawable::make<Shape>(args);
+}
+
+} // namespace
+
 void registerShapeKinds(DrawableKinds& kinds)
 {
-    kinds.add(
-        DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); },
-        [](const JsonRecord& record) {
-            return Drawable::make<RectangleShapeDrawable>(RectangleArgs{
-                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
-        });
-    kinds.add(
-        DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); },
-        [](const JsonRecord& record) {
-            return Drawable::make<EllipseShapeDrawable>(EllipseArgs{
-                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
-        });
-    kinds.add(
-        DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); },
-        [](const JsonRecord& record) {
-            return Drawable::make<PolygonShapeDrawable>(PolygonArgs{
-                .fillPainter = Drawable::fillPainterOf(record), .strokePainter = ShapeDrawable::strokePainterOf(record)});
-        });
+    kinds.add(DrawableType::rectangleShape, [] { return Drawable::make<RectangleShapeDrawable>(); },
+              paintedShape<RectangleShapeDrawable, RectangleArgs>);
+    kinds.add(DrawableType::ellipseShape, [] { return Drawable::make<EllipseShapeDrawable>(); },
+              paintedShape<EllipseShapeDrawable, EllipseArgs>);
+    kinds.add(DrawableType::polygonShape, [] { return Drawable::make<PolygonShapeDrawable>(); },
+              paintedShape<PolygonShapeDrawable, PolygonArgs>);
     kinds.add(DrawableType::meshGradient, [] { return Drawable::make<MeshGradientDrawable>(); });
 }
 
