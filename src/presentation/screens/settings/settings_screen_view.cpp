@@ -73,7 +73,9 @@ std::unique_ptr<QWidget> SettingsScreenView::buildBody(QWidget* context)
 
     auto body = std::make_unique<QWidget>();
     auto* column = new QVBoxLayout(body.get());
-    column->setContentsMargins(0, 0, 0, 0);
+    // The card's own padding around its rows, so that no label or field touches its edges.
+    const int padding = static_cast<int>(theme.dialogTheme.padding);
+    column->setContentsMargins(padding, padding, padding, padding);
     column->setSpacing(4);
     column->setAlignment(Qt::AlignTop);
 

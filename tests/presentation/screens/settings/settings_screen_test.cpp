@@ -263,6 +263,32 @@ TEST_F(SettingsScreenTest, ThemeSwitchRestylesTheScreenAndKeepsWhatItShows)
     EXPECT_EQ(findNamed<AppTextField>(harness.top(), "settingsFolder")->text(), "/home/someone/Pictures");
 }
 
+// The labels and fields keep the dialog's padding from the card's sides and top: nothing touches
+// its edges.
+TEST_F(SettingsScreenTest, TheContentKeepsThePaddingFromTheCardsEdges)
+{
+    harness.settings().setScreenshotDirectory("/home/someone/Pictures");
+    open();
+    auto* dialog = findNamed<ScaffoldDialog>(harness.top(), QString());
+    ASSERT_NE(dialog, nullptr);
+    QWidget* card = dialog->card();
+    const int padding = static_cast<int>(AppTheme::light()->dialogTheme.padding);
+    ASSERT_GT(padding, 0);
+    QRect content;
+    for (QWidget* part : std::vector<QWidget*>{languageField(), findNamed<AppTextField>(harness.top(), "settingsFolder"),
+                                                findNamed<QWidget>(harness.top(), "settingsPickFolder"), hotKeyField()}) {
+        ASSERT_NE(part, nullptr);
+        content |= QRect(part->mapTo(card, QPoint(0, 0)), part->size());
+    }
+    for (QLabel* label : descendants<QLabel>(dialog->child()))
+        if (label->isVisible())
+            content |= QRect(label->mapTo(card, QPoint(0, 0)), label->size());
+    const QRect body(dialog->child()->mapTo(card, QPoint(0, 0)), dialog->child()->size());
+    EXPECT_GE(content.left(), padding) << "left";
+    EXPECT_LE(content.right(), card->width() - 1 - padding) << "right";
+    EXPECT_GE(content.top() - body.top(), padding) << "top";
+}
+
 TEST_F(SettingsScreenTest, TheHotKeyShowsInTheDarkThemesTextColour)
 {
     storeHotKey(kStored);
