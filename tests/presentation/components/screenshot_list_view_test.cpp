@@ -253,6 +253,52 @@ TEST_F(HistoryViewTest, HeadersAndTilesInPixels)
     EXPECT_EQ(library->previews, std::vector<ScreenshotItemPtr>{plain}) << "only the tile without a preview asks";
 }
 
+// In a list as narrow as the editor's history panel, a day's date that is wider than the list runs
+// onto a second line instead of being cut: the header grows, and all of the date's ink shows, as
+// much as in a list wide enough for one line. In both languages.
+TEST_F(HistoryViewTest, ADateWiderThanTheListRunsOntoMoreLinesInsteadOfBeingCut)
+{
+    const QRgb headerColor = qcolor(AppTheme::light()->screenshotListComponentTheme.groupHeaderStyle.color).rgba();
+    // The header's ink: how much there is, and the rows and columns it spans.
+    struct Ink {
+        int pixels = 0;
+        QRect box;
+    };
+    const auto headerInk = [&] {
+        const QImage image = frame();
+        const QRectF header = grid()->shownRect(0);
+        Ink ink;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (y < header.bottom() && near(image.pixel(x, y), headerColor, 60) &&
+                    distance(image.pixel(x, y), image.pixel(0, 0)) > 30) {
+                    ++ink.pixels;
+                    ink.box |= QRect(x, y, 1, 1);
+                }
+        return ink;
+    };
+    const ScreenshotItemPtr item = record("december", QDateTime(QDate(2026, 12, 16), QTime(10, 0)));
+    for (const Locale& language : {Locale{"en", std::nullopt}, Locale{"ru", std::nullopt}}) {
+        SCOPED_TRACE(language.languageCode);
+        harness.setLanguage(language);
+        list->setFixedSize(340, 420);
+        show({item});
+        const Ink wide = headerInk();
+        const double line = QFontMetricsF(AppTheme::light()->screenshotListComponentTheme.groupHeaderStyle.qfont()).height();
+        ASSERT_LT(wide.box.height(), line * 1.5) << "one line where there is room";
+
+        list->setFixedSize(112, 420);
+        settle();
+        ASSERT_LT(grid()->viewport()->width() - 16, wide.box.width()) << "the date is wider than the narrow list";
+        const Ink narrow = headerInk();
+        EXPECT_GT(narrow.box.height(), line * 1.5) << "the date takes a second line";
+        EXPECT_GE(narrow.box.left(), 8);
+        EXPECT_LE(narrow.box.right(), grid()->viewport()->width() - 8);
+        EXPECT_NEAR(narrow.pixels, wide.pixels, wide.pixels / 10) << "nothing of the date is cut";
+        EXPECT_GE(grid()->shownRect(1).top(), narrow.box.bottom() + 12) << "the tiles start below the date";
+    }
+}
+
 TEST_F(HistoryViewTest, ChipsShowWhileHoveredAndTheTimeChipWhileSelected)
 {
     qint64 now = 1000;

@@ -21,9 +21,18 @@ QString ScreenshotListComponentHeader::text(const DatetimeTranslation& texts, co
     return date.left(1).toUpper() + date.mid(1);
 }
 
-double ScreenshotListComponentHeader::height(const TextStyle& style)
+namespace {
+constexpr int kHeaderFlags = Qt::AlignLeading | Qt::AlignTop | Qt::TextWordWrap;
+}
+
+double ScreenshotListComponentHeader::height(const TextStyle& style, const QString& text, double width)
 {
-    return kAbove + std::ceil(QFontMetricsF(style.qfont()).height()) + kBelow;
+    const QFontMetricsF metrics(style.qfont());
+    const double oneLine = std::ceil(metrics.height());
+    double lines = oneLine;
+    if (metrics.horizontalAdvance(text) > width)
+        lines = std::max(oneLine, std::ceil(metrics.boundingRect(QRectF(0, 0, width, 1e6), kHeaderFlags, text).height()));
+    return kAbove + lines + kBelow;
 }
 
 void ScreenshotListComponentHeader::paint(QPainter& painter, const QRectF& rect, const QString& text,
@@ -31,9 +40,8 @@ void ScreenshotListComponentHeader::paint(QPainter& painter, const QRectF& rect,
 {
     painter.setFont(style.qfont());
     painter.setPen(qcolor(style.color));
-    const QRectF line(rect.left(), rect.top() + kAbove, rect.width(), rect.height() - kAbove - kBelow);
-    painter.drawText(line, Qt::AlignLeading | Qt::AlignVCenter,
-                     QFontMetricsF(painter.font()).elidedText(text, Qt::ElideRight, line.width()));
+    const QRectF lines(rect.left(), rect.top() + kAbove, rect.width(), rect.height() - kAbove - kBelow);
+    painter.drawText(lines, kHeaderFlags, text);
 }
 
 ScreenshotListComponentGridItem::ScreenshotListComponentGridItem()

@@ -18,13 +18,14 @@ namespace vandrel {
 class ScreenshotListComponentGrid;
 
 // A day's header: the date in the short format with its first letter upper-cased, 16 above and 12
-// below the text.
+// below the text. A date wider than the list runs on over as many lines as it needs.
 struct ScreenshotListComponentHeader {
     static constexpr double kAbove = 16.0;
     static constexpr double kBelow = 12.0;
 
     static QString text(const DatetimeTranslation& texts, const QDate& day);
-    static double height(const TextStyle& style);
+    // The header's height for the text in a list of that width (less its insets).
+    static double height(const TextStyle& style, const QString& text, double width);
     static void paint(QPainter& painter, const QRectF& rect, const QString& text, const TextStyle& style);
 };
 

@@ -121,7 +121,6 @@ void ScreenshotListComponentGrid::ensureStyled()
     theme_ = theme.screenshotListComponentTheme;
     tileButton_ = effectiveButtonTheme(theme, AppButtonType::normal, theme_.tileButton);
     datetime_ = textsOf(this).datetime;
-    headerHeight_ = ScreenshotListComponentHeader::height(theme_.groupHeaderStyle);
     headerTexts_.clear();
     styled_ = true;
     // Not yet under the window's theme: read again once placed.
@@ -152,12 +151,15 @@ void ScreenshotListComponentGrid::ensureLayout() const
     side_ = std::max(0.0, (available_ - kSpacing * (columns_ - 1)) / columns_);
     const std::vector<ScreenshotListModel::Group>& groups = model_.groups();
     groupTops_.resize(groups.size());
+    gridTops_.resize(groups.size());
     groupBottoms_.resize(groups.size());
     double y = 0.0;
     for (std::size_t g = 0; g < groups.size(); ++g) {
         const int lines = (static_cast<int>(groups[g].tiles.size()) + columns_ - 1) / columns_;
         groupTops_[g] = y;
-        y += headerHeight_ + lines * side_ + std::max(0, lines - 1) * kSpacing;
+        y += ScreenshotListComponentHeader::height(theme_.groupHeaderStyle, headerText(groups[g].firstRow), available_);
+        gridTops_[g] = y;
+        y += lines * side_ + std::max(0, lines - 1) * kSpacing;
         groupBottoms_[g] = y;
     }
     contentHeight_ = y;
@@ -177,7 +179,7 @@ void ScreenshotListComponentGrid::updateGeometries()
 
 QRectF ScreenshotListComponentGrid::tileRect(std::size_t group, int index) const
 {
-    const double gridTop = groupTops_[group] + headerHeight_;
+    const double gridTop = gridTops_[group];
     const int line = index / columns_;
     const int column = index % columns_;
     return QRectF(kInset + column * (side_ + kSpacing), gridTop + line * (side_ + kSpacing), side_, side_);
@@ -191,7 +193,8 @@ QRectF ScreenshotListComponentGrid::rowRect(int row) const
     const int g = model_.groupOfRow(row);
     const ScreenshotListModel::Group& group = model_.groups()[static_cast<std::size_t>(g)];
     if (row == group.firstRow)
-        return QRectF(kInset, groupTops_[static_cast<std::size_t>(g)], available_, headerHeight_);
+        return QRectF(kInset, groupTops_[static_cast<std::size_t>(g)], available_,
+                      gridTops_[static_cast<std::size_t>(g)] - groupTops_[static_cast<std::size_t>(g)]);
     return tileRect(static_cast<std::size_t>(g), row - group.firstRow - 1);
 }
 
@@ -218,7 +221,7 @@ std::pair<int, int> ScreenshotListComponentGrid::rowsWithin(double top, double b
         return {rows, rows};
     const std::size_t g = static_cast<std::size_t>(reaching - groupBottoms_.begin());
     int first = groups[g].firstRow;
-    const double gridTop = groupTops_[g] + headerHeight_;
+    const double gridTop = gridTops_[g];
     if (gridTop < top) {
         int line = std::max(0, static_cast<int>(std::ceil((top - gridTop - side_) / step)));
         while (line > 0 && gridTop + (line - 1) * step + side_ >= top)
@@ -233,7 +236,7 @@ std::pair<int, int> ScreenshotListComponentGrid::rowsWithin(double top, double b
     const std::size_t h = static_cast<std::size_t>(starting - groupTops_.begin()) - 1;
     const int tiles = static_cast<int>(groups[h].tiles.size());
     int last = groups[h].firstRow + 1; // the header
-    const double lastGridTop = groupTops_[h] + headerHeight_;
+    const double lastGridTop = gridTops_[h];
     if (lastGridTop <= bottom) {
         const int lines = (tiles + columns_ - 1) / columns_;
         int line = std::min(lines - 1, static_cast<int>(std::floor((bottom - lastGridTop) / step)));

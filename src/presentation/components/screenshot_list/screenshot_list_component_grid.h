@@ -138,10 +138,11 @@ private:
     ScreenshotListComponentTheme theme_;
     AppButtonIconTheme tileButton_;
     DatetimeTranslation datetime_;
-    double headerHeight_ = 0.0;
 
-    // Per day: the top of its header and the bottom of its last line of tiles.
+    // Per day: the top of its header, the top of its tiles (below the header, as high as its date
+    // needs) and the bottom of its last line of tiles.
     mutable std::vector<double> groupTops_;
+    mutable std::vector<double> gridTops_;
     mutable std::vector<double> groupBottoms_;
     mutable double contentHeight_ = 0.0;
     mutable int columns_ = 1;
