@@ -4,6 +4,7 @@
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
 
+#include <QEvent>
 #include <QFontMetricsF>
 #include <QMouseEvent>
 #include <QPainter>
@@ -24,6 +25,8 @@ constexpr double kIconGap = 2.0;
 constexpr double kPadding = 8.0;
 // The least space kept between a segment's content and the lines around it.
 constexpr double kEdgeGap = 1.0;
+// Above the icon and below the label when the label goes under its icon.
+constexpr double kStackedMargin = 4.0;
 
 QFont labelFont(QWidget* field)
 {
@@ -38,6 +41,44 @@ SegmentFieldBase::SegmentFieldBase(QWidget* parent) : QWidget(parent)
     setFixedHeight(kHeight);
 }
 
+void SegmentFieldBase::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    fitHeight();
+}
+
+void SegmentFieldBase::changeEvent(QEvent* event)
+{
+    QWidget::changeEvent(event);
+    // Placed under a theme, the labels take its font.
+    if (event->type() == QEvent::ParentChange)
+        fitHeight();
+}
+
+void SegmentFieldBase::fitHeight()
+{
+    int needed = kHeight;
+    if (stacksLabels()) {
+        const double line = std::ceil(QFontMetricsF(labelFont(this)).height());
+        needed = std::max(kHeight, static_cast<int>(std::ceil(2 * kStackedMargin + kSegmentIcon + kIconGap + line)));
+    }
+    if (height() != needed)
+        setFixedHeight(needed);
+}
+
+bool SegmentFieldBase::stacksLabels() const
+{
+    if (views_.empty() || width() <= 0)
+        return false;
+    auto* self = const_cast<SegmentFieldBase*>(this);
+    const QFontMetricsF metrics(labelFont(self));
+    const double frame = 2 * (themeOf(self).segmentFieldTheme.sideWidth + kEdgeGap);
+    double needed = 0;
+    for (int i = 0; i < segmentCount(); ++i)
+        needed += contentWidth(i, metrics, false) + frame;
+    return needed > width();
+}
+
 SegmentFieldBase::~SegmentFieldBase() = default;
 
 void SegmentFieldBase::setSegments(std::vector<SegmentView> views)
@@ -47,14 +88,18 @@ void SegmentFieldBase::setSegments(std::vector<SegmentView> views)
     for (const SegmentView& view : views_)
         icons_.push_back(view.icon ? vectorRenderer(*view.icon) : nullptr);
     hovered_.reset();
+    fitHeight();
     updateGeometry();
     update();
 }
 
-double SegmentFieldBase::contentWidth(int index, const QFontMetricsF& metrics) const
+double SegmentFieldBase::contentWidth(int index, const QFontMetricsF& metrics, bool stacked) const
 {
     const SegmentView& view = views_[static_cast<std::size_t>(index)];
-    return metrics.horizontalAdvance(view.label) + (view.icon ? kSegmentIcon + kIconGap : 0.0);
+    const double label = metrics.horizontalAdvance(view.label);
+    if (stacked)
+        return std::max(label, view.icon ? kSegmentIcon : 0.0);
+    return label + (view.icon ? kSegmentIcon + kIconGap : 0.0);
 }
 
 QSize SegmentFieldBase::sizeHint() const
@@ -62,7 +107,7 @@ QSize SegmentFieldBase::sizeHint() const
     const QFontMetricsF metrics(labelFont(const_cast<SegmentFieldBase*>(this)));
     double widest = 0;
     for (int i = 0; i < segmentCount(); ++i)
-        widest = std::max(widest, contentWidth(i, metrics));
+        widest = std::max(widest, contentWidth(i, metrics, false));
     return QSize(static_cast<int>(std::ceil((widest + 2 * kPadding) * static_cast<double>(views_.size()))), kHeight);
 }
 
@@ -74,9 +119,10 @@ std::vector<int> SegmentFieldBase::segmentEdges() const
         return edges;
     auto* self = const_cast<SegmentFieldBase*>(this);
     const QFontMetricsF metrics(labelFont(self));
+    const bool stacked = stacksLabels();
     std::vector<double> contents;
     for (int i = 0; i < n; ++i)
-        contents.push_back(contentWidth(i, metrics));
+        contents.push_back(contentWidth(i, metrics, stacked));
     const double share = static_cast<double>(width()) / n;
     std::vector<double> widths(static_cast<std::size_t>(n), share);
     if (!std::all_of(contents.begin(), contents.end(), [&](double c) { return c + 2 * kPadding <= share; })) {
@@ -111,6 +157,45 @@ QRect SegmentFieldBase::segmentRect(int index) const
     return QRect(edges[index], 0, edges[index + 1] - edges[index], height());
 }
 
+SegmentFieldBase::Placement SegmentFieldBase::placement(int index) const
+{
+    Placement placed;
+    const QRect r = segmentRect(index);
+    if (r.isEmpty())
+        return placed;
+    auto* self = const_cast<SegmentFieldBase*>(this);
+    const double side = themeOf(self).segmentFieldTheme.sideWidth;
+    const QFontMetricsF metrics(labelFont(self));
+    const SegmentView& view = views_[static_cast<std::size_t>(index)];
+    const bool icon = icons_[static_cast<std::size_t>(index)] != nullptr;
+    // Inside the lines on either side; a label that does not fit even so is cut short.
+    const QRectF room = QRectF(r).adjusted(side + kEdgeGap, 0, -side - kEdgeGap, 0);
+    if (stacksLabels()) {
+        // The icon centred above the label.
+        placed.label = metrics.elidedText(view.label, Qt::ElideRight, std::max(0.0, room.width()));
+        const double labelWidth = metrics.horizontalAdvance(placed.label);
+        const double line = std::ceil(metrics.height());
+        double y = (height() - (icon ? kSegmentIcon + kIconGap : 0.0) - line) / 2;
+        if (icon) {
+            placed.iconRect = QRectF(room.center().x() - kSegmentIcon / 2, y, kSegmentIcon, kSegmentIcon);
+            y += kSegmentIcon + kIconGap;
+        }
+        placed.labelRect =
+            QRectF(std::max(room.left(), room.center().x() - labelWidth / 2), y, std::min(labelWidth, room.width()), line);
+        return placed;
+    }
+    const double iconWidth = icon ? kSegmentIcon + kIconGap : 0.0;
+    placed.label = metrics.elidedText(view.label, Qt::ElideRight, std::max(0.0, room.width() - iconWidth));
+    const double labelWidth = metrics.horizontalAdvance(placed.label);
+    double x = std::max(room.left(), room.center().x() - (iconWidth + labelWidth) / 2);
+    if (icon) {
+        placed.iconRect = QRectF(x, (height() - kSegmentIcon) / 2, kSegmentIcon, kSegmentIcon);
+        x += iconWidth;
+    }
+    placed.labelRect = QRectF(x, 0, labelWidth, height()) & room;
+    return placed;
+}
+
 std::optional<int> SegmentFieldBase::segmentAt(QPoint position) const
 {
     for (int i = 0; i < segmentCount(); ++i)
@@ -133,7 +218,6 @@ void SegmentFieldBase::paintEvent(QPaintEvent*)
     painter.setClipPath(shape);
     const TextStyle text = app.fieldTheme.textStyle.base.value_or(TextStyle());
     painter.setFont(text.qfont());
-    const QFontMetricsF metrics(painter.font());
     const std::vector<int> edges = segmentEdges();
     for (int i = 0; i < segmentCount(); ++i) {
         WidgetStates states;
@@ -150,23 +234,14 @@ void SegmentFieldBase::paintEvent(QPaintEvent*)
         if (hovered_ == i && !states.has(WidgetState::selected))
             painter.fillRect(r, qcolor(theme.overlayColor));
         const Color ink = theme.iconColor.resolve(states).value_or(text.color);
-        const SegmentView& view = views_[static_cast<std::size_t>(i)];
         QSvgRenderer* icon = icons_[static_cast<std::size_t>(i)].get();
-        // Inside the lines on either side; a label that does not fit is cut short.
-        const QRectF room = QRectF(r).adjusted(side + kEdgeGap, 0, -side - kEdgeGap, 0);
-        const double iconWidth = icon ? kSegmentIcon + kIconGap : 0.0;
-        const QString label =
-            metrics.elidedText(view.label, Qt::ElideRight, std::max(0.0, room.width() - iconWidth));
-        const double labelWidth = metrics.horizontalAdvance(label);
-        double x = std::max(room.left(), room.center().x() - (iconWidth + labelWidth) / 2);
+        const Placement placed = placement(i);
         painter.save();
-        painter.setClipRect(room, Qt::IntersectClip);
-        if (icon) {
-            paintVector(painter, *icon, QRectF(x, (height() - kSegmentIcon) / 2, kSegmentIcon, kSegmentIcon), ink);
-            x += iconWidth;
-        }
+        painter.setClipRect(QRectF(r).adjusted(side + kEdgeGap, 0, -side - kEdgeGap, 0), Qt::IntersectClip);
+        if (icon)
+            paintVector(painter, *icon, placed.iconRect, ink);
         painter.setPen(qcolor(ink));
-        painter.drawText(QRectF(x, 0, labelWidth + 1, height()), Qt::AlignLeft | Qt::AlignVCenter, label);
+        painter.drawText(placed.labelRect.adjusted(0, 0, 1, 0), Qt::AlignLeft | Qt::AlignVCenter, placed.label);
         painter.restore();
         if (i > 0)
             painter.fillRect(QRectF(r.left() - side / 2, 0, side, height()), qcolor(theme.sideColor));

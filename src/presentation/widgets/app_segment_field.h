@@ -25,18 +25,29 @@ struct SegmentView {
 
 // The untyped part of AppSegmentField: a row of segments in the segment-field theme, no check mark
 // on selected ones; a tap on a segment reports it. The segments share the width equally while each
-// one's icon and label fit its share; otherwise each takes the width its content needs (labels cut
-// short with an ellipsis when even that is too much), so that nothing runs into the next segment.
+// one's icon and label fit its share; otherwise each takes the width its content needs, so that
+// nothing runs into the next segment. Where the row is too narrow for every icon beside its label,
+// the labels go under their icons and the field grows to hold them (a label cut short with an
+// ellipsis only when even that is too narrow).
 class SegmentFieldBase : public QWidget {
 public:
     explicit SegmentFieldBase(QWidget* parent = nullptr);
     ~SegmentFieldBase() override;
 
     QRect segmentRect(int index) const;
+    // Where a segment's icon (empty without one) and label go, and the label as it is shown.
+    struct Placement {
+        QRectF iconRect;
+        QRectF labelRect;
+        QString label;
+    };
+    Placement placement(int index) const;
     int segmentCount() const { return static_cast<int>(views_.size()); }
     std::optional<int> hoveredSegment() const { return hovered_; }
 
     QSize sizeHint() const override;
+    // Whether the labels go under their icons: the row is too narrow to put each beside its icon.
+    bool stacksLabels() const;
 
 protected:
     void setSegments(std::vector<SegmentView> views);
@@ -48,11 +59,15 @@ protected:
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    // The field's height for its width: higher while the labels go under their icons.
+    void fitHeight();
     std::optional<int> segmentAt(QPoint position) const;
-    // The width of a segment's icon and label.
-    double contentWidth(int index, const QFontMetricsF& metrics) const;
+    // The width of a segment's icon and label, side by side or one above the other.
+    double contentWidth(int index, const QFontMetricsF& metrics, bool stacked) const;
     // Where each segment starts, and the field's width last.
     std::vector<int> segmentEdges() const;
 

@@ -43,6 +43,9 @@ protected:
     std::shared_ptr<RectangleShapeDrawable> node = Drawable::make<RectangleShapeDrawable>();
     RealMouse mouse;
 
+    std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
+    InheritedValue<AppLocalization>* texts = nullptr;
+
     void SetUp() override
     {
         body = new QWidget;
@@ -50,8 +53,17 @@ protected:
             std::static_pointer_cast<IAppConfiguration>(configuration),
             std::make_unique<WindowScaffold>(nullptr, body));
         scaffold = static_cast<WindowScaffold*>(provider->child());
-        window.setChild(std::move(provider));
+        auto localized = std::make_unique<InheritedValue<AppLocalization>>(localization, std::move(provider));
+        texts = localized.get();
+        window.setChild(std::move(localized));
         window.showExposed();
+    }
+
+    void setLanguage(const Locale& locale)
+    {
+        localization->setLocale(locale);
+        texts->setValue(localization);
+        test::settle();
     }
 
     PainterDriverField* fieldFor(std::shared_ptr<Brush> brush)
@@ -259,6 +271,39 @@ TEST_F(BrushEditorTest, TheImageEditorWritesThroughTheHistory)
     EXPECT_EQ(fit->value(), initial) << "the drop-down follows the driver";
 }
 
+// At the panel's width each kind's segment shows its whole label and its icon side by side, or the
+// label under the icon where the row is too narrow for that; in either language.
+TEST_F(BrushEditorTest, TheKindSegmentsShowTheirWholeLabelsInEitherLanguage)
+{
+    PainterDriverField* field = fieldFor(std::make_shared<ColorBrush>(Color::black()));
+    const QFontMetricsF metrics(AppTheme::light()->fieldTheme.textStyle.base.value_or(TextStyle()).qfont());
+    for (const char* language : {"en", "ru"}) {
+        SCOPED_TRACE(language);
+        setLanguage(Locale{language, std::nullopt});
+        BrushFloatingPanel* panel = openPanel(field);
+        ASSERT_NE(panel, nullptr);
+        SegmentFieldBase* kinds = panel->kindField();
+        EXPECT_LE(kinds->width(), BrushFloatingPanel::kWidth);
+        const BrushTranslation& names = localization->translation().panel.brush;
+        const QStringList labels{names.none, names.color, names.image};
+        ASSERT_EQ(kinds->segmentCount(), labels.size());
+        const QImage shown = test::grabImage(kinds);
+        for (int i = 0; i < kinds->segmentCount(); ++i) {
+            SCOPED_TRACE(labels[i].toStdString());
+            const SegmentFieldBase::Placement placed = kinds->placement(i);
+            EXPECT_EQ(placed.label, labels[i]) << "not cut short";
+            EXPECT_GE(placed.labelRect.width() + 0.5, metrics.horizontalAdvance(labels[i]));
+            const QRectF segment = QRectF(kinds->segmentRect(i)).adjusted(1, 0, -1, 0);
+            EXPECT_TRUE(segment.contains(placed.labelRect)) << "inside its segment";
+            EXPECT_TRUE(segment.contains(placed.iconRect));
+            EXPECT_EQ(placed.iconRect.size(), QSizeF(24, 24));
+            EXPECT_FALSE(placed.iconRect.intersects(placed.labelRect));
+            const QRect label = placed.labelRect.toAlignedRect() & shown.rect();
+            const QRgb background = shown.pixel(label.left(), label.top());
+            EXPECT_NE(test::inkOf(shown, label, background), background) << "the label is written there";
+        }
+    }
+}
 
 TEST_F(BrushEditorTest, PanelSample)
 {

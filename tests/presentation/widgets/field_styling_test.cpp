@@ -213,7 +213,7 @@ TEST_F(FieldStylingTest, FieldsNameTheirValuesInTheWindowsLanguageWhenFirstShown
 
 // The kind choice of the brush panel, in both languages: each segment's icon and label stay inside
 // it, clear of the lines on either side (neither cut there nor running into the next segment), the
-// English labels whole.
+// labels whole (the Russian ones under their icons).
 TEST_F(FieldStylingTest, ASegmentShowsItsIconAndLabelWithinItself)
 {
     window.setTheme(AppTheme::light());
@@ -251,11 +251,11 @@ TEST_F(FieldStylingTest, ASegmentShowsItsIconAndLabelWithinItself)
                     first = first < 0 ? x : first;
                     last = x;
                 }
-            EXPECT_GT(last - first, 24 + 8) << "the icon and some of the label";
-            if (QByteArray(code) == "en")
-                // Less what the icon's and the glyphs' own margins leave blank: far more than an
-                // ellipsis in place of the label's end would take away.
-                EXPECT_GE(last - first + 1, 24 + metrics.horizontalAdvance(labels[i]) - 6) << "the whole label";
+            // Less what the icon's and the glyphs' own margins leave blank: far more than an
+            // ellipsis in place of the label's end would take away.
+            const double label = metrics.horizontalAdvance(labels[i]);
+            const double content = kinds->stacksLabels() ? std::max(24.0, label) : 24 + label;
+            EXPECT_GE(last - first + 1, content - 6) << "the icon and the whole label";
         }
         delete kinds;
     }
