@@ -4,17 +4,20 @@
 #include "core/logger.h"
 
 #include <QFile>
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <algorithm>
+#include <optional>
 
 namespace vandrel {
 
 namespace {
 
 struct Line {
-    QString text;      // tabs expanded
-    int leading = 0;   // columns of leading space
+    QString text;       // tabs expanded
+    int leading = 0;    // columns of leading space
+    bool field = false; // starts a field of a Debian copyright file
 };
 
 QString expandTabs(const QString& line)
@@ -37,6 +40,66 @@ int leadingSpaces(const QString& text)
     while (n < text.size() && text.at(n) == QLatin1Char(' '))
         ++n;
     return n;
+}
+
+// The column the text's prose was filled to: most of its lines end before it.
+int fillColumn(const std::vector<std::vector<Line>>& blocks)
+{
+    std::vector<int> lengths;
+    for (const std::vector<Line>& block : blocks)
+        for (const Line& line : block)
+            lengths.push_back(static_cast<int>(line.text.size()));
+    if (lengths.empty())
+        return 0;
+    const auto at = lengths.begin() + static_cast<std::ptrdiff_t>(lengths.size() * 9 / 10);
+    std::nth_element(lengths.begin(), at, lengths.end());
+    return std::max(*at, kLeastFillColumn);
+}
+
+// Where the text of a line that starts an item of a list ("1.", "(a)", "iv.", "-", "*") begins, after
+// its mark; none for any other line. Such a line never continues the line above.
+std::optional<int> itemTextColumn(const QString& text)
+{
+    static const QRegularExpression item(QStringLiteral("^\\s*(\\(?[0-9A-Za-z]{1,4}[.)]|[-*+\\x{2022}o])\\s+"));
+    const QRegularExpressionMatch match = item.match(text);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return static_cast<int>(match.capturedLength());
+}
+
+// Whether the line continues the one above as prose broken for width: the line above was full (it
+// reaches near the fill column, and the next word would have run past it), this one is no new field
+// or list item, and it is indented as the lines that continue it (the first continuation no deeper
+// than the text of the line above).
+bool continues(const Line& above, const Line& line, int fill, std::optional<int> continuationLeading)
+{
+    if (line.field || itemTextColumn(line.text))
+        return false;
+    const int aboveLength = static_cast<int>(above.text.size());
+    const int nextWord = static_cast<int>(line.text.mid(line.leading).section(QLatin1Char(' '), 0, 0).size());
+    if (aboveLength * 4 < fill * 3 || aboveLength + 1 + nextWord <= fill)
+        return false;
+    if (continuationLeading)
+        return line.leading == *continuationLeading;
+    return line.leading <= itemTextColumn(above.text).value_or(above.leading);
+}
+
+// The block's lines of the text, with the lines of prose that were broken only for width joined into
+// one, so that the view breaks them again at its own width.
+std::vector<Line> joinedLines(const std::vector<Line>& block, int fill)
+{
+    std::vector<Line> joined;
+    std::optional<int> continuationLeading;
+    for (std::size_t i = 0; i < block.size(); ++i) {
+        if (i > 0 && continues(block[i - 1], block[i], fill, continuationLeading)) {
+            joined.back().text += QLatin1Char(' ') + block[i].text.mid(block[i].leading);
+            continuationLeading = block[i].leading;
+            continue;
+        }
+        joined.push_back(block[i]);
+        continuationLeading.reset();
+    }
+    return joined;
 }
 
 } // namespace
@@ -64,6 +127,7 @@ std::vector<LicenseParagraph> licenseParagraphs(const QString& source)
                 blocks.emplace_back();
             continue;
         }
+        line.field = debianFormat && line.leading == 0;
         // The space that marks a continued value is the format's, not the text's.
         if (debianFormat && line.leading > 0) {
             line.text.remove(0, 1);
@@ -72,27 +136,29 @@ std::vector<LicenseParagraph> licenseParagraphs(const QString& source)
         blocks.back().push_back(std::move(line));
     }
 
+    const int fill = fillColumn(blocks);
     std::vector<LicenseParagraph> paragraphs;
-    for (const std::vector<Line>& block : blocks) {
-        if (block.empty())
+    for (const std::vector<Line>& lines : blocks) {
+        if (lines.empty())
             continue;
-        const bool centred = std::all_of(block.begin(), block.end(), [](const Line& line) {
+        const bool centred = std::all_of(lines.begin(), lines.end(), [](const Line& line) {
             return line.leading >= kCentredColumns && line.text.size() - line.leading <= 72;
         });
-        QStringList lines;
+        QStringList shown;
         if (centred) {
-            for (const Line& line : block)
-                lines.push_back(line.text.trimmed());
-            paragraphs.push_back({lines.join(QLatin1Char('\n')), -1});
+            for (const Line& line : lines)
+                shown.push_back(line.text.trimmed());
+            paragraphs.push_back({shown.join(QLatin1Char('\n')), -1});
             continue;
         }
+        const std::vector<Line> block = joinedLines(lines, fill);
         // The block's own indentation becomes the inset; each line keeps what it has beyond it.
         const int common = std::min_element(block.begin(), block.end(), [](const Line& a, const Line& b) {
                                return a.leading < b.leading;
                            })->leading;
         for (const Line& line : block)
-            lines.push_back(line.text.mid(common));
-        paragraphs.push_back({lines.join(QLatin1Char('\n')), std::min(common * kIndentPixelsPerColumn, kMaxIndentPixels)});
+            shown.push_back(line.text.mid(common));
+        paragraphs.push_back({shown.join(QLatin1Char('\n')), std::min(common * kIndentPixelsPerColumn, kMaxIndentPixels)});
     }
     return paragraphs;
 }

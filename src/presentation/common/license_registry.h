@@ -31,8 +31,10 @@ public:
 
 // Paragraphs of a licence text, as the Licenses screen shows them: the text as it reads. Blank lines
 // (and the lone "." lines of Debian's copyright format) end a paragraph; within one, the lines stay
-// lines ("\n" between them). The space that starts a continued value of a Debian copyright file is
-// dropped. A paragraph's indent is the least indentation of its lines in logical pixels
+// lines ("\n" between them), except that prose broken only to fit the file's width (a full line
+// followed by one indented as its continuation, no new field or list item) is joined into one line,
+// which the screen breaks at its own width. The space that starts a continued value of a Debian
+// copyright file is dropped. A paragraph's indent is the least indentation of its lines in logical pixels
 // (kIndentPixelsPerColumn per column, at most kMaxIndentPixels), and each line keeps the spaces it
 // has beyond that; a block whose every line is deeply indented (a heading such as "GNU GENERAL
 // PUBLIC LICENSE") is centred (indent -1), each line trimmed.
@@ -42,5 +44,8 @@ inline constexpr int kIndentPixelsPerColumn = 6;
 inline constexpr int kMaxIndentPixels = 48;
 // The indentation from which a whole block counts as centred.
 inline constexpr int kCentredColumns = 10;
+// A line counts as full when the next word would have taken it past the column that most lines of
+// the text end before (at least this one).
+inline constexpr int kLeastFillColumn = 60;
 
 } // namespace vandrel

@@ -77,6 +77,46 @@ TEST(LicenseParagraphs, PlainTextKeepsItsLinesAndIndentationAndCentresHeadings)
     EXPECT_EQ(got, expected) << "a deep line under prose is no heading";
 }
 
+// Prose that the file broke only to fit its width reads as one line, which the screen breaks at its
+// own width; lines that end early, fields, list items and lists of names stay lines of their own.
+TEST(LicenseParagraphs, ProseBrokenForTheFilesWidthIsJoinedAndShortLinesStay)
+{
+    const auto got = paragraphs("Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/\n"
+                                "\n"
+                                "Files: *\n"
+                                "Copyright: 2011-2021 Klaralvdalens Datakonsult AB, a KDAB Group company\n"
+                                "           2015 Someone Else\n"
+                                "License: MIT\n"
+                                " Permission is hereby granted, free of charge, to any person obtaining a\n"
+                                " copy of this software and associated documentation files (the\n"
+                                " \"Software\"), to deal in the Software without restriction.\n"
+                                " .\n"
+                                " Redistribution and use in source and binary forms, with or without\n"
+                                " modification, are permitted provided that the following conditions:\n"
+                                "   * Redistributions of source code must retain the above copyright\n"
+                                "     notice, this list of conditions and the following disclaimer.\n"
+                                "   * Neither the name of the project nor the names of its contributors\n"
+                                "     may be used to endorse or promote products.\n");
+    const std::vector<LicenseParagraph> expected = {
+        {"Format: https://www.debian.org/doc/packaging-manuals/copyright-format/1.0/", 0},
+        {"Files: *\n"
+         "Copyright: 2011-2021 Klaralvdalens Datakonsult AB, a KDAB Group company\n"
+         "          2015 Someone Else\n"
+         "License: MIT\n"
+         "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and "
+         "associated documentation files (the \"Software\"), to deal in the Software without restriction.",
+         0},
+        {"Redistribution and use in source and binary forms, with or without modification, are permitted "
+         "provided that the following conditions:\n"
+         "  * Redistributions of source code must retain the above copyright notice, this list of conditions "
+         "and the following disclaimer.\n"
+         "  * Neither the name of the project nor the names of its contributors may be used to endorse or "
+         "promote products.",
+         0},
+    };
+    EXPECT_EQ(got, expected);
+}
+
 // The bundled registry holds every name of the list beside the bootstrap script, the first first,
 // and each common licence text named for every package whose copyright refers to it.
 TEST(LicenseRegistry, BundlesEveryListedPackageAndTheCommonTextsTheyReferTo)

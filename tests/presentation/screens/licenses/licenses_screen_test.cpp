@@ -129,6 +129,51 @@ TEST(LicenseTextViewTest, ShowsTheLinesOfAParagraphUnderEachOtherAndGapsOnlyAtEm
     EXPECT_EQ(view.document().lastBlock().layout()->lineCount(), 3);
 }
 
+// Every licence the program ships, at the width the screen gives it: a line of the text too long
+// for the panel does not leave its last word alone on a line of its own. A flowing paragraph may end
+// in one word now and then (and a path or link longer than the panel breaks inside itself); a text
+// cut into long and one-word lines does it everywhere.
+TEST_F(LicensesScreenTest, TheShippedTextsFitThePanelWithoutOneWordLines)
+{
+    const LicenseData data(LicenseRegistry::read());
+    ASSERT_FALSE(data.packages().empty());
+    open(data);
+    int lines = 0;
+    int remnants = 0;
+    QStringList examples;
+    for (int package = 0; package < static_cast<int>(data.packages().size()); ++package) {
+        choose(package);
+        waitForSlide();
+        for (LicenseTextView* text : texts()) {
+            ASSERT_GT(text->width(), 500) << "the panel's width less its insets";
+            text->heightForWidth(text->width());
+            for (QTextBlock block = text->document().firstBlock(); block.isValid(); block = block.next()) {
+                QTextLayout* layout = block.layout();
+                // The line before broke for width at a space, not at the end of a line of the text.
+                bool wrappedAtSpace = false;
+                for (int i = 0; i < layout->lineCount(); ++i) {
+                    const QTextLine line = layout->lineAt(i);
+                    QString shown = block.text().mid(line.textStart(), line.textLength());
+                    const bool endsLine = shown.endsWith(QChar::LineSeparator) || i + 1 == layout->lineCount();
+                    ++lines;
+                    if (wrappedAtSpace && endsLine && !shown.trimmed().contains(' ')) {
+                        ++remnants;
+                        if (examples.size() < 5)
+                            examples.push_back(data.packages()[static_cast<std::size_t>(package)] + ": " +
+                                               shown.trimmed());
+                    }
+                    wrappedAtSpace = !endsLine && shown.endsWith(' ');
+                }
+            }
+        }
+        choose(std::nullopt);
+        waitForSlide();
+    }
+    ASSERT_GT(lines, 1000);
+    EXPECT_LT(remnants * 25, lines) << remnants << " one-word lines of " << lines << ", such as\n"
+                                     << examples.join('\n').toStdString();
+}
+
 TEST_F(LicensesScreenTest, GoingBackKeepsTheOpenTextsWhileSlidingAndANewChoiceReplacesThem)
 {
     open(sampleData());
