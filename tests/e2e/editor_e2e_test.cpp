@@ -48,6 +48,8 @@ bool isColour(QRgb pixel, const QColor& colour, int tolerance = 12)
 
 class EditorEndToEnd : public ProgramSession {
 protected:
+    explicit EditorEndToEnd(XvfbServer::Options screen = screenWithTray()) : ProgramSession(std::move(screen)) {}
+
     QImage wallpaper() const override { return blockWallpaper(); }
 
     // The errors the program logged about the editor's drawing or the database (the update check
@@ -460,6 +462,117 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     ASSERT_TRUE(stored[1].data);
     EXPECT_EQ(QString::fromStdString(*stored[1].data).count("/temp/"), 2) << *stored[1].data;
     EXPECT_EQ(storedDrawing(), kept);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// The editor under openbox, a window manager that frames the program's dialogs as most desktops
+// do, with no compositing manager: what the screen shows is what each window paints.
+class EditorUnderAWindowManager : public EditorEndToEnd {
+protected:
+    EditorUnderAWindowManager() : EditorEndToEnd(withOpenbox()) {}
+
+    static XvfbServer::Options withOpenbox()
+    {
+        XvfbServer::Options options = screenWithTray();
+        options.windowManager = true;
+        options.windowManagerProgram = QStringLiteral("openbox");
+        return options;
+    }
+
+    QImage wholeScreen() const
+    {
+        pointerAway();
+        return grabScreen(x.display(), QRect(0, 0, 1920, 1080));
+    }
+
+    // Empty when the screen shows the window as it paints itself: the screen's pixels over it are
+    // the window's own, and they are a picture of its own (neither what lay there before it opened
+    // nor black); otherwise what is wrong.
+    QString shownAsPainted(const QString& window, const QImage& before) const
+    {
+        pointerAway();
+        const WindowPixels pixels = grabWindow(x.display(), window);
+        if (pixels.own.isNull())
+            return "the X server has no picture of window " + window;
+        const QImage screen = grabScreen(x.display(), pixels.onScreen);
+        const qint64 total = qint64(screen.width()) * screen.height();
+        qint64 notOwn = 0, black = 0, unchanged = 0;
+        for (int y = 0; y < screen.height(); ++y)
+            for (int x = 0; x < screen.width(); ++x) {
+                const QRgb shown = screen.pixel(x, y) & 0xFFFFFF;
+                notOwn += shown != (pixels.own.pixel(x, y) & 0xFFFFFF);
+                black += shown == 0;
+                unchanged += shown == (before.pixel(pixels.onScreen.topLeft() + QPoint(x, y)) & 0xFFFFFF);
+            }
+        if (notOwn > 0)
+            return QString("%1 of the %2 pixels on the screen over window %3 are not its own").arg(notOwn).arg(total).arg(window);
+        if (black * 2 > total)
+            return QString("window %1 shows black").arg(window);
+        if (unchanged * 4 > total * 3)
+            return QString("the screen over window %1 still shows what lay there before").arg(window);
+        return {};
+    }
+};
+
+// Right after each window opens, the screen over it shows the picture it paints: the main window
+// brought by the tray icon, the file dialog of Export over it, the question whether to replace a
+// file, and the About screen in the main window.
+TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt)
+{
+    start();
+    QString icon;
+    ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
+    QImage before = wholeScreen();
+    xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+    QRect window;
+    ASSERT_TRUE(waitFor([&] {
+        giveMainWindowTheKeyboard();
+        return !(window = mainWindow()).isEmpty();
+    })) << log().toStdString();
+    const QString main = mainWindowId();
+    QString wrong;
+    EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(main, before)).isEmpty(); })) << wrong.toStdString();
+
+    QRect exportAt;
+    ASSERT_TRUE(waitFor([&] { return (exportAt = exportButton(window)).width() >= 100; }));
+    before = wholeScreen();
+    click(exportAt.center());
+    const QString title = "^Please select an output file:$";
+    QString fileDialog;
+    ASSERT_TRUE(waitFor([&] { return !(fileDialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(fileDialog); }))
+        << log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(fileDialog, before)).isEmpty(); })) << wrong.toStdString();
+
+    const QString existing = QDir(files.path()).filePath("existing.png");
+    ASSERT_TRUE(QImage(4, 4, QImage::Format_RGB32).save(existing));
+    key("ctrl+a");
+    xdotool({"type", existing});
+    before = wholeScreen();
+    key("Return");
+    QString question;
+    ASSERT_TRUE(waitFor([&] {
+        for (const QString& shown : windowsNamed(title))
+            if (shown != fileDialog && hasKeyboard(shown))
+                question = shown;
+        return !question.isEmpty();
+    })) << "the question whether to replace existing.png";
+    EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(question, before)).isEmpty(); })) << wrong.toStdString();
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 1 && hasKeyboard(fileDialog); }));
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return windowsNamed(title).empty(); }));
+
+    // About, from the tray icon's menu (its last entry but one), in the main window.
+    giveMainWindowTheKeyboard();
+    ASSERT_TRUE(waitFor([&] { return !mainWindow().isEmpty(); }));
+    before = wholeScreen();
+    const int windows = static_cast<int>(xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size());
+    xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
+    ASSERT_TRUE(waitFor([&] {
+        return xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size() > windows;
+    })) << "the tray icon's menu";
+    xdotool({"key", "Up", "Up", "Return"});
+    EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(main, before)).isEmpty(); })) << wrong.toStdString();
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

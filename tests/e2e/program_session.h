@@ -23,6 +23,8 @@ namespace vandrel::test {
 
 class ProgramSession : public ::testing::Test {
 protected:
+    explicit ProgramSession(XvfbServer::Options screen = screenWithTray()) : x(std::move(screen)) {}
+
     // What the screen shows under the program's windows.
     virtual QImage wallpaper() const { return patternImage(1920, 1080); }
 
@@ -82,7 +84,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
     }
 
-    XvfbServer x{screenWithTray()};
+    XvfbServer x;
     QTemporaryDir home;
     QTemporaryDir files;
     std::unique_ptr<QProcess> program;

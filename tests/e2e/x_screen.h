@@ -28,15 +28,14 @@ inline XConnection connectTo(const QString& display)
     return XConnection(xcb_connect(display.toLatin1().constData(), nullptr), &xcb_disconnect);
 }
 
-// What the X server shows in the rectangle of the root window (Xvfb paints the pointer into it).
-inline QImage grabScreen(const QString& display, const QRect& area)
+// The pixels the X server has for the rectangle of a window (in the window's coordinates); a null
+// image when it cannot give them.
+inline QImage grabDrawable(xcb_connection_t* c, xcb_drawable_t drawable, const QRect& area)
 {
     QImage image;
-    const XConnection c = connectTo(display);
-    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
     xcb_get_image_reply_t* reply = xcb_get_image_reply(
-        c.get(),
-        xcb_get_image(c.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, screen->root, static_cast<int16_t>(area.x()),
+        c,
+        xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, drawable, static_cast<int16_t>(area.x()),
                       static_cast<int16_t>(area.y()), static_cast<uint16_t>(area.width()),
                       static_cast<uint16_t>(area.height()), ~0u),
         nullptr);
@@ -46,6 +45,38 @@ inline QImage grabScreen(const QString& display, const QRect& area)
         std::free(reply);
     }
     return image;
+}
+
+// What the X server shows in the rectangle of the root window (Xvfb paints the pointer into it).
+inline QImage grabScreen(const QString& display, const QRect& area)
+{
+    const XConnection c = connectTo(display);
+    return grabDrawable(c.get(), xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root, area);
+}
+
+// A window as the X server has it: its rectangle on the screen and its own pixels there (the part
+// on the screen); both empty when there is no such window.
+struct WindowPixels {
+    QRect onScreen;
+    QImage own;
+};
+inline WindowPixels grabWindow(const QString& display, const QString& windowId)
+{
+    const XConnection c = connectTo(display);
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data;
+    const auto window = static_cast<xcb_window_t>(windowId.toUInt());
+    std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+        xcb_get_geometry_reply(c.get(), xcb_get_geometry(c.get(), window), nullptr), &std::free);
+    std::unique_ptr<xcb_translate_coordinates_reply_t, decltype(&std::free)> origin(
+        xcb_translate_coordinates_reply(c.get(), xcb_translate_coordinates(c.get(), window, screen->root, 0, 0), nullptr),
+        &std::free);
+    if (!geometry || !origin)
+        return {};
+    const QRect onScreen = QRect(origin->dst_x, origin->dst_y, geometry->width, geometry->height) &
+                           QRect(0, 0, screen->width_in_pixels, screen->height_in_pixels);
+    if (onScreen.isEmpty())
+        return {};
+    return {onScreen, grabDrawable(c.get(), window, onScreen.translated(-origin->dst_x, -origin->dst_y))};
 }
 
 // The bounding boxes of the four-connected patches of the colour (each channel within the

@@ -141,7 +141,7 @@ bool XvfbServer::start(const Options& options)
         windowManager_ = std::make_unique<ChildProcess>();
         ChildProcess::Options managerOptions;
         managerOptions.environment = environment();
-        if (!windowManager_->start("matchbox-window-manager", {}, managerOptions) || !waitForWindowManager(display_))
+        if (!windowManager_->start(options.windowManagerProgram, {}, managerOptions) || !waitForWindowManager(display_))
             return false;
     }
     if (options.tray) {

@@ -32,6 +32,9 @@ public:
         // Start a window manager (matchbox: small, and strict about where its windows go) before
         // the tray.
         bool windowManager = false;
+        // The window manager to start: matchbox unless another is named (openbox frames a program's
+        // dialogs as most desktops do).
+        QString windowManagerProgram = QStringLiteral("matchbox-window-manager");
     };
 
     XvfbServer();
