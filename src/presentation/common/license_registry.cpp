@@ -68,12 +68,12 @@ std::optional<int> itemTextColumn(const QString& text)
 }
 
 // Whether the line continues the one above as prose broken for width: the line above was full (it
-// reaches near the fill column, and the next word would have run past it), this one is no new field
-// or list item, and it is indented as the lines that continue it (the first continuation no deeper
-// than the text of the line above).
+// reaches near the fill column, and the next word would have run past it) and holds words (a lone
+// path or name is an entry of a list), this one is no new field or list item, and it is indented as
+// the lines that continue it (the first continuation no deeper than the text of the line above).
 bool continues(const Line& above, const Line& line, int fill, std::optional<int> continuationLeading)
 {
-    if (line.field || itemTextColumn(line.text))
+    if (line.field || itemTextColumn(line.text) || !above.text.mid(above.leading).contains(QLatin1Char(' ')))
         return false;
     const int aboveLength = static_cast<int>(above.text.size());
     const int nextWord = static_cast<int>(line.text.mid(line.leading).section(QLatin1Char(' '), 0, 0).size());
