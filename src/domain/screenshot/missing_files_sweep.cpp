@@ -51,18 +51,20 @@ void MissingFilesSweep::lookForOthers()
                     gone.push_back(i);
             return gone;
         });
-    looking.onDone([this, alive, candidates = std::move(candidates)](const ThreadReply<std::vector<std::size_t>>& done) {
+    looking.onDone([this, alive, candidates = std::move(candidates)](const ThreadReply<std::vector<std::size_t>>& done) mutable {
         if (alive.expired())
             return;
         if (done.isFailed()) {
             Logger::e("The library's files could not be looked for: " + describeException(done.error()));
         } else {
+            // The few found meanwhile are pending already.
             std::unordered_set<const ScreenshotItem*> known;
             for (const ScreenshotItemPtr& item : pending_)
                 known.insert(item.get());
+            pending_.reserve(pending_.size() + done.value().size());
             for (std::size_t index : done.value())
-                if (known.insert(candidates[index].get()).second)
-                    pending_.push_back(candidates[index]);
+                if (known.count(candidates[index].get()) == 0)
+                    pending_.push_back(std::move(candidates[index]));
         }
         removeNext();
     });
