@@ -5,16 +5,13 @@
 // UI thread's busy time (ui_ms, its CPU time), the longest loop turn (turn_ms: what a frame waits
 // for at worst), the wall time (wall_ms) and the changes of the library's list (changes). Budget: no
 // loop turn longer than a frame, 16 ms.
-#include "await_reply.h"
 #include "data/app_repository.h"
-#include "data/database.h"
-#include "data/screenshot_dao.h"
-#include "data/screenshot_repository.h"
 #include "data/settings_dao.h"
 #include "domain/screenshot/screenshot_actions.h"
 #include "platform/microtask_queue.h"
 #include "presentation/components/screenshot_list/screenshot_list_component_grid.h"
 #include "resources/asset_bundle.h"
+#include "written_library.h"
 
 #include <benchmark/benchmark.h>
 
@@ -31,20 +28,11 @@
 namespace vandrel {
 namespace {
 
-using bench::await;
-
 double threadCpuMs()
 {
     timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
-}
-
-QCoro::Task<void> loadInto(ScreenshotRepository& repository, bool& loaded)
-{
-    QCoro::Task<void> loading = repository.load();
-    co_await loading;
-    loaded = true;
 }
 
 // The window's library: its repository over a new database of `records` rows whose image and
@@ -55,27 +43,9 @@ struct GoneLibrary {
         static const bool assets = loadAppAssets();
         (void)assets;
         database = Database::build(folder.path());
-        auto dao = std::make_shared<ScreenshotDAO>(database);
-        const QDateTime start(QDate(2020, 1, 1), QTime(9, 0));
-        std::vector<ScreenshotTableCompanion> rows;
-        rows.reserve(static_cast<std::size_t>(records));
-        for (int i = 0; i < records; ++i) {
-            ScreenshotTableCompanion row;
-            row.createdAt = start.addSecs(60 * i);
-            row.filePath = folder.filePath(QString("gone/%1.png").arg(i));
-            row.thumbnail = std::optional<QString>(folder.filePath(QString("previews/%1.png").arg(i)));
-            row.width = std::optional<std::int64_t>(1920);
-            row.height = std::optional<std::int64_t>(1080);
-            rows.push_back(std::move(row));
-        }
-        await(dao->addScreenshots(std::move(rows)));
-        repository = std::make_shared<ScreenshotRepository>(dao);
-        bool loaded = false;
-        QCoro::Task<void> loading = loadInto(*repository, loaded);
-        while (!loaded)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (repository->screenshotList.size() != static_cast<std::size_t>(records))
-            throw std::runtime_error("the library was not read back whole");
+        repository = bench::writtenLibrary(database, records, 20, [&](int i) {
+            return std::pair(folder.filePath(QString("gone/%1.png").arg(i)), folder.filePath(QString("previews/%1.png").arg(i)));
+        });
         appRepository = std::make_shared<AppRepository>(std::make_shared<SettingsDAO>(database));
         appRepository->tempDirectoryObs.setValue(folder.filePath("tmp"));
         actions = std::make_unique<ScreenshotActions>(
