@@ -90,8 +90,10 @@ ProgramEnd::~ProgramEnd()
 {
     if (watchingDisplay_) {
         gWatch.store(nullptr);
-        qInstallMessageHandler(gPreviousMessageHandler);
-        gPreviousMessageHandler = nullptr;
+        const QtMessageHandler current = qInstallMessageHandler(gPreviousMessageHandler);
+        // A handler installed after ours calls ours: it stays, and only passes messages on.
+        if (current != &ProgramEnd::onQtMessage)
+            qInstallMessageHandler(current);
     }
     if (signalPipe_[0] >= 0) {
         struct sigaction fallback {};
