@@ -179,14 +179,16 @@ void ProgramEnd::onQtMessage(QtMsgType type, const QMessageLogContext& context, 
 {
     if (gPreviousMessageHandler)
         gPreviousMessageHandler(type, context, text);
-    if (ProgramEnd* watch = gWatch.load())
+    // Qt's plug-in reports the broken connection on the UI thread, right before it ends the process;
+    // the watch itself is only touched there.
+    ProgramEnd* watch = gWatch.load();
+    if (watch != nullptr && onUiThread())
         watch->checkDisplay();
 }
 
 void ProgramEnd::checkDisplay()
 {
-    // Qt's plug-in reports the broken connection on the UI thread, right before it ends the process.
-    if (lastChanceTaken_ || !onUiThread() || !displayLost_ || !displayLost_())
+    if (lastChanceTaken_ || !displayLost_ || !displayLost_())
         return;
     lastChanceTaken_ = true;
     if (!owner_.expired() && handlers_.lastChance)

@@ -60,11 +60,11 @@ public:
 
     void setHandlers(std::weak_ptr<const void> owner, Handlers handlers) override;
 
-    // The orderly end, as a signal starts it.
-    void requestEnd(const std::string& reason);
+    // Whether a termination signal has started the end.
     bool isEnding() const { return ending_; }
 
 private:
+    void requestEnd(const std::string& reason);
     static void onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text);
     void readSignals();
     void checkDisplay();
