@@ -4,10 +4,7 @@
 // the library, then removed again, the frame painted after each), each beside a plain QListView of
 // the same rows (the day headers and file names as text). Budgets at 10,000 records: build ≤ 50 ms,
 // scroll frame ≤ 8 ms.
-#include "await_reply.h"
-#include "data/database.h"
-#include "data/screenshot_dao.h"
-#include "data/screenshot_repository.h"
+#include "written_library.h"
 #include "platform/microtask_queue.h"
 #include "presentation/components/screenshot_list/screenshot_list_component_grid.h"
 #include "resources/asset_bundle.h"
@@ -30,8 +27,6 @@
 namespace vandrel {
 namespace {
 
-using bench::await;
-
 constexpr int kPerDay = 20;
 
 void settleHistory()
@@ -48,13 +43,6 @@ void applyChange()
 {
     flushMicrotasks();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
-}
-
-QCoro::Task<void> loadInto(ScreenshotRepository& repository, bool& loaded)
-{
-    QCoro::Task<void> loading = repository.load();
-    co_await loading;
-    loaded = true;
 }
 
 class BenchLibrary : public IScreenshotListComponentInteractor {
@@ -86,27 +74,9 @@ struct HistoryLibrary {
             image.save(previews.back());
         }
         database = Database::build(folder.path());
-        auto dao = std::make_shared<ScreenshotDAO>(database);
-        const QDateTime start(QDate(2020, 1, 1), QTime(9, 0));
-        std::vector<ScreenshotTableCompanion> rows;
-        rows.reserve(static_cast<std::size_t>(records));
-        for (int i = 0; i < records; ++i) {
-            ScreenshotTableCompanion row;
-            row.createdAt = start.addDays(i / kPerDay).addSecs(60 * (i % kPerDay));
-            row.filePath = folder.filePath(QString("%1.png").arg(i));
-            row.thumbnail = std::optional<QString>(previews[i % previews.size()]);
-            row.width = std::optional<std::int64_t>(1920);
-            row.height = std::optional<std::int64_t>(1080);
-            rows.push_back(std::move(row));
-        }
-        await(dao->addScreenshots(std::move(rows)));
-        repository = std::make_unique<ScreenshotRepository>(dao);
-        bool loaded = false;
-        QCoro::Task<void> loading = loadInto(*repository, loaded);
-        while (!loaded)
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
-        if (repository->screenshotList.size() != static_cast<std::size_t>(records))
-            throw std::runtime_error("the library was not read back whole");
+        repository = bench::writtenLibrary(database, records, kPerDay, [&](int i) {
+            return std::pair(folder.filePath(QString("%1.png").arg(i)), previews[i % previews.size()]);
+        });
         for (const auto& [day, items] : ScreenshotListModel::groupsOf(repository->screenshotList.peek())) {
             rowNames.append(day.toString(Qt::ISODate));
             for (const ScreenshotItemPtr& item : items)
@@ -129,7 +99,7 @@ struct HistoryLibrary {
 
     QTemporaryDir folder;
     std::shared_ptr<Database> database;
-    std::unique_ptr<ScreenshotRepository> repository;
+    std::shared_ptr<ScreenshotRepository> repository;
     QStringList rowNames;
 };
 

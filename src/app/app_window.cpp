@@ -3,10 +3,12 @@
 #include "analytics_base/analytics_settings.h"
 #include "analytics_base/firebase_analytics.h"
 #include "analytics_base/settings_preference_store.h"
+#include "core/async/run_unawaited.h"
 #include "core/logger.h"
 #include "data/database_server.h"
 #include "platform/engine_runtime.h"
 #include "platform/freed_memory.h"
+#include "platform/program_end.h"
 #include "screen_capture/screen_capture_x11.h"
 
 #include <QCoreApplication>
@@ -83,6 +85,8 @@ QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup)
     if (alive.expired())
         co_return;
     window->configuration_ = configuration;
+    if (configuration->isMainWindow())
+        window->watchProgramEnd();
     if (startup.bindUiKit)
         startup.bindUiKit(*environment, configuration, window->analytics_);
 
@@ -163,6 +167,25 @@ std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
         QCoreApplication::exit(code);
     };
     return environment;
+}
+
+void AppWindow::watchProgramEnd()
+{
+    IProgramEnd* end = engine_.runtime().programEnd();
+    if (end == nullptr)
+        return;
+    IProgramEnd::Handlers handlers;
+    handlers.orderly = [this](const std::string& reason) {
+        Logger("AppWindow").info("Ending on " + reason + " as the tray menu's Exit does");
+        runUnawaited(configuration_->actionProvider().app().exitApp()->call(), "exitApp");
+    };
+    handlers.lastChance = [this] {
+        Logger("AppWindow").warning("The X server is gone: the drawing is stored and the program ends");
+        // The screens store what they hold as they go (the editor its drawing); then the files close.
+        delete root_.data();
+        DatabaseServer::closeAll();
+    };
+    end->setHandlers(lifeToken(), std::move(handlers));
 }
 
 int AppWindow::run(Engine& engine, AppStartup startup)

@@ -61,6 +61,9 @@ public:
 private:
     friend QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup);
     std::shared_ptr<AppEnvironment> makeEnvironment();
+    // The main window ends the program on a termination signal as its Exit does, and stores the
+    // drawing when the X server goes away.
+    void watchProgramEnd();
 
     Engine& engine_;
     WindowManagerPlusContext windowManagers_;

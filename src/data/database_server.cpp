@@ -25,6 +25,17 @@ Registry& registry()
     return instance;
 }
 
+std::vector<std::shared_ptr<DatabaseServer>> runningServers()
+{
+    std::vector<std::shared_ptr<DatabaseServer>> running;
+    Registry& r = registry();
+    std::lock_guard lock(r.mutex);
+    for (auto& [path, weak] : r.servers)
+        if (auto server = weak.lock())
+            running.push_back(server);
+    return running;
+}
+
 } // namespace
 
 std::shared_ptr<DatabaseServer> DatabaseServer::connect(const QString& filePath, const Opener& opener)
@@ -47,16 +58,16 @@ std::shared_ptr<DatabaseServer> DatabaseServer::connect(const QString& filePath,
 
 void DatabaseServer::drainAll()
 {
-    std::vector<std::shared_ptr<DatabaseServer>> running;
-    {
-        Registry& r = registry();
-        std::lock_guard lock(r.mutex);
-        for (auto& [path, weak] : r.servers)
-            if (auto server = weak.lock())
-                running.push_back(server);
-    }
-    for (auto& server : running)
+    for (auto& server : runningServers())
         server->drain();
+}
+
+void DatabaseServer::closeAll()
+{
+    for (auto& server : runningServers()) {
+        server->worker_.post([raw = server.get()] { raw->database_.reset(); });
+        server->drain();
+    }
 }
 
 DatabaseServer::DatabaseServer(QString filePath, const Opener& opener)

@@ -31,6 +31,9 @@ public:
     static std::shared_ptr<DatabaseServer> connect(const QString& filePath, const Opener& opener);
     // Waits until every server of the process has run all its queued jobs.
     static void drainAll();
+    // For a process that ends without its event loop: every server runs what it has queued, then
+    // closes its file. Nothing may be posted after.
+    static void closeAll();
 
     ~DatabaseServer();
     DatabaseServer(const DatabaseServer&) = delete;

@@ -19,8 +19,12 @@ namespace {
 QByteArray readSource(const QString& path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        throw PreviewExcept("Failed to read file: " + file.errorString().toStdString());
+    if (!file.open(QIODevice::ReadOnly)) {
+        const std::string message = "Failed to read file: " + file.errorString().toStdString();
+        if (!QFileInfo::exists(path))
+            throw PreviewExcept::sourceGone(message);
+        throw PreviewExcept(message);
+    }
     // No image we read is larger than an import may be; reading more would only exhaust memory.
     if (file.size() > ImageReading::maxImportBytes)
         throw PreviewExcept("Failed to read file: larger than " +

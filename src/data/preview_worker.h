@@ -19,6 +19,12 @@ namespace vandrel {
 class PreviewExcept : public AppExcept {
 public:
     explicit PreviewExcept(const std::string& message) : AppExcept("PreviewExcept", message) {}
+    // A source file that is gone: its owner deals with that (and says so once for all of them), so
+    // it is only a debug line here.
+    static PreviewExcept sourceGone(const std::string& message) { return PreviewExcept(Routine{}, message); }
+
+private:
+    PreviewExcept(Routine tag, const std::string& message) : AppExcept(tag, "PreviewExcept", message) {}
 };
 
 // Makes previews on a thread of its own, one at a time, newest request first, so the tiles asked

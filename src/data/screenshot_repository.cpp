@@ -1,6 +1,7 @@
 #include "data/screenshot_repository.h"
 
 #include <algorithm>
+#include <unordered_set>
 
 namespace vandrel {
 
@@ -23,17 +24,19 @@ void ScreenshotRepository::index(const std::vector<ScreenshotItemPtr>& items)
         byPath_[item->filePath()].push_back(item);
 }
 
-void ScreenshotRepository::unindex(const ScreenshotItemPtr& item)
+bool ScreenshotRepository::unindex(const ScreenshotItemPtr& item)
 {
     const auto found = byPath_.find(item->filePath());
     if (found == byPath_.end())
-        return;
+        return false;
     std::vector<ScreenshotItemPtr>& listed = found.value();
     const auto at = std::find(listed.begin(), listed.end(), item);
-    if (at != listed.end())
+    const bool wasListed = at != listed.end();
+    if (wasListed)
         listed.erase(at);
     if (listed.empty())
         byPath_.erase(found);
+    return wasListed;
 }
 
 QCoro::Task<void> ScreenshotRepository::load()
@@ -77,9 +80,14 @@ ThreadReply<bool> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row
 
 ThreadReply<void> ScreenshotRepository::deleteScreenshots(std::vector<ScreenshotItemPtr> items)
 {
+    // One pass and one change of the list, however many leave it; the index tells which are listed.
+    std::unordered_set<const ScreenshotItem*> leaving;
+    leaving.reserve(items.size());
     for (const ScreenshotItemPtr& item : items)
-        if (screenshotList.remove(item))
-            unindex(item);
+        if (unindex(item))
+            leaving.insert(item.get());
+    if (!leaving.empty())
+        screenshotList.removeWhere([&](const ScreenshotItemPtr& item) { return leaving.count(item.get()) > 0; });
     std::vector<std::int64_t> ids;
     ids.reserve(items.size());
     for (const auto& item : items)

@@ -35,7 +35,7 @@ public:
     // Every list item of the row's file path takes its values; then the row is written by id. Answers
     // whether the database had that row.
     ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
-    // Removes the items from the list, then their rows by id.
+    // Removes the items from the list in one change, then their rows by id in one transaction.
     ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
     // The first item of exactly this path.
     ScreenshotItemPtr getScreenshotByPath(const QString& path) const;
@@ -45,7 +45,8 @@ public:
 
 private:
     void index(const std::vector<ScreenshotItemPtr>& items);
-    void unindex(const ScreenshotItemPtr& item);
+    // Whether the item was listed.
+    bool unindex(const ScreenshotItemPtr& item);
 
     std::shared_ptr<ScreenshotDAO> dao_;
     // Per file path, its listed items in list order.

@@ -2,6 +2,7 @@
 
 #include "platform/freed_memory.h"
 #include "platform/multi_window_registry.h"
+#include "platform/program_end.h"
 #include "platform/single_instance.h"
 #include "platform/ui_application.h"
 
@@ -110,7 +111,14 @@ int runHost(int argc, char** argv)
     if (instance.claim() == SingleInstance::Claim::secondary)
         return 1;
 
+    // The session ending, a terminal closing or the X server going away end the program as its
+    // Exit does, once the main window has registered how.
+    ProgramEnd programEnd;
+    programEnd.watchSignals();
+    programEnd.watchDisplay();
+
     HostContext context(QCoreApplication::applicationDirPath());
+    context.runtime.setProgramEnd(&programEnd);
     const EngineProject mainProject = buildEngineProject(context.programFolder, std::move(arguments));
     auto main = std::make_unique<EngineHostWindow>(context.runtime, kMainWindowId, mainProject, &context.colorScheme);
 

@@ -13,6 +13,7 @@
 
 namespace vandrel {
 
+class IProgramEnd;
 class MultiWindowRegistry;
 
 // What the engines of one process share: the channel hub, the multi-window registry and the loaded
@@ -26,6 +27,10 @@ public:
 
     ChannelHub& hub() { return hub_; }
     MultiWindowRegistry& windows() { return *windows_; }
+    // Where the window that holds the user's work learns of the ends that come from outside (a
+    // termination signal, the X server gone); none when nobody watches for them (tests).
+    IProgramEnd* programEnd() const { return programEnd_; }
+    void setProgramEnd(IProgramEnd* programEnd) { programEnd_ = programEnd; }
 
     // The entry of a project: the library is loaded once per process, from an absolute path only.
     // Empty (with the reason) when it cannot be loaded or lacks the entry.
@@ -57,6 +62,7 @@ private:
     std::unique_ptr<MultiWindowRegistry> windows_;
     std::map<QString, std::unique_ptr<QLibrary>> libraries_;
     std::function<EngineEntry(const EngineProject&)> resolver_;
+    IProgramEnd* programEnd_ = nullptr;
     // After the libraries: destroyed before them, while their code is still loaded.
     std::map<std::string, std::shared_ptr<void>> sharedObjects_;
 };

@@ -284,6 +284,8 @@ struct DrainCase {
     const char* name;
     // Ends the queue's wait in the way under test; the database handle may be dropped.
     std::function<void(std::shared_ptr<Database>&)> drain;
+    // Whether the file is closed then (its write-ahead log folded in and removed).
+    bool closes;
 };
 
 class DatabaseServerDrain : public testing::TestWithParam<DrainCase> {};
@@ -298,14 +300,17 @@ TEST_P(DatabaseServerDrain, RunsEveryQueuedWriteNobodyAwaited)
             dao.setSettings(SettingsTableCompanion{QString("key%1").arg(i), QString::number(i)});
     }
     GetParam().drain(database);
+    EXPECT_EQ(QFile::exists(QDir(folder).filePath(DatabaseSchema::fileName + QString("-wal"))), !GetParam().closes);
     auto db = test::inspect(folder);
     EXPECT_EQ(test::countRows(db, "settings_table"), 200);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DatabaseServerDrain,
-    testing::Values(DrainCase{"TheLastClientLeaves", [](std::shared_ptr<Database>& db) { db.reset(); }},
-                    DrainCase{"TheProgramEnds", [](std::shared_ptr<Database>&) { DatabaseServer::drainAll(); }}),
+    testing::Values(DrainCase{"TheLastClientLeaves", [](std::shared_ptr<Database>& db) { db.reset(); }, true},
+                    DrainCase{"TheProgramEnds", [](std::shared_ptr<Database>&) { DatabaseServer::drainAll(); }, false},
+                    DrainCase{"TheProcessEndsWithoutItsEventLoop",
+                              [](std::shared_ptr<Database>&) { DatabaseServer::closeAll(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheReason)

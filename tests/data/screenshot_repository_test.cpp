@@ -93,6 +93,30 @@ TEST_F(ScreenshotRepositoryTest, DeletingAnItemNoLongerListedStillDeletesItsRow)
     EXPECT_TRUE(await(dao->getScreenshots()).empty());
 }
 
+TEST_F(ScreenshotRepositoryTest, ManyItemsLeaveInOneChangeOfTheList)
+{
+    std::vector<ScreenshotTableCompanion> rows;
+    for (int i = 0; i < 60; ++i)
+        rows.push_back(companion(QString("/%1.png").arg(i)));
+    const auto items = await(repository.addScreenshots(std::move(rows)));
+    test::settle();
+    changes.clear();
+    // Every other one, handed over newest first: they leave in list order.
+    std::vector<ScreenshotItemPtr> leaving;
+    std::vector<ScreenshotItemPtr> staying;
+    for (int i = 59; i >= 0; --i)
+        (i % 2 == 0 ? leaving : staying).push_back(items[static_cast<std::size_t>(i)]);
+    await(repository.deleteScreenshots(leaving));
+    test::settle();
+    ASSERT_EQ(changes.size(), 1u);
+    EXPECT_TRUE(changes[0].isItemRemoved());
+    EXPECT_EQ(changes[0].items, std::vector<ScreenshotItemPtr>(leaving.rbegin(), leaving.rend()));
+    EXPECT_EQ(repository.screenshotList.items(), std::vector<ScreenshotItemPtr>(staying.rbegin(), staying.rend()));
+    EXPECT_EQ(await(dao->getScreenshots()).size(), staying.size());
+    EXPECT_EQ(repository.getScreenshotByPath("/0.png"), nullptr);
+    EXPECT_EQ(repository.getScreenshotByPath("/1.png"), items[1]);
+}
+
 TEST_F(ScreenshotRepositoryTest, AFailedBatchChangesNothing)
 {
     const auto first = await(repository.addScreenshots({companion("/a.png")}));

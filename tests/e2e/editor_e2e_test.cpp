@@ -2,7 +2,8 @@
 // area: a captured region opens in the editor, is drawn on with the tools, undone and redone by
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
-// the program's exit stores the last changes. The canvas shows its rulers and grid.
+// the program's exit stores the last changes, and so do the end of the session (SIGTERM) and the
+// loss of the X server. The canvas shows its rulers and grid.
 #include "program_home.h"
 #include "program_session.h"
 
@@ -21,6 +22,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -222,6 +224,17 @@ protected:
         return reader.readAllStandardOutput();
     }
 
+    // Another program offers PNG bytes of a blue image, and Ctrl+V pastes them into the editor.
+    void pasteBlueImage()
+    {
+        const QString blueFile = QDir(files.path()).filePath("blue.png");
+        QImage blue(60, 40, QImage::Format_RGB32);
+        blue.fill(kBlue);
+        ASSERT_TRUE(blue.save(blueFile));
+        offerOnClipboard("image/png", blueFile);
+        key("ctrl+v");
+    }
+
     // The tray menu's last item ends the program.
     void exitThroughTheTray()
     {
@@ -253,6 +266,7 @@ protected:
     // The light theme's canvas grid and ruler ticks, and its ruler.
     static inline const QColor kGrid{kLightCanvasGrid};
     static inline const QColor kRuler{245, 245, 245};
+    static inline const QColor kBlue{0, 0, 220};
 };
 
 TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedInto)
@@ -431,13 +445,8 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     key("ctrl+v");
     const QRect middle(page.center() - QPoint(10, 10), QSize(20, 20));
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << log().toStdString();
-    const QString blueFile = QDir(files.path()).filePath("blue.png");
-    QImage blue(60, 40, QImage::Format_RGB32);
-    blue.fill(QColor(0, 0, 220));
-    ASSERT_TRUE(blue.save(blueFile));
-    offerOnClipboard("image/png", blueFile);
-    key("ctrl+v");
-    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 0, 220)) > 300; })) << log().toStdString();
+    pasteBlueImage();
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, kBlue) > 300; })) << log().toStdString();
 
     // The layers list holds a row per image, the lowest first. The blue image's row, selected by a
     // press on the image, dragged above the green image's row: the green image covers the middle,
@@ -450,7 +459,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << "the green image lies above";
     EXPECT_TRUE(waitFor([&] { return selectedLayerRow(window) == greenRow; })) << "the blue image's row leads the list";
     key("ctrl+z");
-    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 0, 220)) > 300; })) << "the drag undone";
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, kBlue) > 300; })) << "the drag undone";
     key("ctrl+y");
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << "the drag redone";
 
@@ -575,6 +584,43 @@ TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt
     EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(main, before)).isEmpty(); })) << wrong.toStdString();
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
+
+// How the program is ended from outside, a moment after an edit.
+struct OutsideEnd {
+    const char* name;
+    std::function<void(QProcess& program, XvfbServer& x)> end;
+};
+
+class EditorEndedFromOutside : public EditorEndToEnd, public testing::WithParamInterface<OutsideEnd> {};
+
+TEST_P(EditorEndedFromOutside, StoresTheLastEditAndEndsWithStatusZero)
+{
+    start();
+    captureRegion();
+    QRect window;
+    ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
+    QRect page;
+    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
+
+    // An image pasted from another program: on the page, not yet stored (the timer stores a minute on).
+    pasteBlueImage();
+    const QRect middle(page.center() - QPoint(10, 10), QSize(20, 20));
+    ASSERT_TRUE(waitFor([&] { return pixelsOf(middle, kBlue) > 300; })) << log().toStdString();
+    ASSERT_FALSE(storedDrawing().contains("/temp/")) << storedDrawing().toStdString();
+
+    GetParam().end(*program, x);
+    ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << log().toStdString();
+    EXPECT_EQ(program->exitCode(), 0) << log().toStdString();
+    EXPECT_EQ(storedDrawing().count("/temp/"), 1) << storedDrawing().toStdString() << log().toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ends, EditorEndedFromOutside,
+    testing::Values(OutsideEnd{"SessionEnds", [](QProcess& program, XvfbServer&) { program.terminate(); }},
+                    OutsideEnd{"XServerGoes", [](QProcess&, XvfbServer& x) { x.stop(); }}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vandrel::test

@@ -54,10 +54,12 @@ public:
     // Makes the image (RGB32, at most the screen's size) the root window's background, as a
     // wallpaper is: every grab of the desktop shows it where no window is.
     bool setRootBackground(const QImage& image) const;
+    // Ends the server and the programs it started (a test may end it early: its clients then lose
+    // their connection, as when the X server of a session goes away).
+    void stop();
 
 private:
     bool start(const Options& options);
-    void stop();
 
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> tray_;

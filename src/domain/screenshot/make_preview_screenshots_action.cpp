@@ -14,7 +14,7 @@ MakePreviewScreenshotsAction::MakePreviewScreenshotsAction(DiBuilderFunction<Scr
                                                            DiBuilderFunction<AppRepository> appRepository,
                                                            ScreenshotActions& actions, std::function<QString()> appName)
     : screenshotRepository_(std::move(screenshotRepository)), appRepository_(std::move(appRepository)),
-      actions_(actions), appName_(std::move(appName)),
+      actions_(actions), appName_(std::move(appName)), missingFiles_(screenshotRepository_, actions),
       worker_(replies_.channel(), [this](const std::string& reply) { onReply(reply); })
 {
     requests_.addListenerValue(
@@ -87,12 +87,16 @@ void MakePreviewScreenshotsAction::onReply(const std::string& text)
     }
     const auto& failed = std::get<PreviewResponseFailed>(reply);
     dropPending(failed.sourcePath);
-    Logger::w("Failed to create preview for " + failed.sourcePath.toStdString() + ": " + failed.error.toStdString());
     const ScreenshotItemPtr item = repository->getScreenshotByPath(failed.sourcePath);
-    // A drawing or a file that is still there may be worth more than a preview: keep the item.
-    if (!item || item->data() || QFileInfo::exists(item->filePath()))
+    // A drawing or a file that is still there may be worth more than a preview: keep the item. One
+    // whose file is gone leaves with the others the sweep finds (it may have taken it already), and
+    // the sweep's line tells for them all.
+    if ((!item || !item->data()) && !QFileInfo::exists(failed.sourcePath)) {
+        if (item)
+            missingFiles_.found(item);
         return;
-    actions_.deleteScreenshots()->call(DeleteScreenshotsActionParams{{item}, false});
+    }
+    Logger::w("Failed to create preview for " + failed.sourcePath.toStdString() + ": " + failed.error.toStdString());
 }
 
 void MakePreviewScreenshotsAction::dropPending(const QString& path)

@@ -6,6 +6,7 @@
 #include "data/app_repository.h"
 #include "data/preview_worker.h"
 #include "data/screenshot_repository.h"
+#include "domain/screenshot/missing_files_sweep.h"
 #include "domain/screenshot/screenshot_action_params.h"
 
 #include <functional>
@@ -19,7 +20,7 @@ class ScreenshotActions;
 // The one preview maker of a window: clears an item's preview, asks the window's preview worker for
 // a new one and stores the answer in the library. A preview that fails leaves the item in the
 // library with no preview (a later request tries again), unless the item has no document and its
-// file is gone: then the item leaves the library.
+// file is gone: then the item leaves the library, with every other such item (MissingFilesSweep).
 class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void>, public LifeTracked {
 public:
     MakePreviewScreenshotsAction(DiBuilderFunction<ScreenshotRepository> screenshotRepository,
@@ -30,6 +31,7 @@ public:
     const std::vector<QString>& pendingPaths() const { return pendingPaths_; }
     // Every request, as it goes to the worker.
     ObservableValue<PreviewRequest>& requests() { return requests_; }
+    const MissingFilesSweep& missingFiles() const { return missingFiles_; }
 
 protected:
     // Returns at once; the work goes on and nobody waits for it.
@@ -47,6 +49,7 @@ private:
     DiBuilderFunction<AppRepository> appRepository_;
     ScreenshotActions& actions_;
     std::function<QString()> appName_;
+    MissingFilesSweep missingFiles_;
     std::vector<QString> pendingPaths_;
     ObservableValue<PreviewRequest> requests_;
     ReplyChannelOwner replies_;

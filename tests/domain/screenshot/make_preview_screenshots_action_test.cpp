@@ -5,6 +5,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <sstream>
+
 namespace vandrel {
 namespace {
 
@@ -135,6 +137,46 @@ INSTANTIATE_TEST_SUITE_P(Items, MakePreviewOfAMissingFile,
                          testing::Values(GoneCase{"WithoutDrawing", std::nullopt, false},
                                          GoneCase{"WithDrawing", std::string(R"({"pages":[]})"), true}),
                          [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(MakePreviewTest, TheFirstMissingFileSweepsTheLibraryInBatchesWithOneLine)
+{
+    // A library whose folder went away, but for a few records with their file or a drawing; the
+    // history asks for the previews of the newest few, as its tiles in sight do.
+    constexpr int kGone = 5000;
+    std::vector<ScreenshotTableCompanion> rows;
+    for (int i = 0; i < kGone; ++i) {
+        ScreenshotTableCompanion row;
+        row.createdAt = QDateTime::currentDateTime();
+        row.filePath = root + QString("/gone/%1.png").arg(i);
+        row.thumbnail = std::optional<QString>(QString("/old/preview.jpg"));
+        rows.push_back(std::move(row));
+    }
+    const std::vector<ScreenshotItemPtr> gone = await(repository->addScreenshots(std::move(rows)));
+    const std::vector<ScreenshotItemPtr> kept = {add(writeImage(library, "here.png", 10, 10)),
+                                                 add(root + "/gone/drawn.png", std::string(R"({"pages":[]})"))};
+    int changes = 0;
+    repository->screenshotList.addListenerChange(
+        Callback<void(const ListChange<ScreenshotItemPtr>&)>([&](const ListChange<ScreenshotItemPtr>& change) {
+            changes += change.isItemRemoved() ? 1 : 0;
+        }));
+
+    const std::string log = test::loggedBy([&] {
+        preview().call(MakePreviewScreenshotsActionParams{{gone.end() - 8, gone.end()}});
+        ASSERT_TRUE(test::waitFor([&] { return repository->screenshotList.items() == kept; }));
+        ASSERT_TRUE(test::waitFor([&] { return !preview().missingFiles().isSweeping(); }));
+    });
+    await(database->ready()); // after every write issued so far
+    EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), kept.size());
+    EXPECT_LE(changes, (kGone + static_cast<int>(MissingFilesSweep::kBatch) - 1) / static_cast<int>(MissingFilesSweep::kBatch));
+
+    std::vector<std::string> lines;
+    std::istringstream text(log);
+    for (std::string line; std::getline(text, line);)
+        if (line.find(" debug ") == std::string::npos)
+            lines.push_back(line);
+    ASSERT_EQ(lines.size(), 1u) << log;
+    EXPECT_NE(lines[0].find("warning Removed 5000 records whose files are gone"), std::string::npos) << lines[0];
+}
 
 TEST_F(MakePreviewTest, WithoutATemporaryFolderTheRequestEndsAndThePathIsFreed)
 {

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <set>
 
 #include <QFileInfo>
 #include <QScrollBar>
@@ -575,6 +576,37 @@ TEST_F(HistoryViewTest, ARecordComingOrGoingChangesItsOwnRowsNotTheWholeList)
     settle();
     EXPECT_EQ(rowNames(rows), "#c#b");
     EXPECT_EQ(seen.resets, 1);
+}
+
+TEST_F(HistoryViewTest, RecordsLeavingTogetherAreOneUpdateOfTheRows)
+{
+    // As above: yesterday b a, today e d c. A batch takes d, a and b (a day with them) in one change.
+    std::map<QChar, ScreenshotItemPtr> records;
+    std::vector<ScreenshotItemPtr> items;
+    for (int i = 0; i < 5; ++i) {
+        const QChar name('a' + i);
+        records[name] = record(name, i < 2 ? kMorning.addDays(-1).addSecs(60 * i) : kMorning.addSecs(60 * i));
+        items.push_back(records[name]);
+    }
+    show(items);
+    ScreenshotListModel& rows = grid()->records();
+    ASSERT_EQ(rowNames(rows), "#edc#ba");
+    click(records.at('c'));
+    click(records.at('b'), Qt::ControlModifier);
+    ASSERT_EQ(selected(), "cb");
+    RowSignals seen(rows);
+
+    const std::set<const ScreenshotItem*> leaving = {records.at('d').get(), records.at('a').get(), records.at('b').get()};
+    library->list.removeWhere([&](const ScreenshotItemPtr& item) { return leaving.count(item.get()) > 0; });
+    settle();
+    EXPECT_EQ(rowNames(rows), "#ec");
+    EXPECT_EQ(seen.resets, 1);
+    EXPECT_TRUE(seen.removed.empty());
+    EXPECT_EQ(rows.tileCount(), 2);
+    EXPECT_EQ(rows.rowOf(records.at('c').get()), 2);
+    EXPECT_EQ(rows.rowOf(records.at('b').get()), -1);
+    EXPECT_EQ(selected(), "c") << "what left, left the selection";
+    EXPECT_DOUBLE_EQ(grid()->rowRect(1).top(), grid()->rowRect(0).bottom());
 }
 
 TEST_F(HistoryViewTest, RecordsWhosePreviewsFailLeaveOneByOneEachAskedForOnce)

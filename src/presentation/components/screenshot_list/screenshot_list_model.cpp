@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <limits>
 #include <tuple>
+#include <unordered_set>
 
 namespace vandrel {
 
@@ -162,9 +163,19 @@ void ScreenshotListModel::applyBurst()
     burstScheduled_ = false;
     std::vector<ListChange<ScreenshotItemPtr>> changes = std::move(burst_);
     burst_.clear();
-    const bool whole = changes.empty() || burstItems_ > kLargestBurst;
+    // A batch: records that left the library together, in one change (a sweep of missing files).
+    const bool batchRemoval =
+        std::all_of(changes.begin(), changes.end(), [](const auto& change) { return change.isItemRemoved(); }) &&
+        std::any_of(changes.begin(), changes.end(), [](const auto& change) { return change.items.size() > 1; });
+    const bool whole = changes.empty() || (burstItems_ > kLargestBurst && !batchRemoval);
     burstItems_ = 0;
-    if (!whole) {
+    if (!whole && batchRemoval) {
+        std::unordered_set<const ScreenshotItem*> gone;
+        for (const ListChange<ScreenshotItemPtr>& change : changes)
+            for (const ScreenshotItemPtr& item : change.items)
+                gone.insert(item.get());
+        removeTiles(gone);
+    } else if (!whole) {
         for (const ListChange<ScreenshotItemPtr>& change : changes)
             for (const ScreenshotItemPtr& item : change.items) {
                 if (change.isItemAdded())
@@ -211,6 +222,28 @@ void ScreenshotListModel::insertTile(const ScreenshotItemPtr& item)
     shiftRows(g + 1, 1);
     ++tileCount_;
     endInsertRows();
+}
+
+void ScreenshotListModel::removeTiles(const std::unordered_set<const ScreenshotItem*>& gone)
+{
+    beginResetModel();
+    std::vector<Group> kept;
+    kept.reserve(groups_.size());
+    int row = 0;
+    int tiles = 0;
+    for (Group& group : groups_) {
+        std::erase_if(group.tiles, [&](const Tile& tile) { return gone.count(tile.item.get()) > 0; });
+        if (group.tiles.empty())
+            continue;
+        group.firstRow = row;
+        row += 1 + static_cast<int>(group.tiles.size());
+        tiles += static_cast<int>(group.tiles.size());
+        kept.push_back(std::move(group));
+    }
+    groups_ = std::move(kept);
+    tileCount_ = tiles;
+    rowCount_ = row;
+    endResetModel();
 }
 
 void ScreenshotListModel::removeTile(const ScreenshotItem* item)

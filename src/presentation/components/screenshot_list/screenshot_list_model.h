@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -83,10 +84,12 @@ private:
     void onChange(const ListChange<ScreenshotItemPtr>& change);
     void scheduleBurst();
     // After a burst of list changes: its records applied one by one, or the list read anew when it
-    // was set as a whole (no record of what changed) or when the burst was large.
+    // was set as a whole (no record of what changed) or when the burst was large. Records that left
+    // together in one change go in one pass and one model update, however many they are.
     void applyBurst();
     void insertTile(const ScreenshotItemPtr& item);
     void removeTile(const ScreenshotItem* item);
+    void removeTiles(const std::unordered_set<const ScreenshotItem*>& gone);
     // Where a record lies: its group and its place there; the group is -1 when it is not shown.
     std::pair<int, int> find(const ScreenshotItem* item) const;
     std::pair<int, int> findAnywhere(const ScreenshotItem* item) const;
