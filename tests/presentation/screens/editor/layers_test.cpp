@@ -11,7 +11,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QHelpEvent>
 #include <QScrollBar>
+#include <QToolTip>
 
 #include <map>
 
@@ -252,6 +254,29 @@ TEST_F(LayersListTest, EyeAndLockButtonsToggleAsUndoableSteps)
     const QRect eye = LayerItemDelegate::eyeRect(row);
     EXPECT_NE(shown.copy(eye), hidden.copy(eye));
     EXPECT_EQ(shown.copy(LayerItemDelegate::lockRect(row)), hidden.copy(LayerItemDelegate::lockRect(row)));
+}
+
+// The painted buttons tell what they do, as a tool tip asked for over each: over the name, none.
+TEST_F(LayersListTest, EyeAndLockButtonsTellWhatTheyDo)
+{
+    auto a = add("A");
+    const QRect row = list->rowRect(a.get());
+    const struct {
+        const char* what;
+        QPoint at;
+        QString hint;
+    } cases[] = {
+        {"the name", row.center() - QPoint(60, 0), QString()},
+        {"the eye", LayerItemDelegate::eyeRect(row).center(), QStringLiteral("Visibility")},
+        {"the lock", LayerItemDelegate::lockRect(row).center(), QStringLiteral("Lock")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QHelpEvent ask(QEvent::ToolTip, c.at, list->viewport()->mapToGlobal(c.at));
+        QApplication::sendEvent(list->viewport(), &ask);
+        EXPECT_EQ(QToolTip::isVisible() ? QToolTip::text() : QString(), c.hint);
+    }
+    QToolTip::hideText();
 }
 
 TEST_F(LayersListTest, RenameByDoublePressEnterOrFocusLoss)

@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -334,6 +335,33 @@ void LayersListView::hover(const DrawablePtr& node)
     if (node)
         node->setHovered(true);
     hovered_ = node;
+}
+
+bool LayersListView::viewportEvent(QEvent* event)
+{
+    if (event->type() != QEvent::ToolTip)
+        return QTreeView::viewportEvent(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const Drawable* node = model_->nodeOf(indexAt(help->pos()));
+    const QRect row = node ? rowRect(node) : QRect();
+    const auto& texts = textsOf(this).editor.layers;
+    QRect button;
+    QString hint;
+    if (const QRect eye = LayerItemDelegate::eyeRect(row); node && eye.contains(help->pos())) {
+        button = eye;
+        hint = texts.visibilityButtonHint;
+    } else if (const QRect lock = LayerItemDelegate::lockRect(row); node && lock.contains(help->pos())) {
+        button = lock;
+        hint = texts.lockButtonHint;
+    }
+    if (hint.isEmpty()) {
+        QToolTip::hideText();
+        event->ignore();
+    } else {
+        // Shown while the pointer stays over the button.
+        QToolTip::showText(help->globalPos(), hint, viewport(), button);
+    }
+    return true;
 }
 
 void LayersListView::paintEvent(QPaintEvent* event)

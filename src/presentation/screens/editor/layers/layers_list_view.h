@@ -80,6 +80,8 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    // The eye and the lock are painted, not widgets: their tool tips answer here.
+    bool viewportEvent(QEvent* event) override;
 
 private:
     void press(QMouseEvent* event);
