@@ -14,7 +14,9 @@
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
+#include "presentation/screens/editor/inspector/drivers_column.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/crop_apply_part.h"
 #include "presentation/widgets/app_button.h"
@@ -215,6 +217,58 @@ TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
     press(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(draw().toJson() == beforeApply) << "one Ctrl+Z gives back the document before Apply";
     EXPECT_EQ(root().children().peek().size(), 2u);
+}
+
+// Undo reads the page back with a new background and decoration: the inspector's page fields edit
+// those at once, and keep showing after a new theme and a click on the empty canvas.
+TEST_F(EditorDrawing, ThePageFieldsEditTheLivePageAfterACropIsUndone)
+{
+    openScreenshot();
+    pickTool(kCrop);
+    drag(at(Pt(400, 300)), at(Pt(300, 220)));
+    auto parts = descendants<CropApplyPart>(toolOptions());
+    ASSERT_EQ(parts.size(), 1u);
+    mouse.click(parts.front()->applyButton(), parts.front()->applyButton()->rect().center());
+    settle();
+    ASSERT_NEAR(root().size().width(), 300.0, 2.0);
+    const RectangleShapeDrawable* cropped = root().background().get();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NEAR(root().size().width(), 400.0, 0.01);
+    ASSERT_NE(root().background().get(), cropped) << "the page was read back";
+
+    const auto shownSections = [&] {
+        QStringList titles;
+        for (DriversColumn* column : descendants<DriversColumn>(toolOptions()))
+            for (DriverSectionPart* part : column->visibleSections())
+                titles << part->title()->text();
+        return titles.join(QStringLiteral(", ")).toStdString();
+    };
+    // Types a corner radius into the Background section's field; what the live page's background has then.
+    const auto typeBackgroundRadius = [&](const QString& text) {
+        std::vector<DriverFieldBase*> boxes;
+        for (auto* view : descendants<BackgroundBorderRadiusDriverView>(toolOptions()))
+            if (view->isVisibleTo(toolOptions()))
+                for (DriverFieldBase* box : descendants<DriverFieldBase>(view))
+                    boxes.push_back(box);
+        EXPECT_EQ(boxes.size(), 1u);
+        if (boxes.size() != 1u)
+            return -1.0;
+        boxes.front()->lineEdit()->setText(text);
+        QTest::keyClick(boxes.front()->lineEdit(), Qt::Key_Return);
+        settle();
+        return root().background()->borderRadius();
+    };
+    EXPECT_EQ(shownSections(), "Layout, Background, Appearance") << "after the undo";
+    EXPECT_EQ(typeBackgroundRadius(QStringLiteral("9")), 9.0) << "after the undo";
+
+    harness->setTheme(AppThemeType::dark);
+    settle();
+    const QPoint empty(6, 6);
+    ASSERT_FALSE(root().bounds().contains(sceneAt(empty).toOffset())) << "off the page";
+    mouse.click(&canvas(), empty);
+    settle();
+    EXPECT_EQ(shownSections(), "Layout, Background, Appearance") << "after the theme and the click";
+    EXPECT_EQ(typeBackgroundRadius(QStringLiteral("4")), 4.0) << "after the theme and the click";
 }
 
 // The canvas sits between its rulers, with the grid over the screenshot; the rulers' ticks and the
