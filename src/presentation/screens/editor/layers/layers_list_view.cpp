@@ -11,7 +11,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
-#include <QToolTip>
 
 #include <algorithm>
 
@@ -135,6 +134,8 @@ LayersListView::LayersListView(LayersListComponentPresenter& presenter, QWidget*
     setModel(model_);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { afterReset(); });
     afterReset();
+    // The eye and the lock are painted, not buttons of their own: the rows' parts carry their tips.
+    AppTooltip::attachAreas(viewport(), [this](QPoint at) { return buttonHintAt(at); });
 }
 
 LayersListView::~LayersListView()
@@ -337,31 +338,18 @@ void LayersListView::hover(const DrawablePtr& node)
     hovered_ = node;
 }
 
-bool LayersListView::viewportEvent(QEvent* event)
+std::optional<TooltipArea> LayersListView::buttonHintAt(QPoint at)
 {
-    if (event->type() != QEvent::ToolTip)
-        return QTreeView::viewportEvent(event);
-    auto* help = static_cast<QHelpEvent*>(event);
-    const Drawable* node = model_->nodeOf(indexAt(help->pos()));
-    const QRect row = node ? rowRect(node) : QRect();
+    const Drawable* node = model_->nodeOf(indexAt(at));
+    if (!node)
+        return std::nullopt;
+    const QRect row = rowRect(node);
     const auto& texts = textsOf(this).editor.layers;
-    QRect button;
-    QString hint;
-    if (const QRect eye = LayerItemDelegate::eyeRect(row); node && eye.contains(help->pos())) {
-        button = eye;
-        hint = texts.visibilityButtonHint;
-    } else if (const QRect lock = LayerItemDelegate::lockRect(row); node && lock.contains(help->pos())) {
-        button = lock;
-        hint = texts.lockButtonHint;
-    }
-    if (hint.isEmpty()) {
-        QToolTip::hideText();
-        event->ignore();
-    } else {
-        // Shown while the pointer stays over the button.
-        QToolTip::showText(help->globalPos(), hint, viewport(), button);
-    }
-    return true;
+    if (const QRect eye = LayerItemDelegate::eyeRect(row); eye.contains(at))
+        return TooltipArea{eye, texts.visibilityButtonHint};
+    if (const QRect lock = LayerItemDelegate::lockRect(row); lock.contains(at))
+        return TooltipArea{lock, texts.lockButtonHint};
+    return std::nullopt;
 }
 
 void LayersListView::paintEvent(QPaintEvent* event)
