@@ -104,9 +104,7 @@ public:
     {
         xdotool({"mousemove", "1", "1"});
         std::vector<QPoint> found;
-        // Without the canvas's grid, which cuts the open record into cells the size of a tile.
-        const QImage shown = vandrel::test::withoutGridOver(vandrel::test::grabScreen(x_.display(), window), kBlock.rgb(),
-                                                            vandrel::test::kLightCanvasGrid, 2);
+        const QImage shown = vandrel::test::grabScreen(x_.display(), window);
         for (const QRect& patch : vandrel::test::patchesOf(shown, kBlock.rgb(), 2))
             if (patch.width() >= 40 && patch.width() <= 96 && patch.height() >= 40 && patch.height() <= 96)
                 found.push_back(window.topLeft() + patch.center());

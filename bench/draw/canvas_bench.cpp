@@ -626,6 +626,7 @@ void BM_ScreenshotPointerMoveFrameDecorated(benchmark::State& state)
 BENCHMARK(BM_ScreenshotPointerMoveFrameDecorated)
     ->Arg(100)
     ->Arg(37)
+    ->Arg(800) // the pixel grid shows
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();

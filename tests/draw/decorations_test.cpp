@@ -8,6 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QPainter>
+
+#include <cmath>
+
 namespace vandrel {
 namespace {
 
@@ -46,15 +50,52 @@ TEST(RulerSteps, TicksStartAtTheMultipleAtOrBeforeTheEdge)
     EXPECT_EQ(ticks[1], (Tick{0, 200.0 - 40.5}));
 }
 
-TEST(GridSpacing, KeepsLinesApart)
-{
-    EXPECT_EQ(GridDecoration::spacing(2.0), 10.0);
-    EXPECT_EQ(GridDecoration::spacing(1.0), 20.0);
-    EXPECT_EQ(GridDecoration::spacing(0.1), 160.0);
-    EXPECT_EQ(GridDecoration::spacing(0.0), 10.0);
-}
-
 struct Decorations : ::testing::Test, test::EditingFixture {};
+
+// The grid never takes a row or column of the picture away: it stays off until one document pixel
+// is several screen pixels wide, and then outlines each document pixel with one screen line on its
+// top and left edges, the rest of the pixel showing what lies under the grid.
+TEST_F(Decorations, TheGridOutlinesDocumentPixelsOnlyOnceEachIsSeveralScreenPixelsWide)
+{
+    const DrawTheme theme = test::canvasTheme();
+    const QRgb line = theme.gridColor.toQColor().rgb();
+    const QRgb picture = 0xFF2A7F62;
+    GridDecoration grid(controller.viewer());
+    const struct {
+        double zoom;
+        bool shows;
+    } cases[] = {{0.25, false}, {1.0, false}, {2.0, false}, {4.0, false}, {7.9, false},
+                 {8.0, true},   {12.5, true}, {50.0, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.zoom);
+        showAt(c.zoom);
+        QImage shown(400, 300, QImage::Format_ARGB32_Premultiplied);
+        shown.fill(picture);
+        {
+            QPainter painter(&shown);
+            grid.paint(painter, CanvasPaintContext{controller.viewer(), theme, QTransform::fromScale(c.zoom, c.zoom),
+                                                   QRectF(0, 0, 400, 300)});
+        }
+        int lines = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x)
+                lines += shown.pixel(x, y) == line;
+        if (!c.shows) {
+            EXPECT_EQ(lines, 0) << "the picture shows whole";
+            continue;
+        }
+        // Document pixel (2, 1): its left column and top row are the grid's, its inside the picture's.
+        const auto edge = [&](double document) { return static_cast<int>(std::round(document * c.zoom)); };
+        const int middleX = edge(2.5), middleY = edge(1.5);
+        EXPECT_EQ(shown.pixel(edge(2), middleY), line) << "the left edge";
+        EXPECT_EQ(shown.pixel(middleX, edge(1)), line) << "the top edge";
+        EXPECT_EQ(shown.pixel(middleX, middleY), picture) << "inside";
+        EXPECT_EQ(shown.pixel(edge(3) - 1, edge(2) - 1), picture) << "the far corner inside";
+        // One screen line per document pixel in each direction: the picture keeps the rest.
+        const double covered = static_cast<double>(lines) / (shown.width() * shown.height());
+        EXPECT_LE(covered, 2.0 / c.zoom + 0.01);
+    }
+}
 
 TEST_F(Decorations, RulersFrameTheCanvasAndTickTheDocument)
 {

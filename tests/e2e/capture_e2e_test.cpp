@@ -332,8 +332,7 @@ TEST_F(CaptureEndToEnd, AHistoryTileDraggedIntoAnotherProgramHandsOverTheFile)
     QPoint tile;
     ASSERT_TRUE(waitFor([&] {
         pointer({"mousemove", "3000", "1000"});
-        // The canvas's grid cuts the large picture into cells as small as a tile: taken off.
-        for (const QRect& patch : patchesOf(withoutGridOver(grab(window), magenta, kLightCanvasGrid, 2), magenta, 6)) {
+        for (const QRect& patch : patchesOf(grab(window), magenta, 6)) {
             if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96) {
                 tile = window.topLeft() + patch.center();
                 return true;

@@ -3,7 +3,7 @@
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
 // the program's exit stores the last changes, and so do the end of the session (SIGTERM) and the
-// loss of the X server. The canvas shows its rulers and grid.
+// loss of the X server. The canvas shows its rulers, and its pixel grid once zoomed in.
 #include "program_home.h"
 #include "program_session.h"
 
@@ -25,6 +25,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -125,9 +126,7 @@ protected:
             xdotool({"windowfocus", window});
     }
 
-    // The screen with the canvas's grid lines taken off the captured block, so that the page shows
-    // as one patch of its colour.
-    QImage grab(const QRect& area) const { return withoutGridOver(grabScreen(x.display(), area), kBlock.rgb(), kGrid.rgb(), 2); }
+    QImage grab(const QRect& area) const { return grabScreen(x.display(), area); }
     // Where the page (the captured block's colour) shows inside the window, and how much of the
     // page is of another colour: what is drawn over it.
     QRect pageOnScreen(const QRect& window) const
@@ -284,7 +283,8 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
     ASSERT_EQ(inkOn(page), 0);
 
-    // The grid lies over the page, the rulers run along the canvas's top and left with their ticks.
+    // The rulers run along the canvas's top and left with their ticks; at this zoom no grid line
+    // hides a row or a column of the picture.
     {
         pointerAway();
         const QImage shown = grabScreen(x.display(), window);
@@ -293,7 +293,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
         for (int y = inWindow.top() + 2; y < inWindow.bottom() - 2; ++y)
             for (int x = inWindow.left() + 2; x < inWindow.right() - 2; ++x)
                 grid += isColour(shown.pixel(x, y), kGrid, 2);
-        EXPECT_GT(grid, inWindow.width()) << "grid lines cross the page";
+        EXPECT_EQ(grid, 0) << "the picture shows whole";
         QRect top, left;
         for (const QRect& patch : patchesOf(shown, kRuler.rgb(), 2)) {
             if (patch.height() <= 26 && patch.bottom() < inWindow.top() && patch.left() <= inWindow.left() &&
@@ -462,6 +462,39 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, kBlue) > 300; })) << "the drag undone";
     key("ctrl+y");
     EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, QColor(0, 200, 0)) > 300; })) << "the drag redone";
+
+    // Zoomed in by the wheel over the picture until each of its pixels is many screen pixels wide:
+    // the grid outlines every pixel with one line on its left and top edges, the picture fills the rest.
+    {
+        const QPoint over = page.topLeft() + QPoint(30, 30);
+        xdotool({"mousemove", QString::number(over.x()), QString::number(over.y()), "click", "--repeat", "20",
+                 "--delay", "20", "4"});
+        pointerAway();
+        // Right of and below the point the view zoomed about: the picture, whatever the zoom.
+        const QRect area(over, QSize(120, 120));
+        // The columns wholly of the grid's colour, left to right.
+        const auto gridColumns = [&](const QImage& shown) {
+            std::vector<int> columns;
+            for (int x = 0; x < shown.width(); ++x) {
+                bool line = true;
+                for (int y = 0; y < shown.height() && line; ++y)
+                    line = isColour(shown.pixel(x, y), kGrid, 2);
+                if (line)
+                    columns.push_back(x);
+            }
+            return columns;
+        };
+        QImage shown;
+        std::vector<int> columns;
+        ASSERT_TRUE(waitFor([&] {
+            shown = grab(area);
+            columns = gridColumns(shown);
+            return columns.size() >= 2;
+        })) << "the grid shows over the zoomed picture";
+        for (std::size_t k = 1; k < columns.size(); ++k)
+            EXPECT_GE(columns[k] - columns[k - 1], 8) << "one line per pixel of the picture, " << columns[k];
+        EXPECT_GE(pixelsOf(area, kBlock), area.width() * area.height() * 3 / 4) << "the picture shows between the lines";
+    }
 
     // The exit stores the pasted images before the database closes, and nothing went wrong on the way.
     exitThroughTheTray();

@@ -122,27 +122,6 @@ inline std::vector<QRect> patchesOf(const QImage& image, QRgb colour, int tolera
 // The light theme's canvas grid (and ruler ticks).
 constexpr QRgb kLightCanvasGrid = 0xFFCCCCCC;
 
-// The image with the canvas's grid lines taken off a patch of one colour: a pixel of the grid's
-// colour between two pixels of the patch's colour (left and right, above and below, or across a
-// corner where two lines cross) shows the patch's colour instead. The lines outside the patch stay.
-inline QImage withoutGridOver(const QImage& image, QRgb patch, QRgb grid, int tolerance)
-{
-    const auto is = [&](int x, int y, QRgb colour) {
-        if (x < 0 || y < 0 || x >= image.width() || y >= image.height())
-            return false;
-        const QRgb p = image.pixel(x, y);
-        return std::abs(qRed(p) - qRed(colour)) <= tolerance && std::abs(qGreen(p) - qGreen(colour)) <= tolerance &&
-               std::abs(qBlue(p) - qBlue(colour)) <= tolerance;
-    };
-    QImage out = image.convertToFormat(QImage::Format_RGB32);
-    for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            if (is(x, y, grid) && ((is(x - 1, y, patch) && is(x + 1, y, patch)) || (is(x, y - 1, patch) && is(x, y + 1, patch)) ||
-                                   (is(x - 1, y - 1, patch) && is(x + 1, y + 1, patch))))
-                out.setPixel(x, y, patch);
-    return out;
-}
-
 // Grabs Print with the modifiers on the root, as another program would. True when the server
 // took it (it stays taken while the connection lives); false when someone holds it already.
 inline bool grabPrint(xcb_connection_t* c, uint16_t modifiers)

@@ -39,6 +39,7 @@ void GroupDrawable::replaceRectangle(std::shared_ptr<RectangleShapeDrawable>& sl
     slot = std::move(next);
     slot->setSize(size);
     repaintObs().attachObservable(slot->repaintObs());
+    rectanglesObs_.notify();
 }
 
 void GroupDrawable::setBackground(std::shared_ptr<RectangleShapeDrawable> background)

@@ -35,6 +35,9 @@ public:
     void setBackground(std::shared_ptr<RectangleShapeDrawable> background);
     const std::shared_ptr<RectangleShapeDrawable>& decoration() const { return decoration_; }
     void setDecoration(std::shared_ptr<RectangleShapeDrawable> decoration);
+    // Tells that the background or the decoration was replaced (a restore reads in new ones): what
+    // edits the old rectangle must be built anew.
+    Notifier& rectanglesObs() { return rectanglesObs_; }
 
     // Aspect as the base, then both rectangles sized from the group.
     void recalculateAspect() override;
@@ -69,6 +72,7 @@ private:
     Observable<QMarginsF, ExactMarginsEquality> margin_;
     std::shared_ptr<RectangleShapeDrawable> background_;
     std::shared_ptr<RectangleShapeDrawable> decoration_;
+    Notifier rectanglesObs_;
 };
 
 // The root of a page: a group named "Frame" with its aspect locked. The band selects a frame

@@ -9,44 +9,31 @@
 
 namespace vandrel {
 
-namespace {
-
-constexpr double kBaseSpacing = 10.0;
-constexpr double kMinimumPixels = 12.0;
-
-} // namespace
-
-double GridDecoration::spacing(double zoom)
+bool GridDecoration::showsAt(double zoom)
 {
-    if (!(zoom > 0.0) || !std::isfinite(zoom))
-        return kBaseSpacing;
-    double step = kBaseSpacing;
-    while (step * zoom < kMinimumPixels)
-        step *= 2.0;
-    while (step / 2.0 >= kBaseSpacing && step / 2.0 * zoom >= kMinimumPixels)
-        step /= 2.0;
-    return step;
+    // The shown zoom is read back from the view matrix: a zoom set to the threshold may come back a
+    // hair below it.
+    return std::isfinite(zoom) && zoom >= kMinimumZoom * (1.0 - 1e-9);
 }
 
 void GridDecoration::paint(QPainter& painter, const CanvasPaintContext& context)
 {
     const double zoom = viewer_.zoom();
-    const double step = spacing(zoom);
     const QRect area = context.dirty.toAlignedRect();
-    if (area.isEmpty())
+    if (!showsAt(zoom) || area.isEmpty())
         return;
     const Pt from = viewer_.worldToScene(QPointF(area.topLeft()));
     const Pt to = viewer_.worldToScene(QPointF(area.bottomRight() + QPoint(1, 1)));
     const QColor colour = context.theme.gridColor.toQColor();
-    // Each line is the one pixel column or row under it, filled as a rectangle: a full repaint
-    // draws a few hundred lines across the canvas, which as stroked lines cost milliseconds.
+    // Each line is the one pixel column or row under a document pixel's edge, filled as a
+    // rectangle: stroked lines cost far more across a whole canvas.
     painter.setRenderHint(QPainter::Antialiasing, false);
-    for (double x = std::floor(from.x() / step) * step; x <= to.x(); x += step) {
+    for (double x = std::floor(from.x()); x <= to.x(); x += 1.0) {
         const int at = static_cast<int>(std::round(viewer_.sceneToWorld(Pt(x, 0.0)).x()));
         if (at >= area.left() && at <= area.right())
             painter.fillRect(QRect(at, area.top(), 1, area.height()), colour);
     }
-    for (double y = std::floor(from.y() / step) * step; y <= to.y(); y += step) {
+    for (double y = std::floor(from.y()); y <= to.y(); y += 1.0) {
         const int at = static_cast<int>(std::round(viewer_.sceneToWorld(Pt(0.0, y)).y()));
         if (at >= area.top() && at <= area.bottom())
             painter.fillRect(QRect(area.left(), at, area.width(), 1), colour);

@@ -4,6 +4,7 @@
 
 #include <QEvent>
 #include <QFontMetricsF>
+#include <QMouseEvent>
 #include <QPainter>
 
 #include <cmath>
@@ -58,6 +59,19 @@ AppTooltip* AppTooltip::attach(QWidget* target, const std::optional<QString>& me
     return new AppTooltip(target, *message);
 }
 
+AppTooltip* AppTooltip::attachAreas(QWidget* target, TooltipAreaAt areaAt)
+{
+    if (!target || !areaAt)
+        return nullptr;
+    AppTooltip* tip = of(target);
+    if (!tip)
+        tip = new AppTooltip(target, QString());
+    tip->hide();
+    tip->area_.reset();
+    tip->areaAt_ = std::move(areaAt);
+    return tip;
+}
+
 AppTooltip* AppTooltip::of(const QWidget* target)
 {
     return target ? dynamic_cast<AppTooltip*>(target->property(kProperty).value<QObject*>()) : nullptr;
@@ -87,11 +101,13 @@ void AppTooltip::setMessage(QString message)
 
 void AppTooltip::show()
 {
-    if (!target_ || bubble_ || message_.isEmpty())
+    const QString& message = areaAt_ ? (area_ ? area_->message : QString()) : message_;
+    if (!target_ || bubble_ || message.isEmpty())
         return;
     QWidget* window = target_->window();
-    auto* bubble = new TooltipBubble(themeOf(target_).tooltipTheme, message_, window);
-    const QRect place(target_->mapTo(window, QPoint(0, 0)), target_->size());
+    auto* bubble = new TooltipBubble(themeOf(target_).tooltipTheme, message, window);
+    const QRect over = areaAt_ ? area_->rect : target_->rect();
+    const QRect place(target_->mapTo(window, over.topLeft()), over.size());
     const QSize size = bubble->size();
     int x = place.center().x() - size.width() / 2;
     int y = place.bottom() + 1 + kTipGap;
@@ -114,6 +130,17 @@ void AppTooltip::hide()
     bubble_ = nullptr;
 }
 
+void AppTooltip::pointerAt(QPoint at)
+{
+    std::optional<TooltipArea> area = areaAt_(at);
+    if (area == area_)
+        return;
+    hide();
+    area_ = std::move(area);
+    if (area_)
+        wait_.start();
+}
+
 bool AppTooltip::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched != target_)
@@ -121,11 +148,16 @@ bool AppTooltip::eventFilter(QObject* watched, QEvent* event)
     switch (event->type()) {
     case QEvent::Enter:
         exit_.stop();
-        if (!bubble_)
+        if (!bubble_ && !areaAt_)
             wait_.start();
+        break;
+    case QEvent::MouseMove:
+        if (areaAt_)
+            pointerAt(static_cast<QMouseEvent*>(event)->position().toPoint());
         break;
     case QEvent::Leave:
         wait_.stop();
+        area_.reset();
         if (bubble_)
             exit_.start();
         break;

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
 namespace vandrel {
@@ -29,10 +30,21 @@ private:
     QString message_;
 };
 
+// A part of a widget with a tool tip of its own (a button painted inside a list row), in the
+// widget's coordinates.
+struct TooltipArea {
+    QRect rect;
+    QString message;
+
+    bool operator==(const TooltipArea&) const = default;
+};
+using TooltipAreaAt = std::function<std::optional<TooltipArea>(QPoint)>;
+
 // A tool tip on a widget: after the pointer has rested 2 s over it, the message shows below it
 // (above when there is no room below in the window); 200 ms after the pointer leaves it hides. A
 // press on the widget hides it at once. Without a message nothing is attached: the widget stays as
-// it is.
+// it is. A widget that paints parts of its own gives each part its tool tip through areas: the
+// pointer rests over a part, and its message shows below that part.
 class AppTooltip : public QObject {
 public:
     static constexpr int kWaitMs = 2000;
@@ -40,6 +52,9 @@ public:
 
     // Attaches a tool tip to the target (replacing one attached before); none without a message.
     static AppTooltip* attach(QWidget* target, const std::optional<QString>& message);
+    // Attaches a tool tip for the parts of the target: `areaAt` tells the part under a point of the
+    // target, none where no part has a tool tip. The target must track the mouse.
+    static AppTooltip* attachAreas(QWidget* target, TooltipAreaAt areaAt);
     // The tool tip attached to the widget, if any.
     static AppTooltip* of(const QWidget* target);
 
@@ -57,9 +72,14 @@ protected:
 
 private:
     AppTooltip(QWidget* target, QString message);
+    // With areas: the part under the pointer changed.
+    void pointerAt(QPoint at);
 
     QPointer<QWidget> target_;
     QString message_;
+    TooltipAreaAt areaAt_;
+    // With areas, the part the pointer rests over.
+    std::optional<TooltipArea> area_;
     QPointer<TooltipBubble> bubble_;
     QTimer wait_;
     QTimer exit_;

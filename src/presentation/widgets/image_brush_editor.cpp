@@ -8,10 +8,10 @@
 
 namespace vandrel {
 
-QWidget* brushDriverView(const std::shared_ptr<DriverBase>& driver, DrawController* controller)
+QWidget* brushDriverView(const std::shared_ptr<DriverBase>& driver, DrawController* controller, QWidget* parent)
 {
     if (auto fit = std::dynamic_pointer_cast<Driver<ImageFitMode>>(driver))
-        return new ImageFitModeField(std::move(fit), controller);
+        return new ImageFitModeDriverView(std::move(fit), controller, parent);
     return nullptr;
 }
 
@@ -30,8 +30,7 @@ ImageBrushEditor::ImageBrushEditor(std::shared_ptr<ImageBrush> brush, DrawContro
     field_->setFixedSize(field_->sizeHint());
     column->addWidget(field_);
     for (const std::shared_ptr<DriverBase>& driver : brush_->drivers())
-        if (QWidget* view = views ? views(driver, controller) : nullptr) {
-            view->setParent(this);
+        if (QWidget* view = views ? views(driver, controller, this) : nullptr) {
             column->addWidget(view);
             views_.push_back(view);
         }

@@ -13,11 +13,13 @@ namespace vandrel {
 
 class ImageBrushField;
 
-// Makes the view of one driver (the inspector's factory); none for a driver it has no view for.
-using DriverViewBuilder = std::function<QWidget*(const std::shared_ptr<DriverBase>& driver, DrawController* controller)>;
+// Makes the view of one driver inside a parent (the inspector's factory); none for a driver it has
+// no view for.
+using DriverViewBuilder =
+    std::function<QWidget*(const std::shared_ptr<DriverBase>& driver, DrawController* controller, QWidget* parent)>;
 
-// The views this kit has for drivers of its own: the fit-mode drop-down of an image brush.
-QWidget* brushDriverView(const std::shared_ptr<DriverBase>& driver, DrawController* controller);
+// The views this kit has for drivers of its own: the titled fit-mode drop-down of an image brush.
+QWidget* brushDriverView(const std::shared_ptr<DriverBase>& driver, DrawController* controller, QWidget* parent);
 
 // The editor of an image brush in the brush panel, a column with 8 pixels between its parts: the
 // square image field (its preview, and the button that picks a new image, written as an undoable

@@ -34,4 +34,12 @@ ImageFitModeField::ImageFitModeField(std::shared_ptr<Driver<ImageFitMode>> drive
         driver_->listenable().addListener(VoidCallback([this] { setValue(driver_->getValue()); })));
 }
 
+ImageFitModeDriverView::ImageFitModeDriverView(std::shared_ptr<Driver<ImageFitMode>> driver, DrawController* controller,
+                                               QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.imageFit.mode, new ImageFitModeField(std::move(driver), controller),
+                  parent)
+{
+    field_ = static_cast<ImageFitModeField*>(child());
+}
+
 } // namespace vandrel

@@ -5,6 +5,7 @@
 #include "draw/models/driver.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/driver_edits.h"
+#include "presentation/widgets/driver_group.h"
 
 #include <memory>
 
@@ -23,6 +24,18 @@ private:
     std::shared_ptr<Driver<ImageFitMode>> driver_;
     DriverEdits edits_;
     ScopedSubscription watch_;
+};
+
+// The fit mode as the image brush editor shows it: the drop-down under its title, "Fit mode".
+class ImageFitModeDriverView : public DriverGroup {
+public:
+    ImageFitModeDriverView(std::shared_ptr<Driver<ImageFitMode>> driver, DrawController* controller,
+                           QWidget* parent = nullptr);
+
+    ImageFitModeField* field() const { return field_; }
+
+private:
+    ImageFitModeField* field_;
 };
 
 } // namespace vandrel

@@ -194,7 +194,7 @@ TEST_F(BrushEditorTest, SwitchingBackGivesTheBrushAsItWasWhenThePanelOpened)
     EXPECT_FALSE(image->getPaint(QRectF(0, 0, 10, 10))) << "so its preview stays empty";
     ASSERT_NE(panel->imageEditor(), nullptr);
     ASSERT_EQ(panel->imageEditor()->driverViews().size(), 1u);
-    EXPECT_NE(dynamic_cast<ImageFitModeField*>(panel->imageEditor()->driverViews()[0]), nullptr)
+    EXPECT_NE(dynamic_cast<ImageFitModeDriverView*>(panel->imageEditor()->driverViews()[0]), nullptr)
         << "the fit mode below the image";
 
     panel->choose(BrushKindChoice::color);
@@ -243,8 +243,9 @@ TEST_F(BrushEditorTest, TheImageEditorWritesThroughTheHistory)
     editor->show();
     test::settle();
     ASSERT_EQ(editor->driverViews().size(), 1u);
-    auto* fit = dynamic_cast<ImageFitModeField*>(editor->driverViews()[0]);
-    ASSERT_NE(fit, nullptr);
+    auto* view = dynamic_cast<ImageFitModeDriverView*>(editor->driverViews()[0]);
+    ASSERT_NE(view, nullptr);
+    ImageFitModeField* fit = view->field();
     const ImageFitMode initial = image->imageFitMode();
     ASSERT_NE(initial, ImageFitMode::tile);
     EXPECT_EQ(fit->value(), initial);
@@ -303,6 +304,30 @@ TEST_F(BrushEditorTest, TheKindSegmentsShowTheirWholeLabelsInEitherLanguage)
             EXPECT_NE(test::inkOf(shown, label, background), background) << "the label is written there";
         }
     }
+}
+
+// The fit mode's choices stand under their title, not alone.
+TEST_F(BrushEditorTest, TheFitModeIsTitledAboveItsChoices)
+{
+    auto* editor = new ImageBrushEditor(std::make_shared<ImageBrush>(std::nullopt), &controller, body);
+    editor->setFixedWidth(240);
+    editor->show();
+    test::settle();
+    ASSERT_EQ(editor->driverViews().size(), 1u);
+    auto* view = dynamic_cast<ImageFitModeDriverView*>(editor->driverViews()[0]);
+    ASSERT_NE(view, nullptr);
+    ImageFitModeField* field = view->field();
+    QLabel* title = nullptr;
+    for (QLabel* label : view->findChildren<QLabel*>())
+        if (label->text() == QStringLiteral("Fit mode"))
+            title = label;
+    ASSERT_NE(title, nullptr);
+    EXPECT_TRUE(title->isVisible());
+    const QRect titleAt(title->mapTo(editor, QPoint(0, 0)), title->size());
+    const QRect fieldAt(field->mapTo(editor, QPoint(0, 0)), field->size());
+    EXPECT_LE(titleAt.bottom(), fieldAt.top()) << "above the drop-down";
+    EXPECT_GT(titleAt.height(), 0);
+    EXPECT_EQ(fieldAt.width(), editor->width()) << "the drop-down keeps the editor's width";
 }
 
 TEST_F(BrushEditorTest, PanelSample)

@@ -11,10 +11,13 @@
 #include "draw/views/draw_canvas_widget.h"
 #include "draw/views/draw_decoration.h"
 #include "draw/views/grid_decoration.h"
+#include "draw/views/ruler_painter.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
+#include "presentation/screens/editor/inspector/drivers_column.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/crop_apply_part.h"
 #include "presentation/widgets/app_button.h"
@@ -57,12 +60,8 @@ protected:
     // The canvas point that shows a point of the page.
     QPoint at(Pt scene) const { return draw().viewer().sceneToWorld(scene).toPoint(); }
     Pt sceneAt(QPoint point) const { return draw().viewer().worldToScene(QPointF(point)); }
-    // The middle of the grid's cell that holds a page point: nothing of the grid shows there.
-    Pt offGrid(Pt scene) const
-    {
-        const double step = GridDecoration::spacing(draw().viewer().zoom());
-        return Pt((std::floor(scene.x() / step) + 0.5) * step, (std::floor(scene.y() / step) + 0.5) * step);
-    }
+    // The middle of the document pixel that holds a page point: nothing of the grid shows there.
+    static Pt offGrid(Pt scene) { return Pt(std::floor(scene.x()) + 0.5, std::floor(scene.y()) + 0.5); }
 
     void pickTool(std::size_t index)
     {
@@ -74,13 +73,25 @@ protected:
     // Wheel notches toward the user over a canvas point: the view zooms out about it.
     void zoomOut(QPoint over, int notches)
     {
-        for (int k = 0; k < notches; ++k) {
-            QWheelEvent wheel(QPointF(over), canvas().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, -120),
-                              Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-            QApplication::sendEvent(&canvas(), &wheel);
-        }
+        for (int k = 0; k < notches; ++k)
+            wheel(over, -120);
         ASSERT_TRUE(waitFor([&] { return draw().viewer().isAtRest(); }));
         settle();
+    }
+    // Wheel notches away from the user over a canvas point until the view zooms in to at least `zoom`.
+    void zoomInTo(QPoint over, double zoom)
+    {
+        for (int k = 0; k < 100 && draw().viewer().targetZoom() < zoom; ++k)
+            wheel(over, 120);
+        ASSERT_TRUE(waitFor([&] { return draw().viewer().isAtRest(); }));
+        settle();
+        ASSERT_GE(draw().viewer().zoom(), zoom * 0.999);
+    }
+    void wheel(QPoint over, int angle)
+    {
+        QWheelEvent event(QPointF(over), canvas().mapToGlobal(QPointF(over)), QPoint(), QPoint(0, angle), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(&canvas(), &event);
     }
     void drag(QPoint from, QPoint to)
     {
@@ -116,6 +127,18 @@ protected:
     }
 
     QWidget* toolOptions() const { return view().layoutStack().panel(LayoutPanelIds::toolOptions); }
+
+    // The pixels of the grid's colour over the screenshot's part in sight, a pixel inside its edges.
+    int gridPixelsOverTheScreenshot(const QImage& shown, const DrawTheme& theme) const
+    {
+        const QRect picture = QRect(at(Pt(0, 0)), at(Pt(400, 300)) - QPoint(1, 1)).adjusted(2, 2, -2, -2) & shown.rect();
+        EXPECT_FALSE(picture.isEmpty());
+        int lines = 0;
+        for (int y = picture.top(); y <= picture.bottom(); ++y)
+            for (int x = picture.left(); x <= picture.right(); ++x)
+                lines += near(shown.pixel(x, y), theme.gridColor.toQColor().rgb());
+        return lines;
+    }
 
     // The toolbar's order.
     static constexpr std::size_t kText = 1;
@@ -206,10 +229,15 @@ TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
     // Inside the page but right of the image: the page's checkerboard, as where nothing is drawn.
     canvas().renderer().renderAll();
     const QImage shown = grabImage(&canvas());
-    const QPoint beside = at(offGrid(Pt((400.0 + target.x()) / 2.0, 150.0)));
-    const QRgb pixel = shown.pixel(beside);
-    EXPECT_TRUE(near(pixel, TransparencyShader::kLight) || near(pixel, TransparencyShader::kDark))
-        << std::hex << pixel;
+    // Its cells are 8 pixels wide: 9 pixels in a row always hold both of its colours.
+    const QPoint beside = at(Pt((400.0 + target.x()) / 2.0, 150.0));
+    int light = 0, dark = 0;
+    for (int x = beside.x() - 4; x <= beside.x() + 4; ++x) {
+        light += near(shown.pixel(x, beside.y()), TransparencyShader::kLight);
+        dark += near(shown.pixel(x, beside.y()), TransparencyShader::kDark);
+    }
+    EXPECT_GT(light, 0) << std::hex << shown.pixel(beside);
+    EXPECT_GT(dark, 0) << std::hex << shown.pixel(beside);
     EXPECT_TRUE(near(shown.pixel(at(offGrid(Pt(200, 100)))), kShot)) << "the image itself";
 
     press(Qt::Key_Z, Qt::ControlModifier);
@@ -217,8 +245,61 @@ TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
     EXPECT_EQ(root().children().peek().size(), 2u);
 }
 
-// The canvas sits between its rulers, with the grid over the screenshot; the rulers' ticks and the
-// grid follow the view, the pointer shows on both rulers, and a new theme repaints all of it.
+// Undo reads the page back with a new background and decoration: the inspector's page fields edit
+// those at once, and keep showing after a new theme and a click on the empty canvas.
+TEST_F(EditorDrawing, ThePageFieldsEditTheLivePageAfterACropIsUndone)
+{
+    openScreenshot();
+    pickTool(kCrop);
+    drag(at(Pt(400, 300)), at(Pt(300, 220)));
+    auto parts = descendants<CropApplyPart>(toolOptions());
+    ASSERT_EQ(parts.size(), 1u);
+    mouse.click(parts.front()->applyButton(), parts.front()->applyButton()->rect().center());
+    settle();
+    ASSERT_NEAR(root().size().width(), 300.0, 2.0);
+    const RectangleShapeDrawable* cropped = root().background().get();
+    press(Qt::Key_Z, Qt::ControlModifier);
+    ASSERT_NEAR(root().size().width(), 400.0, 0.01);
+    ASSERT_NE(root().background().get(), cropped) << "the page was read back";
+
+    const auto shownSections = [&] {
+        QStringList titles;
+        for (DriversColumn* column : descendants<DriversColumn>(toolOptions()))
+            for (DriverSectionPart* part : column->visibleSections())
+                titles << part->title()->text();
+        return titles.join(QStringLiteral(", ")).toStdString();
+    };
+    // Types a corner radius into the Background section's field; what the live page's background has then.
+    const auto typeBackgroundRadius = [&](const QString& text) {
+        std::vector<DriverFieldBase*> boxes;
+        for (auto* view : descendants<BackgroundBorderRadiusDriverView>(toolOptions()))
+            if (view->isVisibleTo(toolOptions()))
+                for (DriverFieldBase* box : descendants<DriverFieldBase>(view))
+                    boxes.push_back(box);
+        EXPECT_EQ(boxes.size(), 1u);
+        if (boxes.size() != 1u)
+            return -1.0;
+        boxes.front()->lineEdit()->setText(text);
+        QTest::keyClick(boxes.front()->lineEdit(), Qt::Key_Return);
+        settle();
+        return root().background()->borderRadius();
+    };
+    EXPECT_EQ(shownSections(), "Layout, Background, Appearance") << "after the undo";
+    EXPECT_EQ(typeBackgroundRadius(QStringLiteral("9")), 9.0) << "after the undo";
+
+    harness->setTheme(AppThemeType::dark);
+    settle();
+    const QPoint empty(6, 6);
+    ASSERT_FALSE(root().bounds().contains(sceneAt(empty).toOffset())) << "off the page";
+    mouse.click(&canvas(), empty);
+    settle();
+    EXPECT_EQ(shownSections(), "Layout, Background, Appearance") << "after the theme and the click";
+    EXPECT_EQ(typeBackgroundRadius(QStringLiteral("4")), 4.0) << "after the theme and the click";
+}
+
+// The canvas sits between its rulers; the rulers' ticks follow the view, the pointer shows on both
+// rulers, and a new theme repaints all of it. The screenshot shows whole as it opens; zoomed in until
+// its pixels are large, the grid outlines each of them over it.
 TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
 {
     openScreenshot();
@@ -236,35 +317,56 @@ TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
         EXPECT_TRUE(near(grabImage(&decoration).pixel(3, 3), theme.rulerTheme.backgroundColor.toQColor().rgb()))
             << "the corner";
 
-        // Twice: as opened, and after the view zoomed out about a point.
-        for (int round = 0; round < 2; ++round) {
+        // Three times: as opened, after the view zoomed out about a point, and zoomed in about it
+        // until one pixel of the screenshot is the grid's smallest size on the screen.
+        for (int round = 0; round < 3; ++round) {
             SCOPED_TRACE(round);
             if (round == 1)
                 zoomOut(at(Pt(100, 100)), 2);
+            if (round == 2)
+                zoomInTo(at(Pt(100, 100)), GridDecoration::kMinimumZoom);
             canvas().renderer().renderAll();
             const QImage shown = grabImage(&canvas());
-            const double step = GridDecoration::spacing(draw().viewer().zoom());
-            // A grid line inside the screenshot, and the middle between it and the next.
-            const double lineX = std::ceil(100.0 / step) * step;
-            const int column = static_cast<int>(std::round(draw().viewer().sceneToWorld(Pt(lineX, 0)).x()));
-            const double middleX = lineX + step / 2.0;
-            const double middleY = (std::floor(150.0 / step) + 0.5) * step;
-            ASSERT_LT(lineX, 400.0);
-            const int row = at(Pt(middleX, middleY)).y();
-            EXPECT_TRUE(near(shown.pixel(column, row), theme.gridColor.toQColor().rgb()))
-                << std::hex << shown.pixel(column, row) << " at " << std::dec << column;
-            EXPECT_TRUE(near(shown.pixel(at(Pt(middleX, middleY)).x(), row), kShot)) << "between the lines";
+            const int lines = gridPixelsOverTheScreenshot(shown, theme);
+            if (round < 2) {
+                EXPECT_EQ(lines, 0) << "no grid hides a row or a column of the screenshot";
+            } else {
+                // The left edge of the document pixel at (100, 100), and its middle.
+                const QPoint middle = at(Pt(100.5, 100.5));
+                const int column = at(Pt(100, 100)).x();
+                EXPECT_TRUE(near(shown.pixel(column, middle.y()), theme.gridColor.toQColor().rgb()))
+                    << std::hex << shown.pixel(column, middle.y()) << " at " << std::dec << column;
+                EXPECT_TRUE(near(shown.pixel(middle), kShot)) << "inside the pixel";
+                EXPECT_GT(lines, 0);
+                EXPECT_LE(lines, shown.width() * shown.height() / 3) << "most of the screenshot shows";
 
-            // The ruler's tick for document x 0 lies over the canvas's column of that x.
+                // The page copied now is the screenshot alone: the grid belongs to the view.
+                press(Qt::Key_C, Qt::ControlModifier);
+                ASSERT_TRUE(fake->clip.written && fake->clip.written->hasFormat(QStringLiteral("image/png")));
+                const QImage copied = QImage::fromData(fake->clip.written->data(QStringLiteral("image/png")));
+                ASSERT_EQ(copied.size(), QSize(400, 300));
+                int other = 0;
+                for (int y = 0; y < copied.height(); ++y)
+                    for (int x = 0; x < copied.width(); ++x)
+                        other += !near(copied.pixel(x, y), kShot);
+                EXPECT_EQ(other, 0);
+            }
+
+            // The ruler's first tick in sight lies over the canvas's column of its document x.
             const QImage ruler = grabImage(decoration.horizontalRuler());
-            const int zero = static_cast<int>(std::round(draw().viewer().sceneToWorld(Pt(0, 0)).x()));
+            const double interval = RulerPainter::calculateInterval(draw().viewer().zoom());
+            const double tickX = std::ceil(sceneAt(QPoint(20, 0)).x() / interval) * interval;
+            const int tick = static_cast<int>(std::round(draw().viewer().sceneToWorld(Pt(tickX, 0)).x()));
             const QRgb background = theme.rulerTheme.backgroundColor.toQColor().rgb();
-            EXPECT_FALSE(near(ruler.pixel(zero, t - 3), background, 8)) << "the tick of 0 at " << zero;
-            EXPECT_TRUE(near(ruler.pixel(zero + 3, t - 3), background, 8)) << "no tick beside it";
+            EXPECT_FALSE(near(ruler.pixel(tick, t - 3), background, 8)) << "the tick of " << tickX << " at " << tick;
+            EXPECT_TRUE(near(ruler.pixel(tick + 3, t - 3), background, 8)) << "no tick beside it";
         }
 
-        // The pointer over the canvas marks its place on both rulers.
+        // The pointer over the canvas marks its place on both rulers, with the page fitted again.
+        draw().zoomTo(draw().drawableController().root(), false);
+        settle();
         const QPoint pointer = at(Pt(250, 200));
+        mouse.move(&canvas(), pointer - QPoint(30, 30));
         mouse.move(&canvas(), pointer);
         settle();
         const QRgb background = theme.rulerTheme.backgroundColor.toQColor().rgb();

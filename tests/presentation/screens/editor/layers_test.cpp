@@ -6,6 +6,7 @@
 #include "presentation/screens/editor/layers/layers_list_component.h"
 #include "presentation/screens/editor/layers/layers_list_view.h"
 #include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/app_tooltip.h"
 #include "presentation/widgets/test_configuration.h"
 #include "presentation/widgets/widget_test_support.h"
 
@@ -252,6 +253,48 @@ TEST_F(LayersListTest, EyeAndLockButtonsToggleAsUndoableSteps)
     const QRect eye = LayerItemDelegate::eyeRect(row);
     EXPECT_NE(shown.copy(eye), hidden.copy(eye));
     EXPECT_EQ(shown.copy(LayerItemDelegate::lockRect(row)), hidden.copy(LayerItemDelegate::lockRect(row)));
+}
+
+// The painted buttons tell what they do: the pointer resting over one shows its tool tip under it;
+// over the name nothing shows, and moving off a button hides its tip.
+TEST_F(LayersListTest, EyeAndLockButtonsTellWhatTheyDo)
+{
+    auto a = add("A");
+    const QRect row = list->rowRect(a.get());
+    const QRect eye = LayerItemDelegate::eyeRect(row);
+    const QRect lock = LayerItemDelegate::lockRect(row);
+    const auto shown = [&] {
+        AppTooltip* tip = AppTooltip::of(list->viewport());
+        return tip && tip->isShown() ? tip->bubble() : nullptr;
+    };
+    const auto rest = [&](QPoint at) {
+        QTest::mouseMove(list->viewport(), at);
+        test::settle();
+    };
+
+    rest(row.center() - QPoint(60, 0));
+    AppTooltip* tip = AppTooltip::of(list->viewport());
+    ASSERT_NE(tip, nullptr);
+    tip->show();
+    EXPECT_EQ(shown(), nullptr) << "over the name, even when its time comes";
+    const struct {
+        const char* what;
+        QRect button;
+        QString hint;
+    } cases[] = {{"the eye", eye, QStringLiteral("Visibility")}, {"the lock", lock, QStringLiteral("Lock")}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        rest(c.button.center());
+        ASSERT_TRUE(test::waitFor([&] { return shown() != nullptr; }));
+        EXPECT_EQ(shown()->message(), c.hint);
+        const QPoint under = list->viewport()->mapTo(window.window(), c.button.bottomLeft());
+        EXPECT_GT(shown()->y(), under.y()) << "below the button";
+        const int middle = list->viewport()->mapTo(window.window(), c.button.center()).x();
+        EXPECT_TRUE(shown()->geometry().left() <= middle && middle <= shown()->geometry().right()) << "under the button";
+        EXPECT_TRUE(window.window()->rect().contains(shown()->geometry())) << "inside the window";
+    }
+    rest(row.center() - QPoint(60, 0));
+    EXPECT_EQ(shown(), nullptr) << "off the buttons";
 }
 
 TEST_F(LayersListTest, RenameByDoublePressEnterOrFocusLoss)

@@ -4,7 +4,7 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/text_style.h"
 #include "presentation/common/app_assets.h"
-#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 #include <QWidget>

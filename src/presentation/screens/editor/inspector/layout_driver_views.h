@@ -4,7 +4,7 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable_drivers.h"
 #include "entities/color.h"
-#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 
 #include <QWidget>

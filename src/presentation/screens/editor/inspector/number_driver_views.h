@@ -3,7 +3,7 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/kind_drivers.h"
 #include "presentation/common/app_assets.h"
-#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 #include "presentation/widgets/driver_field.h"
 

@@ -4,7 +4,7 @@
 #include "core/views/inherited_value.h"
 #include "data/app_repository.h"
 #include "presentation/common/translation.h"
-#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/inspector/driver_numbers.h"
 #include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/app_drop_down_field.h"

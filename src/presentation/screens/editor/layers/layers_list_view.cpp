@@ -134,6 +134,8 @@ LayersListView::LayersListView(LayersListComponentPresenter& presenter, QWidget*
     setModel(model_);
     connect(model_, &QAbstractItemModel::modelReset, this, [this] { afterReset(); });
     afterReset();
+    // The eye and the lock are painted, not buttons of their own: the rows' parts carry their tips.
+    AppTooltip::attachAreas(viewport(), [this](QPoint at) { return buttonHintAt(at); });
 }
 
 LayersListView::~LayersListView()
@@ -334,6 +336,20 @@ void LayersListView::hover(const DrawablePtr& node)
     if (node)
         node->setHovered(true);
     hovered_ = node;
+}
+
+std::optional<TooltipArea> LayersListView::buttonHintAt(QPoint at)
+{
+    const Drawable* node = model_->nodeOf(indexAt(at));
+    if (!node)
+        return std::nullopt;
+    const QRect row = rowRect(node);
+    const auto& texts = textsOf(this).editor.layers;
+    if (const QRect eye = LayerItemDelegate::eyeRect(row); eye.contains(at))
+        return TooltipArea{eye, texts.visibilityButtonHint};
+    if (const QRect lock = LayerItemDelegate::lockRect(row); lock.contains(at))
+        return TooltipArea{lock, texts.lockButtonHint};
+    return std::nullopt;
 }
 
 void LayersListView::paintEvent(QPaintEvent* event)

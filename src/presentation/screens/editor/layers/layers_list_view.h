@@ -5,6 +5,7 @@
 #include "presentation/screens/editor/layers/layers_list_component_presenter.h"
 #include "presentation/screens/editor/layers/layers_model.h"
 #include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/app_tooltip.h"
 #include "presentation/widgets/control_support.h"
 
 #include <QLineEdit>
@@ -91,6 +92,8 @@ private:
     QModelIndex lastShownRow() const;
     void finishRename(bool submitted);
     void afterReset();
+    // The eye's or the lock's tool tip under a point of the viewport, none elsewhere.
+    std::optional<TooltipArea> buttonHintAt(QPoint at);
 
     LayersListComponentPresenter& presenter_;
     LayersModel* model_;

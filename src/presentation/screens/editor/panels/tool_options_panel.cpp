@@ -2,6 +2,7 @@
 
 #include "core/callback.h"
 #include "draw/controller/draw_controller.h"
+#include "draw/drawables/group_drawable.h"
 #include "draw/modes/draw_mode_select.h"
 #include "platform/microtask_queue.h"
 #include "presentation/common/app_localization.h"
@@ -49,8 +50,12 @@ ToolOptionsPanel::ToolOptionsPanel(ToolSet& tools, DrawController& controller, c
     })));
     // A creation tool lists the selection's drivers; the page frame's drivers belong to the page.
     follows_.add(controller_.transformRect().addListener(changed));
-    follows_.add(controller_.drawableController().currentPage().addListener(changed));
+    follows_.add(controller_.drawableController().currentPage().addListener(VoidCallback([this] {
+        followPage();
+        requestRefresh();
+    })));
     followMode();
+    followPage();
     // Once the panel is in its window: the views take the window's theme when they are made.
     requestRefresh();
 }
@@ -70,6 +75,13 @@ void ToolOptionsPanel::followMode()
         return;
     if (const auto select = std::dynamic_pointer_cast<DrawModeSelect>(active->mode))
         modeDrivers_ = ScopedSubscription(select->selectionDrivers().addListener(VoidCallback([this] { requestRefresh(); })));
+}
+
+void ToolOptionsPanel::followPage()
+{
+    pageRectangles_.reset();
+    if (const auto& root = controller_.drawableController().root())
+        pageRectangles_ = ScopedSubscription(root->rectanglesObs().addListener(VoidCallback([this] { requestRefresh(); })));
 }
 
 void ToolOptionsPanel::requestRefresh()

@@ -22,9 +22,9 @@ struct Translation;
 
 // The inspector: what the current tool offers for the canvas's mode, in a vertical scroll area with
 // the application's scroll bar. The drivers change with the tool, with the selection (and with it the
-// creation tools' lists) and with the page, and are gathered once per burst of changes; the column
-// keeps the views of drivers it still shows, so a field keeps its state and the scroll position
-// stays. Under the crop driver sits the crop's Apply part. Without a current tool it is empty.
+// creation tools' lists) and with the page (and the rectangles its root holds), and are gathered
+// once per burst of changes; the column keeps the views of drivers it still shows, so a field keeps
+// its state and the scroll position stays. Under the crop driver sits the crop's Apply part. Without a current tool it is empty.
 class ToolOptionsPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -44,6 +44,7 @@ public:
 private:
     void requestRefresh();
     void followMode();
+    void followPage();
 
     ToolSet& tools_;
     DrawController& controller_;
@@ -59,6 +60,9 @@ private:
     SubscriptionBag follows_;
     // The selection mode's own driver list, followed while that mode is current.
     ScopedSubscription modeDrivers_;
+    // The page root's background and decoration: a restored page replaces them, and the page's
+    // fields must edit the new ones.
+    ScopedSubscription pageRectangles_;
 };
 
 } // namespace vandrel

@@ -1,6 +1,7 @@
 #include "presentation/screens/editor/tools/select_tool_controller.h"
 
 #include "draw/controller/draw_controller.h"
+#include "draw/drawables/group_drawable.h"
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_select.h"
 #include "presentation/common/translation.h"
@@ -34,9 +35,14 @@ DriverList SelectToolController::toolOptions(const std::shared_ptr<IDrawMode>& m
     if (!selection.empty())
         return selection;
     const auto& frame = controller().drawableController().root();
-    if (decorationFrame_.lock() != frame) {
+    const bool stale = decorationFrame_.lock() != frame ||
+                       (frame && (decorationBackground_.lock() != frame->background() ||
+                                  decorationRectangle_.lock() != frame->decoration()));
+    if (stale) {
         decorationDrivers_ = buildDecorationDrivers(frame);
         decorationFrame_ = frame;
+        decorationBackground_ = frame ? frame->background() : nullptr;
+        decorationRectangle_ = frame ? frame->decoration() : nullptr;
     }
     return decorationDrivers_;
 }

@@ -6,9 +6,9 @@ class QLabel;
 
 namespace vandrel {
 
-// A labelled group of inspector fields: the label in the field theme's group label style, 6 below
-// it the child stretched across; 4 above and 4 below the group. An empty label keeps its line, so
-// groups side by side stay level.
+// A labelled group of driver fields (the inspector's, the image brush editor's): the label in the
+// field theme's group label style, 6 below it the child stretched across; 4 above and 4 below the
+// group. An empty label keeps its line, so groups side by side stay level.
 class DriverGroup : public QWidget {
 public:
     DriverGroup(const QString& label, QWidget* child, QWidget* parent = nullptr);

@@ -1,4 +1,4 @@
-#include "presentation/screens/editor/inspector/driver_group.h"
+#include "presentation/widgets/driver_group.h"
 
 #include "presentation/widgets/control_support.h"
 
