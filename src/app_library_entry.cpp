@@ -2,6 +2,7 @@
 // application root, the UI kit's scopes and the screens of its routes.
 #include "app/app_window.h"
 #include "core/logger.h"
+#include "entities/image_extensions.h"
 #include "platform/engine.h"
 #include "platform/system_color_scheme.h"
 #include "presentation/common/app_analytics.h"
@@ -63,6 +64,10 @@ struct DatabaseRecoveryDialog {
 
 extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandrel::Engine* engine)
 {
+    // Qt's messages into the log, and the image plug-ins on this (the main) thread before any pool
+    // thread reads an image, once per program.
+    installQtMessageLog();
+    loadImagePlugins();
     // Icons and the tray image, once per program; the interface fonts when a window is first shown.
     loadAppResources();
     // The window's texts: the set-up sets their language, the root offers them to the views.

@@ -12,8 +12,11 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include <QtGlobal>
+
 #include <atomic>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 
 namespace vandrel {
@@ -23,16 +26,16 @@ namespace {
 // Process-wide output switch: logging is a diagnostic facility shared by every window.
 std::atomic<bool> gOutputEnabled{std::getenv("VANDREL_LOG") != nullptr};
 
-std::shared_ptr<spdlog::logger> sinkLogger()
+spdlog::logger& sinkLogger()
 {
-    static std::once_flag once;
-    static std::shared_ptr<spdlog::logger> logger;
-    std::call_once(once, [] {
-        logger = std::make_shared<spdlog::logger>("vandrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
-        logger->set_level(spdlog::level::trace);
-        logger->set_pattern("%H:%M:%S.%e %^%l%$ %v");
-    });
-    return logger;
+    // Never destroyed: Qt's messages come here too, also while the program's statics are destroyed.
+    static spdlog::logger* const logger = [] {
+        auto* made = new spdlog::logger("vandrel", std::make_shared<spdlog::sinks::stderr_color_sink_mt>());
+        made->set_level(spdlog::level::trace);
+        made->set_pattern("%H:%M:%S.%e %^%l%$ %v");
+        return made;
+    }();
+    return *logger;
 }
 
 spdlog::level::level_enum toSpd(LogLevel level)
@@ -50,7 +53,41 @@ spdlog::level::level_enum toSpd(LogLevel level)
     return spdlog::level::info;
 }
 
+QtMessageHandler gQtDefaultHandler = nullptr;
+
+void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    static const Logger* const qtLogger = new Logger("Qt"); // never destroyed, as above
+    LogLevel level = LogLevel::info;
+    switch (type) {
+    case QtDebugMsg:
+        level = LogLevel::debug;
+        break;
+    case QtInfoMsg:
+        level = LogLevel::info;
+        break;
+    case QtWarningMsg:
+        level = LogLevel::warning;
+        break;
+    case QtCriticalMsg:
+    case QtFatalMsg:
+        level = LogLevel::error;
+        break;
+    }
+    // Messages of a named category (qt.qpa.xcb and the like) say which.
+    const bool named = context.category && std::strcmp(context.category, "default") != 0;
+    qtLogger->log(level, (named ? std::string(context.category) + ": " : std::string()) + message.toStdString());
+    if (type == QtFatalMsg && gQtDefaultHandler)
+        gQtDefaultHandler(type, context, message);
+}
+
 } // namespace
+
+void installQtMessageLog()
+{
+    static std::once_flag once;
+    std::call_once(once, [] { gQtDefaultHandler = qInstallMessageHandler(logQtMessage); });
+}
 
 LoggerPrinter::LoggerPrinter()
 {
@@ -64,7 +101,7 @@ void LoggerPrinter::log(const LogEntry& entry, const std::optional<std::string>&
     if (!gOutputEnabled.load(std::memory_order_relaxed))
         return;
     const std::string text = tag ? "[" + *tag + "] " + entry.message : entry.message;
-    sinkLogger()->log(toSpd(entry.level), text);
+    sinkLogger().log(toSpd(entry.level), text);
 }
 
 void LoggerPrinter::enableOutput(bool enabled)

@@ -60,4 +60,9 @@ private:
     LoggerPrinter printer_;
 };
 
+// Routes Qt's own messages (its warnings, and qWarning and the like of ours) into the log, each at
+// its level under the tag "Qt", instead of onto standard error. Fatal ones are written out as well,
+// as Qt ends the program after them. Once per program, from its start on.
+void installQtMessageLog();
+
 } // namespace vandrel

@@ -38,7 +38,38 @@ int roundHalfAway(double value)
     return static_cast<int>(std::round(value));
 }
 
+// A plug-in of Qt's image formats, taken by its name: asked to find one for a format, Qt's reader
+// and writer ask every plug-in installed, which loads them all (TIFF, MNG and the libraries under
+// them) for good. Null when it is not installed.
+QImageIOPlugin* imagePlugin(const char* name)
+{
+    QPluginLoader loader(QStringLiteral("imageformats/") + QLatin1String(name));
+    return qobject_cast<QImageIOPlugin*>(loader.instance());
+}
+
+// The JPEG plug-in, which writes our JPEGs itself: Qt's writer would first ask every plug-in
+// whether it writes JPEG.
+QImageIOPlugin* jpegPlugin()
+{
+    static QImageIOPlugin* const plugin = imagePlugin("qjpeg");
+    return plugin;
+}
+
 } // namespace
+
+void loadImagePlugins()
+{
+    // A plug-in's object belongs to the thread that made it, and Qt moves it to the main thread
+    // when its reader next asks for it: made on a pool thread, every later ask from another thread
+    // warns that it cannot be moved, and two threads asking first at once race to make it.
+    static const bool loaded = [] {
+        jpegPlugin();
+        imagePlugin("qgif");
+        imagePlugin("qwebp");
+        return true;
+    }();
+    (void)loaded;
+}
 
 QByteArray imageFormatOfHeader(const QByteArray& head)
 {
@@ -119,18 +150,13 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem)
 
 QByteArray encodeJpeg(const QImage& image, int quality)
 {
-    // Qt's writer asks every image plug-in installed whether it writes the format before it picks
-    // one, which loads them all (TIFF, MNG, WebP and the libraries under them) for good: the JPEG
-    // plug-in is taken by its name instead, and the writer is only the way when it is missing.
-    static QImageIOPlugin* const jpegPlugin = [] {
-        QPluginLoader loader(QStringLiteral("imageformats/qjpeg"));
-        return qobject_cast<QImageIOPlugin*>(loader.instance());
-    }();
+    // The writer is only the way when the JPEG plug-in is missing.
+    QImageIOPlugin* const jpeg = jpegPlugin();
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (jpegPlugin) {
-        const std::unique_ptr<QImageIOHandler> handler(jpegPlugin->create(&buffer, "jpeg"));
+    if (jpeg) {
+        const std::unique_ptr<QImageIOHandler> handler(jpeg->create(&buffer, "jpeg"));
         handler->setOption(QImageIOHandler::Quality, quality);
         if (!handler->write(image) || bytes.isEmpty())
             throw AppExcept("ImageEncodeExcept", "The JPEG encoder failed");

@@ -35,6 +35,11 @@ void configureImageReader(QImageReader& reader);
 // kMaxImagePixels. Otherwise an invalid size, with the reason in `problem`.
 QSize acceptedImageSize(QImageReader& reader, std::string& problem);
 
+// Loads the image plug-ins of the formats we read and write (JPEG, GIF, WebP; PNG and BMP are
+// Qt's own), and no other. Once per program, on the main thread, before any pool thread reads or
+// writes an image: Qt's plug-in objects belong to the thread that first asks for them.
+void loadImagePlugins();
+
 // The image as JPEG of the quality (0 to 100); throws AppExcept ("ImageEncodeExcept") when it cannot
 // be encoded.
 QByteArray encodeJpeg(const QImage& image, int quality);

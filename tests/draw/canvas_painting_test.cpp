@@ -356,6 +356,26 @@ TEST_F(PaintingFixture, ReleasedSurfacesAreRenderedAgainOnTheNextPaint)
     expectLikeReference("dragged on");
 }
 
+// Shown again (the window restored), the canvas shows at once what it showed before, however
+// little of it one frame's budget would render: never a frame with part of the drawing missing.
+TEST_F(PaintingFixture, TheFirstPaintAfterAReleaseShowsEverything)
+{
+    shown();
+    renderer->releaseSurfaces();
+    QImage image(640, 480, QImage::Format_RGB32);
+    {
+        QPainter painter(&image);
+        EXPECT_FALSE(renderer->paint(painter, QRect(0, 0, 640, 480), 0.0)) << "nothing left for later";
+    }
+    EXPECT_LE(compare(image, reference()).pixels, 40);
+
+    // Later frames keep their budget: a change renders a band at a time again.
+    controller.viewer().setPosition(controller.viewer().position() + Pt(0.5, 0.5));
+    frames.runUntilIdle();
+    QPainter painter(&image);
+    EXPECT_TRUE(renderer->paint(painter, QRect(0, 0, 640, 480), 0.0)) << "more to render later";
+}
+
 TEST_F(PaintingFixture, ANewPageShowsWhole)
 {
     shown();

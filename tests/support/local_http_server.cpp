@@ -1,6 +1,9 @@
 #include "support/local_http_server.h"
 
 #include <QTcpSocket>
+#include <QTimer>
+
+#include <zlib.h>
 
 #include <algorithm>
 #include <memory>
@@ -48,6 +51,34 @@ qint64 LocalHttpServer::bodyBytesSent(const QByteArray& path) const
     return found == sent_.end() ? 0 : found->second;
 }
 
+QByteArray LocalHttpServer::gzipFilled(const QByteArray& head, qint64 size)
+{
+    z_stream z{};
+    // 16 + 15 window bits: the gzip wrapper. Run-length matching: fast, and as small for spaces.
+    deflateInit2(&z, Z_BEST_COMPRESSION, Z_DEFLATED, 16 + 15, 9, Z_RLE);
+    const QByteArray spaces(1 << 20, ' ');
+    QByteArray out;
+    QByteArray piece(64 * 1024, Qt::Uninitialized);
+    qint64 left = size;
+    auto put = [&](const QByteArray& bytes, qint64 count, int flush) {
+        z.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+        z.avail_in = static_cast<uInt>(count);
+        do {
+            z.next_out = reinterpret_cast<Bytef*>(piece.data());
+            z.avail_out = static_cast<uInt>(piece.size());
+            deflate(&z, flush);
+            out.append(piece.constData(), piece.size() - z.avail_out);
+        } while (z.avail_out == 0);
+        left -= count;
+    };
+    put(head, std::min<qint64>(head.size(), left), Z_NO_FLUSH);
+    while (left > 0)
+        put(spaces, std::min<qint64>(spaces.size(), left), Z_NO_FLUSH);
+    put(spaces, 0, Z_FINISH);
+    deflateEnd(&z);
+    return out;
+}
+
 void LocalHttpServer::stream(QTcpSocket* socket, const QByteArray& path, const StreamedResponse& response)
 {
     constexpr qint64 kChunk = 64 * 1024;
@@ -58,21 +89,38 @@ void LocalHttpServer::stream(QTcpSocket* socket, const QByteArray& path, const S
         header += "Content-Length: " + response.contentLength + "\r\n";
     socket->write(header + "\r\n");
     auto written = std::make_shared<qint64>(0);
-    // Tops the connection's buffer up to one chunk whenever the system has taken the rest.
-    auto pump = [this, socket, path, response, written] {
-        while (socket->bytesToWrite() < kChunk && *written < response.size) {
-            QByteArray piece = response.head.mid(*written, kChunk);
-            piece += QByteArray(std::min(kChunk - piece.size(), response.size - *written - piece.size()), ' ');
-            *written += piece.size();
-            sent_[path] += piece.size();
-            socket->write(response.chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece);
-        }
+    auto writePiece = [this, socket, path, response, written](qint64 most) {
+        QByteArray piece = response.head.mid(*written, most);
+        piece += QByteArray(std::min(most - piece.size(), response.size - *written - piece.size()), ' ');
+        *written += piece.size();
+        sent_[path] += piece.size();
+        socket->write(response.chunked ? QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n" : piece);
+    };
+    auto endOnce = [socket, response, written] {
         if (*written == response.size && socket->bytesToWrite() == 0) {
-            *written += 1; // ended once
+            *written += 1;
             if (response.chunked)
                 socket->write("0\r\n\r\n");
             socket->disconnectFromHost();
         }
+    };
+    if (response.dripEveryMs > 0) {
+        auto* drip = new QTimer(socket);
+        connect(drip, &QTimer::timeout, socket, [writePiece, endOnce, response, written, drip] {
+            if (*written < response.size)
+                writePiece(response.dripBytes);
+            else
+                drip->stop();
+            endOnce();
+        });
+        drip->start(response.dripEveryMs);
+        return;
+    }
+    // Tops the connection's buffer up to one chunk whenever the system has taken the rest.
+    auto pump = [socket, response, written, writePiece, endOnce] {
+        while (socket->bytesToWrite() < kChunk && *written < response.size)
+            writePiece(kChunk);
+        endOnce();
     };
     connect(socket, &QTcpSocket::bytesWritten, socket, pump);
     pump();
@@ -121,6 +169,8 @@ void LocalHttpServer::onConnection()
             QByteArray answer = "HTTP/1.1 " + QByteArray::number(response.status) + " Status\r\n";
             answer += "Content-Type: " + response.contentType + "\r\n";
             answer += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+            if (!response.contentEncoding.isEmpty())
+                answer += "Content-Encoding: " + response.contentEncoding + "\r\n";
             answer += "Connection: close\r\n\r\n" + response.body;
             socket->write(answer);
             socket->disconnectFromHost();

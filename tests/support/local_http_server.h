@@ -33,6 +33,8 @@ public:
         int status = 200;
         QByteArray contentType = "text/plain";
         QByteArray body;
+        // Sent as the Content-Encoding header when not empty; the body is sent as given.
+        QByteArray contentEncoding = {};
     };
 
     // An answer too large to hold: `head`, then filler up to `size` body bytes, made on the way and
@@ -44,7 +46,15 @@ public:
         bool chunked = false;
         // Sent as the Content-Length header when not empty, whatever the body's real size.
         QByteArray contentLength;
+        // With a pause, a piece of `dripBytes` every `dripEveryMs` instead of as fast as the client
+        // takes it: a body that keeps coming slowly.
+        int dripEveryMs = 0;
+        qint64 dripBytes = 16;
     };
+
+    // `head` and spaces after it up to `size` bytes, in gzip form (a Content-Encoding: gzip body),
+    // made without holding them all.
+    static QByteArray gzipFilled(const QByteArray& head, qint64 size);
 
     explicit LocalHttpServer(int maxRequests = 50);
     ~LocalHttpServer() override;

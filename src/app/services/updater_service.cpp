@@ -69,9 +69,10 @@ QCoro::Task<std::shared_ptr<UpdaterService>> UpdaterService::build(int intervalS
     co_return std::make_shared<UpdaterService>(intervalSeconds, std::move(packageInfo), std::move(feedUrl));
 }
 
-UpdaterService::UpdaterService(int intervalSeconds, PackageInfo packageInfo, QUrl feedUrl, Clock clock)
+UpdaterService::UpdaterService(int intervalSeconds, PackageInfo packageInfo, QUrl feedUrl, Clock clock,
+                               std::chrono::milliseconds deadline)
     : interval_(intervalSeconds), packageInfo_(std::move(packageInfo)), feedUrl_(std::move(feedUrl)),
-      clock_(std::move(clock))
+      clock_(std::move(clock)), deadline_(deadline)
 {
 }
 
@@ -102,14 +103,20 @@ QCoro::Task<std::optional<UpdateInfo>> UpdaterService::fetchNewest()
     request.url = feedUrl_;
     request.headers = {{"User-Agent", QByteArray("Vandrel/") + packageInfo_.version.toUtf8()}};
     request.maxBodyBytes = kMaxFeedBytes;
+    request.deadlineMs = static_cast<int>(deadline_.count());
     const HttpResponse response = co_await http_.send(std::move(request));
     if (response.tooLarge)
         throw UpdateCheckExcept("Failed to fetch appcast: the feed is larger than " +
                                 std::to_string(kMaxFeedBytes >> 20) + " MiB");
+    if (response.timedOut)
+        throw UpdateCheckExcept("Failed to fetch appcast: no answer within " +
+                                QString::number(static_cast<double>(deadline_.count()) / 1000.0).toStdString() + " s");
     if (response.status == 0)
         throw UpdateCheckExcept("Failed to fetch appcast: " + response.errorText.toStdString());
     if (response.status != 200)
         throw UpdateCheckExcept("Failed to fetch appcast: " + std::to_string(response.status));
+    if (!response.errorText.isEmpty())
+        throw UpdateCheckExcept("Failed to fetch appcast: " + response.errorText.toStdString());
     co_return newestAppcastItem(decodeBody(response.body, response.contentType));
 }
 

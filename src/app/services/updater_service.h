@@ -8,6 +8,7 @@
 #include <QDateTime>
 #include <QUrl>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,8 +25,10 @@ public:
 
     static QCoro::Task<std::shared_ptr<UpdaterService>> build(int intervalSeconds, PackageInfo packageInfo,
                                                               QUrl feedUrl);
+    // `deadline`: how long a check may take in all before it fails.
     UpdaterService(int intervalSeconds, PackageInfo packageInfo, QUrl feedUrl,
-                   Clock clock = [] { return QDateTime::currentDateTime(); });
+                   Clock clock = [] { return QDateTime::currentDateTime(); },
+                   std::chrono::milliseconds deadline = std::chrono::seconds(30));
 
     void setUpdateAvailableCallback(UpdateCallback callback) override;
     bool itsTimeToCheckForUpdate() override;
@@ -43,6 +46,9 @@ private:
     PackageInfo packageInfo_;
     QUrl feedUrl_;
     Clock clock_;
+    // The whole check, from the request to the last byte of the feed: a feed that keeps coming
+    // slowly never trips the transfer's stall timeout, and a check the user started must end.
+    std::chrono::milliseconds deadline_;
     std::optional<QDateTime> lastCheck_;
     UpdateCallback callback_;
     // Opened at the first check: a window that never checks never loads the network stack.

@@ -422,7 +422,12 @@ bool CanvasRenderer::paint(QPainter& painter, const QRect& area, double budgetMs
     QElapsedTimer frameTimer;
     frameTimer.start();
     nextFrame();
-    renderPending(budgetMs);
+    // The first frame after the surfaces were dropped renders the whole view: the canvas shown
+    // again shows what it showed, not the part one frame's budget allows (the rest would follow
+    // band by band before the user's eyes).
+    renderPending(renderWhole_ ? std::numeric_limits<double>::infinity() : budgetMs);
+    if (target_)
+        renderWhole_ = false;
     const QRect deviceArea = QRectF(QPointF(area.topLeft()) * ratio_, QSizeF(area.size()) * ratio_).toAlignedRect();
     composite(painter, deviceArea);
     if (interaction_ && target_ && sameGrid(*target_, shownKey()))
@@ -536,6 +541,7 @@ void CanvasRenderer::releaseSurfaces()
     nodeLayers_.clear();
     changedThisFrame_.clear();
     changedLastFrame_.clear();
+    renderWhole_ = true;
 }
 
 } // namespace vandrel

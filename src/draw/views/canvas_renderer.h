@@ -64,7 +64,7 @@ public:
     QRegion takeDirtyRegion();
 
     // Drops the surfaces and layers (the canvas is out of sight): the next paint renders what it
-    // shows anew.
+    // shows anew, all of it whatever its budget.
     void releaseSurfaces();
 
     // For tests and benchmarks.
@@ -199,6 +199,8 @@ private:
     std::unordered_map<const Drawable*, QRectF> changedThisFrame_;
     std::unordered_map<const Drawable*, QRectF> changedLastFrame_;
     std::uint64_t frame_ = 0;
+    // The surfaces were dropped: the next paint renders the whole view.
+    bool renderWhole_ = false;
     qint64 renderedPixels_ = 0;
     std::uint64_t paintPasses_ = 0;
     std::uint64_t visitedNodes_ = 0;

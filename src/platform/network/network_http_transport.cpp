@@ -1,10 +1,12 @@
 // The network library: HTTP over Qt's network stack, opened by openHttpTransport() at the first
 // request. Only its factory leaves the library.
 #include "platform/http_transport.h"
+#include "platform/network/reply_body.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
 #include <QNetworkRequest>
+#include <QTimer>
 
 #include <qcoro/qcorosignal.h>
 
@@ -24,50 +26,20 @@ QNetworkRequest networkRequest(const HttpRequest& request)
     for (const auto& [name, value] : request.headers)
         made.setRawHeader(name, value);
     made.setTransferTimeout(request.transferTimeoutMs);
+    // Naming the encodings ourselves turns Qt's own inflation off: the body is inflated as it is
+    // taken, where its cap can stop it.
+    if (!made.hasRawHeader("Accept-Encoding"))
+        made.setRawHeader("Accept-Encoding", ReplyBody::kAcceptedEncodings);
     return made;
 }
 
-// The body of a reply with a size cap, taken as it arrives. Qt's HTTP thread reads only a small
-// buffer ahead of it, so a body past the cap stops the transfer there, whatever length the answer
-// declared (none, when chunked or read until the connection closes, or a false one).
-struct CappedBody {
-    // What Qt's HTTP thread reads ahead of the body taken.
-    static constexpr qint64 kReadAhead = 64 * 1024;
-
-    explicit CappedBody(qint64 maxBytes) : cap(maxBytes) {}
-
-    qint64 cap;
-    QByteArray body;
-    bool tooLarge = false;
-
-    static void watch(QNetworkReply* reply, const std::shared_ptr<CappedBody>& capped)
-    {
-        reply->setReadBufferSize(kReadAhead);
-        // An announced length past the cap ends the transfer before any of the body is read.
-        QObject::connect(reply, &QNetworkReply::metaDataChanged, reply, [reply, capped] {
-            const QVariant length = reply->header(QNetworkRequest::ContentLengthHeader);
-            if (!capped->tooLarge && length.isValid() && length.toLongLong() > capped->cap)
-                capped->stop(reply);
-        });
-        QObject::connect(reply, &QNetworkReply::readyRead, reply, [reply, capped] { capped->take(reply); });
-    }
-
-    void take(QNetworkReply* reply)
-    {
-        if (tooLarge)
-            return;
-        body += reply->read(cap + 1 - body.size());
-        if (body.size() > cap)
-            stop(reply);
-    }
-
-    void stop(QNetworkReply* reply)
-    {
-        tooLarge = true;
-        body.clear();
-        reply->abort();
-    }
-};
+// The transfer broke off (the connection, a proxy, the protocol), though an HTTP status may have
+// come: what body came is not the whole body. Errors that stand for an HTTP status are answers.
+bool brokeOff(QNetworkReply::NetworkError error)
+{
+    return (error > QNetworkReply::NoError && error < QNetworkReply::ContentAccessDenied) ||
+           error == QNetworkReply::ProtocolUnknownError || error == QNetworkReply::ProtocolFailure;
+}
 
 class NetworkHttpTransport final : public IHttpTransport {
 public:
@@ -79,25 +51,31 @@ public:
         std::unique_ptr<QNetworkReply, LaterDeleter> reply(
             request.body.isEmpty() ? network_.sendCustomRequest(networkRequest(request), request.verb)
                                    : network_.sendCustomRequest(networkRequest(request), request.verb, request.body));
-        std::shared_ptr<CappedBody> capped;
-        if (request.maxBodyBytes >= 0) {
-            capped = std::make_shared<CappedBody>(request.maxBodyBytes);
-            CappedBody::watch(reply.get(), capped);
-        }
+        auto body = std::make_shared<ReplyBody>(request.maxBodyBytes);
+        ReplyBody::watch(reply.get(), body);
+        if (request.deadlineMs >= 0)
+            QTimer::singleShot(request.deadlineMs, reply.get(), [at = reply.get(), body] { body->stopLate(at); });
         if (!reply->isFinished())
             co_await qCoro(reply.get(), &QNetworkReply::finished);
         HttpResponse response;
         response.status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
-        if (capped)
-            capped->take(reply.get());
-        if (capped && capped->tooLarge) {
-            response.tooLarge = true;
+        body->take(reply.get());
+        if (body->tooLarge() || body->late()) {
+            response.tooLarge = body->tooLarge();
+            response.timedOut = body->late();
+            co_return response;
+        }
+        // Our own stop of an unreadable body is also Qt's "canceled": its reason goes first.
+        if (!body->failure().isEmpty()) {
+            response.errorText = body->failure();
+            co_return response;
+        }
+        if (response.status == 0 || brokeOff(reply->error())) {
+            response.errorText = reply->errorString();
             co_return response;
         }
         response.contentType = reply->rawHeader("Content-Type");
-        response.body = capped ? std::move(capped->body) : reply->readAll();
-        if (response.status == 0)
-            response.errorText = reply->errorString();
+        response.body = body->takeBytes();
         co_return response;
     }
 

@@ -7,6 +7,8 @@
 
 #include <QSettings>
 
+#include <chrono>
+
 #include <memory>
 #include <optional>
 
@@ -256,6 +258,98 @@ TEST_F(UpdaterServiceTest, AnEndlessFeedIsCutOffNearTheCap)
         }
         EXPECT_FALSE(called) << c.framing;
         EXPECT_LT(server.bodyBytesSent(path), kReadAtMost) << c.framing;
+    }
+}
+
+// A small compressed answer that inflates past the cap is refused as soon as its inflated body
+// passes it, with the same reason, however far it would inflate (Qt's own inflation once called a
+// 12 MiB one malformed, and a 256 MiB one too, after its 30 s stall timeout).
+TEST_F(UpdaterServiceTest, ACompressedFeedIsCappedAsItInflates)
+{
+    const QByteArray head = feed(item("9.0.0", "2025-03-01T00:00:00Z", "linux")).chopped(16);
+    for (const qint64 inflated : {qint64(12) << 20, qint64(256) << 20}) {
+        const QByteArray path = "/bomb-" + QByteArray::number(inflated >> 20) + ".xml";
+        server.respond(path, {200, "text/xml", test::LocalHttpServer::gzipFilled(head, inflated), "gzip"});
+        auto service = makeService(path);
+        bool called = false;
+        service->setUpdateAvailableCallback([&called](const UpdateInfo&) { called = true; });
+        try {
+            test::awaitTask(service->checkForUpdates(false));
+            ADD_FAILURE() << path.toStdString() << ": the inflated feed was taken";
+        } catch (const UpdateCheckExcept& e) {
+            EXPECT_EQ(*e.message(), "Failed to fetch appcast: the feed is larger than 1 MiB") << path.toStdString();
+        }
+        EXPECT_FALSE(called);
+    }
+}
+
+// The transport asks for gzip or deflate and inflates the answer itself; what cannot be inflated
+// whole fails the check with its reason.
+TEST_F(UpdaterServiceTest, ACompressedFeedIsInflated)
+{
+    const QByteArray body = feed(item("1.6.0", "2025-03-01T00:00:00Z", "linux"));
+    const QByteArray gzipped = test::LocalHttpServer::gzipFilled(body, body.size());
+    QByteArray damaged = gzipped;
+    damaged[damaged.size() / 2] = char(damaged[damaged.size() / 2] ^ 0x5a);
+    struct Case {
+        const char* what;
+        QByteArray encoding;
+        QByteArray bytes;
+        const char* failure; // none when the feed is read
+    };
+    const Case cases[] = {
+        {"gzip", "gzip", gzipped, nullptr},
+        {"deflate in its zlib wrapper", "deflate", qCompress(body).mid(4), nullptr},
+        {"cut off", "gzip", gzipped.chopped(12), "Failed to fetch appcast: the compressed answer is cut off"},
+        {"damaged", "gzip", damaged, "Failed to fetch appcast: the compressed answer is damaged"},
+        {"an encoding not asked for", "br", body,
+         "Failed to fetch appcast: the answer came in an encoding that was not asked for: br"},
+    };
+    for (const Case& c : cases) {
+        const QByteArray path = "/encoded-" + QByteArray::number(&c - cases) + ".xml";
+        server.respond(path, {200, "text/xml", c.bytes, c.encoding});
+        auto service = makeService(path);
+        QString found;
+        service->setUpdateAvailableCallback([&found](const UpdateInfo& info) { found = info.shortVersionString; });
+        try {
+            test::awaitTask(service->checkForUpdates(false));
+            EXPECT_EQ(c.failure, nullptr) << c.what << ": the check passed";
+            EXPECT_EQ(found, "1.6.0") << c.what;
+        } catch (const UpdateCheckExcept& e) {
+            EXPECT_EQ(*e.message(), c.failure ? c.failure : "") << c.what;
+        }
+        EXPECT_EQ(server.requests().back().header("Accept-Encoding"), "gzip, deflate");
+    }
+}
+
+// A feed that keeps coming a few bytes at a time never trips the transfer's stall timeout: the
+// check as a whole ends at its deadline and says so.
+TEST_F(UpdaterServiceTest, ADrippingFeedEndsAtTheDeadline)
+{
+    server.respondStreaming("/drip.xml", {feed(item("9.0.0", "2025-03-01T00:00:00Z", "linux")).chopped(16),
+                                          qint64(1) << 40, true, "", 20, 16});
+    UpdaterService service(86400, PackageInfo{"1.5.0", "7"}, server.url("/drip.xml"), [this] { return now; },
+                           std::chrono::milliseconds(1500));
+    try {
+        test::awaitTask(service.checkForUpdates(false));
+        FAIL() << "the dripping feed was taken";
+    } catch (const UpdateCheckExcept& e) {
+        EXPECT_EQ(*e.message(), "Failed to fetch appcast: no answer within 1.5 s");
+    }
+    EXPECT_GT(server.bodyBytesSent("/drip.xml"), 0) << "the feed was coming";
+}
+
+// A transfer that breaks off after the status came is a failed fetch, not a malformed feed.
+TEST_F(UpdaterServiceTest, AFeedCutOffInTransitFailsTheFetch)
+{
+    const QByteArray body = feed(item("9.0.0", "2025-03-01T00:00:00Z", "linux"));
+    server.respondStreaming("/cut.xml", {body.left(100), 100, false, QByteArray::number(body.size())});
+    auto service = makeService("/cut.xml");
+    try {
+        test::awaitTask(service->checkForUpdates(false));
+        FAIL() << "a cut feed was taken";
+    } catch (const UpdateCheckExcept& e) {
+        EXPECT_EQ(*e.message(), "Failed to fetch appcast: Connection closed");
     }
 }
 
