@@ -12,6 +12,8 @@
 #include <spdlog/sinks/stdout_color_sinks.h>
 #include <spdlog/spdlog.h>
 
+#include "platform/qt_messages.h"
+
 #include <QtGlobal>
 
 #include <atomic>
@@ -53,8 +55,6 @@ spdlog::level::level_enum toSpd(LogLevel level)
     return spdlog::level::info;
 }
 
-QtMessageHandler gQtDefaultHandler = nullptr;
-
 void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     static const Logger* const qtLogger = new Logger("Qt"); // never destroyed, as above
@@ -77,16 +77,13 @@ void logQtMessage(QtMsgType type, const QMessageLogContext& context, const QStri
     // Messages of a named category (qt.qpa.xcb and the like) say which.
     const bool named = context.category && std::strcmp(context.category, "default") != 0;
     qtLogger->log(level, (named ? std::string(context.category) + ": " : std::string()) + message.toStdString());
-    if (type == QtFatalMsg && gQtDefaultHandler)
-        gQtDefaultHandler(type, context, message);
 }
 
 } // namespace
 
 void installQtMessageLog()
 {
-    static std::once_flag once;
-    std::call_once(once, [] { gQtDefaultHandler = qInstallMessageHandler(logQtMessage); });
+    setQtMessageOutput(logQtMessage);
 }
 
 LoggerPrinter::LoggerPrinter()

@@ -1,5 +1,7 @@
 #include "platform/program_end.h"
 
+#include "platform/qt_messages.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QSocketNotifier>
@@ -26,7 +28,6 @@ constexpr std::array<int, 3> kEndSignals = {SIGTERM, SIGHUP, SIGINT};
 // Process-wide by nature: a signal handler and Qt's message handler reach the one watch through these.
 std::atomic<int> gSignalWriteEnd{-1};
 std::atomic<ProgramEnd*> gWatch{nullptr};
-QtMessageHandler gPreviousMessageHandler = nullptr;
 
 const char* signalName(int signal)
 {
@@ -89,11 +90,8 @@ ProgramEnd::ProgramEnd(QObject* parent) : QObject(parent)
 ProgramEnd::~ProgramEnd()
 {
     if (watchingDisplay_) {
+        setQtMessageWatcher(nullptr);
         gWatch.store(nullptr);
-        const QtMessageHandler current = qInstallMessageHandler(gPreviousMessageHandler);
-        // A handler installed after ours calls ours: it stays, and only passes messages on.
-        if (current != &ProgramEnd::onQtMessage)
-            qInstallMessageHandler(current);
     }
     if (signalPipe_[0] >= 0) {
         struct sigaction fallback {};
@@ -144,7 +142,7 @@ void ProgramEnd::watchDisplay(std::function<bool()> lost)
         return;
     watchingDisplay_ = true;
     gWatch.store(this);
-    gPreviousMessageHandler = qInstallMessageHandler(&ProgramEnd::onQtMessage);
+    setQtMessageWatcher(&ProgramEnd::onQtMessage);
 }
 
 void ProgramEnd::setHandlers(std::weak_ptr<const void> owner, Handlers handlers)
@@ -175,10 +173,8 @@ void ProgramEnd::requestEnd(const std::string& reason)
         QCoreApplication::exit(0);
 }
 
-void ProgramEnd::onQtMessage(QtMsgType type, const QMessageLogContext& context, const QString& text)
+void ProgramEnd::onQtMessage(QtMsgType, const QMessageLogContext&, const QString&)
 {
-    if (gPreviousMessageHandler)
-        gPreviousMessageHandler(type, context, text);
     // Qt's plug-in reports the broken connection on the UI thread, right before it ends the process;
     // the watch itself is only touched there.
     ProgramEnd* watch = gWatch.load();

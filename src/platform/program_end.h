@@ -39,8 +39,8 @@ public:
 //
 // Qt's X11 plug-in ends the process with exit(1) as soon as it finds its connection broken, with
 // no hook of its own; the last thing it does before is printing a warning. So the display is
-// watched from Qt's message handler (the one installed before is still called first): a message on
-// the UI thread while the display is lost runs the last chance and ends the process.
+// watched from Qt's messages, after they are written: a message on the UI thread while the display
+// is lost runs the last chance and ends the process.
 class ProgramEnd : public QObject, public IProgramEnd {
     Q_OBJECT
 public:
