@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QThreadPool>
 
 namespace vandrel {
 namespace {
@@ -219,6 +220,24 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
     test::settle();
     EXPECT_FALSE(brush.croppedImage());
     EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+}
+
+TEST_F(Brushes, AnImageBrushGivenItsDecodedImageHasItAtOnceAndReadsNoFile)
+{
+    QImage red(40, 30, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const ImagePtr decoded = std::make_shared<const QImage>(red);
+    ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions(), decoded);
+    EXPECT_EQ(brush.loadedImage(), decoded);
+    ASSERT_NE(brush.croppedImage(), nullptr);
+    EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    QSize seen;
+    brush.setOnImageLoaded([&](const QImage& image) { seen = image.size(); });
+    EXPECT_EQ(seen, QSize(40, 30)) << "called at once";
+    // A read of the (missing) file would end in none.
+    QThreadPool::globalInstance()->waitForDone();
+    test::settle();
+    EXPECT_EQ(brush.loadedImage(), decoded);
 }
 
 // A damaged document's crop may name more pixels than any image holds: such a crop paints nothing

@@ -35,7 +35,7 @@ class DriverBase;
 
 class ImageBrush final : public Brush {
 public:
-    explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {});
+    explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {}, ImagePtr decoded = nullptr);
 
     BrushType painterType() const override { return BrushType::image; }
 
