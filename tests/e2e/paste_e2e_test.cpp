@@ -1,7 +1,8 @@
 // Outside data pasted into the editor of the real program, under a private X server with a
 // notification area: another program (xclip) offers a list of links naming a FIFO, the user pastes
 // it into the editor, and the program goes on answering: the next capture by the hot key comes as
-// quickly as ever. An image that does not decode adds nothing and leaves no copy.
+// quickly as ever. An image that does not decode adds nothing and leaves no copy, and copies that no
+// stored drawing names are removed at start.
 #include "program_home.h"
 #include "program_session.h"
 #include "support/hostile_images.h"
@@ -10,9 +11,11 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QUrl>
+#include <QUuid>
 
 #include <optional>
 #include <string>
@@ -125,6 +128,40 @@ TEST_F(PasteEndToEnd, PastedImageDataThatIsRefusedAddsNothingAndLeavesNoCopy)
     EXPECT_EQ(program->exitCode(), 0);
     const std::optional<std::string> drawing = storedDrawing();
     EXPECT_TRUE(!drawing || drawing->find("/temp/") == std::string::npos) << *drawing;
+}
+
+// A copy the stored drawing names stays, an unnamed copy two days old goes at the next start, a
+// young one stays (a drawing open now may name it).
+TEST_F(PasteEndToEnd, CopiesNoStoredDrawingNamesAreRemovedAtTheNextStart)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithACapture());
+    exitThroughTheTray();
+
+    const QDir copies(ProgramHome(home.path()).pastedCopiesFolder());
+    ASSERT_TRUE(QDir().mkpath(copies.path()));
+    const auto copy = [&](int ageDays) {
+        const QString path = copies.filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("an image");
+        file.flush();
+        EXPECT_TRUE(file.setFileTime(QDateTime::currentDateTime().addDays(-ageDays), QFileDevice::FileModificationTime));
+        return path;
+    };
+    const QString named = copy(2);
+    const QString unnamed = copy(2);
+    const QString young = copy(0);
+    {
+        SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE screenshot_table SET data = ?");
+        update.bind(1, R"({"image":")" + named.toStdString() + R"("})");
+        ASSERT_EQ(update.exec(), 1);
+    }
+
+    start();
+    ASSERT_TRUE(waitFor([&] { return !QFile::exists(unnamed); })) << log().toStdString();
+    EXPECT_TRUE(QFile::exists(named));
+    EXPECT_TRUE(QFile::exists(young));
 }
 
 } // namespace
