@@ -222,22 +222,28 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
     EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
 }
 
-TEST_F(Brushes, AnImageBrushGivenItsDecodedImageHasItAtOnceAndReadsNoFile)
+TEST_F(Brushes, AnImageBrushGivenItsImageReadsNoFileAndShowsWhatItIsGiven)
 {
-    QImage red(40, 30, QImage::Format_ARGB32);
-    red.fill(Qt::red);
-    const ImagePtr decoded = std::make_shared<const QImage>(red);
-    ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions(), decoded);
-    EXPECT_EQ(brush.loadedImage(), decoded);
-    ASSERT_NE(brush.croppedImage(), nullptr);
-    EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions(), ImageBrush::Loading::given);
     QSize seen;
     brush.setOnImageLoaded([&](const QImage& image) { seen = image.size(); });
-    EXPECT_EQ(seen, QSize(40, 30)) << "called at once";
+    QImage red(40, 30, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const ImagePtr image = std::make_shared<const QImage>(red);
+    brush.takeImage(image);
+    EXPECT_EQ(brush.loadedImage(), image);
+    ASSERT_NE(brush.croppedImage(), nullptr);
+    EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    EXPECT_EQ(seen, QSize(40, 30));
     // A read of the (missing) file would end in none.
     QThreadPool::globalInstance()->waitForDone();
     test::settle();
-    EXPECT_EQ(brush.loadedImage(), decoded);
+    EXPECT_EQ(brush.loadedImage(), image);
+
+    // A later path is read as ever.
+    brush.setImagePath(test::writeHalvesImage(400, 200));
+    ASSERT_TRUE(test::waitFor([&] { return brush.loadedImage() != image && brush.croppedImage(); }));
+    EXPECT_EQ(brush.loadedImage()->size(), QSize(400, 200));
 }
 
 // A damaged document's crop may name more pixels than any image holds: such a crop paints nothing

@@ -71,25 +71,16 @@ void addText(DrawController& draw, IEditorScreenInteractor& interactor, const QS
     interactor.focusWindow();
 }
 
-// A rectangle filled with the image file. Its brush gets the image decoded already, so it takes the
-// image's size (fitted into the page) and the page's centre before it lands: a frame around what
-// lands holds it.
-DrawablePtr pastedImageShape(const QString& path, QImage image, std::weak_ptr<FrameDrawable> frame)
+// A rectangle filled with the brush, at the image's size fitted into the page and on the page's
+// centre from the start: a frame around what lands holds it.
+DrawablePtr pastedImageShape(std::shared_ptr<ImageBrush> brush, const QSize& image, const FrameDrawable& page)
 {
-    auto brush = std::make_shared<ImageBrush>(path, ImageBrushOptions(), std::make_shared<const QImage>(std::move(image)));
-    auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush)});
-    std::weak_ptr<RectangleShapeDrawable> placed = shape;
-    brush->setOnImageLoaded([placed, frame](const QImage& loaded) {
-        const std::shared_ptr<RectangleShapeDrawable> node = placed.lock();
-        const std::shared_ptr<FrameDrawable> page = frame.lock();
-        if (!node || !page)
-            return;
-        const QRectF box = pastedImageRect(QSizeF(loaded.size()), page->size());
-        node->setSize(box.size());
-        node->recalculateAspect();
-        node->recalculateBounds();
-        node->setPosition(Pt(box.x(), box.y()));
-    });
+    auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(std::move(brush))});
+    const QRectF box = pastedImageRect(QSizeF(image), page.size());
+    shape->setSize(box.size());
+    shape->recalculateAspect();
+    shape->recalculateBounds();
+    shape->setPosition(Pt(box.x(), box.y()));
     return shape;
 }
 
@@ -174,10 +165,20 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
         }
         const std::shared_ptr<FrameDrawable>& root = draw.drawableController().root();
         DrawableList shapes;
-        for (auto& [path, image] : copies)
-            shapes.push_back(pastedImageShape(path, std::move(image), root));
+        std::vector<std::pair<std::shared_ptr<ImageBrush>, ImagePtr>> images;
+        for (auto& [path, image] : copies) {
+            auto brush = std::make_shared<ImageBrush>(path, ImageBrushOptions(), ImageBrush::Loading::given);
+            shapes.push_back(pastedImageShape(brush, image.size(), *root));
+            images.emplace_back(std::move(brush), std::make_shared<const QImage>(std::move(image)));
+        }
         draw.addDrawables(shapes, root);
         draw.commitStep();
+        // The brushes take their images once the frame that adds the shapes is drawn: that frame
+        // does not also paint every image.
+        draw.viewer().runAfterNextFrame([images = std::move(images)] {
+            for (const auto& [brush, image] : images)
+                brush->takeImage(image);
+        });
         interactor->focusWindow();
     } catch (const ReplyDroppedExcept&) {
         // The editor or its window went away while the images were read: nothing is left to add to.

@@ -44,7 +44,8 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame);
 // then. A copy with nothing selected puts the page on the clipboard as an image instead.
 //
 // Pasted and dropped images are checked, read, decoded and copied off the UI thread; only what
-// decodes is copied, and once all are copied they land together with their images, one undo step.
+// decodes is copied, and once all are copied they land together at their sizes, one undo step, and
+// show their images from the next frame on.
 class EditorClipboard {
 public:
     EditorClipboard(std::shared_ptr<EditorScreenState> state, std::shared_ptr<IEditorScreenInteractor> interactor)

@@ -444,6 +444,8 @@ TEST_F(EditorClipboardTest, APastedImageBecomesARectangleOfItsImageFittedIntoThe
         EXPECT_EQ(brush->imagePath(), fake->tempFiles.back()) << c.name << ": the image is a file of its own";
         ASSERT_TRUE(waitFor([&] { return added->size() == c.placed.size(); })) << c.name;
         EXPECT_EQ(added->position(), Pt(c.placed.x(), c.placed.y())) << c.name;
+        ASSERT_TRUE(waitFor([&] { return brush->croppedImage() != nullptr; })) << c.name << ": the image shows";
+        EXPECT_EQ(QImage(fake->tempFiles.back()).size(), brush->croppedImage()->size()) << c.name;
     }
     EXPECT_EQ(fake->focusRequests, static_cast<int>(cases.size()));
     keys(Qt::Key_Z);
