@@ -3,14 +3,17 @@
 // - pointer frame: one pointer move over the canvas and the repaint it causes, together with the
 //   work the event loop does in between; its p95 and its longest are reported. The reference has no
 //   paste; beside it the same frames while a paste of a list of links to one PNG (640 x 360) is
-//   read: a paste starts on the first frame, and once its images have landed (one undo step) they
-//   are undone outside the measured frames and the next paste starts. The frame of the landing,
-//   where the document takes 100 image shapes, is reported apart. Budget: a frame at 60 Hz.
+//   read: a paste starts on the first frame, and once its images have landed (one undo step) and
+//   are painted they are undone outside the measured frames and the next paste starts. The frame of
+//   the landing, where the document takes 100 image shapes, is reported apart, and so are the frames
+//   from it until every landed image is painted. Budget: a frame at 60 Hz.
 // - text paste frame: the frame that pastes a text of the given size (it is laid out at once),
 //   beside a short text's.
 #include "editor_bench_support.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/group_drawable.h"
+#include "draw/models/image_brush.h"
+#include "draw/models/painter.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "platform/microtask_queue.h"
 #include "presentation/screens/editor/editor_screen_view.h"
@@ -93,6 +96,17 @@ public:
     EditorScreenPresenter& presenter() const { return view_->presenter(); }
     DrawController& draw() const { return *presenter().state->drawController; }
     std::size_t drawables() const { return draw().drawableController().root()->childrenObs().peek().size(); }
+    // Whether every image shape on the page has its image to paint.
+    bool imagesShown() const
+    {
+        for (const DrawablePtr& node : draw().drawableController().root()->childrenObs().peek()) {
+            const std::shared_ptr<Painter> painter = node->fillPainter();
+            const auto brush = painter ? std::dynamic_pointer_cast<ImageBrush>(painter->brush()) : nullptr;
+            if (brush && !brush->croppedImage())
+                return false;
+        }
+        return true;
+    }
     QString picture(QSize size) { return pictureFile(folder_, "pasted.png", size); }
 
     // One pointer move over the canvas and the frame it asks for, after what the event loop has
@@ -138,8 +152,9 @@ void reportFrames(benchmark::State& state, std::vector<double> frames)
 }
 
 // Pointer frames while lists of `links` links to one PNG are pasted one after the other (0: no
-// paste, the reference). The frame in which a paste's images land (added as one step, their
-// decoding started) is reported apart: landing_ms, and the UI thread's own time in it.
+// paste, the reference). The frame in which a paste's images land (added as one step) is reported
+// apart: landing_ms, and the UI thread's own time in it; so are the frames from it until all its
+// images are painted: shown_ms and shown_ui_cpu_ms.
 void BM_EditorPointerFrameWhilePasting(benchmark::State& state)
 {
     PasteBench bench;
@@ -158,6 +173,8 @@ void BM_EditorPointerFrameWhilePasting(benchmark::State& state)
     std::vector<double> frames;
     std::vector<double> landings;
     std::vector<double> landingsCpu;
+    std::vector<double> shown;
+    std::vector<double> shownCpu;
     bool pasting = false;
     int step = 0;
     for (auto _ : state) {
@@ -182,6 +199,23 @@ void BM_EditorPointerFrameWhilePasting(benchmark::State& state)
             state.SkipWithError("a paste did not land whole");
             break;
         }
+        // Pointer frames go on until the landed images are painted.
+        double shownMs = ms;
+        double shownCpuMs = landingsCpu.back();
+        for (int frames = 0; !bench.imagesShown(); ++frames) {
+            if (frames == 1000) {
+                state.SkipWithError("the pasted images were never painted");
+                return;
+            }
+            const double cpu = threadCpuMs();
+            QElapsedTimer more;
+            more.start();
+            bench.frame(step++);
+            shownMs += static_cast<double>(more.nsecsElapsed()) / 1e6;
+            shownCpuMs += threadCpuMs() - cpu;
+        }
+        shown.push_back(shownMs);
+        shownCpu.push_back(shownCpuMs);
         // Undone outside the measured frames; the next paste starts on the next frame.
         state.PauseTiming();
         bench.draw().undo();
@@ -197,6 +231,10 @@ void BM_EditorPointerFrameWhilePasting(benchmark::State& state)
         std::sort(landingsCpu.begin(), landingsCpu.end());
         state.counters["landing_ms"] = landings[landings.size() / 2];
         state.counters["landing_ui_cpu_ms"] = landingsCpu[landingsCpu.size() / 2];
+        std::sort(shown.begin(), shown.end());
+        std::sort(shownCpu.begin(), shownCpu.end());
+        state.counters["shown_ms"] = shown[shown.size() / 2];
+        state.counters["shown_ui_cpu_ms"] = shownCpu[shownCpu.size() / 2];
     }
 }
 BENCHMARK(BM_EditorPointerFrameWhilePasting)

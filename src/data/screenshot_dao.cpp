@@ -5,6 +5,7 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <algorithm>
+#include <string_view>
 
 namespace vandrel {
 
@@ -136,6 +137,40 @@ std::int64_t insertRow(SQLite::Statement& insert, const ScreenshotTableCompanion
     return id;
 }
 
+bool isHexDigit(char c)
+{
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Whether the 36 characters from `at` are a UUID's text (hex digits in groups of 8-4-4-4-12).
+bool isUuidAt(std::string_view text, std::size_t at)
+{
+    for (std::size_t k = 0; k < 36; ++k) {
+        const char c = text[at + k];
+        if (k == 8 || k == 13 || k == 18 || k == 23 ? c != '-' : !isHexDigit(c))
+            return false;
+    }
+    return true;
+}
+
+// Each UUID's text in `text`, found from the hyphen after its first group.
+void collectUuids(std::string_view text, QSet<QString>& into)
+{
+    std::size_t from = 8;
+    while (true) {
+        const std::size_t dash = text.find('-', from);
+        if (dash == std::string_view::npos || dash - 8 + 36 > text.size())
+            return;
+        const std::size_t start = dash - 8;
+        if (isUuidAt(text, start)) {
+            into.insert(QString::fromLatin1(text.data() + start, 36).toLower());
+            from = start + 36 + 8;
+        } else {
+            from = dash + 1;
+        }
+    }
+}
+
 } // namespace
 
 ThreadReply<std::vector<ScreenshotTableItem>> ScreenshotDAO::getScreenshots()
@@ -159,6 +194,21 @@ ThreadReply<std::vector<ScreenshotTableItem>> ScreenshotDAO::getScreenshotsByIds
 {
     return database_->run<std::vector<ScreenshotTableItem>>(
         [ids = std::move(ids)](SQLite::Database& db) { return selectIn(db, "id", ids); });
+}
+
+ThreadReply<QSet<QString>> ScreenshotDAO::getDrawingUuids()
+{
+    return database_->run<QSet<QString>>([](SQLite::Database& db) {
+        QSet<QString> uuids;
+        SQLite::Statement query(db, R"(SELECT "data" FROM "screenshot_table" WHERE "data" IS NOT NULL)");
+        while (query.executeStep()) {
+            const SQLite::Column data = query.getColumn(0);
+            // The bytes in place, sized after they are fetched (as SQLite asks).
+            const auto* bytes = static_cast<const char*>(data.getBlob());
+            collectUuids(std::string_view(bytes, static_cast<std::size_t>(data.getBytes())), uuids);
+        }
+        return uuids;
+    });
 }
 
 ThreadReply<std::vector<std::int64_t>> ScreenshotDAO::addScreenshots(std::vector<ScreenshotTableCompanion> rows)

@@ -3,6 +3,9 @@
 #include "data/database.h"
 #include "data/screenshot_table_item.h"
 
+#include <QSet>
+#include <QString>
+
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -24,6 +27,9 @@ public:
     ThreadReply<std::vector<ScreenshotTableItem>> getScreenshotsByPaths(std::vector<QString> paths);
     // The rows with these ids, by ascending id.
     ThreadReply<std::vector<ScreenshotTableItem>> getScreenshotsByIds(std::vector<std::int64_t> ids);
+    // Every UUID the stored drawings hold, in its 36-character text form in lower case: the names of
+    // the files the drawings refer to in our folders are among them.
+    ThreadReply<QSet<QString>> getDrawingUuids();
     // Inserts every row in one transaction, in order, and answers the ids the database gave them.
     // A row without its creation time or file path fails the call before any statement runs.
     ThreadReply<std::vector<std::int64_t>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);

@@ -37,6 +37,8 @@ public:
     ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
     // Removes the items from the list in one change, then their rows by id in one transaction.
     ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
+    // Every UUID the stored drawings hold (the names of the files they refer to among them).
+    ThreadReply<QSet<QString>> getDrawingUuids() { return dao_->getDrawingUuids(); }
     // The first item of exactly this path.
     ScreenshotItemPtr getScreenshotByPath(const QString& path) const;
 

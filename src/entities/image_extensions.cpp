@@ -21,15 +21,24 @@ namespace {
 
 const char* const kDecodeCode = "ImageDecodeExcept";
 
-QImage readWithLimit(QImageReader& reader, const QString& what)
+// A null image when the reader's image is refused or does not decode, with the reason in `problem`.
+QImage readWithLimit(QImageReader& reader, std::string& problem)
 {
     configureImageReader(reader);
-    std::string problem;
     if (!acceptedImageSize(reader, problem).isValid())
-        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + problem);
+        return {};
     QImage image = reader.read();
     if (image.isNull())
-        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + reader.errorString().toStdString());
+        problem = reader.errorString().toStdString();
+    return image;
+}
+
+QImage readWithLimit(QImageReader& reader, const QString& what)
+{
+    std::string problem;
+    QImage image = readWithLimit(reader, problem);
+    if (image.isNull())
+        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + problem);
     return image;
 }
 
@@ -171,11 +180,20 @@ QByteArray encodeJpeg(const QImage& image, int quality)
 
 QImage decodeImage(const QByteArray& bytes)
 {
+    std::string problem;
+    QImage image = decodeImage(bytes, problem);
+    if (image.isNull())
+        throw AppExcept(kDecodeCode, "Could not decode image data: " + problem);
+    return image;
+}
+
+QImage decodeImage(const QByteArray& bytes, std::string& problem)
+{
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
-    return readWithLimit(reader, QStringLiteral("image data"));
+    return readWithLimit(reader, problem);
 }
 
 QImage readImageFile(const QString& path)

@@ -47,6 +47,9 @@ QByteArray encodeJpeg(const QImage& image, int quality);
 // Decodes an image (PNG, JPEG, WebP, BMP, GIF) within the limits above; throws AppExcept
 // ("ImageDecodeExcept") when the data is refused or cannot be decoded.
 QImage decodeImage(const QByteArray& bytes);
+// The same without a failure: a null image, with the reason in `problem`. For data that is often no
+// image, where a refusal is no error.
+QImage decodeImage(const QByteArray& bytes, std::string& problem);
 // Reads an image file within the limits above; throws AppExcept ("ImageDecodeExcept").
 QImage readImageFile(const QString& path);
 

@@ -128,6 +128,27 @@ TEST_F(ScreenshotDAOTest, LongListsAreBoundInChunks)
     EXPECT_EQ(left[3].id, ids[ids.size() - 2]);
 }
 
+TEST_F(ScreenshotDAOTest, TheUuidsOfTheStoredDrawingsAreFoundInTheirText)
+{
+    const std::string a = "0f8c2d4e-1a2b-4c3d-8e9f-001122334455";
+    const std::string b = "ABCDEF01-2345-4678-9ABC-DEF012345678";
+    const std::string c = "12345678-9abc-4def-8123-456789abcdef";
+    std::vector<ScreenshotTableCompanion> rows;
+    for (const std::optional<std::string>& data :
+         {std::optional<std::string>(R"({"image":"/home/u/.local/share/vandrel/temp/)" + a + R"("})"),
+          std::optional<std::string>(b + c + "-" + a), // back to back, upper case
+          std::optional<std::string>("0f8c2d4e-1a2b-4c3d-8e9f-00112233445"), // one digit short at the end
+          std::optional<std::string>("0f8c2d4e_1a2b-4c3d-8e9f-001122334455 g0f8c2d4-1a2b-4c3d-8e9f-001122334455"),
+          std::optional<std::string>(), std::optional<std::string>("")}) {
+        ScreenshotTableCompanion row = companion("/shots/a.png");
+        row.data = data;
+        rows.push_back(row);
+    }
+    await(dao.addScreenshots(rows));
+    const QSet<QString> uuids = await(dao.getDrawingUuids());
+    EXPECT_EQ(uuids, (QSet<QString>{QString::fromStdString(a), QString::fromStdString(b).toLower(), QString::fromStdString(c)}));
+}
+
 TEST_F(ScreenshotDAOTest, ReadingBackByPathFindsOlderRowsOfThatPathToo)
 {
     await(dao.addScreenshots({companion("/same.png"), companion("/other.png")}));

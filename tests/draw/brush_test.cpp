@@ -13,6 +13,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QThreadPool>
 
 namespace vandrel {
 namespace {
@@ -219,6 +220,30 @@ TEST_F(Brushes, ImageBrushLoadsCropsAndPaintsLaterPaths)
     test::settle();
     EXPECT_FALSE(brush.croppedImage());
     EXPECT_EQ(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+}
+
+TEST_F(Brushes, AnImageBrushGivenItsImageReadsNoFileAndShowsWhatItIsGiven)
+{
+    ImageBrush brush(QString("/no/such/file.png"), ImageBrushOptions(), ImageBrush::Loading::given);
+    QSize seen;
+    brush.setOnImageLoaded([&](const QImage& image) { seen = image.size(); });
+    QImage red(40, 30, QImage::Format_ARGB32);
+    red.fill(Qt::red);
+    const ImagePtr image = std::make_shared<const QImage>(red);
+    brush.takeImage(image);
+    EXPECT_EQ(brush.loadedImage(), image);
+    ASSERT_NE(brush.croppedImage(), nullptr);
+    EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
+    EXPECT_EQ(seen, QSize(40, 30));
+    // A read of the (missing) file would end in none.
+    QThreadPool::globalInstance()->waitForDone();
+    test::settle();
+    EXPECT_EQ(brush.loadedImage(), image);
+
+    // A later path is read as ever.
+    brush.setImagePath(test::writeHalvesImage(400, 200));
+    ASSERT_TRUE(test::waitFor([&] { return brush.loadedImage() != image && brush.croppedImage(); }));
+    EXPECT_EQ(brush.loadedImage()->size(), QSize(400, 200));
 }
 
 // A damaged document's crop may name more pixels than any image holds: such a crop paints nothing

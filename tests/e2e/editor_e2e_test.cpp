@@ -234,17 +234,6 @@ protected:
         key("ctrl+v");
     }
 
-    // The tray menu's last item ends the program.
-    void exitThroughTheTray()
-    {
-        QString icon;
-        ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
-        xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
-        ASSERT_TRUE(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty(); }));
-        xdotool({"key", "Up", "Return"});
-        ASSERT_TRUE(program->waitForFinished(kPatienceMs)) << log().toStdString();
-        log();
-    }
     // The canvas bar's Export button: the accent-filled button at least twice as wide as high.
     QRect exportButton(const QRect& window) const
     {

@@ -32,6 +32,12 @@ public:
         const QString documents = folder("XDG_DOCUMENTS_DIR");
         return QDir(documents.isEmpty() ? QDir(path_).filePath("Documents") : documents).filePath("app.sqlite");
     }
+    // Where the program keeps its copies of pasted images.
+    QString pastedCopiesFolder() const
+    {
+        const QString data = folder("XDG_DATA_HOME");
+        return QDir(data.isEmpty() ? QDir(path_).filePath(".local/share") : data).filePath("vandrel/vandrel/temp");
+    }
     // A stored setting as the program wrote it; none while it has not been written.
     std::optional<std::string> setting(const std::string& key) const
     {

@@ -71,6 +71,18 @@ protected:
     }
     bool mainWindowHasTheKeyboard() const { return hasKeyboard(mainWindowId()); }
 
+    // The tray menu's last item ends the program.
+    void exitThroughTheTray()
+    {
+        QString icon;
+        ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
+        xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
+        ASSERT_TRUE(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty(); }));
+        xdotool({"key", "Up", "Return"});
+        ASSERT_TRUE(program->waitForFinished(kPatienceMs)) << log().toStdString();
+        log();
+    }
+
     // Another program's clipboard offer: xclip serving the file as the type until the test ends.
     void offerOnClipboard(const QString& type, const QString& file)
     {

@@ -5,6 +5,7 @@
 #include "data/app_identity.h"
 #include "domain/app/application_actions.h"
 #include "domain/app/hot_key_actions.h"
+#include "domain/file/file_actions.h"
 #include "entities/physical_key.h"
 
 #include <QDir>
@@ -101,6 +102,11 @@ void checkForUpdateOnFocus(SetupSession& session, const std::shared_ptr<IUpdater
             runUnawaited(live->checkForUpdates(true), "checkForUpdates");
     });
     timer.start(session.updateCheckDelay);
+}
+
+QCoro::Task<void> untilDone(QCoro::Task<std::size_t> task)
+{
+    co_await task;
 }
 
 // A damaged database file was moved aside when it was opened: the user hears of it once, here.
@@ -323,6 +329,9 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     QCoro::Task<void> loadingScreenshots = screenshots->load();
     co_await loadingScreenshots;
     d_.environment->ensureWindowOpen();
+    // Now, before any record of the library can be opened and stored again (see the action).
+    runUnawaited(untilDone(RemoveUnusedTempFilesAction(d_.paths, screenshots, session->replies.channel()).call()),
+                 "removeUnusedTempFiles");
 
     // Sent after the next frame: the start-up event is nothing the user waits for.
     if (std::function<void()> appOpen = d_.environment->trackAppOpen) {

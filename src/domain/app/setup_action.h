@@ -8,6 +8,7 @@
 #include "app/services/package_info_service.h"
 #include "app/services/window_service.h"
 #include "core/action.h"
+#include "core/async/reply_channel.h"
 #include "data/repository_provider.h"
 #include "domain/app/app_environment.h"
 #include "entities/display_info.h"
@@ -33,13 +34,16 @@ struct SetupSession {
     std::chrono::milliseconds updateCheckDelay{10000};
     // The fonts are read once, at the main window's first focus.
     bool fontsLoading = false;
+    // The set-up's work off the UI thread reports back through it.
+    ReplyChannelOwner replies;
 };
 
 // The last step of a window's start: loads the settings and puts the services to work. The main
 // window loads its screenshots and window settings, installs the tray icon, forwards window and
-// hot-key events into the repositories, arms the update check, registers the global hot key and
-// sends the start-up event; a capture window covers every display. Both then apply their window
-// options after the next frame. The window stays hidden: showing it is up to the application.
+// hot-key events into the repositories, arms the update check, registers the global hot key,
+// removes the temporary files no stored drawing names and sends the start-up event; a capture
+// window covers every display. Both then apply their window options after the next frame. The
+// window stays hidden: showing it is up to the application.
 // Work the user does not wait for starts later: the grab warm-up after that frame, the fonts at the
 // main window's first focus.
 class SetupAction : public ActionAsyncNoParams<Unit>, public LifeTracked {

@@ -1,10 +1,13 @@
 #include "domain/file/file_actions.h"
 
 #include "core/except.h"
+#include "core/logger.h"
 #include "data/atomic_file_writer.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
+#include <QFileInfo>
 #include <QUuid>
 
 namespace vandrel {
@@ -18,7 +21,7 @@ QCoro::Task<QString> saveTempFile(std::shared_ptr<IPathService> paths, std::shar
 {
     QCoro::Task<QString> appData = paths->getAppDataPath();
     const QString appDataPath = co_await appData;
-    const QString folder = QDir(appDataPath).filePath("temp");
+    const QString folder = tempFolderOf(appDataPath);
     const QString path = QDir(folder).filePath(QUuid::createUuid().toString(QUuid::WithoutBraces));
     ThreadReply<void> written = runInPool<void>(replies, [folder, path, chunks] {
         if (!QDir(folder).exists() && !QDir().mkdir(folder))
@@ -30,6 +33,22 @@ QCoro::Task<QString> saveTempFile(std::shared_ptr<IPathService> paths, std::shar
     });
     co_await written;
     co_return path;
+}
+
+QCoro::Task<std::size_t> removeUnusedTempFiles(std::shared_ptr<IPathService> paths, ThreadReply<QSet<QString>> naming,
+                                               std::shared_ptr<ReplyChannel> replies)
+{
+    QCoro::Task<QString> appData = paths->getAppDataPath();
+    const QString folder = tempFolderOf(co_await appData);
+    const QSet<QString> named = co_await naming;
+    const QDateTime before = QDateTime::currentDateTimeUtc().addSecs(
+        -std::chrono::duration_cast<std::chrono::seconds>(RemoveUnusedTempFilesAction::minAge).count());
+    ThreadReply<std::size_t> removing =
+        runInPool<std::size_t>(replies, [folder, named, before] { return removeUnnamedTempFiles(folder, named, before); });
+    const std::size_t removed = co_await removing;
+    Logger("FileActions")
+        .log(LogLevel::debug, "Removed " + std::to_string(removed) + " temporary files that no stored drawing names");
+    co_return removed;
 }
 
 QCoro::Task<std::optional<QString>> pickImage(std::shared_ptr<IFileDialogService> dialogs,
@@ -67,6 +86,27 @@ QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::sha
 
 } // namespace
 
+QString tempFolderOf(const QString& appDataPath)
+{
+    return QDir(appDataPath).filePath("temp");
+}
+
+std::size_t removeUnnamedTempFiles(const QString& folder, const QSet<QString>& named, const QDateTime& before)
+{
+    std::size_t removed = 0;
+    QDirIterator files(folder, QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+    while (files.hasNext()) {
+        const QFileInfo file = files.nextFileInfo();
+        const QString name = file.fileName();
+        if (name.size() != 36 || QUuid::fromString(name).isNull() || named.contains(name.toLower()) ||
+            !(file.lastModified() < before))
+            continue;
+        if (QFile::remove(file.filePath()))
+            ++removed;
+    }
+    return removed;
+}
+
 ByteChunks byteChunksOf(QByteArray bytes)
 {
     auto remaining = std::make_shared<std::optional<QByteArray>>(std::move(bytes));
@@ -97,6 +137,13 @@ ByteChunks byteChunksOfFile(QString path)
 QCoro::Task<QString> SaveTempFileAction::execute(SaveTempFileActionParams params)
 {
     return saveTempFile(paths_, replies_, std::move(params.chunks));
+}
+
+QCoro::Task<std::size_t> RemoveUnusedTempFilesAction::execute()
+{
+    // Asked before anything is awaited: see the class.
+    ThreadReply<QSet<QString>> naming = screenshots_->getDrawingUuids();
+    return removeUnusedTempFiles(paths_, std::move(naming), replies_);
 }
 
 QCoro::Task<std::optional<QString>> PickImageDialogAction::execute(SelectImageActionParams params)

@@ -5,13 +5,18 @@
 #include "core/action.h"
 #include "core/di/di_provider_builder.h"
 #include "core/async/run_in_pool.h"
+#include "data/screenshot_repository.h"
 
 #include <QByteArray>
+#include <QDateTime>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +31,10 @@ using ByteChunks = std::function<std::optional<QByteArray>()>;
 ByteChunks byteChunksOf(QByteArray bytes);
 // The file's content in blocks; the file is opened at the first call.
 ByteChunks byteChunksOfFile(QString path);
+
+// The folder of the temporary files in the application data folder: the copies of pasted and
+// picked images, each named by a random UUID.
+QString tempFolderOf(const QString& appDataPath);
 
 struct SaveTempFileActionParams {
     ByteChunks chunks;
@@ -71,6 +80,36 @@ private:
     std::shared_ptr<IPathService> paths_;
     std::shared_ptr<ReplyChannel> replies_;
 };
+
+// Removes the temporary files that no stored drawing names and that were last written more than
+// `minAge` ago, and gives how many. Only our own copies (named by a UUID) are touched.
+//
+// The names are read from the database as the action is called, before it waits for anything: run
+// once the library is loaded and before anything opened from it can be stored again, the stored
+// drawings then name every copy an open drawing, its undo history or the copied drawables can
+// name, but those the editor made since, which are younger than a day.
+class RemoveUnusedTempFilesAction : public ActionSyncNoParams<QCoro::Task<std::size_t>> {
+public:
+    static constexpr std::chrono::hours minAge{24};
+
+    RemoveUnusedTempFilesAction(std::shared_ptr<IPathService> paths, std::shared_ptr<ScreenshotRepository> screenshots,
+                                std::shared_ptr<ReplyChannel> replies)
+        : paths_(std::move(paths)), screenshots_(std::move(screenshots)), replies_(std::move(replies))
+    {
+    }
+
+protected:
+    QCoro::Task<std::size_t> execute() override;
+
+private:
+    std::shared_ptr<IPathService> paths_;
+    std::shared_ptr<ScreenshotRepository> screenshots_;
+    std::shared_ptr<ReplyChannel> replies_;
+};
+
+// Removes the regular files of the folder named by a UUID that `named` (UUIDs in lower case) does
+// not hold and that were last written before `before`; gives how many.
+std::size_t removeUnnamedTempFiles(const QString& folder, const QSet<QString>& named, const QDateTime& before);
 
 // Lets the user pick one JPEG or PNG image and stores a copy of it as a temporary file; gives the
 // copy's path (the image brush loads the copy, never the user's file), none when cancelled.

@@ -56,6 +56,11 @@ IFrameScheduler& CanvasViewerController::frames()
     return frames_ ? *frames_ : *loopTurns_;
 }
 
+void CanvasViewerController::runAfterNextFrame(std::function<void()> callback)
+{
+    frames().scheduleAfterNextFrame(std::move(callback));
+}
+
 void CanvasViewerController::afterNextFrame(void (CanvasViewerController::*step)())
 {
     std::weak_ptr<const void> alive = lifeToken();

@@ -8,6 +8,7 @@
 #include <QPointF>
 #include <QSizeF>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -76,6 +77,10 @@ public:
     // Scrolls toward a view point near an edge, once per frame, until the gesture ends.
     void scrollToFocusPoint(const QPointF& offset);
     const std::optional<Pt>& scrollDirection() const { return scrollDirection_; }
+
+    // Runs the callback once, after the canvas's next frame (on the next loop turn while no canvas
+    // shows the view or it cannot paint).
+    void runAfterNextFrame(std::function<void()> callback);
 
     // --- gestures (from the modes; each answers whether it handled the event) ---
     bool onPointerPanZoomStart();

@@ -55,7 +55,7 @@ QImage mirroredTile(const QImage& image)
 
 } // namespace
 
-ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options)
+ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options, Loading loading)
     : imagePath_(std::move(imagePath)),
       imageFitMode_(options.imageFit == BoxFit::fill ? ImageFitMode::fill : ImageFitMode::fit),
       imageFit_(options.imageFit), imageFilterQuality_(options.imageFilterQuality), alignment_(options.alignment),
@@ -71,7 +71,8 @@ ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions optio
     attachSetting(croppedImage_);
     imagePath_.addListener(VoidCallback::bind<&ImageBrush::onImagePathChanged>(this));
     cropRect_.addListener(VoidCallback::bind<&ImageBrush::onCropRectChanged>(this));
-    loadImage();
+    if (loading == Loading::reads)
+        loadImage();
 }
 
 void ImageBrush::setImageFitMode(ImageFitMode mode)

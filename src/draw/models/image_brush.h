@@ -35,7 +35,11 @@ class DriverBase;
 
 class ImageBrush final : public Brush {
 public:
-    explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {});
+    // Whether the brush reads its file itself, or is given the image (`takeImage`) by whoever has it
+    // decoded already: a paste decodes each image to check it.
+    enum class Loading { reads, given };
+
+    explicit ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options = {}, Loading loading = Loading::reads);
 
     BrushType painterType() const override { return BrushType::image; }
 
@@ -60,6 +64,9 @@ public:
     // Called with every image a load brings; set after the image is there, it is called at once
     // (and not kept).
     void setOnImageLoaded(std::function<void(const QImage&)> callback);
+    // The image of the path, decoded elsewhere: taken as a load would take it (a load still running
+    // is overtaken).
+    void takeImage(ImagePtr image) { imageLoaded(++generation_, std::move(image)); }
 
     // One driver of the fit mode, reading and writing it through its setter; made on first use. On a
     // brush not held by a shared pointer the driver is inert.

@@ -197,6 +197,45 @@ TEST(FileDialogServiceTest, SaveDialogAddsTheDefaultSuffix)
     EXPECT_EQ(**answer, QDir(folder).filePath("shot.png"));
 }
 
+// Copies of pasted images that no stored drawing names any more go at start; a copy a drawing names,
+// a young copy (a drawing open now may name it) and what is not our copy stay.
+TEST_F(FileActionsTest, TemporaryFilesNoStoredDrawingNamesAreRemovedOnceADayOld)
+{
+    auto database = Database::build(folder);
+    auto library = std::make_shared<ScreenshotRepository>(std::make_shared<ScreenshotDAO>(database));
+    const QString temp = tempFolderOf(folder);
+    ASSERT_TRUE(QDir().mkpath(temp));
+    const auto copy = [&](const QString& name, int ageSeconds) {
+        const QString path = QDir(temp).filePath(name);
+        writeFile(path, "image");
+        ageFile(path, ageSeconds);
+        return path;
+    };
+    const int day = 24 * 3600;
+    const QString named = copy(QUuid::createUuid().toString(QUuid::WithoutBraces), 3 * day);
+    const QString namedUpper = copy(QUuid::createUuid().toString(QUuid::WithoutBraces), 3 * day);
+    const QString unnamed = copy(QUuid::createUuid().toString(QUuid::WithoutBraces), day + 60);
+    const QString young = copy(QUuid::createUuid().toString(QUuid::WithoutBraces), day - 60);
+    const QString foreign = copy("notes.txt", 3 * day);
+    ScreenshotTableCompanion drawn = companion("/shots/a.png");
+    drawn.data = std::optional<std::string>(R"({"children":[{"fill":{"image":")" + named.toStdString() + R"("}}]})");
+    ScreenshotTableCompanion other = companion("/shots/b.png");
+    other.data = std::optional<std::string>("[\"" + QFileInfo(namedUpper).fileName().toUpper().toStdString() + "\"]");
+    await(library->addScreenshots({drawn, other, companion("/shots/c.png")}));
+
+    ReplyChannelOwner replies;
+    EXPECT_EQ(await(RemoveUnusedTempFilesAction(paths, library, replies.channel()).call()), 1u);
+    EXPECT_TRUE(QFileInfo::exists(named)) << "named by a stored drawing";
+    EXPECT_TRUE(QFileInfo::exists(namedUpper)) << "named in capitals";
+    EXPECT_FALSE(QFileInfo::exists(unnamed)) << "named by nothing, a day old";
+    EXPECT_TRUE(QFileInfo::exists(young)) << "a drawing open now may name it";
+    EXPECT_TRUE(QFileInfo::exists(foreign)) << "not a copy of ours";
+
+    // Without a temporary folder there is nothing to do.
+    paths = std::make_shared<FixedPaths>(QDir(folder).filePath("missing"));
+    EXPECT_EQ(await(RemoveUnusedTempFilesAction(paths, library, replies.channel()).call()), 0u);
+}
+
 TEST(ToolsActionsTest, ColoursGoToTheFrontOfTheHistory)
 {
     const QString folder = tempFolder();

@@ -13,12 +13,12 @@
 #include "draw/models/painter.h"
 #include "entities/image_extensions.h"
 
-#include <QBuffer>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
+#include <deque>
 #include <string>
 
 namespace vandrel {
@@ -41,57 +41,24 @@ void skipped(const std::string& what)
     clipboardLog().log(LogLevel::debug, "Skipped " + what);
 }
 
-// Only the header is read: enough to refuse what is no image before it becomes a file.
-bool looksLikeImage(QByteArray bytes)
-{
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    configureImageReader(reader);
-    return reader.canRead();
-}
-
 // Why a linked file is not taken; empty when it is an image we read. Only a regular file is opened:
 // opening a FIFO waits for a writer, a device may never end.
-std::string refusalOf(const QString& file)
+std::string refusalOf(const QFileInfo& info)
 {
-    const QFileInfo info(file);
     if (!info.exists())
         return "no such file";
     if (!info.isFile())
         return "not a regular file";
     if (info.size() > ImageReading::maxImportBytes)
         return "larger than " + std::to_string(ImageReading::maxImportBytes >> 20) + " MiB";
-    if (!ImageReading::isImportable(file))
+    if (!ImageReading::isImportable(info.filePath()))
         return "no image of a format we read";
     return {};
 }
 
-// The images of a paste that are taken, each as the blocks to copy, and the debug lines of those
-// that are not (written on the UI thread).
-struct CheckedImages {
-    std::vector<ByteChunks> taken;
-    std::vector<std::string> refused;
-};
-
-CheckedImages checkImages(const std::vector<EditorClipboard::PastedImage>& images)
+std::string describe(const EditorClipboard::PastedImage& image)
 {
-    CheckedImages checked;
-    for (const EditorClipboard::PastedImage& image : images) {
-        if (image.file.isEmpty()) {
-            if (looksLikeImage(image.bytes))
-                checked.taken.push_back(byteChunksOf(image.bytes));
-            else
-                checked.refused.push_back("the " + image.type.toStdString() + " data: no image");
-            continue;
-        }
-        const std::string refusal = refusalOf(image.file);
-        if (refusal.empty())
-            checked.taken.push_back(cappedChunks(byteChunksOfFile(image.file), ImageReading::maxImportBytes));
-        else
-            checked.refused.push_back(image.file.toStdString() + ": " + refusal);
-    }
-    return checked;
+    return image.file.isEmpty() ? "the " + image.type.toStdString() + " data" : image.file.toStdString();
 }
 
 void addText(DrawController& draw, IEditorScreenInteractor& interactor, const QString& text, const QPointF& at)
@@ -104,24 +71,16 @@ void addText(DrawController& draw, IEditorScreenInteractor& interactor, const QS
     interactor.focusWindow();
 }
 
-// A rectangle filled with the image file; once decoded it takes the image's size (fitted into the
-// page) and the page's centre.
-DrawablePtr pastedImageShape(const QString& path, std::weak_ptr<FrameDrawable> frame)
+// A rectangle filled with the brush, at the image's size fitted into the page and on the page's
+// centre from the start: a frame around what lands holds it.
+DrawablePtr pastedImageShape(std::shared_ptr<ImageBrush> brush, const QSize& image, const FrameDrawable& page)
 {
-    auto brush = std::make_shared<ImageBrush>(path);
-    auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush)});
-    std::weak_ptr<RectangleShapeDrawable> placed = shape;
-    brush->setOnImageLoaded([placed, frame](const QImage& image) {
-        const std::shared_ptr<RectangleShapeDrawable> node = placed.lock();
-        const std::shared_ptr<FrameDrawable> page = frame.lock();
-        if (!node || !page)
-            return;
-        const QRectF box = pastedImageRect(QSizeF(image.size()), page->size());
-        node->setSize(box.size());
-        node->recalculateAspect();
-        node->recalculateBounds();
-        node->setPosition(Pt(box.x(), box.y()));
-    });
+    auto shape = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(std::move(brush))});
+    const QRectF box = pastedImageRect(QSizeF(image), page.size());
+    shape->setSize(box.size());
+    shape->recalculateAspect();
+    shape->recalculateBounds();
+    shape->setPosition(Pt(box.x(), box.y()));
     return shape;
 }
 
@@ -142,25 +101,51 @@ QByteArray jpegOf(const QImage& page)
     }
 }
 
-// The images are checked on a pool thread, each taken one becomes a temporary file in order, and
-// then all land as one undo step. With none taken, the text the paste also offered lands instead.
+// The images are checked on a pool thread, those taken are read and decoded on pool threads, each
+// that decodes becomes a temporary file in order, and then all land as one undo step.
+// With none taken, the text the paste also offered lands instead.
 QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor,
                                    std::shared_ptr<ReplyChannel> replies, EditorClipboard::Paste paste)
 {
     try {
-        ThreadReply<CheckedImages> checking =
-            runInPool<CheckedImages>(replies, [images = std::move(paste.images)] { return checkImages(images); });
-        CheckedImages checked = co_await checking;
+        ThreadReply<CheckedPaste> checking = runInPool<CheckedPaste>(
+            replies, [images = std::move(paste.images)]() mutable { return checkPastedImages(std::move(images), kMaxPastedBytes); });
+        CheckedPaste checked = co_await checking;
         for (const std::string& refusal : checked.refused)
             skipped(refusal);
-        std::vector<QString> paths;
-        for (ByteChunks& chunks : checked.taken) {
+        if (checked.skipped > 0)
+            clipboardLog().log(LogLevel::debug, "A paste copies at most " + std::to_string(kMaxPastedBytes >> 20) +
+                                                    " MiB of images: " + std::to_string(checked.skipped) +
+                                                    " images skipped");
+        // A few decodes at a time: Qt spreads large fills and scalings of the UI thread's painting
+        // over the same pool and waits for them, so a queue of a hundred decodes would stall frames.
+        const std::size_t window = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount() / 2));
+        std::vector<EditorClipboard::PastedImage>& taken = checked.taken;
+        std::deque<ThreadReply<DecodedPastedImage>> decoding;
+        std::size_t next = 0;
+        const auto decodeNext = [&] {
+            decoding.push_back(runInPool<DecodedPastedImage>(
+                replies, [image = std::move(taken[next++])] { return decodePastedImage(image); }));
+        };
+        while (next < taken.size() && decoding.size() < window)
+            decodeNext();
+        std::vector<std::pair<QString, QImage>> copies;
+        while (!decoding.empty()) {
+            ThreadReply<DecodedPastedImage> reply = std::move(decoding.front());
+            decoding.pop_front();
+            DecodedPastedImage decoded = co_await reply;
+            if (next < taken.size())
+                decodeNext();
+            if (!decoded.refusal.empty()) {
+                skipped(decoded.refusal);
+                continue;
+            }
             if (target.expired())
                 co_return;
             try {
-                QCoro::Task<QString> saving = interactor->saveTempFile(std::move(chunks));
+                QCoro::Task<QString> saving = interactor->saveTempFile(byteChunksOf(std::move(decoded.bytes)));
                 const QString path = co_await saving;
-                paths.push_back(path);
+                copies.emplace_back(path, std::move(decoded.image));
             } catch (const ReplyDroppedExcept&) {
                 throw;
             } catch (...) {
@@ -171,7 +156,7 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
         if (!state)
             co_return;
         DrawController& draw = *state->drawController;
-        if (paths.empty()) {
+        if (copies.empty()) {
             if (paste.text)
                 addText(draw, *interactor, *paste.text, paste.textAt);
             else
@@ -180,10 +165,20 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
         }
         const std::shared_ptr<FrameDrawable>& root = draw.drawableController().root();
         DrawableList shapes;
-        for (const QString& path : paths)
-            shapes.push_back(pastedImageShape(path, root));
+        std::vector<std::pair<std::shared_ptr<ImageBrush>, ImagePtr>> images;
+        for (auto& [path, image] : copies) {
+            auto brush = std::make_shared<ImageBrush>(path, ImageBrushOptions(), ImageBrush::Loading::given);
+            shapes.push_back(pastedImageShape(brush, image.size(), *root));
+            images.emplace_back(std::move(brush), std::make_shared<const QImage>(std::move(image)));
+        }
         draw.addDrawables(shapes, root);
         draw.commitStep();
+        // The brushes take their images once the frame that adds the shapes is drawn: that frame
+        // does not also paint every image.
+        draw.viewer().runAfterNextFrame([images = std::move(images)] {
+            for (const auto& [brush, image] : images)
+                brush->takeImage(image);
+        });
         interactor->focusWindow();
     } catch (const ReplyDroppedExcept&) {
         // The editor or its window went away while the images were read: nothing is left to add to.
@@ -218,6 +213,59 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame)
     const double scale = std::min({1.0, frame.width() / image.width(), frame.height() / image.height()});
     const QSizeF size = image * scale;
     return QRectF(QPointF((frame.width() - size.width()) / 2, (frame.height() - size.height()) / 2), size);
+}
+
+CheckedPaste checkPastedImages(std::vector<EditorClipboard::PastedImage> images, qint64 maxBytes)
+{
+    CheckedPaste checked;
+    qint64 taken = 0;
+    for (EditorClipboard::PastedImage& image : images) {
+        if (image.file.isEmpty()) {
+            image.size = image.bytes.size();
+        } else {
+            const QFileInfo info(image.file);
+            const std::string refusal = refusalOf(info);
+            if (!refusal.empty()) {
+                checked.refused.push_back(image.file.toStdString() + ": " + refusal);
+                continue;
+            }
+            image.size = info.size();
+        }
+        // The first images up to the cap, as with the count: the rest is skipped.
+        if (checked.skipped > 0 || image.size > maxBytes - taken) {
+            ++checked.skipped;
+            continue;
+        }
+        taken += image.size;
+        checked.taken.push_back(std::move(image));
+    }
+    return checked;
+}
+
+DecodedPastedImage decodePastedImage(const EditorClipboard::PastedImage& image)
+{
+    DecodedPastedImage decoded;
+    if (image.file.isEmpty()) {
+        decoded.bytes = image.bytes;
+    } else {
+        decoded.bytes.reserve(image.size);
+        try {
+            // No more than was checked: a file that grew meanwhile is not taken.
+            const ByteChunks chunks = cappedChunks(byteChunksOfFile(image.file), image.size);
+            while (const std::optional<QByteArray> block = chunks())
+                decoded.bytes += *block;
+        } catch (const std::exception& failed) {
+            decoded.refusal = describe(image) + ": " + failed.what();
+            return decoded;
+        }
+    }
+    std::string problem;
+    decoded.image = decodeImage(decoded.bytes, problem);
+    if (decoded.image.isNull()) {
+        decoded.refusal = describe(image) + ": no image (" + problem + ")";
+        decoded.bytes.clear();
+    }
+    return decoded;
 }
 
 ByteChunks cappedChunks(ByteChunks chunks, qint64 maxBytes)

@@ -6,12 +6,14 @@
 #include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_state.h"
 
+#include <QImage>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
 
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace vandrel {
@@ -22,6 +24,9 @@ namespace vandrel {
 // short text's frame, a mebibyte over a second).
 inline constexpr std::size_t kMaxPastedImages = kMaxClipLinks;
 inline constexpr qsizetype kMaxPastedTextBytes = qsizetype(64) << 10;
+// The most bytes of images one paste or drop copies into the temporary folder; the images past it
+// are skipped, with a debug line. Without it a hundred links to one large file write gigabytes.
+inline constexpr qint64 kMaxPastedBytes = qint64(1) << 30;
 
 // The blocks, failing (AppExcept "FileReadExcept") as soon as more than `maxBytes` have come: a
 // file may grow after it was checked.
@@ -38,8 +43,9 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame);
 // clipboard; a paste with nothing the editor takes on the clipboard adds clones of them as they are
 // then. A copy with nothing selected puts the page on the clipboard as an image instead.
 //
-// Pasted and dropped images are checked, read and copied off the UI thread; once all are copied
-// they land together, one undo step.
+// Pasted and dropped images are checked, read, decoded and copied off the UI thread; only what
+// decodes is copied, and once all are copied they land together at their sizes, one undo step, and
+// show their images from the next frame on.
 class EditorClipboard {
 public:
     EditorClipboard(std::shared_ptr<EditorScreenState> state, std::shared_ptr<IEditorScreenInteractor> interactor)
@@ -66,6 +72,8 @@ public:
         QString file;
         QByteArray bytes;
         QString type;
+        // A linked file's size when it was checked; the bytes' size for the clipboard's image.
+        qint64 size = 0;
     };
     // The images of one paste or drop, read after the paste has returned.
     struct Paste {
@@ -91,5 +99,26 @@ private:
     // The pasted images' checks report back through it; they are dropped once the editor has gone.
     ReplyChannelOwner replies_;
 };
+
+// What a paste takes of its images, in order: each checked without reading it whole (a linked file
+// must be a regular file within the size cap whose header declares an image we read), and the first
+// ones whose bytes stay within `maxBytes` together taken.
+struct CheckedPaste {
+    std::vector<EditorClipboard::PastedImage> taken;
+    // The debug lines of the images refused.
+    std::vector<std::string> refused;
+    // Taken no more: past `maxBytes`.
+    std::size_t skipped = 0;
+};
+CheckedPaste checkPastedImages(std::vector<EditorClipboard::PastedImage> images, qint64 maxBytes);
+
+// A taken image read whole and decoded: its bytes (what is copied) and its image (what the brush
+// shows), or why it is refused (a file that has grown since it was checked is).
+struct DecodedPastedImage {
+    QByteArray bytes;
+    QImage image;
+    std::string refusal;
+};
+DecodedPastedImage decodePastedImage(const EditorClipboard::PastedImage& image);
 
 } // namespace vandrel

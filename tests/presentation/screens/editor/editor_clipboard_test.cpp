@@ -1,5 +1,6 @@
 #include "draw/controller/canvas_viewer_controller.h"
 #include "draw/drawables/text_drawable.h"
+#include "draw/drawables/transform_rect.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/painter.h"
@@ -11,6 +12,7 @@
 #include "presentation/screens/editor/panels/zoom_field.h"
 #include "presentation/widgets/app_button.h"
 #include "data/image_reading.h"
+#include "support/hostile_images.h"
 #include "support/logged_by.h"
 
 #include <gtest/gtest.h>
@@ -323,6 +325,84 @@ TEST(CappedChunks, PassTheBlocksUntilMoreThanTheCapHaveCome)
     }
 }
 
+TEST(CheckPastedImages, TakeTheFirstImagesWhoseBytesStayWithinTheCap)
+{
+    QTemporaryDir folder;
+    const QString file = folder.filePath("image.png");
+    ASSERT_TRUE(filled(40, 30, Qt::blue).save(file));
+    const qint64 fileSize = QFileInfo(file).size();
+    using Image = EditorClipboard::PastedImage;
+    const auto data = [](int bytes) { return Image{{}, QByteArray(bytes, 'x'), QStringLiteral("image/png")}; };
+    const Image link{file, {}, {}};
+    const Image missing{folder.filePath("missing.png"), {}, {}};
+    struct Case {
+        const char* name;
+        std::vector<Image> images;
+        qint64 cap;
+        std::vector<qint64> taken; // their sizes
+        std::size_t refused;
+        std::size_t skipped;
+    };
+    const std::vector<Case> cases{
+        {"within the cap", {data(10), data(20)}, 30, {10, 20}, 0, 0},
+        {"one byte over it", {data(10), data(21)}, 30, {10}, 0, 1},
+        {"the rest after the first that does not fit", {data(20), data(20), data(5)}, 30, {20}, 0, 2},
+        {"a file counts by its size", {link, link}, fileSize, {fileSize}, 0, 1},
+        {"a refused file counts nothing", {missing, link}, fileSize, {fileSize}, 1, 0},
+        {"nothing within a cap of none", {data(1)}, 0, {}, 0, 1},
+    };
+    for (const Case& c : cases) {
+        const CheckedPaste checked = checkPastedImages(c.images, c.cap);
+        std::vector<qint64> taken;
+        for (const Image& image : checked.taken)
+            taken.push_back(image.size);
+        EXPECT_EQ(taken, c.taken) << c.name;
+        EXPECT_EQ(checked.refused.size(), c.refused) << c.name;
+        EXPECT_EQ(checked.skipped, c.skipped) << c.name;
+    }
+}
+
+TEST(DecodePastedImage, GivesTheBytesAndTheImageOfWhatDecodesAndRefusesTheRest)
+{
+    QTemporaryDir folder;
+    const QByteArray png = encoded(filled(40, 30, Qt::blue), "PNG");
+    QByteArray damaged = png;
+    damaged.replace(damaged.indexOf("IDAT") + 4, 8, QByteArray(8, 'x'));
+    const QString file = folder.filePath("image.png");
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(png);
+    }
+    using Image = EditorClipboard::PastedImage;
+    const auto data = [](QByteArray bytes) { return Image{{}, bytes, QStringLiteral("image/png"), bytes.size()}; };
+    struct Case {
+        const char* name;
+        Image image;
+        std::string refusal; // empty: taken
+    };
+    const std::vector<Case> cases{
+        {"png data", data(png), {}},
+        {"a png file", Image{file, {}, {}, png.size()}, {}},
+        {"data declaring 20000 x 20000 pixels", data(pngDeclaring({20000, 20000})), "20000x20000"},
+        {"damaged image data", data(damaged), "the image/png data: no image"},
+        {"no image at all", data("not a picture"), "the image/png data: no image"},
+        {"a file grown since it was checked", Image{file, {}, {}, png.size() - 1}, file.toStdString() + ": "},
+    };
+    for (const Case& c : cases) {
+        const DecodedPastedImage decoded = decodePastedImage(c.image);
+        if (c.refusal.empty()) {
+            EXPECT_EQ(decoded.refusal, "") << c.name;
+            EXPECT_EQ(decoded.image.size(), QSize(40, 30)) << c.name;
+            EXPECT_TRUE(decoded.bytes == png) << c.name << ": the bytes copied are those decoded";
+        } else {
+            EXPECT_NE(decoded.refusal.find(c.refusal), std::string::npos) << c.name << ": " << decoded.refusal;
+            EXPECT_TRUE(decoded.image.isNull()) << c.name;
+            EXPECT_TRUE(decoded.bytes.isEmpty()) << c.name;
+        }
+    }
+}
+
 TEST(PastedImageRect, ScalesDownToFitAndCentres)
 {
     struct Case {
@@ -364,6 +444,8 @@ TEST_F(EditorClipboardTest, APastedImageBecomesARectangleOfItsImageFittedIntoThe
         EXPECT_EQ(brush->imagePath(), fake->tempFiles.back()) << c.name << ": the image is a file of its own";
         ASSERT_TRUE(waitFor([&] { return added->size() == c.placed.size(); })) << c.name;
         EXPECT_EQ(added->position(), Pt(c.placed.x(), c.placed.y())) << c.name;
+        ASSERT_TRUE(waitFor([&] { return brush->croppedImage() != nullptr; })) << c.name << ": the image shows";
+        EXPECT_EQ(QImage(fake->tempFiles.back()).size(), brush->croppedImage()->size()) << c.name;
     }
     EXPECT_EQ(fake->focusRequests, static_cast<int>(cases.size()));
     keys(Qt::Key_Z);
@@ -392,6 +474,74 @@ TEST_F(EditorClipboardTest, ContentThatIsNoImageAddsNothingAndUnknownContentPast
         EXPECT_EQ(children().size(), before + c.added) << c.name;
     }
     EXPECT_TRUE(fake->tempFiles.empty());
+}
+
+TEST_F(EditorClipboardTest, SeveralPastedImagesAreSelectedInAFrameAroundThem)
+{
+    QStringList files;
+    for (const QSize size : {QSize(40, 30), QSize(20, 10)}) {
+        files.push_back(QDir(fake->temp.path()).filePath(QStringLiteral("%1.png").arg(size.width())));
+        ASSERT_TRUE(filled(size.width(), size.height(), Qt::blue).save(files.back()));
+    }
+    offerLinks(files);
+    keys(Qt::Key_V);
+    ASSERT_TRUE(waitFor([&] {
+        return children().size() == 2u && children()[0]->size() == QSizeF(40, 30) && children()[1]->size() == QSizeF(20, 10);
+    }));
+    settle();
+    const TransformRectPtr frame = draw().transformRect().peek();
+    ASSERT_EQ(frame->drawables(), children()) << "the pasted images are selected";
+    EXPECT_EQ(Recto::fromRect(frame->bounds()).transform(frame->matrix()), Recto::fromLTWH(180, 135, 40, 30));
+    const std::vector<std::shared_ptr<DriverBase>> drivers = frame->drivers();
+    ASSERT_FALSE(drivers.empty());
+    auto position = std::dynamic_pointer_cast<PositionDriver>(drivers.front());
+    ASSERT_NE(position, nullptr);
+    EXPECT_EQ(position->getValue(), Pt(180, 135)) << "the inspector shows where they lie";
+}
+
+TEST_F(EditorClipboardTest, AnImageThatDoesNotDecodeAddsNothingAndLeavesNoCopy)
+{
+    const QString image = smallPng();
+    // A PNG whose header reads well and whose image data is damaged.
+    QByteArray damaged = encoded(filled(40, 30, Qt::red), "PNG");
+    const qsizetype data = damaged.indexOf("IDAT") + 4;
+    ASSERT_GT(data, 4);
+    damaged.replace(data, 8, QByteArray(8, 'x'));
+    const QString damagedFile = QDir(fake->temp.path()).filePath("damaged.png");
+    {
+        QFile file(damagedFile);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(damaged);
+    }
+    struct Case {
+        const char* name;
+        // Dropped beside a link to an image that does land.
+        std::function<void(QMimeData&)> fill;
+    };
+    const std::vector<Case> cases{
+        {"png data declaring 20000 x 20000 pixels", [](QMimeData& d) { d.setData("image/png", pngDeclaring({20000, 20000})); }},
+        {"png data with damaged image data", [&](QMimeData& d) { d.setData("image/png", damaged); }},
+        {"a link to a png file with damaged image data", [&](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(damagedFile)}); }},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = children().size();
+        const std::size_t copies = fake->tempFiles.size();
+        QMimeData data;
+        c.fill(data);
+        QList<QUrl> links = data.urls();
+        links.push_back(QUrl::fromLocalFile(image));
+        data.setUrls(links);
+        CanvasDropRegion& region = canvasPanel().dropRegion();
+        QDragEnterEvent enter(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&region, &enter);
+        QDropEvent drop(QPoint(30, 30), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&region, &drop);
+        ASSERT_TRUE(waitFor([&] { return children().size() > before; })) << c.name;
+        settle();
+        EXPECT_EQ(children().size(), before + 1) << c.name << ": only the image beside it lands";
+        EXPECT_EQ(children().back()->size(), QSizeF(40, 30)) << c.name;
+        EXPECT_EQ(fake->tempFiles.size(), copies + 1) << c.name << ": only the image beside it is copied";
+    }
 }
 
 TEST_F(EditorClipboardTest, LinksToWhatIsNoRegularFileAreSkippedUnopened)
