@@ -4,6 +4,7 @@
 // - after 20 captures in a row, each a region drawn with the pointer and taken with Enter (a file, a
 //   record, the record opened in the editor), read at once and again after 5 s of idling; the first
 //   capture alone, after 5 s of idling, tells what the main window shown with the editor holds;
+//   after 20 more and 5 s of idling, what 40 leave (no more than 20 should);
 // - after opening 20 records one after another from the history list (a double press on a tile),
 //   read at once and again after 5 s of idling;
 // - once the main window is closed to the tray as a window manager's close button does it, after
@@ -162,11 +163,13 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         settled("idle");
 
         User user(x, program);
+        // Regions of a few sizes, all inside the block.
+        const auto region = [&block](int i) {
+            return QRect(block.topLeft() + QPoint(10 + i * 7, 10 + i * 5),
+                         QSize(block.width() / 2 + i * 11, block.height() / 2 + i * 7));
+        };
         for (int i = 0; i < kCaptures; ++i) {
-            // Regions of a few sizes, all inside the block.
-            const QRect region(block.topLeft() + QPoint(10 + i * 7, 10 + i * 5),
-                               QSize(block.width() / 2 + i * 11, block.height() / 2 + i * 7));
-            if (!user.capture(region, i == 0 ? 10 : 1)) {
+            if (!user.capture(region(i), i == 0 ? 10 : 1)) {
                 state.SkipWithError("a capture did not end in 10 s");
                 return;
             }
@@ -179,6 +182,15 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         kb["captures_busy"] = program.residentKb();
         QThread::msleep(static_cast<unsigned long>(idleAfterMs));
         settled("captures");
+        // As many again: what stays after idling must not grow with the captures.
+        for (int i = 0; i < kCaptures; ++i) {
+            if (!user.capture(region(i))) {
+                state.SkipWithError("a capture did not end in 10 s");
+                return;
+            }
+        }
+        QThread::msleep(static_cast<unsigned long>(idleAfterMs));
+        settled("captures_40");
 
         QRect window;
         std::vector<QPoint> tiles;
@@ -225,6 +237,7 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
     for (const auto& [name, value] : kb)
         state.counters[name + "_MB"] = megabytes(value);
     state.counters["captures_over_idle_MB"] = megabytes(kb["captures"] - kb["idle"]);
+    state.counters["captures_40_over_20_MB"] = megabytes(kb["captures_40"] - kb["captures"]);
     state.counters["records_over_idle_MB"] = megabytes(kb["records"] - kb["idle"]);
     state.counters["closed_over_idle_MB"] = megabytes(kb["closed"] - kb["idle"]);
 }

@@ -16,19 +16,19 @@ namespace {
 
 // The Enter path as the user meets it: the marked regions cut from the grabbed screen, each written
 // as a PNG file (synced to disk meanwhile, which nobody waits for), then one batch of rows in the
-// history. One region of 3840 x 2160,
-// and five of them (the same region five times).
+// history. One region of 3840 x 2160, and five of them: the same region five times, so that five
+// cost what one costs times five at most when nothing overlaps.
 void BM_EnterPath4K(benchmark::State& state)
 {
     const int regions = static_cast<int>(state.range(0));
     bench::ScreenshotLibrary library;
-    // A grabbed screen twice as wide as the region: the region is cut from it as the overlay does.
-    static const QImage screen = bench::syntheticScreen(7680, 2160);
+    // The grabbed screen; each region is cut from it whole (a copy of its own).
+    static const QImage screen = bench::syntheticScreen(3840, 2160);
 
     for (auto _ : state) {
         std::vector<QImage> images;
         for (int i = 0; i < regions; ++i)
-            images.push_back(screen.copy(QRect(i * 960, 0, 3840, 2160)));
+            images.push_back(screen.copy());
         library.save(SaveScreenshotsActionParams{std::move(images)});
         state.PauseTiming();
         library.clear();

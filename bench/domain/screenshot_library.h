@@ -34,12 +34,13 @@ struct ScreenshotLibrary {
 
     QString folder() const { return root.path() + "/library"; }
 
-    // Saves and waits; throws when the save fails.
+    // Saves and waits, asleep until an event comes (a wait bounded in time would return at once when
+    // no event is there, and spin on a core the save needs); throws when the save fails.
     void save(SaveScreenshotsActionParams params)
     {
         auto future = actions.saveScreenshots()->call(std::move(params));
         while (!future.isCompleted())
-            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         if (!future.result()->isSuccess())
             throw std::runtime_error("the save failed");
     }

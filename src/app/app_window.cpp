@@ -161,6 +161,7 @@ std::shared_ptr<AppEnvironment> AppWindow::makeEnvironment()
         };
     }
     environment->returnFreedMemory = [] { FreedMemory::returnSoon(); };
+    environment->takeBackFreedMemory = [] { FreedMemory::takeBack(); };
     environment->exitProcess = [](int code) {
         // Pending settings and library writes reach the file before the process ends.
         DatabaseServer::drainAll();

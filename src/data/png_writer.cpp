@@ -1,5 +1,6 @@
 #include "data/png_writer.h"
 
+#include "core/async/run_in_pool.h"
 #include "data/deflate_pieces.h"
 
 #include <libdeflate.h>
@@ -9,7 +10,6 @@
 #include <sched.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -294,25 +294,16 @@ QByteArray encodeSource(const Source& source)
         strips[static_cast<std::size_t>(k)].endRow = static_cast<int>(static_cast<long long>(height) * (k + 1) / p.strips);
     }
 
-    // Bands are taken from a shared counter: the work per row varies with the content.
-    std::atomic<int> next{0};
-    const auto work = [&] {
-        for (int k = next++; k < p.strips; k = next++) {
-            Strip& strip = strips[static_cast<std::size_t>(k)];
-            try {
-                encodeStrip(source, strip, k == p.strips - 1);
-            } catch (...) {
-                strip.failure = std::current_exception();
-            }
+    // Bands are taken one at a time, as threads come free: the work per row varies with the content.
+    // The threads are the shared pool's, so several images encoded at once share the cores.
+    parallelFor(p.strips, p.threads, [&](int k) {
+        Strip& strip = strips[static_cast<std::size_t>(k)];
+        try {
+            encodeStrip(source, strip, k == p.strips - 1);
+        } catch (...) {
+            strip.failure = std::current_exception();
         }
-    };
-    {
-        std::vector<std::jthread> helpers;
-        helpers.reserve(static_cast<std::size_t>(p.threads - 1));
-        for (int t = 1; t < p.threads; ++t)
-            helpers.emplace_back(work);
-        work();
-    }
+    });
     for (const Strip& strip : strips)
         if (strip.failure)
             std::rethrow_exception(strip.failure);

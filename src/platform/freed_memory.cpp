@@ -13,15 +13,41 @@ namespace vandrel {
 
 namespace {
 
+struct Keeper {
+    std::function<void()> letGo;
+    std::function<void()> takeBack;
+};
+
 struct Keepers {
     std::mutex mutex;
-    std::vector<std::weak_ptr<std::function<void()>>> all;
+    std::vector<std::weak_ptr<Keeper>> all;
+
+    // The keepers still registered.
+    std::vector<std::shared_ptr<Keeper>> live()
+    {
+        std::vector<std::shared_ptr<Keeper>> alive;
+        std::lock_guard lock(mutex);
+        std::erase_if(all, [&alive](const std::weak_ptr<Keeper>& keeper) {
+            std::shared_ptr<Keeper> one = keeper.lock();
+            if (!one)
+                return true;
+            alive.push_back(std::move(one));
+            return false;
+        });
+        return alive;
+    }
 };
 
 Keepers& keepers()
 {
     static Keepers instance;
     return instance;
+}
+
+QPointer<QTimer>& settleTimer()
+{
+    static QPointer<QTimer> settle;
+    return settle;
 }
 
 } // namespace
@@ -33,7 +59,7 @@ void FreedMemory::setUpAtStart()
 
 void FreedMemory::returnSoon()
 {
-    static QPointer<QTimer> settle;
+    QPointer<QTimer>& settle = settleTimer();
     QCoreApplication* application = QCoreApplication::instance();
     if (!application) {
         returnNow();
@@ -48,29 +74,32 @@ void FreedMemory::returnSoon()
     settle->start();
 }
 
+bool FreedMemory::returnPending()
+{
+    const QPointer<QTimer>& settle = settleTimer();
+    return settle && settle->isActive();
+}
+
+void FreedMemory::takeBack()
+{
+    if (QPointer<QTimer>& settle = settleTimer())
+        settle->stop();
+    for (const auto& keeper : keepers().live())
+        if (keeper->takeBack)
+            keeper->takeBack();
+}
+
 bool FreedMemory::returnNow()
 {
-    std::vector<std::shared_ptr<std::function<void()>>> live;
-    {
-        Keepers& k = keepers();
-        std::lock_guard lock(k.mutex);
-        std::erase_if(k.all, [&live](const std::weak_ptr<std::function<void()>>& keeper) {
-            std::shared_ptr<std::function<void()>> alive = keeper.lock();
-            if (!alive)
-                return true;
-            live.push_back(std::move(alive));
-            return false;
-        });
-    }
-    for (const auto& letGo : live)
-        (*letGo)();
+    for (const auto& keeper : keepers().live())
+        keeper->letGo();
     // Every arena, not only the main heap's top: whole free pages inside them go back as well.
     return malloc_trim(0) != 0;
 }
 
-std::shared_ptr<void> FreedMemory::addKeeper(std::function<void()> letGo)
+std::shared_ptr<void> FreedMemory::addKeeper(std::function<void()> letGo, std::function<void()> takeBack)
 {
-    auto keeper = std::make_shared<std::function<void()>>(std::move(letGo));
+    auto keeper = std::make_shared<Keeper>(Keeper{std::move(letGo), std::move(takeBack)});
     Keepers& k = keepers();
     std::lock_guard lock(k.mutex);
     k.all.push_back(keeper);

@@ -12,7 +12,8 @@ namespace vandrel {
 // segments). After a capture or a record shown in the editor, tens of megabytes would stay resident
 // while the program waits in the tray. A request waits until no other has come for a moment, so the
 // work that follows it (the main window's first frames, the record's image, the next capture right
-// after this one) finds its memory still mapped, and a burst of requests costs one pass.
+// after this one) finds its memory still mapped, and a burst of requests costs one pass. As the
+// next capture begins, what the keepers let go of is mapped back while its windows are made.
 class FreedMemory {
 public:
     static constexpr int kSettleMs = 1500;
@@ -27,10 +28,18 @@ public:
     // Gives it back now: first what the keepers hold, then what the C library keeps. True when
     // the C library gave some back.
     static bool returnNow();
+    // On the UI thread, as a large piece of work begins (a capture): a return still waiting is
+    // called off, and each keeper starts mapping what it let go of back in, off the caller's
+    // thread, so the work finds it ready instead of paying for it on its way.
+    static void takeBack();
+    // Whether a return waits for requests to settle.
+    static bool returnPending();
 
     // Registers what keeps memory mapped for its next use; `letGo` drops it from the resident
-    // memory (on the thread that returns the memory). Kept while the token lives.
-    [[nodiscard]] static std::shared_ptr<void> addKeeper(std::function<void()> letGo);
+    // memory (on the thread that returns the memory), `takeBack` starts bringing it back (on the
+    // thread that takes it back). Kept while the token lives.
+    [[nodiscard]] static std::shared_ptr<void> addKeeper(std::function<void()> letGo,
+                                                         std::function<void()> takeBack = {});
 };
 
 } // namespace vandrel

@@ -7,11 +7,14 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <atomic>
 #include <future>
 #include <memory>
 #include <mutex>
+#include <set>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vandrel {
@@ -152,6 +155,78 @@ TEST(AsyncKit, ADropReachesForwardedRepliesAndFutures)
     ASSERT_TRUE(future.isCompleted());
     ASSERT_TRUE(future.result()->isError());
     EXPECT_EQ(future.result()->except().code(), "ReplyDroppedExcept");
+}
+
+// Several loops at once (images encoded side by side) share the cores: each index runs once, and
+// together they never run more helper threads than one fewer than the cores.
+TEST(ParallelFor, LoopsAtTheSameTimeRunEachIndexOnceAndShareTheCores)
+{
+    constexpr int kLoops = 4;
+    constexpr int kCount = 2000;
+    std::vector<std::vector<std::atomic<int>>> runs(kLoops);
+    for (auto& loop : runs)
+        loop = std::vector<std::atomic<int>>(kCount);
+    std::atomic<int> running{0};
+    std::atomic<int> mostAtOnce{0};
+    std::mutex threadsMutex;
+    std::set<std::thread::id> threads;
+    const auto work = [&](int loop, int i) {
+        const int now = ++running;
+        for (int most = mostAtOnce; now > most && !mostAtOnce.compare_exchange_weak(most, now);) {
+        }
+        {
+            const std::lock_guard lock(threadsMutex);
+            threads.insert(std::this_thread::get_id());
+        }
+        ++runs[static_cast<std::size_t>(loop)][static_cast<std::size_t>(i)];
+        // Long enough for the others to overlap it.
+        volatile double sink = 0;
+        for (int k = 0; k < 20000; ++k)
+            sink = sink + k * 0.5;
+        --running;
+    };
+    std::vector<std::thread> callers;
+    for (int loop = 0; loop < kLoops; ++loop)
+        callers.emplace_back([&work, loop] { parallelFor(kCount, 8, [&work, loop](int i) { work(loop, i); }); });
+    for (std::thread& caller : callers)
+        caller.join();
+
+    for (const auto& loop : runs)
+        for (const std::atomic<int>& count : loop)
+            ASSERT_EQ(count, 1);
+    const int cores = std::max(1, QThread::idealThreadCount());
+    EXPECT_LE(mostAtOnce, cores - 1 + kLoops);
+    if (cores > 1)
+        EXPECT_GT(threads.size(), static_cast<std::size_t>(kLoops)) << "helpers worked beside the callers";
+}
+
+// While the other loops hold every helper, a loop runs on its caller alone and ends without waiting
+// for them; the held loop ends once its work is let go.
+TEST(ParallelFor, ALoopThatFindsNoHelperFreeRunsOnItsCaller)
+{
+    const int cores = std::max(1, QThread::idealThreadCount());
+    Gate gate;
+    std::atomic<int> held{0};
+    std::thread holder([&] {
+        parallelFor(cores, cores, [&](int) {
+            ++held;
+            gate.wait();
+        });
+    });
+    while (held < cores)
+        std::this_thread::yield(); // the holder's caller and every helper are inside its work
+
+    const std::thread::id caller = std::this_thread::get_id();
+    std::vector<int> ran(10, 0);
+    bool elsewhere = false;
+    parallelFor(10, 4, [&](int i) {
+        ++ran[static_cast<std::size_t>(i)];
+        elsewhere = elsewhere || std::this_thread::get_id() != caller;
+    });
+    EXPECT_EQ(ran, std::vector<int>(10, 1));
+    EXPECT_FALSE(elsewhere);
+    gate.open();
+    holder.join();
 }
 
 TEST(WorkerThread, RunsItsQueueInTheChosenOrderAndSurvivesAFailingJob)

@@ -68,6 +68,7 @@ protected:
     void start()
     {
         stderrText.clear();
+        capturesEnded = 0;
         program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
         ASSERT_EQ(program->state(), QProcess::Running);
         // The start event is the last step of the start.
@@ -153,13 +154,18 @@ protected:
     }
     void pointer(const QStringList& steps) { x.run("xdotool", steps); }
 
-    // Waits until the main window is shown and has the keyboard again.
+    // Waits until the main window is shown and has the keyboard again, and the program has ended the
+    // capture cycle: the window has the keyboard a moment before that, and a press in between is
+    // ignored as one during a capture.
     void expectMainWindowBack()
     {
         EXPECT_TRUE(waitFor([&] {
             const QString main = mainWindow();
             return !main.isEmpty() && x.run("xdotool", {"getwindowfocus"}).trimmed() == main;
         })) << log().toStdString();
+        ++capturesEnded;
+        EXPECT_TRUE(waitFor([&] { return log().count("The capture has ended; the main window is back") >= capturesEnded; }))
+            << log().toStdString();
     }
 
     QImage grab(const QRect& area) const { return grabScreen(x.display(), area); }
@@ -193,6 +199,7 @@ protected:
     std::unique_ptr<QProcess> program;
     QDir folder;
     QString stderrText;
+    int capturesEnded = 0;
 };
 
 TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
@@ -226,7 +233,29 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     const QImage second = QImage(rows()[1].filePath).convertToFormat(QImage::Format_RGB32);
     EXPECT_EQ(second, patternImage(2 * kMonitorWidth, kHeight).copy(300, 300, 100, 80));
     expectMainWindowBack();
-    // Two whole capture cycles, each ending with its window's close: nothing of it is an error, and
+
+    // Several regions in one pass, a large one first: their files are written side by side, and
+    // each lands with its row, in the order they were drawn.
+    openCapture();
+    const std::vector<QRect> regions = {QRect(100, 50, 1700, 950), QRect(2000, 700, 60, 40), QRect(3000, 100, 300, 200)};
+    for (const QRect& region : regions)
+        pointer({"mousemove", QString::number(region.left()), QString::number(region.top()), "mousedown", "1",
+                 "mousemove", QString::number(region.center().x()), QString::number(region.center().y()), "mousemove",
+                 QString::number(region.left() + region.width()), QString::number(region.top() + region.height()),
+                 "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 5; })) << log().toStdString();
+    const std::vector<Row> all = rows();
+    EXPECT_EQ(pngFiles(folder).size(), 5);
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        const Row& row = all[2 + i];
+        EXPECT_EQ(QSize(row.width, row.height), regions[i].size()) << "region " << i;
+        EXPECT_EQ(QImage(row.filePath).convertToFormat(QImage::Format_RGB32),
+                  patternImage(2 * kMonitorWidth, kHeight).copy(regions[i]))
+            << "region " << i;
+    }
+    expectMainWindowBack();
+    // Three whole capture cycles, each ending with its window's close: nothing of it is an error, and
     // the replies the closed window will never give are no warning either.
     EXPECT_TRUE(errorLines(log().toStdString()).empty()) << log().toStdString();
     EXPECT_FALSE(QRegularExpression(" (warning|error) .*ReplyDroppedExcept").match(log()).hasMatch()) << log().toStdString();

@@ -98,5 +98,22 @@ TEST(FreedMemory, AKeeperLetsGoAtEveryReturnWhileItsTokenLives)
     EXPECT_EQ(letGo, 2);
 }
 
+TEST(FreedMemory, AsWorkBeginsEveryKeeperTakesBackAndAReturnStillWaitingIsCalledOff)
+{
+    int letGo = 0, takenBack = 0;
+    std::shared_ptr<void> token = FreedMemory::addKeeper([&] { ++letGo; }, [&] { ++takenBack; });
+    std::shared_ptr<void> keepsOnly = FreedMemory::addKeeper([&] { ++letGo; });
+    FreedMemory::returnSoon();
+    ASSERT_TRUE(FreedMemory::returnPending());
+    // The work begins before the requests have settled: what it is about to use stays.
+    FreedMemory::takeBack();
+    EXPECT_FALSE(FreedMemory::returnPending());
+    EXPECT_EQ(takenBack, 1);
+    EXPECT_EQ(letGo, 0);
+    token.reset();
+    FreedMemory::takeBack();
+    EXPECT_EQ(takenBack, 1);
+}
+
 } // namespace
 } // namespace vandrel::test

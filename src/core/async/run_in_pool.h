@@ -69,6 +69,13 @@ namespace detail {
 void startInPool(std::function<void()> job);
 } // namespace detail
 
+// Runs work(0) … work(count - 1), each once, on the calling thread and on up to `threads - 1`
+// helper threads, and returns once all have run. The helpers of all loops together are one fewer
+// than the cores: loops that run at the same time (several images encoded side by side) share the
+// cores instead of each starting a thread for every core, and a loop that found no helper free takes
+// on those that come free as other loops end. `work` must not throw.
+void parallelFor(int count, int threads, const std::function<void(int)>& work);
+
 // Runs `work` on a thread of the shared pool; the reply completes on the owner's thread (the
 // channel's), or is dropped if the owner closes its channel first. File writes, image coding and
 // folder scans go here, never onto the UI thread.

@@ -18,4 +18,10 @@ void AppEnvironment::workEnded(const char* step) const
         markStartup(step);
 }
 
+void AppEnvironment::captureBegins() const
+{
+    if (takeBackFreedMemory)
+        takeBackFreedMemory();
+}
+
 } // namespace vandrel

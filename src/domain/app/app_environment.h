@@ -32,6 +32,8 @@ struct AppEnvironment {
     // A large piece of work is over (a capture, a record shown in place of another): the memory it
     // freed goes back to the system soon.
     std::function<void()> returnFreedMemory;
+    // A capture begins: memory given back while idle that it will use is mapped back meanwhile.
+    std::function<void()> takeBackFreedMemory;
     // Notes that a step of the start is done (for measuring the start; nothing when not given).
     std::function<void(const char* step)> markStartup;
     // Tells the user that the damaged database file was moved aside and a fresh one started.
@@ -47,6 +49,8 @@ struct AppEnvironment {
     void ensureWindowOpen() const;
     // A large piece of work is over: its memory goes back soon, and the step is noted.
     void workEnded(const char* step) const;
+    // A capture begins.
+    void captureBegins() const;
 };
 
 } // namespace vandrel

@@ -21,6 +21,15 @@ struct ImageToWrite {
     int height() const { return png ? png->height : (image.isNull() ? 0 : image.height()); }
 };
 
+// One image's write under way: its file name, and where it goes with the reply of the write, or
+// why it could not start.
+struct Writing {
+    QString name;
+    std::optional<QString> path;
+    ThreadReply<void> reply;
+    std::string reason;
+};
+
 // Writes the image as a new file, off the UI thread; it reaches the disk later.
 ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, ImageToWrite item, QString path)
 {
@@ -81,21 +90,32 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
     std::size_t kept = 0;
     bool onlyFolderFailures = true;
     const std::size_t count = items.size();
+    // Every write starts at once, so the encodings and the disk's work of several regions overlap
+    // instead of each waiting for the one before; they are taken in order below.
+    std::vector<Writing> writings;
+    writings.reserve(count);
+    for (std::size_t i = 0; i < count; ++i) {
+        Writing writing{ScreenshotFiles::newFileName()};
+        const QString folder = repository_->directoryObs.peek();
+        if (!QDir().mkpath(folder)) {
+            writing.reason = "the folder " + folder.toStdString() + " cannot be created";
+        } else {
+            writing.path = ScreenshotFiles::join(folder, writing.name);
+            writing.reply = writeInPool(own_.channel(), items[i], *writing.path);
+        }
+        writings.push_back(std::move(writing));
+    }
     for (std::size_t i = 0; i < count; ++i) {
         const std::string which = "Image " + std::to_string(i + 1) + " of " + std::to_string(count) + ": ";
-        const QString name = ScreenshotFiles::newFileName();
-        const QString folder = repository_->directoryObs.peek();
+        const QString name = writings[i].name;
         std::optional<QString> writtenTo;
-        std::string reason;
-        if (!QDir().mkpath(folder)) {
-            reason = "the folder " + folder.toStdString() + " cannot be created";
-        } else {
-            const QString path = ScreenshotFiles::join(folder, name);
+        std::string reason = writings[i].reason;
+        if (writings[i].path) {
             // Named: g++ 12 destroys a lambda or braced temporary of a co_await expression twice.
-            ThreadReply<void> writing = writeInPool(own_.channel(), items[i], path);
+            ThreadReply<void> writing = writings[i].reply;
             try {
                 co_await writing;
-                writtenTo = path;
+                writtenTo = writings[i].path;
             } catch (const std::exception& error) {
                 // The other images are still written, and every one written gets its row.
                 reason = errorMessage(error);

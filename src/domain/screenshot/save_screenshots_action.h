@@ -9,11 +9,11 @@
 namespace vandrel {
 
 // Writes each image as a PNG file with a fresh name into the library folder (off the UI thread,
-// one after the other; a PNG file given as bytes is written as it is), then adds one row per written
-// file in one batch; the files are synced to disk afterwards, with nobody waiting for it. An image
-// that cannot be written does not stop the others. With a fallback folder, such an image is
-// written there instead (and gets its row), and the result is an error with the code
-// keptElsewhereCode; otherwise the result is an error naming each image that failed
+// all side by side; a PNG file given as bytes is written as it is), then adds one row per written
+// file in one batch, in the order of the images; the files are synced to disk afterwards, with
+// nobody waiting for it. An image that cannot be written does not stop the others. With a fallback
+// folder, such an image is written there instead (and gets its row), and the result is an error
+// with the code keptElsewhereCode; otherwise the result is an error naming each image that failed
 // (DirectoryNotCreatedExcept when no image had a folder to go to).
 //
 // A save runs to its end even when the window's actions end meanwhile. When the rows cannot be

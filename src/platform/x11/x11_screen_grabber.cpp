@@ -151,6 +151,12 @@ struct X11ScreenGrabber::Pool {
         if (spare)
             spare->park();
     }
+    void unparkSpareSoon()
+    {
+        std::lock_guard lock(mutex);
+        if (spare)
+            spare->unparkSoon();
+    }
 };
 
 // What an image made on a segment holds until it is released.
@@ -162,10 +168,15 @@ struct X11ScreenGrabber::Lease {
 X11ScreenGrabber::X11ScreenGrabber(std::shared_ptr<X11Connection> connection, Method method)
     : connection_(std::move(connection)), pool_(std::make_shared<Pool>())
 {
-    keeper_ = FreedMemory::addKeeper([pool = std::weak_ptr<Pool>(pool_)] {
-        if (std::shared_ptr<Pool> live = pool.lock())
-            live->parkSpare();
-    });
+    keeper_ = FreedMemory::addKeeper(
+        [pool = std::weak_ptr<Pool>(pool_)] {
+            if (std::shared_ptr<Pool> live = pool.lock())
+                live->parkSpare();
+        },
+        [pool = std::weak_ptr<Pool>(pool_)] {
+            if (std::shared_ptr<Pool> live = pool.lock())
+                live->unparkSpareSoon();
+        });
     const PixelLayout layout = layoutOf(*connection_);
     format_ = layout.format;
     bytesPerPixel_ = layout.bytesPerPixel;

@@ -16,7 +16,8 @@ namespace vandrel {
 // returns to the grabber when the image is released and serves the next grab, which saves the page
 // faults of a fresh 33 MB buffer (2-4 ms warm against 100+ ms for a new segment at 3840x2160).
 // Once the program has gone idle (FreedMemory), the spare is paged in on the server's side only: an
-// idle program does not carry a screenful in its resident memory.
+// idle program does not carry a screenful in its resident memory; as a capture begins
+// (FreedMemory::takeBack) it is mapped back on helper threads while the capture window is made.
 // Without MIT-SHM (a remote server) the plain GetImage reply is wrapped instead.
 class X11ScreenGrabber {
 public:
@@ -47,7 +48,7 @@ private:
 
     std::shared_ptr<X11Connection> connection_;
     std::shared_ptr<Pool> pool_;
-    // Parks the spare once the program has gone idle.
+    // Parks the spare once the program has gone idle, and maps it back as a capture begins.
     std::shared_ptr<void> keeper_;
     // How the root window's pixels lie in a ZPixmap image: fixed for the connection's life.
     QImage::Format format_ = QImage::Format_Invalid;

@@ -13,6 +13,7 @@ namespace vandrel {
 
 ShmSegment::~ShmSegment()
 {
+    finishMapping();
     if (id && connection->isUsable()) {
         xcb_shm_detach(connection->connection(), id);
         xcb_flush(connection->connection());
@@ -47,8 +48,45 @@ std::unique_ptr<ShmSegment> ShmSegment::create(const std::shared_ptr<X11Connecti
     return segment;
 }
 
+namespace {
+
+// Maps [from, to) of the segment in one call, or a fault per page where the kernel refuses (before
+// 5.14).
+void mapRange(char* start, std::size_t from, std::size_t to)
+{
+    constexpr std::size_t kPage = 4096;
+    if (from >= to || madvise(start + from, to - from, MADV_POPULATE_WRITE) == 0)
+        return;
+    const volatile char* bytes = start;
+    for (std::size_t at = from; at < to; at += kPage)
+        (void)bytes[at];
+}
+
+// The first `length` bytes in bands of at least 8 MB, on up to four threads: the first band on the
+// caller's, the others on the threads added to `helpers`.
+void mapInBands(char* start, std::size_t length, std::vector<std::jthread>& helpers, bool callerTakesFirst)
+{
+    constexpr std::size_t kBand = std::size_t(8) << 20;
+    constexpr std::size_t kPage = 4096;
+    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
+    const std::size_t threads = std::clamp<std::size_t>(length / kBand, 1, std::min<std::size_t>(4, cores));
+    const std::size_t band = (length / threads + kPage - 1) / kPage * kPage;
+    for (std::size_t t = callerTakesFirst ? 1 : 0; t < threads; ++t)
+        helpers.emplace_back(mapRange, start, std::min(length, t * band), std::min(length, (t + 1) * band));
+    if (callerTakesFirst)
+        mapRange(start, 0, std::min(length, band));
+}
+
+} // namespace
+
+void ShmSegment::finishMapping()
+{
+    mapping_.clear(); // joins
+}
+
 void ShmSegment::park()
 {
+    finishMapping();
     if (address && !parked)
         madvise(address, size, MADV_DONTNEED);
     parked = address != nullptr;
@@ -56,29 +94,20 @@ void ShmSegment::park()
 
 void ShmSegment::unpark(std::size_t bytes)
 {
+    finishMapping();
     if (!address || !parked)
         return;
     parked = false;
-    const std::size_t length = std::min(bytes, size);
-    madvise(address, length, MADV_POPULATE_WRITE);
-    // On a virtual machine a page's first touch after mapping still costs an exit to the host, a
-    // few microseconds each, eight thousand pages to a screenful: touched in bands of 8 MB on up to
-    // four threads rather than one by one on the caller's.
-    constexpr std::size_t kBand = std::size_t(8) << 20;
-    constexpr std::size_t kPage = 4096;
-    const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    const std::size_t threads = std::clamp<std::size_t>(length / kBand, 1, std::min<std::size_t>(4, cores));
-    const std::size_t band = (length / threads + kPage - 1) / kPage * kPage;
-    const auto touchBand = [start = static_cast<const volatile char*>(address), length](std::size_t from, std::size_t to) {
-        to = std::min(to, length);
-        for (std::size_t at = from; at < to; at += kPage)
-            (void)start[at];
-    };
     std::vector<std::jthread> helpers;
-    helpers.reserve(threads - 1);
-    for (std::size_t t = 1; t < threads; ++t)
-        helpers.emplace_back(touchBand, t * band, (t + 1) * band);
-    touchBand(0, band);
+    mapInBands(static_cast<char*>(address), std::min(bytes, size), helpers, true);
+}
+
+void ShmSegment::unparkSoon()
+{
+    if (!address || !parked)
+        return;
+    parked = false;
+    mapInBands(static_cast<char*>(address), size, mapping_, false);
 }
 
 bool ShmSegment::offeredBy(X11Connection& connection)

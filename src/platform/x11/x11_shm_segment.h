@@ -6,6 +6,8 @@
 
 #include <cstddef>
 #include <memory>
+#include <thread>
+#include <vector>
 
 namespace vandrel {
 
@@ -31,11 +33,19 @@ struct ShmSegment {
     // they stay in the segment, paged in and mapped by the server, so the program does not carry a
     // screenful in its resident memory, and taking the segment back costs no fresh pages.
     void park();
-    // Maps a parked segment's first `bytes` back in one call rather than a fault per page (kernels
-    // before 5.14 refuse, and the faults do it), and touches them once. On a virtual machine that
-    // still costs about as much as fresh pages: hence parking only when idle.
+    // Maps a parked segment's first `bytes` back, in bands on up to four threads (a screenful is
+    // eight thousand pages, and on a virtual machine each costs an exit to the host). On a virtual
+    // machine that still costs about as much as fresh pages: hence parking only when idle. Waits
+    // for a mapping started by unparkSoon.
     void unpark(std::size_t bytes);
+    // Starts mapping the whole parked segment back on helper threads and returns at once: work that
+    // is about to use the segment finds it mapped. unpark and park wait for it.
+    void unparkSoon();
     bool parked = false;
+
+private:
+    void finishMapping();
+    std::vector<std::jthread> mapping_;
 };
 
 } // namespace vandrel

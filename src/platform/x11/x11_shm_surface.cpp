@@ -24,11 +24,17 @@ struct SurfacePool {
     std::unique_ptr<ShmSegment> spare;
     std::uint64_t generation = 0;
     std::optional<bool> offered;
-    // Parks the spare once the program has gone idle (on the UI thread, as the surfaces).
-    std::shared_ptr<void> keeper = FreedMemory::addKeeper([this] {
-        if (spare)
-            spare->park();
-    });
+    // Parks the spare once the program has gone idle, and maps it back as a capture begins (on the
+    // UI thread, as the surfaces).
+    std::shared_ptr<void> keeper = FreedMemory::addKeeper(
+        [this] {
+            if (spare)
+                spare->park();
+        },
+        [this] {
+            if (spare)
+                spare->unparkSoon();
+        });
 
     X11Connection* x11()
     {

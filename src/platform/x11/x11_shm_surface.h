@@ -19,7 +19,8 @@ class X11Connection;
 // each time it is shown. A screen-sized buffer made anew costs its page faults on both sides (about
 // 100 ms at 3840 x 2160); so when a surface goes, its segment waits for the next window of the same
 // size for two minutes, and is freed after that. Once the program has gone idle (FreedMemory) its
-// pages are the server's alone: an idle program does not carry it in its resident memory. For the
+// pages are the server's alone: an idle program does not carry it in its resident memory; as a
+// capture begins (FreedMemory::takeBack) they are mapped back off the UI thread. For the
 // UI thread only.
 class X11ShmSurface {
 public:

@@ -44,6 +44,12 @@ void AppFlowInteractor::checkScreenCapturePermission()
     configuration_.actionProvider().screenshot().checkScreenCapturePermission()->call();
 }
 
+void AppFlowInteractor::captureBegins()
+{
+    if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())
+        environment->captureBegins();
+}
+
 void AppFlowInteractor::captureEnded()
 {
     if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())

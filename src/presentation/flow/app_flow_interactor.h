@@ -46,6 +46,9 @@ public:
     // A folder in the application's data that keeps regions the screenshot folder cannot take.
     virtual QCoro::Task<QString> keptFolder() = 0;
     virtual void addColors(std::vector<Color> colors) = 0;
+    // A capture cycle begins: the memory the program gave back while idle, which a capture uses, is
+    // mapped back while the capture window is made.
+    virtual void captureBegins() {}
     // The capture cycle is over: the hot key starts the next one (noted in the start-up trace), and
     // the capture's memory goes back to the system.
     virtual void captureEnded() {}
@@ -73,6 +76,7 @@ public:
     QCoro::Task<Result<Unit>> saveScreenshots(std::vector<CapturedImage> images, QString fallbackFolder) override;
     QCoro::Task<QString> keptFolder() override;
     void addColors(std::vector<Color> colors) override;
+    void captureBegins() override;
     void captureEnded() override;
 
     Observable<std::optional<Locale>>& localeObs() override;

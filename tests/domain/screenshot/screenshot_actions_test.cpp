@@ -91,8 +91,8 @@ TEST_F(ScreenshotActionsTest, AnImageThatCannotBeWrittenLeavesTheOthersTheirRows
 // image handed over is written and gets its row.
 TEST_F(ScreenshotActionsTest, ASaveOutlivesTheActionsOfItsWindow)
 {
-    // Large enough that each write takes a while.
-    std::vector<QImage> images = {pattern(2400, 1600), pattern(2401, 1600), pattern(2402, 1600)};
+    // The writes run side by side: the last is large enough to take a while after the others.
+    std::vector<QImage> images = {pattern(2400, 1600), pattern(2401, 1600), pattern(6000, 4000)};
     ResultFuture<Unit> saving = actions->saveScreenshots()->call(SaveScreenshotsActionParams{images});
     const auto written = [this] { return QDir(library).entryList({"*.png"}, QDir::Files).size(); };
     ASSERT_TRUE(test::waitFor([&] { return written() > 0; }));
@@ -105,8 +105,32 @@ TEST_F(ScreenshotActionsTest, ASaveOutlivesTheActionsOfItsWindow)
     const auto rows = await(screenshotDao->getScreenshots());
     ASSERT_EQ(rows.size(), 3u);
     for (std::size_t i = 0; i < rows.size(); ++i)
-        EXPECT_EQ(rows[i].width, 2400 + static_cast<int>(i));
+        EXPECT_EQ(rows[i].width, images[i].width());
     EXPECT_EQ(repository->screenshotList.size(), 3u);
+}
+
+// The images of one save are written side by side, not each after the one before: a small one
+// lands while a large one before it is still being written. The rows keep the images' order.
+TEST_F(ScreenshotActionsTest, ImagesAreWrittenSideBySideAndListedInTheirOrder)
+{
+    const QImage large = pattern(6000, 4000);
+    const QImage small = pattern(40, 30);
+    ResultFuture<Unit> saving = actions->saveScreenshots()->call(SaveScreenshotsActionParams{{large, small}});
+    const auto written = [this] { return QDir(library).entryList({"*.png"}, QDir::Files); };
+    ASSERT_TRUE(test::waitFor([&] { return !written().isEmpty(); }));
+    const QStringList first = written();
+    ASSERT_EQ(first.size(), 1) << "the small image did not land alone while the large one was written";
+    EXPECT_EQ(QImage(library + "/" + first.front()).size(), small.size());
+
+    ASSERT_TRUE(resultOf(std::move(saving)).isSuccess());
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    EXPECT_EQ(repository->screenshotList[0]->width(), 6000);
+    EXPECT_EQ(repository->screenshotList[1]->width(), 40);
+    EXPECT_EQ(QImage(repository->screenshotList[0]->filePath()).convertToFormat(QImage::Format_RGB32), large);
+    const auto rows = await(screenshotDao->getScreenshots());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[0].width, 6000);
+    EXPECT_EQ(rows[1].width, 40);
 }
 
 TEST_F(ScreenshotActionsTest, PngFilesAreWrittenAsTheyCameAfterTheImages)

@@ -2,6 +2,7 @@
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen_grabber.h"
+#include "support/test_support.h"
 #include "support/xvfb_server.h"
 #include "x11_test_support.h"
 
@@ -99,6 +100,19 @@ TEST(X11ScreenGrabber, AnIdleSpareSegmentIsNotResidentHereAndServesTheNextGrabEx
     EXPECT_LT(test::residentSharedSegmentsKb(), 64);
     test::paintRootPattern(*x, pattern);
     EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), pattern), 0);
+
+    // As a capture begins, the parked spare is mapped back by other threads before the grab asks
+    // for it; a grab that comes while they map waits for them. Either way it gets the screen exactly.
+    FreedMemory::returnNow();
+    ASSERT_LT(test::residentSharedSegmentsKb(), 64);
+    test::paintRootPattern(*x, red);
+    FreedMemory::takeBack();
+    EXPECT_TRUE(test::waitFor([] { return test::residentSharedSegmentsKb() >= 3600; }))
+        << test::residentSharedSegmentsKb() << " KB mapped";
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0);
+    FreedMemory::returnNow();
+    FreedMemory::takeBack();
+    EXPECT_EQ(test::differingPixels(grabber.grab(QRect(0, 0, 1280, 720)), red), 0) << "a grab at once";
 }
 
 TEST(X11ScreenGrabber, HeldImageKeepsItsPixelsWhileTheNextGrabRuns)

@@ -1,6 +1,7 @@
 #include "platform/freed_memory.h"
 #include "platform/x11/x11_screen_grabber.h"
 #include "platform/x11/x11_shm_surface.h"
+#include "support/test_support.h"
 #include "support/xvfb_server.h"
 #include "x11_test_support.h"
 
@@ -75,6 +76,21 @@ TEST(X11ShmSurface, PutsWhatWasPaintedInsideTheRegionOnTheWindowAndItsSegmentSer
     next->present(QRegion(QRect(QPoint(0, 0), place.size())));
     EXPECT_EQ(test::differingPixels(grabber.grab(place), flipped), 0);
     EXPECT_EQ(X11ShmSurface::create(x, XCB_WINDOW_NONE, place.size()), nullptr);
+
+    // Parked again while idle, it is mapped back as a capture begins, before a window asks for it
+    // (beside the grab's spare of the same size).
+    next.reset();
+    FreedMemory::returnNow();
+    ASSERT_LT(test::residentSharedSegmentsKb(), 16);
+    FreedMemory::takeBack();
+    EXPECT_TRUE(test::waitFor([] { return test::residentSharedSegmentsKb() >= 2 * 234; }))
+        << test::residentSharedSegmentsKb() << " KB mapped";
+    auto third = X11ShmSurface::create(x, window, place.size());
+    ASSERT_NE(third, nullptr);
+    EXPECT_EQ(third->image().constBits(), memory);
+    paint(*third, pattern);
+    third->present(QRegion(QRect(QPoint(0, 0), place.size())));
+    EXPECT_EQ(test::differingPixels(grabber.grab(place), pattern), 0);
 }
 
 } // namespace

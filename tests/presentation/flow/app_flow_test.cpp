@@ -52,6 +52,7 @@ public:
         calls.push_back("colors " + std::to_string(colors.size()));
         added.push_back(std::move(colors));
     }
+    void captureBegins() override { calls.push_back("begins"); }
     void captureEnded() override { calls.push_back("ended"); }
 
     Observable<std::optional<Locale>>& localeObs() override { return locale; }
@@ -190,11 +191,12 @@ TEST_F(AppFlowTest, TheTrayMenuFollowsTheLanguageAndTheScreenshotHotKey)
     EXPECT_EQ(router->aboutOpened, 1);
 }
 
+// The capture's memory is asked back first, so that it is mapped while the windows change.
 TEST_F(AppFlowTest, ACaptureHidesTheWindowThenOpensOneCaptureWindowAfterAFrame)
 {
     world->hotKeyPresses.addValue(AppHotKeyOperation::screenshot);
     test::settle();
-    EXPECT_EQ(world->calls, (std::vector<std::string>{"permission", "opacity 0.000000", "frame"}));
+    EXPECT_EQ(world->calls, (std::vector<std::string>{"begins", "permission", "opacity 0.000000", "frame"}));
     EXPECT_TRUE(presenter().isCapturing());
 
     // More presses while it runs (the hot key again, held down, or the tray) change nothing.
@@ -203,7 +205,7 @@ TEST_F(AppFlowTest, ACaptureHidesTheWindowThenOpensOneCaptureWindowAfterAFrame)
     test::settle();
     world->runFrames();
     test::settle();
-    EXPECT_EQ(world->calls, (std::vector<std::string>{"permission", "opacity 0.000000", "frame", "create"}));
+    EXPECT_EQ(world->calls, (std::vector<std::string>{"begins", "permission", "opacity 0.000000", "frame", "create"}));
     EXPECT_EQ(presenter().captureWindowId(), 4);
 }
 
