@@ -50,13 +50,16 @@ std::unique_ptr<ShmSegment> ShmSegment::create(const std::shared_ptr<X11Connecti
 
 namespace {
 
-// Maps [from, to) of the segment in one call, or a fault per page where the kernel refuses (before
-// 5.14).
+// Maps [from, to) of the segment in one call (a fault per page where the kernel refuses, before
+// 5.14), then reads a byte of every page: under a hypervisor the first access to a page mapped again
+// costs the host its own mapping of it, several microseconds a page that the kernel's call does not
+// pay for us. Read here, on a helper, a parked 4K segment no longer costs the paint that follows
+// some 30 ms.
 void mapRange(char* start, std::size_t from, std::size_t to)
 {
     constexpr std::size_t kPage = 4096;
-    if (from >= to || madvise(start + from, to - from, MADV_POPULATE_WRITE) == 0)
-        return;
+    if (from < to)
+        madvise(start + from, to - from, MADV_POPULATE_WRITE);
     const volatile char* bytes = start;
     for (std::size_t at = from; at < to; at += kPage)
         (void)bytes[at];
