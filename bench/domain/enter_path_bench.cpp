@@ -1,5 +1,6 @@
 #include "data/synthetic_screen.h"
 #include "domain/screenshot_library.h"
+#include "platform/freed_memory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,9 @@ namespace {
 void BM_EnterPath4K(benchmark::State& state)
 {
     const int regions = static_cast<int>(state.range(0));
+    // The C library set up as the program sets it up.
+    static const bool setUp = (FreedMemory::setUpAtStart(), true);
+    (void)setUp;
     bench::ScreenshotLibrary library;
     // The grabbed screen; each region is cut from it whole (a copy of its own).
     static const QImage screen = bench::syntheticScreen(3840, 2160);

@@ -55,6 +55,13 @@ QPointer<QTimer>& settleTimer()
 void FreedMemory::setUpAtStart()
 {
     mallopt(M_ARENA_MAX, 2);
+    // A burst of work reuses what it freed: blocks up to a 4K screen's image come from the arenas,
+    // and freeing does not give their pages back at once (under a hypervisor every page faulted in
+    // again costs microseconds; five regions' images were mapped and faulted anew each time). The
+    // program gives everything back itself once idle (returnSoon), so nothing stays resident longer
+    // than the work that used it.
+    mallopt(M_MMAP_THRESHOLD, kLargestPooledBlock);
+    mallopt(M_TRIM_THRESHOLD, kKeptWhileBusy);
 }
 
 void FreedMemory::returnSoon()

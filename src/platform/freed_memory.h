@@ -17,6 +17,11 @@ namespace vandrel {
 class FreedMemory {
 public:
     static constexpr int kSettleMs = 1500;
+    // Blocks up to this size come from the C library's arenas rather than a mapping of their own
+    // (the most the C library allows: a 3840 x 2160 image of 32-bit pixels fits).
+    static constexpr int kLargestPooledBlock = 32 << 20;
+    // Free memory the arenas keep while the program works, until it has gone idle.
+    static constexpr int kKeptWhileBusy = 512 << 20;
 
     // Before any other thread starts: two arenas rather than eight for each core. Each arena keeps
     // the free memory at its top, and only the main one gives that back when asked; the threads
