@@ -320,6 +320,9 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     xdotool({"type", "Hi"});
     key("Escape");
     ASSERT_TRUE(waitFor([&] { return inkOn(lower) > 0; })) << "the text shows";
+    // The picture to come back to is the one once the edit has ended, without its caret: the text
+    // shows while it is still being edited, and a loaded machine ends the edit later.
+    ASSERT_TRUE(waitFor([&] { return toolButton(window, 0) == select; })) << "Escape returns to selecting";
     pointerAway();
     const QImage drawn = grab(page);
 
