@@ -86,6 +86,38 @@ TEST(FreedMemory, ReturningNowGivesBackWhatAFinishedWorkerFreed)
     EXPECT_LT(residentAnonymousKb(), before + 8 * 1024);
 }
 
+// Set up as the program is: five 4K screens' images, freed and made again in one burst of work, reuse
+// the first ones' memory instead of being mapped afresh; once idle it all goes back.
+TEST(FreedMemory, ImagesABurstFreesServeItsNextOnesAndGoBackOnceIdle)
+{
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+    GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
+#endif
+    FreedMemory::setUpAtStart();
+    constexpr std::size_t kImage = std::size_t(3840) * 2160 * 4;
+    const auto makeImages = [] {
+        std::vector<void*> images;
+        for (int i = 0; i < 5; ++i) {
+            images.push_back(std::malloc(kImage));
+            std::memset(images.back(), 1, kImage);
+        }
+        return images;
+    };
+    const auto freeImages = [](const std::vector<void*>& images) {
+        for (void* image : images)
+            std::free(image);
+    };
+    const long before = residentAnonymousKb();
+    freeImages(makeImages());
+    const long kept = residentAnonymousKb();
+    EXPECT_GT(kept - before, 150 * 1024) << "freed images stay for the next ones while work goes on";
+    const std::vector<void*> again = makeImages();
+    EXPECT_LT(residentAnonymousKb(), kept + 8 * 1024) << "the next images reuse the first ones' memory";
+    freeImages(again);
+    EXPECT_TRUE(FreedMemory::returnNow());
+    EXPECT_LT(residentAnonymousKb(), before + 8 * 1024);
+}
+
 TEST(FreedMemory, AKeeperLetsGoAtEveryReturnWhileItsTokenLives)
 {
     int letGo = 0;
