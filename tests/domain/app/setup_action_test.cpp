@@ -30,6 +30,13 @@ protected:
         environment->trackAppOpen = [this] { ++appOpens; };
         session->updateCheckDelay = std::chrono::milliseconds(20);
     }
+    // The set-up leaves work running after it has ended (the removal of unused temporary files): the
+    // session's end drops what has not come back, and its waiters end once the queued tasks run.
+    void TearDown() override
+    {
+        session.reset();
+        settle();
+    }
 
     std::shared_ptr<SetupAction> makeAction(bool mainWindow = true)
     {
