@@ -553,11 +553,55 @@ protected:
             return QString("the screen over window %1 still shows what lay there before").arg(window);
         return {};
     }
+
+    // The command scripts/run gives for looking at its private X server, as a user would type it.
+    static QString lookCommand()
+    {
+        QFile script(QStringLiteral(VANDREL_SOURCE_DIR "/scripts/run"));
+        if (!script.open(QIODevice::ReadOnly))
+            return {};
+        const QRegularExpression hint("Look at it:\\s+(.*?)\\s{2,}\\(");
+        for (const QString& line : QString::fromUtf8(script.readAll()).split('\n'))
+            if (const QRegularExpressionMatch found = hint.match(line); found.hasMatch())
+                return found.captured(1);
+        return {};
+    }
+
+    // Empty when the picture that command makes shows the window as it paints itself; otherwise
+    // what is wrong.
+    QString lookedAtAsPainted(const QString& window) const
+    {
+        const QString command = lookCommand();
+        if (command.isEmpty() || !command.contains("screen.png"))
+            return "scripts/run names no command that makes screen.png: " + command;
+        pointerAway();
+        QTemporaryDir folder;
+        QProcess shell;
+        shell.setWorkingDirectory(folder.path());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", x.display());
+        shell.setProcessEnvironment(env);
+        shell.start("bash", {"-c", command});
+        if (!shell.waitForFinished(scaledMs(kPatienceMs)) || shell.exitCode() != 0)
+            return command + " failed: " + QString::fromUtf8(shell.readAllStandardError());
+        const QImage shot(folder.filePath("screen.png"));
+        const WindowPixels pixels = grabWindow(x.display(), window);
+        if (shot.isNull() || pixels.own.isNull())
+            return "no picture from " + command + " or of window " + window;
+        qint64 notOwn = 0;
+        for (int y = 0; y < pixels.onScreen.height(); ++y)
+            for (int x = 0; x < pixels.onScreen.width(); ++x)
+                notOwn += (shot.pixel(pixels.onScreen.topLeft() + QPoint(x, y)) & 0xFFFFFF) != (pixels.own.pixel(x, y) & 0xFFFFFF);
+        if (notOwn > 0)
+            return QString("%1 of the pixels %2 shows over window %3 are not its own").arg(notOwn).arg(command, window);
+        return {};
+    }
 };
 
 // Right after each window opens, the screen over it shows the picture it paints: the main window
 // brought by the tray icon, the file dialog of Export over it, the question whether to replace a
-// file, and the About screen in the main window.
+// file (also in the picture scripts/run's way of looking at the screen makes), and the About screen
+// in the main window.
 TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt)
 {
     start();
@@ -598,6 +642,8 @@ TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt
         return !question.isEmpty();
     })) << "the question whether to replace existing.png";
     EXPECT_TRUE(waitFor([&] { return (wrong = shownAsPainted(question, before)).isEmpty(); })) << wrong.toStdString();
+    // The way the start script tells a user to look at its private X server shows the question too.
+    EXPECT_EQ(lookedAtAsPainted(question).toStdString(), "");
     key("Escape");
     ASSERT_TRUE(waitFor([&] { return windowsNamed(title).size() == 1 && hasKeyboard(fileDialog); }));
     key("Escape");
