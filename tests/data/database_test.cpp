@@ -328,5 +328,18 @@ TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheReason)
     EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseExcept);
 }
 
+// Users look in the README for where their history lives and which files are its own: it names the
+// folder and the files the program uses.
+TEST(Database, TheReadmeNamesTheFolderAndTheFilesOfTheHistory)
+{
+    QFile readme(QStringLiteral(VANDREL_SOURCE_DIR "/README.md"));
+    ASSERT_TRUE(readme.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(readme.readAll());
+    const QString file = QString::fromLatin1(DatabaseSchema::fileName);
+    const QString folder = "~/" + QDir::home().relativeFilePath(Database::defaultFolder());
+    for (const QString& name : {folder, file, file + "-wal", file + "-shm"})
+        EXPECT_TRUE(text.contains("`" + name + "`")) << name.toStdString();
+}
+
 } // namespace
 } // namespace vandrel
