@@ -109,35 +109,51 @@ void FloatingPanel::rebuild()
     if (scrollbar_) {
         scrollbar_->hide();
         scrollbar_->deleteLater();
+        scrollbar_ = nullptr;
     }
     header_ = new PanelHeader(title(), this);
+    layout_->addWidget(header_);
     // Made under the panel, so that what is built in it finds the window's theme from the start.
     padded_ = new QWidget(this);
     auto* inner = new QVBoxLayout(padded_);
     inner->setContentsMargins(kContentSpacing, kContentSpacing, kContentSpacing, kContentSpacing);
     inner->setSpacing(0);
+    // The content keeps its size: a panel cut by the window scrolls it rather than squeezing it.
+    inner->setSizeConstraint(QLayout::SetFixedSize);
     content_ = buildContent();
     if (content_)
         inner->addWidget(content_);
-    // The scroll area starts as large as the content, so that the scrollbar (which, once shown,
-    // stays) comes only when the panel is cut.
+    frameContent();
+    if (placed_)
+        fit();
+    header_->show();
+    scrollbar_->show();
+}
+
+void FloatingPanel::frameContent()
+{
+    QWidget* old = scrollbar_;
+    if (old) {
+        static_cast<QScrollArea*>(scrollbar_->child())->takeWidget();
+        layout_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    // The scroll area starts as large as the content, so that the scrollbar comes only when the
+    // panel is cut.
     auto* scroll = new QScrollArea(this);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    padded_->resize(padded_->sizeHint());
-    scroll->resize(padded_->size());
+    scroll->setWidgetResizable(true);
+    scroll->resize(padded_->sizeHint());
     scroll->setWidget(padded_);
     // The panel's background shows through.
     scroll->viewport()->setAutoFillBackground(false);
     padded_->setAutoFillBackground(false);
+    padded_->show();
     scrollbar_ = new AppScrollbar(scroll, this);
-    layout_->addWidget(header_);
     layout_->addWidget(scrollbar_, 1);
-    header_->show();
-    scrollbar_->show();
-    if (placed_)
-        fit();
 }
 
 void FloatingPanel::fit()
@@ -146,7 +162,6 @@ void FloatingPanel::fit()
     if (!layer || !padded_)
         return;
     const QSize content = padded_->sizeHint();
-    padded_->resize(content);
     const QMargins margins = layout_->contentsMargins();
     const QSize size(content.width() + margins.left() + margins.right(),
                      kHeaderHeight + content.height() + margins.top() + margins.bottom());
@@ -155,10 +170,18 @@ void FloatingPanel::fit()
                              : QRect(buttonRect_.topLeft().toPoint(), buttonRect_.size().toSize());
     anchor.openAbove = false;
     QRect place = placePopup(anchor, size, layer->rect());
-    // Content that scrolls (or did) has the scrollbar beside it, not over it.
-    if (place.height() < size.height() || scrollbar_->rightPadding() > 0)
+    if (place.height() < size.height()) {
+        // The content scrolls, with the scrollbar beside it rather than over it.
         place = placePopup(anchor, size + QSize(AppScrollbar::barWidth(this), 0), layer->rect());
+    } else if (scrollbar_->rightPadding() > 0) {
+        // The scrollbar, once shown, stays with its frame: content that grew before the panel did
+        // (a row laid out anew when first shown) brings a new frame.
+        frameContent();
+    }
     setGeometry(place);
+    layout_->activate();
+    // Shown once it has its size.
+    scrollbar_->show();
 }
 
 void FloatingPanel::close()

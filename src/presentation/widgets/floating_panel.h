@@ -58,6 +58,8 @@ private:
     friend class WindowScaffold;
     // Called once by the scaffold when the panel is added to it.
     void start(WindowScaffold* scaffold);
+    // Puts the content into a new scrolling frame.
+    void frameContent();
     // Sizes the panel to its content and places it in the layer: below the anchor when it starts,
     // afterwards where it is, moved back inside where it sticks out.
     void fit();

@@ -256,6 +256,7 @@ TEST_P(PanelPlacementTest, StaysInsideTheWindowAndScrollsInALowerOne)
         test::settle();
         EXPECT_TRUE(w.rect().contains(w.inWindow(panel))) << w.inWindow(panel).y() << " " << panel->height();
         EXPECT_EQ(scrollRange(panel), 0) << "all of it shown";
+        EXPECT_FALSE(frameOf(panel)->track()->isVisible()) << "and no scrollbar beside it";
         EXPECT_EQ(w.inWindow(panel).x(), 20);
     }
     {
