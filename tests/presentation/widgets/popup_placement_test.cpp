@@ -187,6 +187,10 @@ TEST_P(MenuPlacementTest, OpensAboveItsFieldWithNoRoomBelowAndScrollsInALowerWin
         EXPECT_TRUE(menu->rect().contains(menu->rowRect(last))) << "the last row is shown";
         w.mouse.move(menu, menu->rowRect(last).center());
         EXPECT_EQ(menu->hovered(), last) << "and under the pointer";
+        // The keyboard's row is scrolled into view: down from the last row wraps to the first.
+        QTest::keyClick(menu, Qt::Key_Down);
+        EXPECT_EQ(menu->hovered(), 0);
+        EXPECT_TRUE(menu->rect().contains(menu->rowRect(0))) << "the first row is shown again";
         menu->dismiss();
     }
 }
