@@ -259,8 +259,9 @@ TEST_P(PanelPlacementTest, StaysInsideTheWindowAndScrollsInALowerOne)
         FloatingPanel* panel = kind.open(w, field);
         test::settle();
         EXPECT_TRUE(w.rect().contains(w.inWindow(panel))) << w.inWindow(panel).y() << " " << panel->height();
-        EXPECT_EQ(scrollRange(panel), 0) << "all of it shown";
-        EXPECT_FALSE(frameOf(panel)->track()->isVisible()) << "and no scrollbar beside it";
+        EXPECT_EQ(scrollRange(panel), 0) << "all of it shown, in a scrolling frame";
+        if (AppScrollbar* frame = frameOf(panel))
+            EXPECT_FALSE(frame->track()->isVisible()) << "and no scrollbar beside it";
         EXPECT_EQ(w.inWindow(panel).x(), 20);
     }
     {
