@@ -101,10 +101,10 @@ void DropDownFieldBase::openMenu()
     style.markedColor = kAccentColor;
     style.bottomRadius = 4.0;
     style.borderColor = theme.borderColor;
-    QWidget* window = this->window();
-    const QPoint corner =
-        mapTo(window, opensLeft_ ? rect().bottomRight() + QPoint(1, 1) : rect().bottomLeft() + QPoint(0, 1));
-    const QPoint at = corner + menuOffset_.toPoint();
+    const PopupAnchor anchor{.control = QRect(mapTo(window(), QPoint(0, 0)), size()),
+                             .offset = menuOffset_.toPoint(),
+                             .align = opensLeft_ ? PopupAnchor::Align::right : PopupAnchor::Align::left,
+                             .openAbove = true};
     hoveredRow_.reset();
     std::function<void(QPainter&, int, const QRectF&)> paintRow;
     if (paintsItems())
@@ -113,7 +113,7 @@ void DropDownFieldBase::openMenu()
             if (self)
                 self->paintItem(painter, row, false, area, textStyle);
         };
-    menu_ = AppMenuPopup::open(this, at, rowTexts(), currentRow(), style,
+    menu_ = AppMenuPopup::open(this, anchor, rowTexts(), currentRow(), style,
                                {.onHover =
                                     [this](std::optional<int> row) {
                                         if (hoveredRow_)
@@ -132,8 +132,7 @@ void DropDownFieldBase::openMenu()
                                         self->menuClosed(chosen);
                                         self->update();
                                     },
-                                .paintRow = std::move(paintRow)},
-                               opensLeft_);
+                                .paintRow = std::move(paintRow)});
 }
 
 void DropDownFieldBase::paintEvent(QPaintEvent* event)

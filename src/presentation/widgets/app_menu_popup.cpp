@@ -1,29 +1,96 @@
 #include "presentation/widgets/app_menu_popup.h"
 
+#include "presentation/widgets/app_scrollbar.h"
 #include "presentation/widgets/control_support.h"
 
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollBar>
+#include <QVBoxLayout>
 
 #include <cmath>
 
 namespace vandrel {
 
-AppMenuPopup* AppMenuPopup::open(QWidget* context, QPoint position, std::vector<QString> rows,
-                                 std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks,
-                                 bool alignRight)
+// The rows' scrolling view: it paints the rows of its menu, scrolled, and tells the menu where the
+// pointer is.
+class MenuRows : public QAbstractScrollArea {
+public:
+    explicit MenuRows(AppMenuPopup* menu) : QAbstractScrollArea(menu), menu_(menu)
+    {
+        setFocusPolicy(Qt::NoFocus);
+        viewport()->setAutoFillBackground(false);
+        viewport()->setMouseTracking(true);
+        verticalScrollBar()->setSingleStep(static_cast<int>(std::ceil(menu->style_.rowHeight)));
+    }
+
+protected:
+    bool viewportEvent(QEvent* event) override
+    {
+        switch (event->type()) {
+        case QEvent::Paint: {
+            QPainter painter(viewport());
+            painter.translate(-viewport()->mapTo(menu_, QPoint(0, 0)));
+            menu_->paintRows(painter);
+            return true;
+        }
+        case QEvent::MouseMove:
+            menu_->setHovered(menu_->rowAt(inMenu(event)));
+            return true;
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
+            event->accept();
+            return true;
+        case QEvent::MouseButtonRelease:
+            if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+                if (const std::optional<int> row = menu_->rowAt(inMenu(event)))
+                    menu_->choose(*row);
+            return true;
+        case QEvent::Leave:
+            if (!menu_->closed_)
+                menu_->setHovered(std::nullopt);
+            return true;
+        default:
+            return QAbstractScrollArea::viewportEvent(event);
+        }
+    }
+
+    void resizeEvent(QResizeEvent* event) override
+    {
+        QAbstractScrollArea::resizeEvent(event);
+        QScrollBar* bar = verticalScrollBar();
+        const int total = menu_->sizeHint().height();
+        bar->setPageStep(viewport()->height());
+        bar->setRange(0, std::max(0, total - viewport()->height()));
+    }
+
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+private:
+    QPoint inMenu(QEvent* event) const
+    {
+        return viewport()->mapTo(menu_, static_cast<QMouseEvent*>(event)->position().toPoint());
+    }
+
+    AppMenuPopup* menu_;
+};
+
+AppMenuPopup* AppMenuPopup::open(QWidget* context, const PopupAnchor& anchor, std::vector<QString> rows,
+                                 std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks)
 {
     QWidget* window = context->window();
     auto* menu = new AppMenuPopup(window, std::move(rows), marked, style, std::move(callbacks));
     const QSize size = menu->sizeHint();
-    QPoint place = alignRight ? QPoint(position.x() - size.width(), position.y()) : position;
-    place.setX(std::clamp(place.x(), 0, std::max(0, window->width() - size.width())));
-    place.setY(std::clamp(place.y(), 0, std::max(0, window->height() - size.height())));
-    menu->setGeometry(QRect(place, size));
+    QRect place = placePopup(anchor, size, window->rect());
+    // Rows that scroll get the scrollbar beside them, not over them.
+    if (place.height() < size.height())
+        place = placePopup(anchor, size + QSize(AppScrollbar::barWidth(window), 0), window->rect());
+    menu->setGeometry(place);
     menu->show();
     menu->raise();
     menu->setFocus(Qt::PopupFocusReason);
@@ -36,10 +103,14 @@ AppMenuPopup::AppMenuPopup(QWidget* window, std::vector<QString> rows, std::opti
       callbacks_(std::move(callbacks)), previousFocus_(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_DeleteOnClose);
-    setMouseTracking(true);
     setFocusPolicy(Qt::StrongFocus);
     setFont(style_.textStyle.qfont());
     setCursor(Qt::PointingHandCursor);
+    rowsView_ = new MenuRows(this);
+    scrollbar_ = new AppScrollbar(rowsView_, this);
+    auto* fill = new QVBoxLayout(this);
+    fill->setContentsMargins(0, 0, 0, 0);
+    fill->addWidget(scrollbar_);
     qApp->installEventFilter(this);
 }
 
@@ -66,31 +137,36 @@ QSize AppMenuPopup::sizeHint() const
                  static_cast<int>(std::ceil(style_.rowHeight * static_cast<double>(rows_.size()))));
 }
 
+int AppMenuPopup::scrolled() const
+{
+    return rowsView_->verticalScrollBar()->value();
+}
+
 QRect AppMenuPopup::rowRect(int row) const
 {
     const int top = static_cast<int>(std::round(row * style_.rowHeight));
     const int bottom = static_cast<int>(std::round((row + 1) * style_.rowHeight));
-    return QRect(0, top, width(), bottom - top);
+    const QPoint origin = rowsView_->viewport()->mapTo(this, QPoint(0, 0));
+    return QRect(origin.x(), origin.y() + top - scrolled(), rowsView_->viewport()->width(), bottom - top);
 }
 
 std::optional<int> AppMenuPopup::rowAt(QPoint position) const
 {
-    if (!rect().contains(position))
+    const QWidget* viewport = rowsView_->viewport();
+    const QRect shown(viewport->mapTo(this, QPoint(0, 0)), viewport->size());
+    if (!shown.contains(position))
         return std::nullopt;
-    const int row = static_cast<int>(position.y() / style_.rowHeight);
+    const int row = static_cast<int>((position.y() - shown.top() + scrolled()) / style_.rowHeight);
     if (row < 0 || row >= static_cast<int>(rows_.size()))
         return std::nullopt;
     return row;
 }
 
-void AppMenuPopup::paintEvent(QPaintEvent*)
+namespace {
+
+QPainterPath menuShape(const QRectF& box, double t, double b)
 {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect());
     QPainterPath shape;
-    const double t = style_.topRadius;
-    const double b = style_.bottomRadius;
     shape.moveTo(box.left() + t, box.top());
     shape.lineTo(box.right() - t, box.top());
     shape.quadTo(box.topRight(), QPointF(box.right(), box.top() + t));
@@ -100,11 +176,32 @@ void AppMenuPopup::paintEvent(QPaintEvent*)
     shape.quadTo(box.bottomLeft(), QPointF(box.left(), box.bottom() - b));
     shape.lineTo(box.left(), box.top() + t);
     shape.quadTo(box.topLeft(), QPointF(box.left() + t, box.top()));
+    return shape;
+}
+
+} // namespace
+
+void AppMenuPopup::paintEvent(QPaintEvent*)
+{
+    // The background and the border; the rows' view paints the rows and the border again over them.
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = menuShape(QRectF(rect()), style_.topRadius, style_.bottomRadius);
     painter.fillPath(shape, qcolor(style_.background));
-    painter.setClipPath(shape);
+    if (style_.borderColor && style_.borderWidth > 0)
+        painter.strokePath(shape, QPen(qcolor(*style_.borderColor), style_.borderWidth));
+}
+
+void AppMenuPopup::paintRows(QPainter& painter)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = menuShape(QRectF(rect()), style_.topRadius, style_.bottomRadius);
+    painter.setClipPath(shape, Qt::IntersectClip);
     painter.setFont(font());
     for (int i = 0; i < static_cast<int>(rows_.size()); ++i) {
         const QRect r = rowRect(i);
+        if (r.bottom() < 0 || r.top() > height())
+            continue;
         if (marked_ == i && style_.markedColor)
             painter.fillRect(r, qcolor(*style_.markedColor));
         if (hovered_ == i && style_.hoverColor)
@@ -124,38 +221,25 @@ void AppMenuPopup::paintEvent(QPaintEvent*)
         painter.strokePath(shape, QPen(qcolor(*style_.borderColor), style_.borderWidth));
 }
 
+void AppMenuPopup::reveal(int row)
+{
+    const QRect r = rowRect(row);
+    const QRect shown(rowsView_->viewport()->mapTo(this, QPoint(0, 0)), rowsView_->viewport()->size());
+    QScrollBar* bar = rowsView_->verticalScrollBar();
+    if (r.top() < shown.top())
+        bar->setValue(bar->value() - (shown.top() - r.top()));
+    else if (r.bottom() > shown.bottom())
+        bar->setValue(bar->value() + (r.bottom() - shown.bottom()));
+}
+
 void AppMenuPopup::setHovered(std::optional<int> row)
 {
     if (row == hovered_)
         return;
     hovered_ = row;
-    update();
+    rowsView_->viewport()->update();
     if (callbacks_.onHover)
         callbacks_.onHover(row);
-}
-
-void AppMenuPopup::mouseMoveEvent(QMouseEvent* event)
-{
-    setHovered(rowAt(event->position().toPoint()));
-}
-
-void AppMenuPopup::leaveEvent(QEvent*)
-{
-    if (!closed_)
-        setHovered(std::nullopt);
-}
-
-void AppMenuPopup::mousePressEvent(QMouseEvent* event)
-{
-    event->accept();
-}
-
-void AppMenuPopup::mouseReleaseEvent(QMouseEvent* event)
-{
-    if (event->button() != Qt::LeftButton)
-        return;
-    if (const std::optional<int> row = rowAt(event->position().toPoint()))
-        choose(*row);
 }
 
 void AppMenuPopup::keyPressEvent(QKeyEvent* event)
@@ -166,12 +250,16 @@ void AppMenuPopup::keyPressEvent(QKeyEvent* event)
         dismiss();
         return;
     case Qt::Key_Down:
-        if (count > 0)
+        if (count > 0) {
             setHovered(hovered_ ? (*hovered_ + 1) % count : 0);
+            reveal(*hovered_);
+        }
         return;
     case Qt::Key_Up:
-        if (count > 0)
+        if (count > 0) {
             setHovered(hovered_ ? (*hovered_ + count - 1) % count : count - 1);
+            reveal(*hovered_);
+        }
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:

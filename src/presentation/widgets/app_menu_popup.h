@@ -2,6 +2,7 @@
 
 #include "draw/models/text_style.h"
 #include "entities/color.h"
+#include "presentation/widgets/popup_placement.h"
 
 #include <QMarginsF>
 #include <QPointer>
@@ -12,9 +13,12 @@
 #include <optional>
 #include <vector>
 
+class QAbstractScrollArea;
 class QPainter;
 
 namespace vandrel {
+
+class AppScrollbar;
 
 // How a menu looks.
 struct AppMenuStyle {
@@ -35,7 +39,8 @@ struct AppMenuStyle {
 };
 
 // The one menu of the UI kit (context menus, drop-downs, the copy menu): a list of text rows
-// painted in the target window, above everything there, kept inside the window. The pointer
+// painted in the target window, above everything there, kept inside the window; where the window
+// is too low for all its rows they scroll (the application's scrollbar, the mouse wheel). The pointer
 // hovering a row, leaving the rows, choosing one (click, or Enter on the keyboard row) and closing
 // are told to the callbacks. It closes on a choice, on Escape and on a press anywhere outside it
 // (that press reaches nothing else); then it tells onClosed (with the chosen row or none) once and
@@ -51,18 +56,19 @@ public:
         std::function<void(QPainter& painter, int row, const QRectF& area)> paintRow;
     };
 
-    // Opens at `position` in the window's coordinates, shifted back inside the window where it
-    // would stick out. With `alignRight` the position is the menu's top-right corner.
-    static AppMenuPopup* open(QWidget* context, QPoint position, std::vector<QString> rows,
-                              std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks,
-                              bool alignRight = false);
+    // Opens below the anchor's control (in the window's coordinates), or above it where there is
+    // no room below (placePopup).
+    static AppMenuPopup* open(QWidget* context, const PopupAnchor& anchor, std::vector<QString> rows,
+                              std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks);
 
     ~AppMenuPopup() override;
 
     const std::vector<QString>& rows() const { return rows_; }
     std::optional<int> hovered() const { return hovered_; }
-    // The rectangle of a row, in the menu's coordinates.
+    // The rectangle of a row, in the menu's coordinates (as scrolled now: it may lie outside the
+    // menu).
     QRect rowRect(int row) const;
+
     // Chooses a row (as a click does), or closes without a choice.
     void choose(int row);
     void dismiss();
@@ -70,23 +76,27 @@ public:
     // Its owner is going away: nothing is told to it any more.
     void clearCallbacks() { callbacks_ = {}; }
 
+    // The size that shows every row.
     QSize sizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
-    void mouseMoveEvent(QMouseEvent* event) override;
-    void mousePressEvent(QMouseEvent* event) override;
-    void mouseReleaseEvent(QMouseEvent* event) override;
-    void leaveEvent(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class MenuRows;
+
     AppMenuPopup(QWidget* window, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
                  Callbacks callbacks);
     void setHovered(std::optional<int> row);
     void close(std::optional<int> chosen);
     std::optional<int> rowAt(QPoint position) const;
+    // The rows, border and all, in the menu's coordinates (the rows' view paints them).
+    void paintRows(QPainter& painter);
+    // Scrolls just enough to show the row (the keyboard's row).
+    void reveal(int row);
+    int scrolled() const;
 
     std::vector<QString> rows_;
     std::optional<int> marked_;
@@ -94,6 +104,8 @@ private:
     Callbacks callbacks_;
     std::optional<int> hovered_;
     QPointer<QWidget> previousFocus_;
+    QAbstractScrollArea* rowsView_ = nullptr;
+    AppScrollbar* scrollbar_ = nullptr;
     bool closed_ = false;
 };
 

@@ -21,10 +21,14 @@ AppMenuPopup* AppPopupMenu::show(QWidget* context, QPoint position, std::functio
     for (const AppPopupMenuItem& item : items_)
         labels.push_back(item.label);
 
-    QWidget* window = context->window();
-    // Where the menu would stick out of the window, it opens on the other side of the anchor square.
-    AppMenuPopup* menu = AppMenuPopup::open(
-        context, position, std::move(labels), std::nullopt, style,
+    // The menu's top-left corner on the anchor square's; with no room below, its bottom edge on the
+    // square's.
+    const PopupAnchor anchor{.control = QRect(position, QSize(kAnchorSize, kAnchorSize)),
+                             .offset = QPoint(0, -kAnchorSize),
+                             .align = PopupAnchor::Align::left,
+                             .openAbove = true};
+    return AppMenuPopup::open(
+        context, anchor, std::move(labels), std::nullopt, style,
         {.onHover = {},
          .onClosed = [items = items_, onClosed = std::move(onClosed)](std::optional<int> chosen) {
              if (chosen) {
@@ -39,16 +43,6 @@ AppMenuPopup* AppPopupMenu::show(QWidget* context, QPoint position, std::functio
              if (onClosed)
                  onClosed();
          }});
-    const QSize size = menu->size();
-    QPoint place = position;
-    if (position.x() + size.width() > window->width())
-        place.setX(position.x() + kAnchorSize - size.width());
-    if (position.y() + size.height() > window->height())
-        place.setY(position.y() + kAnchorSize - size.height());
-    place.setX(std::clamp(place.x(), 0, std::max(0, window->width() - size.width())));
-    place.setY(std::clamp(place.y(), 0, std::max(0, window->height() - size.height())));
-    menu->move(place);
-    return menu;
 }
 
 } // namespace vandrel

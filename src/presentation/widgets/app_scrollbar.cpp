@@ -127,9 +127,12 @@ AppScrollbar::~AppScrollbar()
 
 int AppScrollbar::rightPadding() const
 {
-    if (!scrollable_.peek())
-        return 0;
-    const AppScrollbarTheme& theme = scrollTheme(const_cast<AppScrollbar*>(this));
+    return scrollable_.peek() ? barWidth(const_cast<AppScrollbar*>(this)) : 0;
+}
+
+int AppScrollbar::barWidth(QWidget* context)
+{
+    const AppScrollbarTheme& theme = scrollTheme(context);
     return static_cast<int>(std::ceil(theme.thickness + 2 * theme.crossAxisMargin));
 }
 

@@ -57,6 +57,8 @@ public:
     const Observable<bool>& scrollable() const { return scrollable_; }
     // The padding the child gets now.
     int rightPadding() const;
+    // The padding a scrollable child gets in the context's theme: the room the scrollbar takes.
+    static int barWidth(QWidget* context);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

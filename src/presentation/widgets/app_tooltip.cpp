@@ -1,6 +1,7 @@
 #include "presentation/widgets/app_tooltip.h"
 
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/popup_placement.h"
 
 #include <QEvent>
 #include <QFontMetricsF>
@@ -108,14 +109,12 @@ void AppTooltip::show()
     auto* bubble = new TooltipBubble(themeOf(target_).tooltipTheme, message, window);
     const QRect over = areaAt_ ? area_->rect : target_->rect();
     const QRect place(target_->mapTo(window, over.topLeft()), over.size());
-    const QSize size = bubble->size();
-    int x = place.center().x() - size.width() / 2;
-    int y = place.bottom() + 1 + kTipGap;
-    if (y + size.height() > window->height())
-        y = place.top() - kTipGap - size.height();
-    x = std::clamp(x, 0, std::max(0, window->width() - size.width()));
-    y = std::max(0, y);
-    bubble->move(x, y);
+    // Centred below the target, above it where there is no room below.
+    const PopupAnchor anchor{.control = place,
+                             .offset = QPoint(0, kTipGap),
+                             .align = PopupAnchor::Align::centre,
+                             .openAbove = true};
+    bubble->move(placePopup(anchor, bubble->size(), window->rect()).topLeft());
     bubble->show();
     bubble->raise();
     bubble_ = bubble;

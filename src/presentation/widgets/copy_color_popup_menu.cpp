@@ -26,10 +26,10 @@ void CopyColorPopupMenu::open()
 {
     if (menu_ && !menu_->isClosed())
         return;
-    menu_ = open(this, mapTo(window(), rect().bottomLeft() + QPoint(0, 1)), item_->color());
+    menu_ = open(this, QRect(mapTo(window(), QPoint(0, 0)), size()), item_->color());
 }
 
-AppMenuPopup* CopyColorPopupMenu::open(QWidget* context, QPoint position, const Color& color)
+AppMenuPopup* CopyColorPopupMenu::open(QWidget* context, const QRect& button, const Color& color)
 {
     const AppDropDownTheme& theme = themeOf(context).dropDownTheme;
     std::vector<QString> rows;
@@ -42,7 +42,9 @@ AppMenuPopup* CopyColorPopupMenu::open(QWidget* context, QPoint position, const 
     style.hoverColor = theme.itemColor.resolve({WidgetState::hovered});
     style.topRadius = style.bottomRadius = *theme.radius;
     style.borderColor = theme.borderColor;
-    return AppMenuPopup::open(context, position, rows, std::nullopt, style,
+    PopupAnchor below;
+    below.control = button;
+    return AppMenuPopup::open(context, below, rows, std::nullopt, style,
                               {.onHover = {}, .onClosed = [rows](std::optional<int> chosen) {
                                    if (chosen)
                                        QGuiApplication::clipboard()->setText(rows[static_cast<std::size_t>(*chosen)]);

@@ -4,6 +4,7 @@
 #include "entities/color_item.h"
 
 #include <QPointer>
+#include <QRect>
 #include <QWidget>
 
 #include <functional>
@@ -30,9 +31,9 @@ public:
     CopyColorPopupMenu(std::shared_ptr<ColorItem> item, const ButtonBuilder& button, QWidget* parent = nullptr);
 
     void open();
-    // The same menu for a colour without a button of its own: opens at `position` in the context's
-    // window (a view that paints its own button, the capture screen's colour label).
-    static AppMenuPopup* open(QWidget* context, QPoint position, const Color& color);
+    // The same menu for a colour without a button of its own: opens under the rectangle `button` in
+    // the context's window (a view that paints its own button, the capture screen's colour label).
+    static AppMenuPopup* open(QWidget* context, const QRect& button, const Color& color);
     AppMenuPopup* menu() const { return menu_; }
     QWidget* button() const { return button_; }
 

@@ -1,7 +1,9 @@
 #include "presentation/widgets/floating_panel.h"
 
 #include "presentation/widgets/app_menu_popup.h"
+#include "presentation/widgets/app_scrollbar.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/popup_placement.h"
 #include "presentation/widgets/window_scaffold.h"
 
 #include <QApplication>
@@ -9,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace vandrel {
@@ -64,7 +67,8 @@ bool insideMenu(QWidget* widget)
 FloatingPanel::FloatingPanel(QWidget* anchor) : anchor_(anchor)
 {
     layout_ = new QVBoxLayout(this);
-    layout_->setSizeConstraint(QLayout::SetFixedSize);
+    // The panel takes the size fit() gives it.
+    layout_->setSizeConstraint(QLayout::SetNoConstraint);
     layout_->setContentsMargins(1, 1, 1, 1 + kBottomSpacing);
     layout_->setSpacing(0);
     hide();
@@ -88,16 +92,8 @@ void FloatingPanel::start(WindowScaffold* scaffold)
         buttonRect_ = QRectF(-QPointF(layer->mapTo(layer->window(), QPoint(0, 0))), QSizeF(0, 0));
     }
     rebuild();
-    // Qt knows the panel's size before it is first drawn, so the panel is placed once, measured:
-    // below its anchor, moved left or up onto the layer's edges where it would stick out.
-    adjustSize();
-    double left = buttonRect_.left();
-    double top = buttonRect_.bottom();
-    if (buttonRect_.left() + width() > layer->width())
-        left = layer->width() - width();
-    if (top + height() > layer->height())
-        top = layer->height() - height();
-    move(QPointF(left, top).toPoint());
+    fit();
+    placed_ = true;
     show();
     raise();
     qApp->installEventFilter(this);
@@ -107,26 +103,85 @@ void FloatingPanel::rebuild()
 {
     if (header_)
         header_->deleteLater();
-    if (content_)
-        content_->deleteLater();
+    // The old parts leave the layout now and die later (a press in them may be what rebuilds).
+    while (layout_->count() > 0)
+        delete layout_->takeAt(0);
+    if (scrollbar_) {
+        scrollbar_->hide();
+        scrollbar_->deleteLater();
+        scrollbar_ = nullptr;
+    }
     header_ = new PanelHeader(title(), this);
-    auto* padded = new QWidget(this);
-    auto* inner = new QVBoxLayout(padded);
+    layout_->addWidget(header_);
+    // Made under the panel, so that what is built in it finds the window's theme from the start.
+    padded_ = new QWidget(this);
+    auto* inner = new QVBoxLayout(padded_);
     inner->setContentsMargins(kContentSpacing, kContentSpacing, kContentSpacing, kContentSpacing);
     inner->setSpacing(0);
+    // The content keeps its size: a panel cut by the window scrolls it rather than squeezing it.
+    inner->setSizeConstraint(QLayout::SetFixedSize);
     content_ = buildContent();
     if (content_)
         inner->addWidget(content_);
-    // The old parts leave the layout now and die later.
-    while (layout_->count() > 0)
-        delete layout_->takeAt(0);
-    if (QWidget* oldHolder = findChild<QWidget*>(QStringLiteral("panelContent"), Qt::FindDirectChildrenOnly))
-        oldHolder->deleteLater();
-    padded->setObjectName(QStringLiteral("panelContent"));
-    layout_->addWidget(header_);
-    layout_->addWidget(padded);
+    frameContent();
+    if (placed_)
+        fit();
     header_->show();
-    padded->show();
+    scrollbar_->show();
+}
+
+void FloatingPanel::frameContent()
+{
+    QWidget* old = scrollbar_;
+    if (old) {
+        static_cast<QScrollArea*>(scrollbar_->child())->takeWidget();
+        layout_->removeWidget(old);
+        old->hide();
+        old->deleteLater();
+    }
+    // The scroll area starts as large as the content, so that the scrollbar comes only when the
+    // panel is cut.
+    auto* scroll = new QScrollArea(this);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->resize(padded_->sizeHint());
+    scroll->setWidget(padded_);
+    // The panel's background shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    padded_->setAutoFillBackground(false);
+    padded_->show();
+    scrollbar_ = new AppScrollbar(scroll, this);
+    layout_->addWidget(scrollbar_, 1);
+}
+
+void FloatingPanel::fit()
+{
+    QWidget* layer = parentWidget();
+    if (!layer || !padded_)
+        return;
+    const QSize content = padded_->sizeHint();
+    const QMargins margins = layout_->contentsMargins();
+    const QSize size(content.width() + margins.left() + margins.right(),
+                     kHeaderHeight + content.height() + margins.top() + margins.bottom());
+    PopupAnchor anchor;
+    anchor.control = placed_ ? QRect(pos(), QSize(0, 0))
+                             : QRect(buttonRect_.topLeft().toPoint(), buttonRect_.size().toSize());
+    anchor.openAbove = false;
+    QRect place = placePopup(anchor, size, layer->rect());
+    if (place.height() < size.height()) {
+        // The content scrolls, with the scrollbar beside it rather than over it.
+        place = placePopup(anchor, size + QSize(AppScrollbar::barWidth(this), 0), layer->rect());
+    } else if (scrollbar_->rightPadding() > 0) {
+        // The scrollbar, once shown, stays with its frame: content that grew before the panel did
+        // (a row laid out anew when first shown) brings a new frame.
+        frameContent();
+    }
+    setGeometry(place);
+    layout_->activate();
+    // Shown once it has its size.
+    scrollbar_->show();
 }
 
 void FloatingPanel::close()
@@ -166,6 +221,12 @@ void FloatingPanel::mouseReleaseEvent(QMouseEvent*)
 
 bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
 {
+    // The content asks for another size, or the window was resized: the panel fits itself again.
+    if ((watched == padded_ && event->type() == QEvent::LayoutRequest) ||
+        (watched == parentWidget() && event->type() == QEvent::Resize)) {
+        fit();
+        return false;
+    }
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);

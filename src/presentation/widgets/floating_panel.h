@@ -9,11 +9,14 @@ class QVBoxLayout;
 
 namespace vandrel {
 
+class AppScrollbar;
 class WindowScaffold;
 
 // A small window-like box that a control opens over the window: it is placed below the control
-// that opened it (its anchor), kept inside the window's right and bottom edges when it first shows,
-// can be dragged anywhere by any part that does not take the pointer itself (no clamping then), and
+// that opened it (its anchor), kept inside the window's right and bottom edges when it first shows
+// and whenever its content or the window changes size (placePopup; where the window is lower than
+// the panel its content scrolls under the title), can be dragged anywhere by any part that does not
+// take the pointer itself (no clamping then), and
 // closes on a press outside it (that press goes on to what it hit) or when close() is called.
 // The window scaffold hosts panels, at most one of each kind:
 //
@@ -55,6 +58,11 @@ private:
     friend class WindowScaffold;
     // Called once by the scaffold when the panel is added to it.
     void start(WindowScaffold* scaffold);
+    // Puts the content into a new scrolling frame.
+    void frameContent();
+    // Sizes the panel to its content and places it in the layer: below the anchor when it starts,
+    // afterwards where it is, moved back inside where it sticks out.
+    void fit();
 
     QPointer<QWidget> anchor_;
     QPointer<WindowScaffold> scaffold_;
@@ -62,6 +70,10 @@ private:
     QVBoxLayout* layout_ = nullptr;
     QWidget* header_ = nullptr;
     QWidget* content_ = nullptr;
+    // The content with the space around it, and the frame that scrolls it.
+    QWidget* padded_ = nullptr;
+    AppScrollbar* scrollbar_ = nullptr;
+    bool placed_ = false;
     std::optional<QPointF> dragFrom_;
 };
 

@@ -352,7 +352,7 @@ void CaptureCanvas::mousePressEvent(QMouseEvent* event)
                    label->hitTest(position, now()) == ColorCropItemDrawer::Hit::colorText) {
             // The colour in each copy template, under the colour text.
             const QRect anchor = scaledOut(label->colorTextRect(now()).toAlignedRect(), 1.0 / ratio_);
-            copyMenu_ = CopyColorPopupMenu::open(this, mapTo(window(), anchor.bottomLeft() + QPoint(0, 1)),
+            copyMenu_ = CopyColorPopupMenu::open(this, QRect(mapTo(window(), anchor.topLeft()), anchor.size()),
                                                  label->pickedColor(now()));
         }
         return;
