@@ -510,15 +510,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
 // do, with no compositing manager: what the screen shows is what each window paints.
 class EditorUnderAWindowManager : public EditorEndToEnd {
 protected:
-    EditorUnderAWindowManager() : EditorEndToEnd(withOpenbox()) {}
-
-    static XvfbServer::Options withOpenbox()
-    {
-        XvfbServer::Options options = screenWithTray();
-        options.windowManager = true;
-        options.windowManagerProgram = QStringLiteral("openbox");
-        return options;
-    }
+    EditorUnderAWindowManager() : EditorEndToEnd(screenWithTrayUnderOpenbox()) {}
 
     QImage wholeScreen() const
     {

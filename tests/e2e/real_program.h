@@ -61,4 +61,13 @@ inline XvfbServer::Options screenWithTray()
     return options;
 }
 
+// The same under openbox, a window manager that frames the program's windows as most desktops do.
+inline XvfbServer::Options screenWithTrayUnderOpenbox()
+{
+    XvfbServer::Options options = screenWithTray();
+    options.windowManager = true;
+    options.windowManagerProgram = QStringLiteral("openbox");
+    return options;
+}
+
 } // namespace vandrel::test

@@ -4,7 +4,7 @@
 #include "layout/views/layout_stack.h"
 #include "layout/views/layout_widget.h"
 
-#include "layout_test_panels.h"
+#include "layout_test_widgets.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -21,52 +21,12 @@
 namespace vandrel {
 namespace {
 
-LayoutWidgetTheme testTheme()
-{
-    LayoutWidgetTheme theme;
-    theme.panelColor = Color::fromArgb32(0xFF535353);
-    theme.accentColor = Color::fromArgb32(0xFF8CD1F6);
-    theme.separatorColor = Color::fromArgb32(0xFF202020);
-    theme.titleColor = Color::fromArgb32(0xFF383838);
-    theme.titleStyle.color = Color::fromArgb32(0xFFD6D6D6);
-    return theme;
-}
-
-// A panel that fills itself with one colour and offers a 26-high strip at its top as its drag
-// handle; its constraints are those of the editor's panel of the same id.
-class TestPanel : public LayoutWidget {
-public:
-    TestPanel(const test::FixedPanel& spec, QColor fill)
-        : LayoutWidget(spec.id(), spec.getConstraints(Axis::vertical), LayoutOrientation::both), spec_(spec),
-          fill_(fill), handle_(new QWidget(this))
-    {
-        handle_->setGeometry(0, 0, 10000, 26);
-        setDragHandle(handle_);
-    }
-    LayoutConstraints getConstraints(Axis axis) const override { return spec_.getConstraints(axis); }
-    QWidget* handle() const { return handle_; }
-
-protected:
-    void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), fill_); }
-
-private:
-    const test::FixedPanel& spec_;
-    QColor fill_;
-    QWidget* handle_;
-};
-
-// Each channel within the tolerance (gradients land between whole steps).
-bool near(QRgb a, QRgb b, int tolerance = 3)
-{
-    return std::abs(qRed(a) - qRed(b)) <= tolerance && std::abs(qGreen(a) - qGreen(b)) <= tolerance &&
-           std::abs(qBlue(a) - qBlue(b)) <= tolerance && std::abs(qAlpha(a) - qAlpha(b)) <= tolerance;
-}
-
-void sendMouse(QWidget* widget, QEvent::Type type, QPoint local, Qt::MouseButton button, Qt::MouseButtons held)
-{
-    QMouseEvent event(type, QPointF(local), QPointF(widget->mapToGlobal(local)), button, held, Qt::NoModifier);
-    QApplication::sendEvent(widget, &event);
-}
+using test::bandAt;
+using test::dragBand;
+using test::near;
+using test::sendMouse;
+using test::testTheme;
+using test::TestPanel;
 
 class LayoutStackTest : public testing::Test {
 protected:
@@ -77,12 +37,8 @@ protected:
 
     void SetUp() override
     {
-        std::vector<LayoutWidget*> panels;
-        int shade = 0;
-        for (const auto& spec : specs)
-            panels.push_back(new TestPanel(*spec, QColor(40 + 30 * shade++, 90, 90)));
         stack = new LayoutStack(
-            LayoutConfiguration::defaultConfiguration(), panels,
+            LayoutConfiguration::defaultConfiguration(), test::testPanels(specs),
             [this](const LayoutConfigurationPtr& configuration) { reported.push_back(configuration->toJsonText()); },
             testTheme(), &window);
         stack->setGeometry(0, 0, 1200, 800);
@@ -92,28 +48,6 @@ protected:
     }
 
     QRect placeOf(const char* id) const { return stack->panel(id)->geometry(); }
-
-    LayoutResizeBand* bandAt(QPoint point) const
-    {
-        for (LayoutResizeBand* band : stack->resizeBands())
-            if (band->isVisible() && band->geometry().contains(point))
-                return band;
-        return nullptr;
-    }
-
-    // Drags the band under `from` by the steps, each a move of the pointer in the stack.
-    void dragBand(QPoint from, const std::vector<QPoint>& steps)
-    {
-        LayoutResizeBand* band = bandAt(from);
-        ASSERT_NE(band, nullptr);
-        sendMouse(band, QEvent::MouseButtonPress, band->mapFrom(stack, from), Qt::LeftButton, Qt::LeftButton);
-        QPoint at = from;
-        for (const QPoint& step : steps) {
-            at += step;
-            sendMouse(band, QEvent::MouseMove, band->mapFrom(stack, at), Qt::NoButton, Qt::LeftButton);
-        }
-        sendMouse(band, QEvent::MouseButtonRelease, band->mapFrom(stack, at), Qt::LeftButton, Qt::NoButton);
-    }
 
     QImage render() const
     {
@@ -147,19 +81,19 @@ TEST_F(LayoutStackTest, PanelsStandAtTheirItemsPlacesWithSeparatorsBetweenNeighb
 
     // Every separator of the main row has a band with the left-right cursor.
     for (const int x : {251, 948, 1000}) {
-        const LayoutResizeBand* band = bandAt(QPoint(x, 300));
+        const LayoutResizeBand* band = bandAt(*stack, QPoint(x, 300));
         ASSERT_NE(band, nullptr) << x;
         EXPECT_EQ(band->geometry(), QRect(x - 2, 0, 4, 800));
         EXPECT_EQ(band->cursor().shape(), Qt::SizeHorCursor);
     }
-    ASSERT_NE(bandAt(QPoint(100, 400)), nullptr);
-    EXPECT_EQ(bandAt(QPoint(100, 400))->cursor().shape(), Qt::SizeVerCursor);
+    ASSERT_NE(bandAt(*stack, QPoint(100, 400)), nullptr);
+    EXPECT_EQ(bandAt(*stack, QPoint(100, 400))->cursor().shape(), Qt::SizeVerCursor);
     EXPECT_TRUE(reported.empty()); // laying out is no change
 }
 
 TEST_F(LayoutStackTest, DraggingTheBandBetweenCanvasAndToolbarResizesAndReportsEachStep)
 {
-    dragBand(QPoint(948, 300), {QPoint(10, 0)});
+    dragBand(*stack, QPoint(948, 300), {QPoint(10, 0)});
     EXPECT_EQ(placeOf("CanvasPanel"), QRect(251, 0, 707, 800));
     EXPECT_EQ(placeOf("ToolbarPanel"), QRect(958, 0, 52, 800));
     EXPECT_EQ(placeOf("HistoryPanel"), QRect(1010, 0, 190, 800));
@@ -167,7 +101,7 @@ TEST_F(LayoutStackTest, DraggingTheBandBetweenCanvasAndToolbarResizesAndReportsE
     EXPECT_EQ(readLayoutConfiguration(reported.back())->toJsonText(), reported.back());
 
     // Further, past the history's minimum: the line stops there; one report per step.
-    dragBand(QPoint(958, 300), {QPoint(50, 0), QPoint(100, 0), QPoint(0, 40)});
+    dragBand(*stack, QPoint(958, 300), {QPoint(50, 0), QPoint(100, 0), QPoint(0, 40)});
     EXPECT_EQ(placeOf("HistoryPanel"), QRect(1100, 0, 100, 800));
     EXPECT_EQ(placeOf("CanvasPanel").width(), 797);
     EXPECT_EQ(reported.size(), 3u); // the move along the line reports nothing
@@ -226,7 +160,7 @@ TEST_F(LayoutStackTest, EscapeOrAReleaseOverNoTakingZoneChangesNothing)
     ASSERT_TRUE(stack->hoveredDragTarget());
     EXPECT_EQ(stack->dragTargets()[*stack->hoveredDragTarget()].rect, QRectF(932, 0, 32, 800));
     ASSERT_TRUE(test::waitFor([&] { return overlay->activation(*stack->hoveredDragTarget()) > 0.0; }));
-    EXPECT_EQ(bandAt(QPoint(948, 400)), nullptr);
+    EXPECT_EQ(bandAt(*stack, QPoint(948, 400)), nullptr);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
     QApplication::sendEvent(overlay, &escape);
     EXPECT_FALSE(stack->isDraggingPanel());

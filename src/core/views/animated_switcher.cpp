@@ -96,7 +96,15 @@ void AnimatedSwitcher::setChild(std::unique_ptr<QWidget> child)
     if (child) {
         current_ = child.release();
         current_->setParent(this);
-        fade(current_, 0.0, 1.0);
+        QPointer<QWidget> incoming(current_);
+        QPropertyAnimation* in = fade(current_, 0.0, 1.0);
+        // Faded in, the child paints itself again. The effect keeps the picture it drew while
+        // fading, in the window's coordinates, and draws that until something inside the child
+        // changes: moved along with the switcher, the child would show at its old place only.
+        connect(in, &QPropertyAnimation::finished, this, [this, incoming] {
+            if (incoming && incoming == current_)
+                incoming->setGraphicsEffect(nullptr);
+        });
         current_->show();
     }
     std::erase_if(previous_, [](const QPointer<QWidget>& p) { return p.isNull(); });

@@ -6,6 +6,7 @@
 #include "layout/views/layout_separator_overlay.h"
 #include "layout/views/layout_widget.h"
 
+#include <QCoreApplication>
 #include <QEasingCurve>
 #include <QPropertyAnimation>
 
@@ -34,6 +35,13 @@ QRect toQRect(const QRectF& rect)
 {
     return QRect(static_cast<int>(std::floor(rect.left())), static_cast<int>(std::floor(rect.top())),
                  static_cast<int>(std::ceil(rect.width())), static_cast<int>(std::ceil(rect.height())));
+}
+
+// The first pass of a stack just shown, posted behind the layout requests of the widgets above it.
+QEvent::Type placedEventType()
+{
+    static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
+    return type;
 }
 
 void reportFailure(const char* what, const std::exception& error)
@@ -144,15 +152,32 @@ void LayoutStack::resizeEvent(QResizeEvent*)
 
 void LayoutStack::showEvent(QShowEvent*)
 {
+    // A pass writes the extents it gives into the tree. A stack shown in a box that the layouts
+    // above have not placed yet has that box's passing size (a new widget's default) until they
+    // run, and a pass in it would shrink every stored size toward its minimum for good. Their
+    // requests are posted already: the first pass comes after them, in the place they give.
+    if (awaitingPlace_)
+        return;
+    awaitingPlace_ = true;
+    QCoreApplication::postEvent(this, new QEvent(placedEventType()), Qt::LowEventPriority);
+}
+
+bool LayoutStack::event(QEvent* event)
+{
+    if (event->type() != placedEventType())
+        return QWidget::event(event);
+    awaitingPlace_ = false;
     relayout();
+    return true;
 }
 
 void LayoutStack::relayout()
 {
     separators_->setGeometry(rect());
     dragOverlay_->setGeometry(rect());
-    // A hidden stack has no real size yet; laying out in it would overwrite the stored sizes.
-    if (!isVisible())
+    // A hidden stack, or one not yet placed, has no real size; laying out in it would overwrite the
+    // stored sizes.
+    if (!isVisible() || awaitingPlace_)
         return;
     try {
         math_.calcPositions(configuration_, LayoutRect(0, 0, width(), height()));

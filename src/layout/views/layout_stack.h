@@ -71,6 +71,7 @@ public:
     LayoutDragOverlay& dragOverlay() const { return *dragOverlay_; }
 
 protected:
+    bool event(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -84,6 +85,8 @@ private:
 
     LayoutConfigurationPtr configuration_;
     ChangeCallback onChange_;
+    // Shown, the stack waits for the layouts above it to give it its place before its first pass.
+    bool awaitingPlace_ = false;
     LayoutWidgetTheme theme_;
     struct PanelEntry {
         QPointer<LayoutWidget> widget;

@@ -139,13 +139,13 @@ protected:
     EditorScreenTest() { open(); }
 
     // The main window with the editor; the question dialog opens over it.
-    void open()
+    void open(QSize size = QSize(1000, 700))
     {
         harness.reset();
         harness = std::make_unique<ScreenHarness>(
             PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }},
                          {pages::dialog, &buildDialogScreen}},
-            std::make_shared<TestConfiguration>());
+            std::make_shared<TestConfiguration>(), size);
     }
 
     EditorScreenView& view() const
