@@ -1,3 +1,4 @@
+#include "canvas_picture_support.h"
 #include "canvas_test_support.h"
 #include "draw/common/draw_canvas.h"
 #include "draw/drawables/draw_page.h"
@@ -23,35 +24,14 @@
 namespace vandrel {
 namespace {
 
+using test::ImageDiff;
 using test::ManualClock;
 using test::ManualFrames;
 using test::rectangle;
 
-// The largest difference of any channel between two images of one size, and how many pixels
-// differ by more than `tolerance`.
-struct ImageDiff {
-    int largest = 0;
-    int pixels = 0;
-};
-
 ImageDiff compare(const QImage& a, const QImage& b, int tolerance = 2)
 {
-    ImageDiff diff;
-    const QImage x = a.convertToFormat(QImage::Format_ARGB32);
-    const QImage y = b.convertToFormat(QImage::Format_ARGB32);
-    EXPECT_EQ(x.size(), y.size());
-    for (int row = 0; row < std::min(x.height(), y.height()); ++row) {
-        const auto* p = reinterpret_cast<const QRgb*>(x.constScanLine(row));
-        const auto* q = reinterpret_cast<const QRgb*>(y.constScanLine(row));
-        for (int col = 0; col < std::min(x.width(), y.width()); ++col) {
-            const int d = std::max({std::abs(qRed(p[col]) - qRed(q[col])), std::abs(qGreen(p[col]) - qGreen(q[col])),
-                                    std::abs(qBlue(p[col]) - qBlue(q[col])), std::abs(qAlpha(p[col]) - qAlpha(q[col]))});
-            diff.largest = std::max(diff.largest, d);
-            if (d > tolerance)
-                ++diff.pixels;
-        }
-    }
-    return diff;
+    return test::compareImages(a, b, tolerance);
 }
 
 // The canvas at 640 x 480 over a page of 600 x 400 with a few shapes, one of them with a shadow.
@@ -88,37 +68,7 @@ struct PaintingFixture : ::testing::Test {
     // The same view painted from scratch without any cache.
     QImage reference(double ratio = 1.0)
     {
-        const CanvasViewerController& viewer = controller.viewer();
-        QImage image(QSize(640, 480) * ratio, QImage::Format_RGB32);
-        image.setDevicePixelRatio(ratio);
-        image.fill(renderer->theme().backgroundColor.toQColor());
-        QPainter painter(&image);
-        const Pt p = viewer.position();
-        const double z = viewer.zoom();
-        const QTransform view(z, 0, 0, z, p.x() + 320, p.y() + 240);
-        const QRectF page = view.mapRect(root()->bounds().toQRectF());
-        TransparencyShader board;
-        board.update(8.0 * ratio, view.map(QPointF(0, 0)) * ratio);
-        painter.save();
-        painter.resetTransform();
-        painter.setWorldTransform(QTransform::fromScale(1.0 / ratio, 1.0 / ratio));
-        painter.fillRect(QRectF(page.topLeft() * ratio, page.size() * ratio), board.brush());
-        painter.restore();
-        painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-        painter.setTransform(view);
-        {
-            DrawCanvas canvas(painter);
-            paintDrawable(canvas, *root());
-        }
-        painter.resetTransform();
-        QPainterPath outside;
-        outside.addRect(QRectF(-1, -1, 642, 482));
-        QPainterPath inside;
-        inside.addRect(page);
-        painter.fillPath(outside.subtracted(inside), renderer->theme().pageShadowFillColor.toQColor());
-        painter.setPen(QPen(renderer->theme().pageShadowOutlineColor.toQColor(), 0));
-        painter.drawRect(page);
-        return image;
+        return test::freshPaint(controller.viewer(), *root(), renderer->theme(), QSize(640, 480), ratio);
     }
 
     void expectLikeReference(const char* what, double ratio = 1.0)

@@ -166,18 +166,34 @@ protected:
         return count;
     }
 
-    // Print, a drag over the region, Enter: the region becomes a record that the editor opens.
+    // The capture's hot key (one of the program's default ones) and its modifiers as X has them.
+    struct HotKey {
+        QString keys;
+        uint16_t modifiers = 0;
+    };
+    HotKey hotKey{"Print", 0};
+
+    // The hot key, a drag over the region, Enter: the region becomes a record that the editor opens.
     void captureRegion()
     {
         const std::size_t before = rows().size();
         // A restarted program takes the hot key a moment after it says it has started.
-        ASSERT_TRUE(waitFor([&] { return holdsTheHotKey(); })) << log().toStdString();
-        key("Print");
+        ASSERT_TRUE(waitFor([&] { return holdsTheHotKey(hotKey.modifiers); })) << log().toStdString();
+        key(hotKey.keys);
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();
         drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
         key("Return");
         ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; })) << log().toStdString();
+    }
+
+    // The program started and a region captured: the main window shows it in the editor, fitted.
+    void startWithACapture(QRect& window, QRect& page)
+    {
+        start();
+        ASSERT_NO_FATAL_FAILURE(captureRegion());
+        ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
     }
 
     // The accent-filled patches in the window's upper quarter (the toolbar's selected tool, the
@@ -510,7 +526,8 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
 // do, with no compositing manager: what the screen shows is what each window paints.
 class EditorUnderAWindowManager : public EditorEndToEnd {
 protected:
-    EditorUnderAWindowManager() : EditorEndToEnd(screenWithTrayUnderOpenbox()) {}
+    // Openbox takes Print (and Alt+Print) for a screenshot program of its own.
+    EditorUnderAWindowManager() : EditorEndToEnd(screenWithTrayUnderOpenbox()) { hotKey = {"ctrl+Print", XCB_MOD_MASK_CONTROL}; }
 
     QImage wholeScreen() const
     {
@@ -655,6 +672,73 @@ TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
+// Zoomed in by three Ctrl+wheel notches, the view eases to its new zoom and comes to rest a hair off
+// it. A box then dragged with the rectangle tool shows on the screen as it grows and once let go.
+TEST_F(EditorUnderAWindowManager, ABoxDrawnAfterAZoomShowsWhileItIsDraggedAndAfter)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    QPoint select;
+    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+    const QPoint rectangleTool = select + QPoint(0, 9 * kToolStep);
+    click(rectangleTool);
+    ASSERT_TRUE(waitFor([&] {
+        pointerAway();
+        return pixelsOf(QRect(rectangleTool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
+    })) << "the rectangle tool shows selected";
+
+    const QPoint centre = page.center();
+    pointerAway();
+    const QImage fitted = grab(window);
+    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "keydown", "ctrl", "click",
+             "--repeat", "3", "--delay", "20", "4", "keyup", "ctrl"});
+    // The view has come to rest once two looks at the window in a row find the same zoomed picture.
+    QImage last;
+    ASSERT_TRUE(waitFor([&] {
+        const QImage now = grab(window);
+        const bool still = now == last && now != fitted;
+        last = now;
+        return still;
+    })) << "the view comes to rest zoomed in";
+
+    // Whether the box from the drag's start to the point shows filled, apart from the pointer
+    // (which the X server paints into the screen) at the point.
+    const QPoint from = centre - QPoint(150, 100);
+    const auto boxShows = [&](const QPoint& to) {
+        const QRect box = QRect(from, to).normalized().adjusted(6, 6, -6, -6);
+        const QImage shown = grab(box);
+        int covered = 0, counted = 0;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                if ((box.topLeft() + QPoint(x, y) - to).manhattanLength() < 40)
+                    continue;
+                ++counted;
+                covered += !isColour(shown.pixel(x, y), kBlock, 40);
+            }
+        return covered * 10 >= counted * 9;
+    };
+    // The pointer held down moves toward the point in small steps, as a hand does.
+    const auto dragTo = [&](const QPoint& a, const QPoint& b) {
+        QStringList steps;
+        for (int k = 1; k <= 8; ++k) {
+            const QPoint at = a + (b - a) * k / 8;
+            steps << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.02";
+        }
+        xdotool(steps);
+    };
+    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    const QPoint first = centre - QPoint(20, 20);
+    dragTo(from, first);
+    EXPECT_TRUE(waitFor([&] { return boxShows(first); })) << "the box shows while it is dragged";
+    const QPoint second = centre + QPoint(90, 60);
+    dragTo(first, second);
+    EXPECT_TRUE(waitFor([&] { return boxShows(second); })) << "the box follows the pointer";
+    xdotool({"mouseup", "1"});
+    pointerAway();
+    EXPECT_TRUE(waitFor([&] { return boxShows(second); })) << "the box shows once let go";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
 // How the program is ended from outside, a moment after an edit.
 struct OutsideEnd {
     const char* name;
@@ -665,12 +749,8 @@ class EditorEndedFromOutside : public EditorEndToEnd, public testing::WithParamI
 
 TEST_P(EditorEndedFromOutside, StoresTheLastEditAndEndsWithStatusZero)
 {
-    start();
-    captureRegion();
-    QRect window;
-    ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
-    QRect page;
-    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
 
     // An image pasted from another program: on the page, not yet stored (the timer stores a minute on).
     pasteBlueImage();

@@ -56,8 +56,9 @@ protected:
     QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
     void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
 
-    // Whether the program holds the hot key: another client's grab of Print is refused.
-    bool holdsTheHotKey() const { return !grabPrint(connectTo(x.display()).get(), 0); }
+    // Whether the program holds the hot key: another client's grab of Print (with the X modifiers)
+    // is refused.
+    bool holdsTheHotKey(uint16_t modifiers = 0) const { return !grabPrint(connectTo(x.display()).get(), modifiers); }
 
     // The main window's X id, while it is shown.
     QString mainWindowId() const

@@ -87,15 +87,20 @@ CanvasRenderer::ViewKey CanvasRenderer::targetKey() const
     return {viewer.targetZoom() * ratio_, QPointF(p.x() + size.width() / 2.0, p.y() + size.height() / 2.0) * ratio_};
 }
 
-bool CanvasRenderer::sameGrid(const Surface& surface, const ViewKey& key)
+bool CanvasRenderer::sameGrid(double zoom, const QPointF& phase, const ViewKey& key)
 {
-    const QPointF phase = key.phase();
+    const QPointF shown = key.phase();
     auto near = [](double a, double b) {
         const double d = std::abs(a - b);
         return d <= kPhaseTolerance || std::abs(d - 1.0) <= kPhaseTolerance;
     };
-    return std::abs(surface.zoom - key.zoom) <= 1e-9 * std::max(1.0, key.zoom) && near(surface.phase.x(), phase.x()) &&
-           near(surface.phase.y(), phase.y());
+    return std::abs(zoom - key.zoom) <= 1e-9 * std::max(1.0, key.zoom) && near(phase.x(), shown.x()) &&
+           near(phase.y(), shown.y());
+}
+
+bool CanvasRenderer::sameGrid(const Surface& surface, const ViewKey& key)
+{
+    return sameGrid(surface.zoom, surface.phase, key);
 }
 
 // --- surfaces ----------------------------------------------------------------------------------------
@@ -319,17 +324,21 @@ void CanvasRenderer::renderAll()
     renderPending(std::numeric_limits<double>::infinity());
 }
 
-QTransform CanvasRenderer::imageToDevice(const Surface& surface, const ViewKey& shown)
+QTransform CanvasRenderer::imageToDevice(double zoom, const QPointF& phase, const QRect& rect, const ViewKey& shown)
 {
     // Image pixel i shows at device d = (i + rect.topLeft - phase) * k + offset; on the same grid
     // that is a move by whole pixels.
-    if (sameGrid(surface, shown)) {
-        const QPoint at = surface.rect.topLeft() + shown.whole();
+    if (sameGrid(zoom, phase, shown)) {
+        const QPoint at = rect.topLeft() + shown.whole();
         return QTransform::fromTranslate(at.x(), at.y());
     }
-    const double k = shown.zoom / surface.zoom;
-    return QTransform(k, 0, 0, k, (surface.rect.x() - surface.phase.x()) * k + shown.offset.x(),
-                      (surface.rect.y() - surface.phase.y()) * k + shown.offset.y());
+    const double k = shown.zoom / zoom;
+    return QTransform(k, 0, 0, k, (rect.x() - phase.x()) * k + shown.offset.x(), (rect.y() - phase.y()) * k + shown.offset.y());
+}
+
+QTransform CanvasRenderer::imageToDevice(const Surface& surface, const ViewKey& shown)
+{
+    return imageToDevice(surface.zoom, surface.phase, surface.rect, shown);
 }
 
 QRegion CanvasRenderer::coverage(const Surface& surface, const ViewKey& shown)
@@ -390,30 +399,8 @@ void CanvasRenderer::composite(QPainter& painter, const QRect& deviceArea)
         painter.fillRect(QRectF(QPointF(part.topLeft()) / ratio_, QSizeF(part.size()) / ratio_), background_);
     if (target_)
         drawSurface(painter, *target_, shown, deviceArea);
-
-    if (interaction_ && target_ && sameGrid(*target_, shown)) {
-        const QRegion affected = interaction_->affected.translated(shown.whole()) & QRegion(deviceArea);
-        if (!affected.isEmpty()) {
-            buildInteractionLayers(affected.translated(-shown.whole()));
-            const QPoint at = interaction_->rect.topLeft() + shown.whole();
-            QRegion logicalClip;
-            for (const QRect& r : affected)
-                logicalClip += QRectF(QPointF(r.topLeft()) / ratio_, QSizeF(r.size()) / ratio_).toAlignedRect();
-            painter.save();
-            painter.setClipRegion(logicalClip, Qt::IntersectClip);
-            painter.setTransform(QTransform::fromTranslate(at.x(), at.y()) * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
-            const QRegion source = affected.translated(-at);
-            painter.setCompositionMode(QPainter::CompositionMode_Source);
-            for (const QRect& r : source)
-                painter.drawImage(r, interaction_->below, r);
-            painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-            paintLive(painter, affected, shown);
-            painter.setTransform(QTransform::fromTranslate(at.x(), at.y()) * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
-            for (const QRect& r : source)
-                painter.drawImage(r, interaction_->above, r);
-            painter.restore();
-        }
-    }
+    if (interaction_ && target_)
+        compositeInteraction(painter, deviceArea, shown);
     painter.restore();
 }
 
@@ -430,7 +417,7 @@ bool CanvasRenderer::paint(QPainter& painter, const QRect& area, double budgetMs
         renderWhole_ = false;
     const QRect deviceArea = QRectF(QPointF(area.topLeft()) * ratio_, QSizeF(area.size()) * ratio_).toAlignedRect();
     composite(painter, deviceArea);
-    if (interaction_ && target_ && sameGrid(*target_, shownKey()))
+    if (interaction_ && target_)
         buildAhead(frameTimer);
     return hasPendingWork();
 }

@@ -114,6 +114,9 @@ private:
         // Where the moving nodes are (grid), and where they were a frame before.
         QRectF extent;
         QPointF motion;
+
+        // Scene to pixels of the layers.
+        QTransform sceneToImage() const { return {zoom, 0, 0, zoom, phase.x() - rect.x(), phase.y() - rect.y()}; }
     };
 
     // --- the view ---
@@ -129,6 +132,8 @@ private:
 
     // --- surfaces ---
     void ensureTarget();
+    // Whether pixels of a grid (scene * zoom + phase) show on the view's device pixels as they are.
+    static bool sameGrid(double zoom, const QPointF& phase, const ViewKey& key);
     static bool sameGrid(const Surface& surface, const ViewKey& key);
     void recentre(Surface& surface, const QRect& rect);
     enum class Pass {
@@ -148,6 +153,8 @@ private:
     void renderPending(double budgetMs);
     void composite(QPainter& painter, const QRect& deviceArea);
     void drawSurface(QPainter& painter, const Surface& surface, const ViewKey& shown, const QRect& deviceArea);
+    // Where pixels of an image that covers `rect` of a grid show in the view (device pixels).
+    static QTransform imageToDevice(double zoom, const QPointF& phase, const QRect& rect, const ViewKey& shown);
     static QTransform imageToDevice(const Surface& surface, const ViewKey& shown);
     static QRegion coverage(const Surface& surface, const ViewKey& shown);
     void paintCheckerboard(QPainter& painter, const QRectF& pageRect, const QPointF& origin) const;
@@ -172,7 +179,10 @@ private:
     void buildInteractionLayers(const QRegion& region, std::optional<Pass> only = std::nullopt);
     // Builds the layers ahead of the moving nodes while the frame has time left.
     void buildAhead(const QElapsedTimer& frameTimer);
-    void paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown);
+    // Paints the drag's layers and its moving nodes over where they changed the surface, on any
+    // view: the view at rest may lie a hair off the grid the layers were built on.
+    void compositeInteraction(QPainter& painter, const QRect& deviceArea, const ViewKey& shown);
+    void paintLive(QPainter& painter, const QRegion& deviceClip, const QTransform& sceneToDevice);
     void nextFrame();
     void endInteraction();
 

@@ -133,7 +133,7 @@ void CanvasRenderer::buildInteractionLayers(const QRegion& gridRegion, std::opti
     Interaction& in = *interaction_;
     if (!page_)
         return;
-    const QTransform sceneToImage(in.zoom, 0, 0, in.zoom, in.phase.x() - in.rect.x(), in.phase.y() - in.rect.y());
+    const QTransform sceneToImage = in.sceneToImage();
     for (const Pass pass : {Pass::below, Pass::above}) {
         if (only && *only != pass)
             continue;
@@ -193,11 +193,54 @@ void CanvasRenderer::buildAhead(const QElapsedTimer& frameTimer)
     }
 }
 
-void CanvasRenderer::paintLive(QPainter& painter, const QRegion& deviceClip, const ViewKey& shown)
+void CanvasRenderer::compositeInteraction(QPainter& painter, const QRect& deviceArea, const ViewKey& shown)
 {
     const Interaction& in = *interaction_;
-    const QTransform sceneToDevice(shown.zoom, 0, 0, shown.zoom, in.phase.x() + shown.whole().x(),
-                                   in.phase.y() + shown.whole().y());
+    // The layers' pixels show where the surface's would: moved by whole pixels on the same grid,
+    // scaled a little when the view rests a hair off it.
+    const bool exact = sameGrid(in.zoom, in.phase, shown);
+    const QTransform toDevice = imageToDevice(in.zoom, in.phase, in.rect, shown);
+    QRegion logicalClip;
+    QRegion device;
+    for (const QRect& r : in.affected.translated(-in.rect.topLeft())) {
+        const QRect covered = toDevice.mapRect(QRectF(r)).toAlignedRect() & deviceArea;
+        if (covered.isEmpty())
+            continue;
+        // The clip is in view pixels: every device pixel in it is painted from the layers.
+        const QRect logical = QRectF(QPointF(covered.topLeft()) / ratio_, QSizeF(covered.size()) / ratio_).toAlignedRect();
+        logicalClip += logical;
+        device += QRectF(QPointF(logical.topLeft()) * ratio_, QSizeF(logical.size()) * ratio_).toAlignedRect();
+    }
+    if (device.isEmpty())
+        return;
+    // The layers' pixels under it (and those a scaled draw samples at its edges).
+    const QTransform toImage = toDevice.inverted();
+    const int spill = exact ? 0 : 1;
+    QRegion source;
+    for (const QRect& r : device)
+        source += toImage.mapRect(QRectF(r)).toAlignedRect().adjusted(-spill, -spill, spill, spill);
+    source &= QRegion(QRect(QPoint(0, 0), in.rect.size()));
+    buildInteractionLayers(source.translated(in.rect.topLeft()));
+
+    const QTransform toView = QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_);
+    painter.save();
+    painter.setClipRegion(logicalClip, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform, !exact);
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setTransform(toDevice * toView);
+    painter.setCompositionMode(QPainter::CompositionMode_Source);
+    for (const QRect& r : source)
+        painter.drawImage(r, in.below, r);
+    painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+    paintLive(painter, device, in.sceneToImage() * toDevice);
+    for (const QRect& r : source)
+        painter.drawImage(r, in.above, r);
+    painter.restore();
+}
+
+void CanvasRenderer::paintLive(QPainter& painter, const QRegion& deviceClip, const QTransform& sceneToDevice)
+{
+    const Interaction& in = *interaction_;
     const QRectF cull = sceneToDevice.inverted().mapRect(QRectF(deviceClip.boundingRect()).adjusted(-1, -1, 1, 1));
     painter.save();
     painter.setTransform(sceneToDevice * QTransform::fromScale(1.0 / ratio_, 1.0 / ratio_));
