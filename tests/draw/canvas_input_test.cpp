@@ -246,6 +246,32 @@ TEST_F(InputFixture, NothingReachesTheModeWhileThePointerIsOutside)
     EXPECT_EQ(mode->log.back(), "move 1") << "no end without a pointer position";
 }
 
+// A change made from elsewhere (a key, a button) while a drag is under way ends the drag first, at
+// its last point, as a release would. The button is still down, but its later moves and its release
+// reach nothing: the next press drags anew.
+TEST_F(InputFixture, AChangeFromElsewhereEndsTheDragUnderWayUntilTheNextPress)
+{
+    mouse.press({400, 300}, 1);
+    mouse.move({420, 300}, 1);
+    mouse.move({440, 320}, 1);
+    controller.undo();
+    EXPECT_EQ(mode->log, (Log{"start 1", "move 1", "move 1", "end 1"}));
+    ASSERT_EQ(mode->ends.size(), 1u);
+    EXPECT_TRUE(test::ptNear(mode->ends[0].position, Pt(20, 10)));
+
+    mouse.move({460, 340}, 1);
+    controller.redo();
+    controller.unselectAll();
+    mouse.move({480, 360}, 1);
+    mouse.release({480, 360});
+    EXPECT_EQ(mode->log.size(), 4u) << "the held drag is over";
+
+    mouse.press({400, 300}, 1);
+    mouse.move({420, 300}, 1);
+    mouse.release({420, 300});
+    EXPECT_EQ(mode->log, (Log{"start 1", "move 1", "move 1", "end 1", "start 1", "move 1", "end 1"}));
+}
+
 TEST_F(InputFixture, EnteringShowsTheModesCursorUnlessAButtonIsHeld)
 {
     auto cursor = std::make_shared<test::NamedCursor>();

@@ -61,11 +61,47 @@ void DrawController::setMode(std::shared_ptr<IDrawMode> mode)
 
 // --- document changes ------------------------------------------------------------------------------
 
+void DrawController::endGestureFromElsewhere()
+{
+    if (eventHandler_->endGesture())
+        drawableController_->commitStep();
+}
+
+bool DrawController::perform(const DrawActionPtr& action)
+{
+    endGestureFromElsewhere();
+    return drawableController_->perform(action);
+}
+
+void DrawController::undo()
+{
+    endGestureFromElsewhere();
+    drawableController_->undo();
+}
+
+void DrawController::redo()
+{
+    endGestureFromElsewhere();
+    drawableController_->redo();
+}
+
+Result<Unit> DrawController::fromJson(const std::string& text)
+{
+    endGestureFromElsewhere();
+    return drawableController_->loadFromJson(text);
+}
+
+void DrawController::clearAll()
+{
+    endGestureFromElsewhere();
+    drawableController_->clearAll();
+}
+
 bool DrawController::addDrawables(const DrawableList& drawables, DrawablePtr parent)
 {
     if (!parent)
         parent = drawableController_->root();
-    return drawableController_->perform(std::make_shared<AddDrawableAction>(std::move(parent), drawables));
+    return perform(std::make_shared<AddDrawableAction>(std::move(parent), drawables));
 }
 
 bool DrawController::addDrawable(const DrawablePtr& drawable, DrawablePtr parent)
@@ -75,7 +111,7 @@ bool DrawController::addDrawable(const DrawablePtr& drawable, DrawablePtr parent
 
 bool DrawController::removeDrawables(const DrawableList& drawables)
 {
-    return drawableController_->perform(std::make_shared<RemoveDrawableAction>(drawables));
+    return perform(std::make_shared<RemoveDrawableAction>(drawables));
 }
 
 bool DrawController::removeDrawable(const DrawablePtr& drawable)
@@ -91,12 +127,12 @@ bool DrawController::moveDrawable(const DrawableList& drawables, const DrawableP
             placed.push_back(node);
     if (placed.empty() || !parent)
         return false;
-    return drawableController_->perform(std::make_shared<MoveDrawableAction>(std::move(placed), parent, index));
+    return perform(std::make_shared<MoveDrawableAction>(std::move(placed), parent, index));
 }
 
 bool DrawController::updateDrawables(const DrawableList& drawables)
 {
-    return drawableController_->perform(std::make_shared<UpdateDrawableAction>(drawables));
+    return perform(std::make_shared<UpdateDrawableAction>(drawables));
 }
 
 bool DrawController::updateDrawable(const DrawablePtr& drawable)
@@ -106,7 +142,7 @@ bool DrawController::updateDrawable(const DrawablePtr& drawable)
 
 bool DrawController::selectDrawables(const DrawableList& drawables, bool unselectOthers, bool commit)
 {
-    return drawableController_->perform(std::make_shared<SelectDrawablesAction>(drawables, unselectOthers, commit));
+    return perform(std::make_shared<SelectDrawablesAction>(drawables, unselectOthers, commit));
 }
 
 bool DrawController::selectDrawable(const DrawablePtr& drawable, bool unselectOthers)
@@ -116,27 +152,27 @@ bool DrawController::selectDrawable(const DrawablePtr& drawable, bool unselectOt
 
 bool DrawController::selectAll()
 {
-    return drawableController_->perform(std::make_shared<SelectAllAction>());
+    return perform(std::make_shared<SelectAllAction>());
 }
 
 bool DrawController::unselectAll()
 {
-    return drawableController_->perform(std::make_shared<UnselectAllAction>());
+    return perform(std::make_shared<UnselectAllAction>());
 }
 
 bool DrawController::setVisible(const DrawablePtr& drawable, bool value)
 {
-    return drawableController_->perform(std::make_shared<SetVisibleAction>(drawable, value));
+    return perform(std::make_shared<SetVisibleAction>(drawable, value));
 }
 
 bool DrawController::setLocked(const DrawablePtr& drawable, bool value)
 {
-    return drawableController_->perform(std::make_shared<SetLockedAction>(drawable, value));
+    return perform(std::make_shared<SetLockedAction>(drawable, value));
 }
 
 bool DrawController::registerUndo(const DrawActionPtr& action)
 {
-    return drawableController_->perform(action);
+    return perform(action);
 }
 
 // --- the view --------------------------------------------------------------------------------------

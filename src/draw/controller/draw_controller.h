@@ -38,6 +38,10 @@ struct SelectionRect {
 // document, the selection, a node's visibility or lock goes through it as one undoable action;
 // each answers whether an action was recorded.
 //
+// A drag on the canvas is one undo step. A change that does not come from the drag itself (a key,
+// a button, the clipboard, undo and redo) ends a drag under way first, as its own step: the drag
+// must not go on editing, outside the history, what the change undid, removed or selected.
+//
 // A canvas view shows it (DrawCanvasWidget); the view gives the view transform its frames and
 // viewport size and feeds the input translator. A mode plugs in through setMode.
 class DrawController : public LifeTracked {
@@ -98,16 +102,16 @@ public:
 
     // Closes the open undo step: the gesture that sent its edits has ended.
     void commitStep() { drawableController_->commitStep(); }
-    void undo() { drawableController_->undo(); }
-    void redo() { drawableController_->redo(); }
+    void undo();
+    void redo();
     Observable<bool>& canUndoObs() { return drawableController_->canUndoObs(); }
     Observable<bool>& canRedoObs() { return drawableController_->canRedoObs(); }
 
     // --- the document as a whole ---
     // None while no document was loaded or cleared (the placeholder page is never saved).
     std::optional<std::string> toJson() const { return drawableController_->saveAsJson(); }
-    Result<Unit> fromJson(const std::string& text) { return drawableController_->loadFromJson(text); }
-    void clearAll() { drawableController_->clearAll(); }
+    Result<Unit> fromJson(const std::string& text);
+    void clearAll();
     ObservableList<std::shared_ptr<DrawPage>>& pagesObsList() { return drawableController_->pages(); }
     // A copy of the selection, safe to change the document while walking it.
     DrawableList getSelectedDrawables() const { return drawableController_->selectedDrawables(); }
@@ -131,6 +135,9 @@ public:
     ThreadReply<QByteArray> capture(const DrawablePtr& drawable) const;
 
 private:
+    // Every change of the document and its history passes here (see the class comment).
+    void endGestureFromElsewhere();
+    bool perform(const DrawActionPtr& action);
     void onViewerMatrixChanged();
 
     std::unique_ptr<IGestureClock> ownClock_;

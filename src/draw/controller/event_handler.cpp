@@ -2,6 +2,8 @@
 
 #include "draw/controller/draw_controller.h"
 
+#include <QScopeGuard>
+
 namespace vandrel {
 
 EventHandler::EventHandler(DrawController& controller, IGestureClock& clock)
@@ -23,6 +25,14 @@ EventHandler::EventHandler(DrawController& controller, IGestureClock& clock)
 }
 
 EventHandler::~EventHandler() = default;
+
+template <class Call>
+void EventHandler::dispatch(Call&& call)
+{
+    ++handling_;
+    const auto handled = qScopeGuard([this] { --handling_; });
+    call();
+}
 
 Pt EventHandler::toScene(const QPointF& local) const
 {
@@ -49,7 +59,7 @@ void EventHandler::onPointerHover(const QPointF& local)
     pointerPosition_.setValue(local);
     DrawPointerHoverEvent event;
     event.position = toScene(local);
-    controller_.mode().onHover(event);
+    dispatch([&] { controller_.mode().onHover(event); });
 }
 
 void EventHandler::onPointerScroll(const QPointF& scrollDelta, const QPointF& local, PointerDeviceKind kind)
@@ -58,7 +68,7 @@ void EventHandler::onPointerScroll(const QPointF& scrollDelta, const QPointF& lo
     event.scrollDelta = scrollDelta;
     event.localPosition = local;
     event.kind = kind;
-    controller_.mode().onScroll(event);
+    dispatch([&] { controller_.mode().onScroll(event); });
 }
 
 void EventHandler::onPointerEvent(const RawPointerEvent& event)
@@ -112,7 +122,7 @@ void EventHandler::onDown(const TapDetails& details, PointerButton button)
     DrawPointerDownEvent event;
     event.button = button;
     event.position = toScene(details.localPosition);
-    controller_.mode().onPointerDown(event);
+    dispatch([&] { controller_.mode().onPointerDown(event); });
 }
 
 void EventHandler::onTap(PointerButton button)
@@ -124,22 +134,27 @@ void EventHandler::onTap(PointerButton button)
     event.button = button;
     event.localPosition = *position;
     event.position = toScene(*position);
-    controller_.mode().onPointerTap(event);
+    dispatch([&] { controller_.mode().onPointerTap(event); });
 }
 
 void EventHandler::onPanZoomStart(const PanZoomStartDetails& details)
 {
+    gesture_ = Gesture{details.buttons, details.localFocalPoint};
     DrawPointerPanZoomStartEvent event;
     event.button = PointerButton(details.buttons);
     event.position = toScene(details.localFocalPoint);
     event.downPosition = toScene(details.localStartPoint);
-    controller_.mode().onPanZoomStart(event);
+    dispatch([&] { controller_.mode().onPanZoomStart(event); });
 }
 
 void EventHandler::onPanZoomUpdate(const PanZoomUpdateDetails& details)
 {
     if (details.buttons > 0)
         pointerPosition_.setValue(details.localFocalPoint);
+    // A drag ended early goes on doing nothing until its press ends.
+    if (!gesture_)
+        return;
+    gesture_->at = details.localFocalPoint;
     DrawPointerPanZoomMoveEvent event;
     event.button = PointerButton(details.buttons);
     event.localFocalPoint = details.localFocalPoint;
@@ -147,18 +162,34 @@ void EventHandler::onPanZoomUpdate(const PanZoomUpdateDetails& details)
     event.scale = details.scale;
     const double zoom = controller_.viewer().zoom();
     event.delta = Pt(details.focalPointDelta.x() / zoom, details.focalPointDelta.y() / zoom, 0.0);
-    controller_.mode().onPanZoomMove(event);
+    dispatch([&] { controller_.mode().onPanZoomMove(event); });
 }
 
 void EventHandler::onPanZoomEnd(const PanZoomEndDetails& details)
 {
+    if (!gesture_)
+        return;
+    gesture_.reset();
     const std::optional<QPointF> position = pointerPosition_.peek();
     if (!position)
         return;
     DrawPointerPanZoomStartEndEvent event;
     event.button = PointerButton(details.buttons);
     event.position = toScene(*position);
-    controller_.mode().onPanZoomEnd(event);
+    dispatch([&] { controller_.mode().onPanZoomEnd(event); });
+}
+
+bool EventHandler::endGesture()
+{
+    if (!gesture_ || handling_ > 0)
+        return false;
+    const Gesture ended = *gesture_;
+    gesture_.reset();
+    DrawPointerPanZoomStartEndEvent event;
+    event.button = PointerButton(ended.buttons);
+    event.position = toScene(ended.at);
+    dispatch([&] { controller_.mode().onPanZoomEnd(event); });
+    return true;
 }
 
 } // namespace vandrel

@@ -23,6 +23,10 @@ class IGestureClock;
 //
 // The canvas view calls the input operations with positions in view pixels; a second button
 // pressed during a press is a move with the new buttons, not a new pointer.
+//
+// A drag is under way from the start the mode got to its end. Whatever the mode does while it
+// handles the pointer's input belongs to the drag; a command from anywhere else ends it first
+// (endGesture).
 class EventHandler {
 public:
     EventHandler(DrawController& controller, IGestureClock& clock);
@@ -44,11 +48,27 @@ public:
     // A wheel step: the delta in view pixels, positive y toward the user (100 per notch).
     void onPointerScroll(const QPointF& scrollDelta, const QPointF& local, PointerDeviceKind kind);
 
+    // --- the drag under way ---
+    // Ends the drag under way now, as its release would: the mode gets its end at the drag's last
+    // point. The button is still down, but its later moves and its release reach nothing: that drag
+    // is over, the next press starts anew. Called while the mode handles the pointer's input (the
+    // drag's own edits) it does nothing. True when a drag was ended.
+    bool endGesture();
+
     IGestureClock& clock() { return clock_; }
     TapGestureRecognizer& tapRecognizer() { return tap_; }
     PanZoomGestureRecognizer& panZoomRecognizer() { return panZoom_; }
 
 private:
+    // A drag that reached the mode: the buttons it started with and its last point (view pixels).
+    struct Gesture {
+        int buttons = 0;
+        QPointF at;
+    };
+
+    // Hands the pointer's input to the mode (`call`); what the mode does meanwhile is the input's.
+    template <class Call>
+    void dispatch(Call&& call);
     void route(const RawPointerEvent& event);
     Pt toScene(const QPointF& local) const;
 
@@ -64,6 +84,10 @@ private:
     GestureArena arena_;
     TapGestureRecognizer tap_;
     PanZoomGestureRecognizer panZoom_;
+    // None while no drag is under way, also after endGesture until the press ends.
+    std::optional<Gesture> gesture_;
+    // How deep the mode's handling of pointer input is nested.
+    int handling_ = 0;
 };
 
 } // namespace vandrel

@@ -144,6 +144,8 @@ protected:
     static constexpr std::size_t kText = 1;
     static constexpr std::size_t kMeasure = 2;
     static constexpr std::size_t kCrop = 3;
+    static constexpr std::size_t kEllipse = 8;
+    static constexpr std::size_t kRectangle = 9;
 
     RealMouse mouse;
 };
@@ -379,6 +381,164 @@ TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
         EXPECT_TRUE(near(left.pixel(1, pointer.y() + 4), background, 8));
     }
 }
+
+// --- editing keys pressed in the middle of a drag ---
+
+enum class DragKind { move, resize, rotate, create };
+// Redo has something to redo only after an undo; a cut removes as Delete does.
+enum class MidDragKeys { undo, undoThenRedo, remove, paste };
+
+// A drag over a rectangle drawn and moved before (a move inside it, a resize just outside its corner,
+// a rotation farther out, or a new ellipse beside it), with editing keys pressed while the button is
+// held. A key ends the drag first, as its own step, where it stands; the moves and the release that
+// follow do nothing. So undoing everything steps back through each state the drawing had when a step
+// ended, and redoing everything steps forward through the same states to where the last one left it.
+class EditorMidDrag : public EditorDrawing, public ::testing::WithParamInterface<std::tuple<DragKind, MidDragKeys>> {
+protected:
+    std::string document() const { return draw().toJson().value_or(std::string()); }
+    // The drawables, briefly, for the failure messages.
+    std::string drawables() const
+    {
+        std::string text;
+        for (const DrawablePtr& node : root().children().peek()) {
+            const Pt corner = node->calculateGlobalMatrix().transformPoint(Pt());
+            text += node->name().toStdString() + " at " + std::to_string(corner.x()) + ", " +
+                    std::to_string(corner.y()) + " sized " + std::to_string(node->size().width()) + " x " +
+                    std::to_string(node->size().height()) + " turned " + std::to_string(node->rotation()) + "; ";
+        }
+        return text;
+    }
+    void pressKeys(MidDragKeys keys, QPoint& pointer, QPoint step)
+    {
+        const auto pressThenMove = [&](int key, Qt::KeyboardModifiers modifiers) {
+            press(key, modifiers);
+            pointer += step;
+            mouse.move(&canvas(), pointer, 20);
+        };
+        switch (keys) {
+        case MidDragKeys::undo:
+            pressThenMove(Qt::Key_Z, Qt::ControlModifier);
+            break;
+        case MidDragKeys::undoThenRedo:
+            pressThenMove(Qt::Key_Z, Qt::ControlModifier);
+            pressThenMove(Qt::Key_Y, Qt::ControlModifier);
+            break;
+        case MidDragKeys::remove:
+            pressThenMove(Qt::Key_Delete, Qt::NoModifier);
+            break;
+        case MidDragKeys::paste:
+            pressThenMove(Qt::Key_V, Qt::ControlModifier);
+            break;
+        }
+    }
+};
+
+TEST_P(EditorMidDrag, AKeyEndsTheDragAsItsOwnStepAndUndoAllThenRedoAllGivesItsStateBack)
+{
+    const auto [kind, keys] = GetParam();
+    openScreenshot();
+    // The states at the end of each step, oldest first.
+    std::vector<std::string> states{document()};
+    pickTool(kRectangle);
+    drag(at(Pt(60, 60)), at(Pt(160, 120)));
+    states.push_back(document());
+    press(Qt::Key_Escape);
+    ASSERT_EQ(root().children().peek().size(), 1u);
+    const DrawablePtr shape = root().children().peek().front();
+    const auto middle = [&] {
+        return at(shape->calculateGlobalMatrix().transformPoint(Pt(shape->size().width() / 2, shape->size().height() / 2)));
+    };
+    drag(middle(), middle() + QPoint(0, 50));
+    states.push_back(document());
+    ASSERT_EQ(draw().drawableController().undoList().peek().size(), 2u);
+    ASSERT_TRUE(shape->isSelected());
+    // What the paste rows paste.
+    press(Qt::Key_C, Qt::ControlModifier);
+
+    const QSizeF size = shape->size();
+    const QPoint corner = at(shape->calculateGlobalMatrix().transformPoint(Pt(size.width(), size.height())));
+    QPoint pointer;
+    QPoint step(-6, 10);
+    switch (kind) {
+    case DragKind::move:
+        pointer = middle();
+        break;
+    case DragKind::resize:
+        pointer = corner + QPoint(4, 4);
+        break;
+    case DragKind::rotate:
+        pointer = corner + QPoint(11, 11);
+        break;
+    case DragKind::create:
+        pickTool(kEllipse);
+        pointer = at(Pt(260, 60));
+        step = QPoint(10, 6);
+        break;
+    }
+    mouse.press(&canvas(), pointer, 1000);
+    for (int k = 0; k < 4; ++k) {
+        pointer += step;
+        mouse.move(&canvas(), pointer, 20);
+    }
+    settle();
+    // The press took the handle meant (or drew).
+    ASSERT_EQ(shape->size() != size, kind == DragKind::resize) << drawables();
+    ASSERT_EQ(shape->rotation() != 0.0, kind == DragKind::rotate) << drawables();
+    ASSERT_EQ(root().children().peek().size(), kind == DragKind::create ? 2u : 1u) << drawables();
+    const std::string ended = document();
+    ASSERT_NE(ended, states.back()) << "the drag changed the drawing";
+    const std::size_t before = root().children().peek().size();
+    pressKeys(keys, pointer, step);
+    mouse.release(&canvas(), pointer, 20);
+    settle();
+
+    // Where the history stands: the index of the state shown now.
+    states.push_back(ended);
+    std::size_t now = states.size() - 1;
+    switch (keys) {
+    case MidDragKeys::undo:
+        --now;
+        break;
+    case MidDragKeys::undoThenRedo:
+        break;
+    case MidDragKeys::remove:
+        EXPECT_EQ(root().children().peek().size(), before - 1) << drawables();
+        states.push_back(document());
+        ++now;
+        break;
+    case MidDragKeys::paste:
+        EXPECT_EQ(root().children().peek().size(), before + 1) << drawables();
+        states.push_back(document());
+        ++now;
+        break;
+    }
+    EXPECT_TRUE(document() == states[now]) << "after the release: " << drawables();
+
+    for (std::size_t k = now; k-- > 0;) {
+        press(Qt::Key_Z, Qt::ControlModifier);
+        EXPECT_TRUE(document() == states[k]) << "undone to state " << k << ": " << drawables();
+    }
+    EXPECT_FALSE(draw().canUndoObs().peek());
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        press(Qt::Key_Y, Qt::ControlModifier);
+        EXPECT_TRUE(document() == states[k]) << "redone to state " << k << ": " << drawables();
+    }
+    EXPECT_FALSE(draw().canRedoObs().peek());
+}
+
+std::string midDragName(const ::testing::TestParamInfo<std::tuple<DragKind, MidDragKeys>>& info)
+{
+    static const char* const kinds[] = {"Move", "Resize", "Rotate", "Create"};
+    static const char* const keys[] = {"Undo", "UndoThenRedo", "Delete", "Paste"};
+    return std::string(kinds[static_cast<int>(std::get<0>(info.param))]) + keys[static_cast<int>(std::get<1>(info.param))];
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drags, EditorMidDrag,
+    ::testing::Combine(::testing::Values(DragKind::move, DragKind::resize, DragKind::rotate, DragKind::create),
+                       ::testing::Values(MidDragKeys::undo, MidDragKeys::undoThenRedo, MidDragKeys::remove,
+                                         MidDragKeys::paste)),
+    midDragName);
 
 } // namespace
 } // namespace vandrel::test
