@@ -211,8 +211,10 @@ void AppWindow::cannotStart(const QString& reason, const StartFailureMessage& me
             return;
         *ended = true;
         // It may be the message itself that asks.
-        if (failureMessage_)
+        if (failureMessage_) {
+            failureMessage_->hide();
             failureMessage_->deleteLater();
+        }
         engine_.reportStartFailure(reason);
     };
     if (!mainWindow) {
