@@ -12,8 +12,6 @@ class MissingFolders {
 public:
     explicit MissingFolders(const QString& folder);
 
-    // The deepest first; empty when the folder exists.
-    const QStringList& folders() const { return folders_; }
     // What exists nearest on the way: the folder itself, the one above the highest missing one, or a
     // file that stands where a folder should be.
     const QString& nearestExisting() const { return nearestExisting_; }
@@ -21,6 +19,7 @@ public:
     void removeEmpty() const;
 
 private:
+    // The deepest first; none when the folder exists.
     QStringList folders_;
     QString nearestExisting_;
 };
