@@ -8,6 +8,7 @@
 #include "presentation/common/app_analytics.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
+#include "presentation/common/database_unavailable_text.h"
 #include "presentation/flow/app_flow.h"
 #include "presentation/flow/application.h"
 #include "presentation/flow/locale_scope.h"
@@ -15,6 +16,7 @@
 #include "presentation/screens/about/about_screen.h"
 #include "presentation/screens/capture/capture_screen.h"
 #include "presentation/screens/dialog/dialog_screen.h"
+#include "presentation/screens/dialog/message_window.h"
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/licenses/licenses_screen.h"
 #include "presentation/screens/settings/settings_screen.h"
@@ -60,6 +62,30 @@ struct DatabaseRecoveryDialog {
     }
 };
 
+void loadInterfaceFonts()
+{
+    if (!loadAppFonts())
+        Logger("AppEntry").warning("Some interface fonts could not be loaded");
+}
+
+// A history that cannot be opened ends the start: the user is told which file, which folder and
+// why, in the desktop's language (the stored one cannot be read) and the system's brightness.
+void tellHistoryUnavailable(Engine* engine, AppLocalization& localization,
+                            const std::shared_ptr<SystemColorScheme>& scheme, const std::exception_ptr& error)
+{
+    AppWindow* window = AppWindow::of(engine);
+    const std::optional<DatabaseUnavailable> unavailable = DatabaseUnavailableExcept::of(error);
+    if (window == nullptr || !unavailable)
+        return;
+    const UnavailableTranslation texts = localization.translationOf(AppRepository::platformLocale()).database.unavailable;
+    const QString message = databaseUnavailableMessage(texts, *unavailable);
+    window->cannotStart(message, [texts, message, scheme](std::function<void()> end) -> std::unique_ptr<QWidget> {
+        loadInterfaceFonts();
+        return std::make_unique<MessageWindow>(themeFor(AppThemeType::system, scheme.get()), texts.title, message,
+                                               texts.quit, std::move(end));
+    });
+}
+
 } // namespace
 
 extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandrel::Engine* engine)
@@ -97,12 +123,12 @@ extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandr
         auto tracker = std::make_shared<AppAnalytics>(analytics);
         environment.trackAppOpen = [tracker] { tracker->events().appOpen(); };
     };
-    startup.rootView = [localization, scheme, recoveryDialog](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
+    startup.rootView = [engine, localization, scheme, recoveryDialog](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
         ApplicationParts parts;
         parts.pages = appPages();
-        parts.firstShown = [] {
-            if (!loadAppFonts())
-                Logger("AppEntry").warning("Some interface fonts could not be loaded");
+        parts.firstShown = [] { loadInterfaceFonts(); };
+        parts.initFailed = [engine, localization, scheme](const std::exception_ptr& error) {
+            tellHistoryUnavailable(engine, *localization, scheme, error);
         };
         parts.flow = [localization, recoveryDialog](IAppConfiguration& configuration, AppRouterConfig& routes,
                                                     std::unique_ptr<QWidget> child) -> std::unique_ptr<QWidget> {

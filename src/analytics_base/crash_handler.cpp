@@ -1,5 +1,7 @@
 #include "analytics_base/crash_handler.h"
 
+#include "core/missing_folders.h"
+
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
@@ -9,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <exception>
+#include <optional>
 #include <execinfo.h>
 #include <fcntl.h>
 #include <typeinfo>
@@ -25,6 +28,8 @@ constexpr std::size_t kAltStackSize = 64 * 1024;
 struct HandlerState {
     int fd = -1;
     QString path;
+    // The folders install made for the file.
+    std::optional<MissingFolders> madeFolders;
     std::string header; // release, environment and pid lines, made before any crash
     struct sigaction previous[std::size(kSignals)] = {};
     std::terminate_handler previousTerminate = nullptr;
@@ -140,6 +145,7 @@ bool CrashHandler::install(const CrashHandlerSettings& settings)
 {
     if (g_state)
         return false;
+    MissingFolders madeFolders(settings.folder);
     if (!QDir().mkpath(settings.folder))
         return false;
     const QString path = QDir(settings.folder).filePath(
@@ -151,6 +157,7 @@ bool CrashHandler::install(const CrashHandlerSettings& settings)
     auto* state = new HandlerState;
     state->fd = fd;
     state->path = path;
+    state->madeFolders = std::move(madeFolders);
     state->header = "release: " + settings.release + "\nenvironment: " + settings.environment +
                     "\npid: " + std::to_string(::getpid()) + "\n";
     // backtrace() loads its unwinder on first use, which must not happen inside a signal handler. A
@@ -189,8 +196,12 @@ void CrashHandler::uninstall()
     g_state = nullptr;
     const bool empty = ::lseek(state->fd, 0, SEEK_END) == 0;
     ::close(state->fd);
-    if (empty)
+    if (empty) {
         QFile::remove(state->path);
+        // A run that had nothing to report leaves no folder it made either; one that holds other
+        // reports stays.
+        state->madeFolders->removeEmpty();
+    }
     ::sigaltstack(&state->previousStack, nullptr);
     ::operator delete(state->altStack);
     delete state;

@@ -36,14 +36,20 @@ QCoro::Task<void> AppConfiguration::init()
         throw std::logic_error("The configuration is initialised once");
     initStarted_ = true;
 
+    std::weak_ptr<const void> alive = lifeToken();
     auto data = std::make_shared<DataDiModule>(databaseFolder_);
+    // Nothing of the window is built on a history that cannot be opened: init fails with the
+    // reason, for the root to tell.
+    ThreadReply<void> opened = data->database()->ready();
+    co_await opened;
+    if (alive.expired())
+        co_return;
     dataProvider_.set(std::make_shared<DataDiProvider>(data, services_));
     std::shared_ptr<RepositoryProvider> repositories = data->repositoryProvider();
     domain_ = std::make_unique<DomainDiModule>(dataProvider_.shared(), services_, singletons_, environment_);
     repositoryProvider_.set(repositories);
     actionProvider_.set(domain_->actionProvider());
 
-    std::weak_ptr<const void> alive = lifeToken();
     std::shared_ptr<SetupAction> setup = actionProvider_.get().app().setup();
     ResultFuture<Unit> running = setup->call();
     const Result<Unit> result = co_await running;

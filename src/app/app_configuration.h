@@ -67,8 +67,9 @@ public:
     void setDatabaseFolder(QString folder) { databaseFolder_ = std::move(folder); }
 
     // Opens the database, builds the repositories and the action provider, then runs the set-up
-    // and waits for it; completes whether the set-up succeeded or not (its result is logged). Runs
-    // once; a second call throws.
+    // and waits for it; completes whether the set-up succeeded or not (its result is logged). A
+    // database that cannot be opened fails it (DatabaseUnavailableExcept) before anything else is
+    // built or run. Runs once; a second call throws.
     QCoro::Task<void> init();
     bool isInitialized() const { return actionProvider_.isSet(); }
     // The set-up's result, once it has run.

@@ -1,6 +1,7 @@
 #include "app/app_window.h"
 
 #include "analytics_base/analytics_settings.h"
+#include "analytics_base/crash_handler.h"
 #include "analytics_base/firebase_analytics.h"
 #include "analytics_base/settings_preference_store.h"
 #include "core/async/run_unawaited.h"
@@ -17,6 +18,8 @@
 #include <QLayout>
 #include <QSettings>
 #include <QStandardPaths>
+
+#include <cstdio>
 
 #include <time.h>
 
@@ -131,6 +134,7 @@ AppWindow::AppWindow(Engine& engine)
 
 AppWindow::~AppWindow()
 {
+    delete failureMessage_.data();
     delete root_.data();
     configuration_.reset();
 }
@@ -178,6 +182,11 @@ void AppWindow::watchProgramEnd()
     IProgramEnd::Handlers handlers;
     handlers.orderly = [this](const std::string& reason) {
         Logger("AppWindow").info("Ending on " + reason + " as the tray menu's Exit does");
+        // Before the actions exist (the history is still being opened) there is nothing to close.
+        if (!configuration_->isInitialized()) {
+            environment_->exitProcess(0);
+            return;
+        }
         runUnawaited(configuration_->actionProvider().app().exitApp()->call(), "exitApp");
     };
     handlers.lastChance = [this] {
@@ -187,6 +196,54 @@ void AppWindow::watchProgramEnd()
         DatabaseServer::closeAll();
     };
     end->setHandlers(lifeToken(), std::move(handlers));
+}
+
+void AppWindow::cannotStart(const QString& reason, const StartFailureMessage& message)
+{
+    if (cannotStart_)
+        return;
+    cannotStart_ = true;
+    const bool mainWindow = configuration_ && configuration_->isMainWindow();
+    std::weak_ptr<const void> alive = lifeToken();
+    auto ended = std::make_shared<bool>(false);
+    auto end = [this, alive, ended, reason] {
+        if (alive.expired() || *ended)
+            return;
+        *ended = true;
+        // It may be the message itself that asks.
+        if (failureMessage_) {
+            failureMessage_->hide();
+            failureMessage_->deleteLater();
+        }
+        engine_.reportStartFailure(reason);
+    };
+    if (!mainWindow) {
+        end();
+        return;
+    }
+    QString line = reason;
+    line.replace('\n', ' ');
+    std::fprintf(stderr, "vandrel: %s\n", line.toUtf8().constData());
+    std::fflush(stderr);
+
+    if (IProgramEnd* programEnd = engine_.runtime().programEnd()) {
+        IProgramEnd::Handlers handlers;
+        handlers.orderly = [end](const std::string&) { end(); };
+        // The process ends without its destructors: the crash report file opened in advance goes
+        // now, with the folders made for it.
+        handlers.lastChance = [] { CrashHandler::uninstall(); };
+        programEnd->setHandlers(lifeToken(), std::move(handlers));
+    }
+    // The host has made sure of a display before any window started.
+    std::unique_ptr<QWidget> window = message ? message(end) : nullptr;
+    if (!window) {
+        end();
+        return;
+    }
+    failureMessage_ = window.release();
+    failureMessage_->show();
+    failureMessage_->raise();
+    failureMessage_->activateWindow();
 }
 
 int AppWindow::run(Engine& engine, AppStartup startup)

@@ -58,6 +58,15 @@ public:
     // Whether the crash reporter has run the root view.
     bool isStarted() const { return started_; }
 
+    // Makes the window that tells the user why the window cannot start; it runs `end` once it has
+    // been read (a button, a key, closing it).
+    using StartFailureMessage = std::function<std::unique_ptr<QWidget>(std::function<void()> end)>;
+    // The window cannot start. The main window says why at once, in one line on standard error and
+    // in the window `message` makes; once that has been read (or on a termination signal) the
+    // engine hears of the failure, which ends the program. A capture window reports it at once.
+    void cannotStart(const QString& reason, const StartFailureMessage& message);
+    QWidget* startFailureMessage() const { return failureMessage_; }
+
 private:
     friend QCoro::Task<void> startAppWindow(AppWindow* window, AppStartup startup);
     std::shared_ptr<AppEnvironment> makeEnvironment();
@@ -73,7 +82,9 @@ private:
     std::shared_ptr<AppEnvironment> environment_;
     std::shared_ptr<AppConfiguration> configuration_;
     QPointer<QWidget> root_;
+    QPointer<QWidget> failureMessage_;
     bool started_ = false;
+    bool cannotStart_ = false;
 };
 
 } // namespace vandrel

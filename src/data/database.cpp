@@ -8,6 +8,26 @@
 
 namespace vandrel {
 
+DatabaseUnavailableExcept::DatabaseUnavailableExcept(DatabaseUnavailable unavailable)
+    : DatabaseExcept("DatabaseUnavailableExcept",
+                     "The database " + unavailable.filePath.toStdString() + " cannot be opened: " + unavailable.detail),
+      unavailable_(std::move(unavailable))
+{
+}
+
+std::optional<DatabaseUnavailable> DatabaseUnavailableExcept::of(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseUnavailableExcept& unavailable) {
+        return unavailable.unavailable();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
 std::shared_ptr<Database> Database::build(const QString& folder)
 {
     const QString base = folder.isEmpty() ? defaultFolder() : folder;
@@ -48,6 +68,14 @@ ThreadReply<std::optional<DatabaseRecoveryNotice>> Database::takeRecoveryNotice(
 
 void Database::throwNotOpen(const std::exception_ptr& openError)
 {
+    try {
+        if (openError)
+            std::rethrow_exception(openError);
+    } catch (const DatabaseUnavailableExcept& original) {
+        // Each waiter gets its own copy: the server keeps the original on its thread.
+        throw DatabaseUnavailableExcept(original);
+    } catch (...) {
+    }
     throw DatabaseExcept("The database is not open: " + errorMessage(openError));
 }
 

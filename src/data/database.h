@@ -3,6 +3,7 @@
 #include "data/database_repair.h"
 #include "data/database_schema.h"
 #include "data/database_server.h"
+#include "data/database_unavailable.h"
 #include "core/async/run_in_pool.h"
 
 #include <QObject>
@@ -22,6 +23,23 @@ namespace vandrel {
 class DatabaseExcept : public AppExcept {
 public:
     explicit DatabaseExcept(const std::string& message) : AppExcept("DatabaseExcept", message) {}
+
+protected:
+    DatabaseExcept(std::string code, const std::string& message) : AppExcept(std::move(code), message) {}
+};
+
+// The file cannot be created, opened or written where it lives: nothing can be kept, and the user
+// is told which file, which folder and why.
+class DatabaseUnavailableExcept : public DatabaseExcept {
+public:
+    explicit DatabaseUnavailableExcept(DatabaseUnavailable unavailable);
+
+    const DatabaseUnavailable& unavailable() const { return unavailable_; }
+    // What the error says when it is this failure.
+    static std::optional<DatabaseUnavailable> of(const std::exception_ptr& error);
+
+private:
+    DatabaseUnavailable unavailable_;
 };
 
 // One window's handle on the shared database of the process. Statements run on the database
@@ -62,7 +80,8 @@ public:
         return sender.reply();
     }
 
-    // Completes once the file is open and migrated; fails with the reason it did not open.
+    // Completes once the file is open and migrated; fails with the reason it did not open (a
+    // DatabaseUnavailableExcept).
     ThreadReply<void> ready();
     // Once the file is open: what was done about a damaged file, for the user to hear of once (the
     // first caller in the process gets it, later callers none).

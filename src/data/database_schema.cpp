@@ -1,6 +1,7 @@
 #include "data/database_schema.h"
 
 #include "core/logger.h"
+#include "core/missing_folders.h"
 #include "data/database.h"
 #include "data/database_repair.h"
 
@@ -10,12 +11,14 @@
 #include <SQLiteCpp/Transaction.h>
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
 
 #include <mutex>
 #include <stdexcept>
+#include <vector>
 
 namespace vandrel {
 
@@ -69,6 +72,9 @@ std::unique_ptr<SQLite::Database> openChecked(const QString& filePath)
     configureSqliteOnce();
     auto database = std::make_unique<SQLite::Database>(filePath.toStdString(),
                                                        SQLite::OPEN_READWRITE | SQLite::OPEN_CREATE);
+    // SQLite falls back to reading a file it may not write; nothing could be kept in it.
+    if (sqlite3_db_readonly(database->getHandle(), "main") == 1)
+        throw DatabaseExcept("the file can only be read");
     // Another process on the same file (a second program instance) waits instead of failing.
     database->setBusyTimeout(5000);
     // Checked before anything is written to it, so a damaged file is moved aside as it was found.
@@ -77,6 +83,72 @@ std::unique_ptr<SQLite::Database> openChecked(const QString& filePath)
     database->exec("PRAGMA journal_mode = WAL");
     database->exec("PRAGMA synchronous = FULL");
     DatabaseSchema::migrate(*database, filePath);
+    return database;
+}
+
+// What a failed open leaves behind is taken away again, so that the disk is as it was found: the
+// folders it made and the files of the database (with its journals) that were not there before.
+class MadeOnDisk {
+public:
+    explicit MadeOnDisk(const QString& filePath) : folders_(QFileInfo(filePath).absolutePath())
+    {
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
+            const QString path = filePath + suffix;
+            if (!QFileInfo::exists(path))
+                files_.push_back(path);
+        }
+    }
+
+    void takeAway() const
+    {
+        for (const QString& file : files_)
+            QFile::remove(file);
+        folders_.removeEmpty();
+    }
+
+private:
+    std::vector<QString> files_;
+    MissingFolders folders_;
+};
+
+int sqliteCodeOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception& sqlite) {
+        return sqlite.getErrorCode() & 0xFF;
+    } catch (...) {
+        return 0;
+    }
+}
+
+// The body of DatabaseSchema::open.
+std::unique_ptr<SQLite::Database> openOrReplace(const QString& filePath)
+{
+    const QString folder = QFileInfo(filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        throw DatabaseExcept("Cannot create the database folder " + folder.toStdString());
+    std::string problem;
+    try {
+        return openChecked(filePath);
+    } catch (const SQLite::Exception& error) {
+        if (!DatabaseRepair::isDamage(error))
+            throw;
+        problem = error.what();
+    } catch (const DamagedFile& error) {
+        problem = error.what();
+    }
+    // Left as it is, a damaged file fails every read and write for as long as the program runs.
+    const QString damaged = DatabaseRepair::moveAside(filePath);
+    Logger::global().error("Database " + filePath.toStdString() + " is damaged (" + problem + "); moved to " +
+                           damaged.toStdString() + " and replaced by a new one");
+    auto database = openChecked(filePath);
+    DatabaseRecoveryNotice notice = DatabaseRepair::recover(damaged, *database);
+    notice.problem = problem;
+    Logger::global().warning("Recovered " + std::to_string(notice.settingsRecovered) + " settings and " +
+                             std::to_string(notice.screenshotsRecovered) + " screenshot rows from " +
+                             damaged.toStdString());
+    DatabaseRepair::keepNotice(filePath, std::move(notice));
     return database;
 }
 
@@ -137,31 +209,16 @@ std::vector<const TableDescription*> DatabaseSchema::tables()
 
 std::unique_ptr<SQLite::Database> DatabaseSchema::open(const QString& filePath)
 {
-    const QString folder = QFileInfo(filePath).absolutePath();
-    if (!QDir().mkpath(folder))
-        throw DatabaseExcept("Cannot create the database folder " + folder.toStdString());
-    std::string problem;
+    const MadeOnDisk before(filePath);
     try {
-        return openChecked(filePath);
-    } catch (const SQLite::Exception& error) {
-        if (!DatabaseRepair::isDamage(error))
-            throw;
-        problem = error.what();
-    } catch (const DamagedFile& error) {
-        problem = error.what();
+        return openOrReplace(filePath);
+    } catch (...) {
+        const std::exception_ptr error = std::current_exception();
+        // The connection is closed by now: what it made can go.
+        before.takeAway();
+        throw DatabaseUnavailableExcept(
+            DatabaseUnavailable::diagnose(filePath, errorMessage(error), sqliteCodeOf(error)));
     }
-    // Left as it is, a damaged file fails every read and write for as long as the program runs.
-    const QString damaged = DatabaseRepair::moveAside(filePath);
-    Logger::global().error("Database " + filePath.toStdString() + " is damaged (" + problem + "); moved to " +
-                           damaged.toStdString() + " and replaced by a new one");
-    auto database = openChecked(filePath);
-    DatabaseRecoveryNotice notice = DatabaseRepair::recover(damaged, *database);
-    notice.problem = problem;
-    Logger::global().warning("Recovered " + std::to_string(notice.settingsRecovered) + " settings and " +
-                             std::to_string(notice.screenshotsRecovered) + " screenshot rows from " +
-                             damaged.toStdString());
-    DatabaseRepair::keepNotice(filePath, std::move(notice));
-    return database;
 }
 
 void DatabaseSchema::migrate(SQLite::Database& database, const QString& filePath)

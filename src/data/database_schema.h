@@ -43,7 +43,8 @@ public:
     // Opens (creating when missing) the file and its folder, with write-ahead logging and full
     // synchronisation, checks it and migrates it to `version`. A damaged file is moved aside (kept),
     // a fresh one takes its place with what the damaged one still gives, and the program is left a
-    // notice to show (DatabaseRepair::takeNotice).
+    // notice to show (DatabaseRepair::takeNotice). A file that cannot be created, opened or written
+    // fails with DatabaseUnavailableExcept, and what the attempt made on disk is taken away again.
     static std::unique_ptr<SQLite::Database> open(const QString& filePath);
 
     // Brings the file's schema to `version`. A step that rebuilds the screenshot table first copies

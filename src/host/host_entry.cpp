@@ -139,6 +139,13 @@ int runHost(int argc, char** argv)
     }
 
     QObject::connect(&instance, &SingleInstance::activateRequested, &app, [&] {
+        // A window the whole program waits on (the message of a start that failed) comes forward,
+        // not the window behind it.
+        if (QWidget* modal = QApplication::activeModalWidget(); modal && modal->windowModality() == Qt::ApplicationModal) {
+            modal->raise();
+            modal->activateWindow();
+            return;
+        }
         // A main window closed for good opens again, so a second start never leaves the user
         // without one.
         if (!context.runtime.windows().activate(kMainWindowId) && main->window() == nullptr)

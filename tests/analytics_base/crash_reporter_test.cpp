@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 
 #include <csignal>
 #include <stdexcept>
@@ -178,6 +179,29 @@ TEST(CrashReporter, ErrorOfTheRunnerIsStoredAndDoesNotEscape)
     EXPECT_EQ(report->kind, "exception");
     EXPECT_NE(report->exception.find("root view failed"), std::string::npos);
     EXPECT_EQ(report->toEvent("e")["level"], "error");
+}
+
+// The report file is opened in advance; a run that ends with nothing to report takes it away with
+// the folders made for it, so a start that goes no further leaves the disk as it was.
+TEST(CrashHandler, ARunWithNothingToReportLeavesNoFolderItMade)
+{
+    const QString root = test::tempFolder();
+    ASSERT_TRUE(QDir().mkpath(root + "/data/kept"));
+    const QString folder = root + "/data/vandrel/crash-reports";
+    ASSERT_TRUE(CrashHandler::install({folder, "vandrel@1.0.0+7", "development"}));
+    EXPECT_TRUE(QFileInfo(CrashHandler::reportPath()).isFile());
+    CrashHandler::uninstall();
+    EXPECT_FALSE(QFileInfo::exists(root + "/data/vandrel"));
+    EXPECT_TRUE(QFileInfo(root + "/data/kept").isDir()) << "what was there stays";
+
+    // Reports of earlier runs keep their folder.
+    ASSERT_TRUE(CrashHandler::install({folder, "vandrel@1.0.0+7", "development"}));
+    QFile earlier(folder + "/crash-1-1.report");
+    ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+    earlier.write("vandrel-crash-report 1\n");
+    earlier.close();
+    CrashHandler::uninstall();
+    EXPECT_EQ(reportsIn(folder), QStringList{folder + "/crash-1-1.report"});
 }
 
 TEST(CrashReport, ReadsFramesAndRejectsForeignText)

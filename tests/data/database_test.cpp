@@ -5,12 +5,16 @@
 
 #include <SQLiteCpp/Statement.h>
 
+#include <sqlite3.h>
+
 #include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <thread>
 
@@ -313,19 +317,98 @@ INSTANTIATE_TEST_SUITE_P(
                               [](std::shared_ptr<Database>&) { DatabaseServer::closeAll(); }, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheReason)
+// What the folder holds, every entry with its size, for seeing that nothing was left behind.
+QStringList listing(const QString& root)
+{
+    QStringList entries;
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        entries.push_back(QDir(root).relativeFilePath(it.filePath()) + " " + QString::number(it.fileInfo().size()));
+    }
+    entries.sort();
+    return entries;
+}
+
+// The reason the database did not open, as every statement gets it.
+DatabaseUnavailable unavailableOf(ThreadReply<void> reply)
+{
+    try {
+        await(std::move(reply));
+    } catch (const DatabaseUnavailableExcept& error) {
+        return error.unavailable();
+    }
+    ADD_FAILURE() << "the database opened";
+    return {};
+}
+
+TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheFileAndTheReason)
 {
     const QString folder = test::tempFolder();
     test::blockDatabase(folder);
     auto database = Database::build(folder);
-    try {
-        await(database->ready());
-        FAIL() << "expected the open to fail";
-    } catch (const DatabaseExcept& error) {
-        EXPECT_NE(std::string(error.message().value_or("")).find("not open"), std::string::npos);
-    }
+    const DatabaseUnavailable unavailable = unavailableOf(database->ready());
+    EXPECT_EQ(unavailable.filePath, folder + "/app.sqlite");
+    EXPECT_EQ(unavailable.folder, folder);
+    // Nothing plainer fits: SQLite's own words.
+    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::other);
+    EXPECT_EQ(unavailable.detail, "unable to open database file");
     SettingsDAO dao(database);
-    EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseExcept);
+    EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseUnavailableExcept);
+}
+
+TEST(Database, AFolderBelowAFileIsToldAsSuchAndNothingIsMade)
+{
+    const QString root = test::tempFolder();
+    test::writeFile(root + "/notes.txt", "a file, not a folder");
+    const QStringList before = listing(root);
+    auto database = Database::build(root + "/notes.txt/Documents/vandrel");
+    const DatabaseUnavailable unavailable = unavailableOf(database->ready());
+    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::notAFolder);
+    EXPECT_EQ(unavailable.blockingPath, root + "/notes.txt");
+    EXPECT_EQ(unavailable.folder, root + "/notes.txt/Documents/vandrel");
+    EXPECT_EQ(listing(root), before);
+}
+
+// SQLite makes the file, then cannot make its write-ahead log beside it (a folder stands there): no
+// half database stays, and what was there before does.
+TEST(Database, WhatAFailedOpenMadeIsTakenAway)
+{
+    const QString root = test::tempFolder();
+    ASSERT_TRUE(QDir().mkpath(root + "/Documents/app.sqlite-wal"));
+    const QStringList before = listing(root);
+    auto database = Database::build(root + "/Documents");
+    EXPECT_EQ(unavailableOf(database->ready()).filePath, root + "/Documents/app.sqlite");
+    database.reset();
+    DatabaseServer::drainAll();
+    EXPECT_EQ(listing(root), before);
+}
+
+TEST(DatabaseUnavailable, TheCauseFollowsWhatTheSystemRefused)
+{
+    using Cause = DatabaseUnavailableCause;
+    struct Case {
+        int refusal;
+        bool onFile;
+        int sqliteCode;
+        Cause cause;
+    };
+    const Case cases[] = {
+        {EROFS, false, SQLITE_CANTOPEN, Cause::readOnlyFolder}, // a read-only mount
+        {EROFS, true, SQLITE_CANTOPEN, Cause::readOnlyFolder},  // its file too: the folder is what is read-only
+        {EACCES, true, SQLITE_READONLY, Cause::readOnlyFile},
+        {EACCES, false, SQLITE_CANTOPEN, Cause::noPermission},
+        {EPERM, false, SQLITE_CANTOPEN, Cause::noPermission},
+        {ENOTDIR, false, 0, Cause::notAFolder},
+        {ENOSPC, false, SQLITE_CANTOPEN, Cause::diskFull},
+        {EDQUOT, false, SQLITE_CANTOPEN, Cause::diskFull},
+        {0, false, SQLITE_FULL, Cause::diskFull},
+        {0, false, SQLITE_CANTOPEN, Cause::other}, // allowed to write, yet not opened: SQLite's words
+        {EIO, true, SQLITE_IOERR, Cause::other},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DatabaseUnavailable::causeOf(c.refusal, c.onFile, c.sqliteCode), c.cause)
+            << "errno " << c.refusal << (c.onFile ? " on the file" : " on the folder") << ", SQLite " << c.sqliteCode;
 }
 
 // Users look in the README for where their history lives and which files are its own: it names the

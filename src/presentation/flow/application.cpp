@@ -18,8 +18,10 @@ QCoro::Task<void> initialise(Application* root)
         co_await initialising;
     } catch (...) {
         // The root stays empty; nothing is retried.
-        Logger("Application").error("The window could not be initialised: " +
-                                    describeException(std::current_exception()));
+        const std::exception_ptr error = std::current_exception();
+        Logger("Application").error("The window could not be initialised: " + describeException(error));
+        if (!alive.expired() && root->parts_.initFailed)
+            root->parts_.initFailed(error);
         co_return;
     }
     if (!alive.expired())

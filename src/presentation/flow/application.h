@@ -6,6 +6,7 @@
 #include "presentation/flow/app_router_config.h"
 #include "presentation/flow/app_router_view.h"
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -31,6 +32,9 @@ struct ApplicationParts {
     // Runs when the window is first shown, before it paints (the interface fonts load then: a
     // window that waits hidden in the notification area never needs them).
     std::function<void()> firstShown;
+    // Runs when the configuration could not be initialised (the root then stays empty), with the
+    // error; none only logs it.
+    std::function<void(const std::exception_ptr& error)> initFailed;
 };
 
 // The root view of a window. It waits until the window's configuration has been initialised

@@ -1,7 +1,12 @@
 #include "core/modules/sviper_widget.h"
 #include "core/views/inherited_value.h"
+#include "data/database.h"
+#include "platform/program_end.h"
 #include "presentation/flow/application.h"
 #include "support/app_window_fixture.h"
+
+#include <QFile>
+#include <QPointer>
 
 namespace vandrel::test {
 namespace {
@@ -84,6 +89,87 @@ TEST_F(ApplicationTest, ACaptureWindowServesOnlyTheCaptureRoute)
     ASSERT_TRUE(waitFor([&] { return root(1) && root(1)->isReady(); }));
     EXPECT_FALSE(root(1)->routerConfig()->isMainWindow());
     EXPECT_EQ(root(1)->router()->pageNames(), std::vector<QString>{pages::capture});
+}
+
+// The process's ends as the host has them, recorded: the handlers the window set.
+class RecordedProgramEnd : public IProgramEnd {
+public:
+    void setHandlers(std::weak_ptr<const void> owner, Handlers handlers) override
+    {
+        this->owner = std::move(owner);
+        this->handlers = std::move(handlers);
+    }
+    std::weak_ptr<const void> owner;
+    Handlers handlers;
+};
+
+// A main window whose history cannot be opened: its documents folder is set below a plain file.
+class UnopenableHistoryTest : public AppWindowFixture {
+protected:
+    void SetUp() override
+    {
+        AppWindowFixture::SetUp();
+        const QString root = tempFolder();
+        QFile blocker(root + "/notes.txt");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        const QString folder = root + "/notes.txt/Documents";
+        start([this, folder](std::shared_ptr<AppConfiguration> configuration) {
+            configuration->setDatabaseFolder(folder);
+            ApplicationParts parts;
+            parts.initFailed = [this](const std::exception_ptr& error) {
+                initError = error;
+                app()->cannotStart("the history cannot be opened", [this](std::function<void()> end) {
+                    readMessage = std::move(end);
+                    return std::make_unique<QWidget>();
+                });
+            };
+            auto root = std::make_unique<Application>(configuration, parts);
+            this->root = root.get();
+            return root;
+        });
+        context->runtime.setProgramEnd(&programEnd);
+        QObject::connect(main->engine(), &Engine::startFailed, [this](const QString& reason) { failures.push_back(reason); });
+        ASSERT_TRUE(waitFor([&] { return app() && app()->startFailureMessage() != nullptr; }));
+    }
+
+    // Nothing was built on the history, and the window waits for its message to be read.
+    void expectNothingBuilt() const
+    {
+        EXPECT_TRUE(DatabaseUnavailableExcept::of(initError).has_value());
+        AppConfiguration& configuration = *app()->configuration();
+        EXPECT_FALSE(configuration.isInitialized()) << "no repositories nor actions";
+        EXPECT_FALSE(configuration.setupResult().has_value()) << "no set-up";
+        EXPECT_FALSE(root->isReady());
+        EXPECT_TRUE(app()->startFailureMessage()->isVisible());
+        EXPECT_TRUE(failures.empty()) << "the start ends once the message has been read";
+        EXPECT_FALSE(programEnd.owner.expired()) << "a termination signal ends it as reading does";
+    }
+
+    RecordedProgramEnd programEnd;
+    QPointer<Application> root;
+    std::exception_ptr initError;
+    std::function<void()> readMessage;
+    std::vector<QString> failures;
+};
+
+TEST_F(UnopenableHistoryTest, TheStartEndsOnceTheMessageHasBeenRead)
+{
+    expectNothingBuilt();
+    readMessage();
+    EXPECT_EQ(failures, std::vector<QString>{"the history cannot be opened"});
+    EXPECT_FALSE(app()->startFailureMessage()->isVisible());
+    readMessage();
+    EXPECT_EQ(failures.size(), 1u);
+}
+
+TEST_F(UnopenableHistoryTest, ATerminationSignalEndsTheStartAsReadingDoes)
+{
+    expectNothingBuilt();
+    ASSERT_TRUE(programEnd.handlers.orderly);
+    programEnd.handlers.orderly("SIGTERM");
+    EXPECT_EQ(failures, std::vector<QString>{"the history cannot be opened"});
+    EXPECT_FALSE(app()->startFailureMessage()->isVisible());
 }
 
 } // namespace

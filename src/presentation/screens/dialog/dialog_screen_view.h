@@ -11,18 +11,25 @@
 
 namespace vandrel {
 
-// The question dialog's widgets, whatever the type of its answers: the title (left out when it is
+// The card of the program's dialogs, in the theme above `context`: the title (left out when it is
 // blank), the message wrapping at 600 pixels, and the buttons in the order given, each 36 high,
-// filled for the primary one and outlined for the others, at the end of the last row.
+// filled for the primary one and outlined for the others, at the end of the last row. A press on
+// button i calls onPressed(i).
+struct DialogCardButton {
+    QString text;
+    bool isPrimary = false;
+};
+std::unique_ptr<QWidget> buildDialogCard(QWidget* context, const QString& title, const QString& message,
+                                         const std::vector<DialogCardButton>& buttons,
+                                         const std::function<void(int)>& onPressed);
+
+// The question dialog's widgets, whatever the type of its answers: the dialog card.
 class DialogScreenViewBase : public SviperViewBase {
 public:
     static constexpr int kMessageWidth = 600;
     static constexpr int kButtonHeight = 36;
 
-    struct Button {
-        QString text;
-        bool isPrimary = false;
-    };
+    using Button = DialogCardButton;
 
 protected:
     // Builds the dialog; a press on button i calls onPressed(i).
