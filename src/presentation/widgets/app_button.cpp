@@ -74,7 +74,7 @@ AppButtonIconTheme effectiveButtonTheme(const AppTheme& theme, AppButtonType typ
 }
 
 AppButton::AppButton(AppButtonType type, QWidget* parent)
-    : QWidget(parent), type_(type), controller_(&ownController_)
+    : QWidget(parent), WidgetStatesMixin(this), type_(type), controller_(&ownController_)
 {
     setAttribute(Qt::WA_Hover, false);
     setFocusPolicy(Qt::TabFocus);

@@ -20,7 +20,7 @@ constexpr double kTravel = 20.0;
 
 AppButtonSwitch::AppButtonSwitch(bool value, std::function<void(bool)> onChanged,
                                  const std::optional<QString>& tooltip, QWidget* parent)
-    : QWidget(parent), value_(value), onChanged_(std::move(onChanged)), moon_(vectorRenderer(AppVectorAsset::moon)),
+    : QWidget(parent), WidgetStatesMixin(this), value_(value), onChanged_(std::move(onChanged)), moon_(vectorRenderer(AppVectorAsset::moon)),
       sun_(vectorRenderer(AppVectorAsset::sun))
 {
     setFixedSize(44, 24);

@@ -135,6 +135,15 @@ void DropDownFieldBase::openMenu()
                                 .paintRow = std::move(paintRow)});
 }
 
+QRectF DropDownFieldBase::valueArea() const
+{
+    QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -1, 0);
+    if (iconRenderer_)
+        area.setLeft(area.left() + kIconSize + 4);
+    area.setRight(area.right() - kIconSize);
+    return area;
+}
+
 void DropDownFieldBase::paintEvent(QPaintEvent* event)
 {
     BaseField::paintEvent(event);
@@ -142,15 +151,12 @@ void DropDownFieldBase::paintEvent(QPaintEvent* event)
         return;
     const AppDropDownTheme theme = dropDownTheme();
     QPainter painter(this);
-    QRectF area = QRectF(rect()).adjusted(kSpacing, 0, -1, 0);
-    if (iconRenderer_) {
-        const QRectF icon(area.left(), (height() - kIconSize) / 2, kIconSize, kIconSize);
-        paintVector(painter, *iconRenderer_, icon, *theme.iconColor);
-        area.setLeft(icon.right() + 4);
-    }
-    const QRectF arrow(area.right() - kIconSize, (height() - kIconSize) / 2, kIconSize, kIconSize);
+    const QRectF area = valueArea();
+    if (iconRenderer_)
+        paintVector(painter, *iconRenderer_, QRectF(kSpacing, (height() - kIconSize) / 2, kIconSize, kIconSize),
+                    *theme.iconColor);
+    const QRectF arrow(area.right(), (height() - kIconSize) / 2, kIconSize, kIconSize);
     paintVector(painter, *arrowRenderer_, arrow, theme.arrowColor.resolve(states()));
-    area.setRight(arrow.left());
     const TextStyle& text = *theme.textStyle;
     if (paintsItems()) {
         if (const std::optional<int> row = currentRow()) {

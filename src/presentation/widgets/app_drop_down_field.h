@@ -39,6 +39,9 @@ public:
     // callback it is given.
     void setButtonBuilder(const std::function<QWidget*(std::function<void()> open)>& builder);
 
+    // Where the collapsed field shows its value: between the leading icon (if any) and the arrow.
+    QRectF valueArea() const;
+
     // Opens the menu (only while enabled); the open menu, if any.
     void openMenu();
     AppMenuPopup* menu() const { return menu_; }

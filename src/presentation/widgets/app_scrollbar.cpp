@@ -19,7 +19,7 @@ const AppScrollbarTheme& scrollTheme(QWidget* widget)
 }
 } // namespace
 
-AppScrollbarTrack::AppScrollbarTrack(QScrollBar* model, QWidget* parent) : QWidget(parent), model_(model)
+AppScrollbarTrack::AppScrollbarTrack(QScrollBar* model, QWidget* parent) : QWidget(parent), WidgetStatesMixin(this), model_(model)
 {
     connect(model, &QScrollBar::valueChanged, this, [this] { update(); });
     connect(model, &QScrollBar::rangeChanged, this, [this] { update(); });

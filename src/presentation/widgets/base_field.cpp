@@ -10,7 +10,7 @@
 
 namespace vandrel {
 
-BaseField::BaseField(QWidget* parent) : QWidget(parent), content_(new QHBoxLayout(this))
+BaseField::BaseField(QWidget* parent) : QWidget(parent), WidgetStatesMixin(this), content_(new QHBoxLayout(this))
 {
     content_->setSpacing(0);
     updateState({.enabled = isEnabled()});

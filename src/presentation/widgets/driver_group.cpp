@@ -4,45 +4,27 @@
 
 #include <QFontMetrics>
 #include <QLabel>
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace vandrel {
 
-namespace {
-
-// The group's label, cut short with an ellipsis when the group is narrower than its text (a long
-// translation in a half-width group).
-class GroupLabel : public QLabel {
-public:
-    using QLabel::QLabel;
-
-protected:
-    void paintEvent(QPaintEvent*) override
-    {
-        QPainter painter(this);
-        painter.setFont(font());
-        painter.setPen(palette().color(QPalette::WindowText));
-        const QRect area = contentsRect();
-        painter.drawText(area, static_cast<int>(alignment()) | Qt::TextSingleLine,
-                         fontMetrics().elidedText(text(), Qt::ElideRight, area.width()));
-    }
-};
-
-} // namespace
-
 DriverGroup::DriverGroup(const QString& label, QWidget* child, QWidget* parent)
-    : QWidget(parent), label_(new GroupLabel(label, this)), child_(child)
+    : QWidget(parent), label_(new QLabel(label, this)), child_(child)
 {
     applyTextStyle(label_, themeOf(this).fieldTheme.groupLabelStyle);
     label_->setMinimumHeight(QFontMetrics(label_->font()).height());
-    // A label longer than the group's share of its row is cut short rather than widening the row
-    // past the panel.
-    label_->setSizePolicy(QSizePolicy::Ignored, label_->sizePolicy().verticalPolicy());
+    // A label longer than the group's share of its row (a long translation in a half-width group)
+    // goes on over more lines rather than widening the row past the panel; beside it, a shorter
+    // label keeps its line at the top and the extra height, so the fields of a row stay level.
+    label_->setWordWrap(true);
+    label_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label_->setSizePolicy(policy);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 4, 0, 4);
     layout->setSpacing(6);
-    layout->addWidget(label_);
+    layout->addWidget(label_, 1);
     child_->setParent(this);
     layout->addWidget(child_);
 }

@@ -4,7 +4,10 @@
 
 #include <QObject>
 
+#include <memory>
 #include <optional>
+
+class QWidget;
 
 namespace vandrel {
 
@@ -43,7 +46,11 @@ struct StateUpdate {
 
 class WidgetStatesMixin {
 public:
-    virtual ~WidgetStatesMixin() = default;
+    // `control` is the widget whose states these are.
+    explicit WidgetStatesMixin(QWidget* control);
+    virtual ~WidgetStatesMixin();
+    WidgetStatesMixin(const WidgetStatesMixin&) = delete;
+    WidgetStatesMixin& operator=(const WidgetStatesMixin&) = delete;
 
     virtual WidgetStatesController& statesController() const = 0;
     const WidgetStates& states() const { return statesController().states(); }
@@ -65,6 +72,20 @@ public:
         return !p.base && !p.hovered && !p.focused && !p.pressed && !p.disabled && !p.selected && !p.idle &&
                !p.focusedHovered;
     }
+
+private:
+    class PointerWatch;
+
+    // Qt tells a control that the pointer left only when the pointer moves or leaves the window: a
+    // window maximised, restored or hidden under a still pointer, or a control moved away from
+    // under it, would keep the hovered look. While hovered, the control and its window are watched,
+    // and after any change of their place, size, state or visibility the hovered state is dropped
+    // when the pointer is no longer over the control.
+    void followPointer();
+    void checkPointer();
+
+    QWidget* control_;
+    std::unique_ptr<PointerWatch> pointerWatch_;
 };
 
 } // namespace vandrel

@@ -16,7 +16,9 @@ const Color kIconGrey = Color::fromArgb32(0xFF808080);
 const Color kCloseRed = Color::fromArgb32(0xFFC42B1C);
 
 // Square window buttons with grey icons that turn white when hovered; the close button alone turns
-// red (lighter while pressed).
+// red (lighter while pressed). The icon has no pressed colour of its own: a press on the minimise or
+// maximise button changes nothing the button animates, so its pressed state lasts until a later
+// animation, long after the pointer has left.
 AppButtonIconTheme windowButtonTheme(bool close)
 {
     AppButtonIconTheme theme;
@@ -24,7 +26,6 @@ AppButtonIconTheme windowButtonTheme(bool close)
     theme.borderWidth = 0.0;
     theme.iconColor.base = kIconGrey;
     theme.iconColor.hovered = Color::white();
-    theme.iconColor.pressed = Color::white();
     theme.backgroundColor.base = Color::transparent();
     if (close) {
         theme.backgroundColor.hovered = kCloseRed;

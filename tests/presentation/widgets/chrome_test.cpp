@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCursor>
 #include <QLabel>
 
 namespace vandrel {
@@ -77,6 +78,51 @@ TEST_F(ChromeTest, MaximisedHasNoEdgesAGapAndTheRestoreIcon)
     EXPECT_EQ(bar->maximizeButton()->icon(), AppVectorAsset::unmaximize);
     mouse.click(bar->maximizeButton(), QPoint(24, 28));
     EXPECT_EQ(calls(), std::vector<std::string>{"unmaximize"});
+}
+
+// The window system maximises or restores the window after the click while the pointer stays where
+// it was: the button moves away from under it, or the window shrinks away from it, and no pointer
+// event follows. The glyph must go back to its grey all the same.
+TEST_F(ChromeTest, WindowButtonShowsItsNormalGlyphOnceTheWindowChangedUnderThePointer)
+{
+    struct Case {
+        const char* name;
+        bool maximizedBefore;
+        QSize before;
+        QSize after;
+    };
+    const std::vector<Case> cases = {
+        {"maximise", false, QSize(640, 400), QSize(780, 580)},
+        {"restore", true, QSize(780, 580), QSize(640, 400)},
+    };
+    const QRgb grey = 0xFF808080;
+    const QRgb white = 0xFFFFFFFF;
+    WindowHeaderBar* bar = scaffold->headerBar();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        maximized().setValue(c.maximizedBefore);
+        window.resize(c.before);
+        ASSERT_TRUE(test::waitFor([&] { return scaffold->resizer()->showsMaximized() == c.maximizedBefore; }));
+        test::settle();
+        AppButtonIcon* button = bar->maximizeButton();
+        const QPoint middle(24, 19);
+        // The pointer comes to the button across the window, as a hand moves it.
+        QCursor::setPos(window.mapToGlobal(window.rect().center()));
+        QCursor::setPos(button->mapToGlobal(middle));
+        const auto glyph = [&] {
+            const QImage image =
+                window.grab(QRect(button->mapTo(&window, QPoint(0, 0)), button->size())).toImage();
+            return test::inkOf(image, image.rect(), image.pixel(1, 1));
+        };
+        ASSERT_TRUE(test::waitFor([&] { return test::near(glyph(), white, 8); })) << "hovered";
+        mouse.click(button, middle);
+
+        maximized().setValue(!c.maximizedBefore);
+        window.resize(c.after);
+        ASSERT_FALSE(button->rect().contains(button->mapFromGlobal(QCursor::pos())));
+        EXPECT_TRUE(test::waitFor([&] { return test::near(glyph(), grey, 8); }))
+            << std::hex << glyph() << std::dec;
+    }
 }
 
 TEST_F(ChromeTest, DoubleClickMaximisesVerticallyOnlyOnTopAndBottom)

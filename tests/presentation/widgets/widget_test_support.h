@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <memory>
+#include <vector>
 
 namespace vandrel::test {
 
@@ -117,6 +118,17 @@ private:
     int timestamp_ = 100'000;
     Qt::MouseButtons held_ = Qt::NoButton;
 };
+
+// A text that painting a widget drew: the text as drawn (an elided one ends in "…"), where it lies
+// and the area of the widget that drew it, both in the coordinates of the widget painted.
+struct DrawnText {
+    QString text;
+    QRectF rect;
+    QRect area;
+};
+
+// Every text the widget and the widgets in it draw when painted.
+std::vector<DrawnText> drawnTexts(QWidget* widget);
 
 // Saves a picture when VANDREL_WIDGET_SAMPLES names a folder (to look at it once by eye).
 void keepSample(const QImage& image, const QString& name);

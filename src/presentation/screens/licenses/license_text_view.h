@@ -10,8 +10,8 @@
 
 namespace vandrel {
 
-// One licence text: its paragraphs one under the other, each 16 pixels below the one before, the
-// lines of a paragraph right under each other. A centred paragraph (indent -1) shows trimmed and
+// Paragraphs of a licence text (the Licenses screen gives each its own view): one under the other,
+// each 16 pixels below the one before or the top, the lines of a paragraph right under each other. A centred paragraph (indent -1) shows trimmed and
 // centred; any other keeps its text as it is, inset at the start by its indent in pixels. Its height
 // follows its width.
 class LicenseTextView : public QWidget {

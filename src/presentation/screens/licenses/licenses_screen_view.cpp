@@ -194,17 +194,36 @@ QWidget* LicensesScreenView::buildDetails(QWidget* context, int package)
     column->addLayout(heading);
     column->addWidget(divider(theme.separatorColor).release());
 
-    std::vector<std::vector<LicenseParagraph>> texts;
-    for (int index : data.licenseIndices(name))
-        texts.push_back(data.licenses()[static_cast<std::size_t>(index)]);
-    const int count = static_cast<int>(texts.size());
+    // One item per paragraph, so that opening a package lays out only the paragraphs that come into
+    // view: a large text (Qt's runs to hundreds of kilobytes) laid out whole took a second, once for
+    // every width the layouts asked about. Each paragraph shows the gap above it as it does inside a
+    // text; a divider stands between two licences.
+    std::vector<LicenseParagraph> paragraphs;
+    std::vector<bool> lastOfText;
+    for (int index : data.licenseIndices(name)) {
+        const std::vector<LicenseParagraph>& text = data.licenses()[static_cast<std::size_t>(index)];
+        paragraphs.insert(paragraphs.end(), text.begin(), text.end());
+        lastOfText.resize(paragraphs.size(), false);
+        if (!lastOfText.empty())
+            lastOfText.back() = true;
+    }
+    const int count = static_cast<int>(paragraphs.size());
     auto* list = new SimpleListView(
-        [texts = std::move(texts), theme](QWidget*, int index) -> std::unique_ptr<QWidget> {
-            auto text = std::make_unique<LicenseTextView>(texts[static_cast<std::size_t>(index)], theme.licenseTextStyle);
+        [paragraphs = std::move(paragraphs), theme](QWidget*, int index) -> std::unique_ptr<QWidget> {
+            auto text = std::make_unique<LicenseTextView>(
+                std::vector<LicenseParagraph>{paragraphs[static_cast<std::size_t>(index)]}, theme.licenseTextStyle);
             text->setObjectName(QStringLiteral("licensesText"));
             return text;
         },
-        count, [theme](QWidget*, int) { return divider(theme.separatorColor); }, QMargins(8, 0, 8, 0));
+        count,
+        [lastOfText = std::move(lastOfText), theme](QWidget*, int index) -> std::unique_ptr<QWidget> {
+            if (lastOfText[static_cast<std::size_t>(index)])
+                return divider(theme.separatorColor);
+            auto none = std::make_unique<QWidget>();
+            none->setFixedHeight(0);
+            return none;
+        },
+        QMargins(8, 0, 8, 0));
     list->viewport()->setAutoFillBackground(false);
     list->widget()->setAutoFillBackground(false);
     column->addWidget(new AppScrollbar(list), 1);

@@ -6,6 +6,7 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/scaffold_dialog.h"
 #include "presentation/widgets/test_configuration.h"
+#include "core/views/simple_list_view.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +59,22 @@ protected:
                                              : nullptr;
         return name ? name->text() : QString();
     }
+    // The paragraphs of the open package built so far, top to bottom.
     std::vector<LicenseTextView*> texts() const { return descendants<LicenseTextView>(view->pager()->second()); }
+    SimpleListView* detailsList() const { return view->pager()->second()->findChild<SimpleListView*>(); }
+    // Scrolls the open package's texts to the end, so that every paragraph is built.
+    void buildAllTexts() const
+    {
+        SimpleListView* list = detailsList();
+        ASSERT_NE(list, nullptr);
+        while (list->builtChildCount() < list->childCount()) {
+            const int built = list->builtChildCount();
+            ASSERT_TRUE(waitFor([&] {
+                list->verticalScrollBar()->setValue(list->verticalScrollBar()->maximum());
+                return list->builtChildCount() > built;
+            })) << "scrolling down builds what comes into view";
+        }
+    }
 
     std::unique_ptr<ScreenHarness> harness;
     LicensesScreen* screen = nullptr;
@@ -82,10 +98,12 @@ TEST_F(LicensesScreenTest, ListsThePackagesThenShowsEveryLicenceOfTheChosenOne)
     waitForSlide();
     EXPECT_DOUBLE_EQ(view->pager()->position(), 1.0);
     EXPECT_EQ(detailsName(), "Qt");
-    ASSERT_EQ(texts().size(), 2u) << "both licences of Qt, one after the other";
+    ASSERT_EQ(texts().size(), 3u) << "both licences of Qt, one after the other, a paragraph each view";
     EXPECT_EQ(texts()[0]->document().firstBlock().text(), "GNU LESSER GENERAL PUBLIC LICENSE");
-    EXPECT_EQ(texts()[1]->document().firstBlock().text(), "zlib licence");
-    EXPECT_LT(texts()[0]->geometry().bottom(), texts()[1]->geometry().top()) << "a divider between them";
+    EXPECT_EQ(texts()[1]->document().firstBlock().text(), "  indented text");
+    EXPECT_EQ(texts()[2]->document().firstBlock().text(), "zlib licence");
+    EXPECT_EQ(texts()[0]->geometry().bottom() + 1, texts()[1]->geometry().top()) << "the paragraphs of a licence";
+    EXPECT_LT(texts()[1]->geometry().bottom() + 1, texts()[2]->geometry().top()) << "a divider between licences";
     harness->keepSample("licenses_details");
 }
 
@@ -93,15 +111,13 @@ TEST_F(LicensesScreenTest, CentredParagraphsAreTrimmedAndIndentedOnesKeepTheirSp
 {
     open(sampleData());
     choose(0);
-    ASSERT_FALSE(texts().empty());
-    const QTextDocument& document = texts()[0]->document();
-    const QTextBlock centred = document.firstBlock();
+    ASSERT_GE(texts().size(), 2u);
+    const QTextBlock centred = texts()[0]->document().firstBlock();
     EXPECT_EQ(centred.text(), "GNU LESSER GENERAL PUBLIC LICENSE");
     EXPECT_EQ(centred.blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    const QTextBlock indented = centred.next();
+    const QTextBlock indented = texts()[1]->document().firstBlock();
     EXPECT_EQ(indented.text(), "  indented text");
     EXPECT_DOUBLE_EQ(indented.blockFormat().leftMargin(), 12.0);
-    EXPECT_DOUBLE_EQ(indented.blockFormat().topMargin(), LicenseTextView::kParagraphGap);
 }
 
 // A licence read from its file, as the screen shows it: the lines of a paragraph lie right under one
@@ -144,6 +160,7 @@ TEST_F(LicensesScreenTest, TheShippedTextsFitThePanelWithoutOneWordLines)
     for (int package = 0; package < static_cast<int>(data.packages().size()); ++package) {
         choose(package);
         waitForSlide();
+        buildAllTexts();
         for (LicenseTextView* text : texts()) {
             ASSERT_GT(text->width(), 500) << "the panel's width less its insets";
             text->heightForWidth(text->width());
@@ -172,6 +189,59 @@ TEST_F(LicensesScreenTest, TheShippedTextsFitThePanelWithoutOneWordLines)
     ASSERT_GT(lines, 1000);
     EXPECT_LT(remnants * 25, lines) << remnants << " one-word lines of " << lines << ", such as\n"
                                      << examples.join('\n').toStdString();
+}
+
+// A long licence opens with only the paragraphs that come into view laid out (laying out the whole
+// text, once for every width the layouts asked about, took a second for Qt's), and shows what a
+// view of the whole text shows: the same lines, the paragraphs as far apart.
+TEST_F(LicensesScreenTest, ALongLicenceLaysOutWhatComesIntoViewAndShowsItAsAWholeText)
+{
+    std::vector<LicenseParagraph> paragraphs;
+    for (int i = 0; i < 400; ++i)
+        paragraphs.push_back({QStringLiteral("Paragraph %1: ").arg(i) +
+                                  QStringLiteral("the licensee may copy and distribute the work. ").repeated(6),
+                              i % 3 == 0 ? 0 : 24});
+    paragraphs.front() = {QStringLiteral("   A LONG LICENCE   "), -1};
+    qsizetype characters = 0;
+    for (const LicenseParagraph& paragraph : paragraphs)
+        characters += paragraph.text.size();
+    open(LicenseData({{{"long"}, paragraphs}, {{"long"}, {{"the second licence", 0}}}}));
+    choose(0);
+    waitForSlide();
+
+    qsizetype laidOut = 0;
+    for (LicenseTextView* text : texts())
+        laidOut += text->document().characterCount();
+    EXPECT_LT(laidOut * 20, characters) << "laid out: " << laidOut << " of " << characters;
+
+    // The paragraphs as a view of the whole licence at the same width shows them.
+    ASSERT_FALSE(texts().empty());
+    const int width = texts().front()->width();
+    LicenseTextView whole(paragraphs, AppTheme::light()->licensesTheme.licenseTextStyle);
+    whole.heightForWidth(width);
+    buildAllTexts();
+    settle();
+    const std::vector<LicenseTextView*> shown = texts();
+    ASSERT_EQ(shown.size(), paragraphs.size() + 1);
+    QTextBlock block = whole.document().firstBlock();
+    for (std::size_t i = 0; i < paragraphs.size(); ++i, block = block.next()) {
+        SCOPED_TRACE(i);
+        ASSERT_EQ(shown[i]->width(), width);
+        shown[i]->heightForWidth(width); // as it paints
+        const QTextBlock own = shown[i]->document().firstBlock();
+        ASSERT_EQ(own.text(), block.text());
+        ASSERT_EQ(own.layout()->lineCount(), block.layout()->lineCount()) << "broken into the same lines";
+        for (int line = 0; line < own.layout()->lineCount(); ++line)
+            ASSERT_EQ(own.layout()->lineAt(line).textLength(), block.layout()->lineAt(line).textLength());
+        if (i > 0) {
+            // From the top of the paragraph before, as far as inside the whole text.
+            const double apart = shown[i]->geometry().top() + LicenseTextView::kParagraphGap -
+                                 (shown[i - 1]->geometry().top() + LicenseTextView::kParagraphGap);
+            const double wholeApart = block.layout()->position().y() - block.previous().layout()->position().y();
+            ASSERT_NEAR(apart, wholeApart, 1.0);
+        }
+    }
+    EXPECT_EQ(shown.back()->document().firstBlock().text(), "the second licence");
 }
 
 TEST_F(LicensesScreenTest, GoingBackKeepsTheOpenTextsWhileSlidingAndANewChoiceReplacesThem)

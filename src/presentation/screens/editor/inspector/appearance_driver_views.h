@@ -4,6 +4,7 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/text_style.h"
 #include "presentation/common/app_assets.h"
+#include "presentation/screens/editor/inspector/driver_widget.h"
 #include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 
@@ -82,11 +83,13 @@ private:
 
 // A line's start or end mark as a list with live preview; written straight through the driver.
 // The start's preview is mirrored, so both marks point away from the line.
-class LineEndDriverView : public DriverGroup {
+class LineEndDriverView : public DriverGroup, public WidthNeedingView {
 public:
     static constexpr double kPreviewSize = 24.0;
 
     explicit LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent = nullptr);
+    // As wide as the list's face must be to show the preview and the longest name beside it.
+    int neededWidth() const override;
     DropDownFieldBase* list() const { return list_; }
     static const std::vector<LineEndType>& types();
     // One item of the list, on its face or in its menu: the 24 x 24 preview at the area's left,

@@ -19,4 +19,12 @@ QWidget* buildDriverView(const std::shared_ptr<DriverBase>& driver, DrawControll
 // Whether buildDriverView has a view for the driver's kind.
 bool hasDriverView(const DriverBase& driver);
 
+// A driver view that needs a least width to show its values whole (the names of its choices): the
+// inspector puts the views of a row that cannot give it that much one under the other.
+class WidthNeedingView {
+public:
+    virtual ~WidthNeedingView() = default;
+    virtual int neededWidth() const = 0;
+};
+
 } // namespace vandrel

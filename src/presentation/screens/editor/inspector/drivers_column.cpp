@@ -38,6 +38,7 @@ DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& 
         }
         column->addLayout(line);
         rowViews_.push_back(std::move(views));
+        rowLayouts_.push_back(line);
     }
 
     for (const DriverPtr& driver : drivers_)
@@ -53,6 +54,32 @@ bool DriverSectionPart::anyActive() const
 void DriverSectionPart::refresh()
 {
     setVisible(anyActive());
+}
+
+void DriverSectionPart::resizeEvent(QResizeEvent* event)
+{
+    arrangeRows();
+    QWidget::resizeEvent(event);
+}
+
+void DriverSectionPart::arrangeRows()
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int inner = width() - margins.left() - margins.right();
+    for (std::size_t i = 0; i < rowLayouts_.size(); ++i) {
+        const std::vector<QWidget*>& views = rowViews_[i];
+        if (views.size() < 2)
+            continue;
+        const int share = (inner - 8 * static_cast<int>(views.size() - 1)) / static_cast<int>(views.size());
+        const bool stacked = std::any_of(views.begin(), views.end(), [share](QWidget* view) {
+            const auto* needing = dynamic_cast<const WidthNeedingView*>(view);
+            return needing && needing->neededWidth() > share;
+        });
+        QBoxLayout* line = rowLayouts_[i];
+        // Stacked, the views lie as close as the rows of the section do.
+        line->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        line->setSpacing(stacked ? 0 : 8);
+    }
 }
 
 void DriverSectionPart::paintEvent(QPaintEvent*)

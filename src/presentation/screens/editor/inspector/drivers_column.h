@@ -10,6 +10,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QLabel;
 
 namespace vandrel {
@@ -31,14 +32,19 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     void refresh();
+    // Each row side by side, or its views one under the other where one of them would not get the
+    // width it needs (WidthNeedingView) from an equal share.
+    void arrangeRows();
 
     const DriverSection* section_;
     std::vector<DriverPtr> drivers_;
     QLabel* title_;
     std::vector<std::vector<QWidget*>> rowViews_;
+    std::vector<QBoxLayout*> rowLayouts_;
     std::vector<ScopedSubscription> watches_;
 };
 

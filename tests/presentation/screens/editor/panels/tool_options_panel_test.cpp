@@ -1,4 +1,6 @@
 #include "draw/drawables/group_drawable.h"
+#include "draw/drawables/kind_drivers.h"
+#include "draw/models/color_brush.h"
 #include "draw/models/image_brush.h"
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_image.h"
@@ -15,6 +17,9 @@
 
 #include <QScrollArea>
 #include <QScrollBar>
+
+#include <functional>
+#include <string>
 
 namespace vandrel::test {
 namespace {
@@ -37,7 +42,24 @@ struct ToolOptionsPanelTest : ToolFixture {
         settle();
     }
 
+    // The width the editor's default layout gives the panel (its column at the layers' and its own
+    // minimum, with the pixel the weights share out).
+    static constexpr int kDefaultWidth = 251;
+
     const DriverList& shown() const { return panel->column().drivers(); }
+    // Each tool but the crop (whose options are the crop's alone) selected in turn, nothing selected
+    // on the page, and `check` run with the tool's name.
+    void forEveryTool(const std::function<void(const std::string&)>& check)
+    {
+        for (const std::shared_ptr<ToolController>& tool : tools.tools()) {
+            if (tool == tools.crop())
+                continue;
+            select({});
+            tool->onToolSelected();
+            settle();
+            check(typeid(*tool).name());
+        }
+    }
     // The first view of the sections shown.
     QWidget* firstView() const
     {
@@ -135,9 +157,8 @@ TEST(ToolOptionsPanel, LyingInARowItsHalvesSwapAndTheTitleAddsToItsWidth)
     EXPECT_EQ(panel.getConstraints(Axis::horizontal), (LayoutConstraints{226, 426, inf, 250, 250, inf, 1, 1}));
 }
 
-// The widths the panel is shown at: the one the editor's default layout gives it (its column at the
-// layers' and its own minimum, with the pixel the weights share out) and its own minimum (the main
-// triple of its vertical constraints governs its width).
+// The widths the panel is shown at: the one the editor's default layout gives it and its own
+// minimum (the main triple of its vertical constraints governs its width).
 TEST_F(ToolOptionsPanelTest, EveryToolsFieldsLieWithinThePanelAtTheDefaultAndTheSmallestWidth)
 {
     // Every part of the column shown lies across the panel's visible width.
@@ -169,24 +190,80 @@ TEST_F(ToolOptionsPanelTest, EveryToolsFieldsLieWithinThePanelAtTheDefaultAndThe
     const int smallest = static_cast<int>(panel->getConstraints(Axis::vertical).minMainAxisSize);
     const auto image = addRect({100, 50, 200, 100});
     image->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(std::nullopt)));
-    for (const int width : {251, smallest}) {
+    for (const int width : {kDefaultWidth, smallest}) {
         texts->setGeometry(0, 0, width, 500);
         window.resize(width, 500);
-        for (const std::shared_ptr<ToolController>& tool : tools.tools()) {
-            if (tool == tools.crop())
-                continue; // its options are the crop's alone
-            select({});
-            tool->onToolSelected();
-            settle();
-            SCOPED_TRACE(std::to_string(width) + " wide, " + typeid(*tool).name());
+        forEveryTool([&](const std::string& tool) {
+            SCOPED_TRACE(std::to_string(width) + " wide, " + tool);
             expectWithinPanel();
-        }
+        });
         // A shape with an image fill, whose fill field names the brush.
         tools.select()->onToolSelected();
         select({image});
         settle();
         SCOPED_TRACE(std::to_string(width) + " wide, an image fill");
         expectWithinPanel();
+    }
+}
+
+// At the width the editor's default layout gives the panel, in either language, every tool's rows
+// (and the page's, with nothing selected) show their labels whole: none cut short with an ellipsis,
+// none running out of the control that draws it. The choice lists are shown with each of their
+// values in turn.
+TEST_F(ToolOptionsPanelTest, EveryToolsLabelsShowWholeInEitherLanguageAtTheDefaultWidth)
+{
+    texts->hide();
+    const auto expectWhole = [](QWidget* column) {
+        const std::vector<DrawnText> drawn = drawnTexts(column);
+        ASSERT_FALSE(drawn.empty());
+        for (const DrawnText& text : drawn) {
+            const std::string shown = text.text.toStdString();
+            EXPECT_FALSE(text.text.contains(QChar(0x2026))) << "cut short: " << shown;
+            EXPECT_GE(text.rect.left(), text.area.left() - 1.0) << shown;
+            EXPECT_LE(text.rect.right(), text.area.right() + 2.0)
+                << shown << " ends at " << text.rect.right() << " in " << text.area.right();
+            EXPECT_GE(text.rect.top(), text.area.top() - 2.0) << shown;
+            EXPECT_LE(text.rect.bottom(), text.area.bottom() + 3.0)
+                << shown << " ends at " << text.rect.bottom() << " in " << text.area.bottom();
+        }
+    };
+    // Every value of the choice lists among the drivers shown.
+    const auto everyChoice = [&](const DriverList& drivers, QWidget* column) {
+        for (const DriverPtr& driver : drivers) {
+            if (auto ends = std::dynamic_pointer_cast<LineEndTypeDriver>(driver)) {
+                for (LineEndType type : {LineEndType::none, LineEndType::edge, LineEndType::normal,
+                                         LineEndType::triangle, LineEndType::diamond, LineEndType::circle,
+                                         LineEndType::square}) {
+                    ends->setValue(type);
+                    settle();
+                    SCOPED_TRACE(static_cast<int>(type));
+                    expectWhole(column);
+                }
+            } else if (auto stroke = std::dynamic_pointer_cast<StrokePainterDriver>(driver);
+                       stroke && stroke->offersStrokePosition()) {
+                for (StrokePosition position : {StrokePosition::inside, StrokePosition::center, StrokePosition::outside}) {
+                    stroke->setValue(std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::black()),
+                                                                     StrokeSettings{.strokePosition = position}));
+                    settle();
+                    SCOPED_TRACE(static_cast<int>(position));
+                    expectWhole(column);
+                }
+            }
+        }
+    };
+    for (const char* language : {"en", "ru"}) {
+        localization->setLocale(Locale{language, std::nullopt});
+        auto made = std::make_unique<ToolOptionsPanel>(tools, controller, localization->translation());
+        ToolOptionsPanel* own = made.get();
+        auto* holder = new InheritedValue<AppLocalization>(localization, std::move(made), &window);
+        holder->setGeometry(0, 0, kDefaultWidth, 500);
+        holder->show();
+        forEveryTool([&](const std::string& tool) {
+            SCOPED_TRACE(std::string(language) + ", " + tool);
+            expectWhole(&own->column());
+            everyChoice(own->column().drivers(), &own->column());
+        });
+        delete holder;
     }
 }
 
