@@ -260,8 +260,9 @@ TEST_P(PanelPlacementTest, StaysInsideTheWindowAndScrollsInALowerOne)
         test::settle();
         EXPECT_TRUE(w.rect().contains(w.inWindow(panel))) << w.inWindow(panel).y() << " " << panel->height();
         EXPECT_EQ(scrollRange(panel), 0) << "all of it shown, in a scrolling frame";
-        if (AppScrollbar* frame = frameOf(panel))
+        if (AppScrollbar* frame = frameOf(panel)) {
             EXPECT_FALSE(frame->track()->isVisible()) << "and no scrollbar beside it";
+        }
         EXPECT_EQ(w.inWindow(panel).x(), 20);
     }
     {
