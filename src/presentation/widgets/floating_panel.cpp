@@ -146,6 +146,9 @@ void FloatingPanel::frameContent()
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidgetResizable(true);
+    // A press in the content must not give the frame the keyboard: a choice that builds the content
+    // anew hides the frame, and its focus would pass on to the next control of the window.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->resize(padded_->sizeHint());
     scroll->setWidget(padded_);
     // The panel's background shows through.

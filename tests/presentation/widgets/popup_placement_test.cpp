@@ -302,5 +302,30 @@ TEST(PopupPlacementTest, PanelFitsItselfAgainWhenTheWindowShrinks)
     EXPECT_GT(scrollRange(panel), 0);
 }
 
+// A choice in the panel that builds its content anew leaves the keyboard where it was: the press on
+// the choice must not have put it into the old content, whose hiding hands it on to the next control
+// of the window (the title bar's buttons, which then show their focused look).
+TEST(PopupPlacementTest, AChoiceThatBuildsTheContentAnewLeavesTheKeyboardWhereItWas)
+{
+    PopupWindow w(600);
+    auto* field = new QWidget;
+    w.place(field, QRect(20, 40, 200, 32));
+    auto* outside = new AppButton(AppButtonType::outline);
+    w.place(outside, QRect(300, 40, 80, 32));
+    QApplication::setActiveWindow(&w.window);
+    auto* panel = static_cast<BrushFloatingPanel*>(openBrushPanel(w, field, std::make_shared<NoneBrush>()));
+    test::settle();
+    QWidget* focusedBefore = QApplication::focusWidget();
+
+    // The press a choice starts with, in the content, then the choice.
+    w.mouse.click(panel->content(), QPoint(panel->content()->width() - 4, 4));
+    panel->choose(BrushKindChoice::image);
+    test::settle();
+    QWidget* focused = QApplication::focusWidget();
+    EXPECT_EQ(focused, focusedBefore) << "the keyboard went to "
+                                      << (focused ? focused->metaObject()->className() : "nothing");
+    EXPECT_NE(focused, outside);
+}
+
 } // namespace
 } // namespace vandrel
