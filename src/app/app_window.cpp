@@ -232,6 +232,7 @@ void AppWindow::cannotStart(const QString& reason, const StartFailureMessage& me
         // The process ends without its destructors: the crash report file opened in advance goes
         // now, with the folders made for it.
         handlers.lastChance = [] { CrashHandler::uninstall(); };
+        handlers.lostDisplayStatus = 1;
         programEnd->setHandlers(lifeToken(), std::move(handlers));
     }
     // The host has made sure of a display before any window started.

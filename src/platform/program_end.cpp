@@ -187,10 +187,12 @@ void ProgramEnd::checkDisplay()
     if (lastChanceTaken_ || !displayLost_ || !displayLost_())
         return;
     lastChanceTaken_ = true;
-    if (!owner_.expired() && handlers_.lastChance)
+    const bool owned = !owner_.expired();
+    const int status = owned ? handlers_.lostDisplayStatus : 0;
+    if (owned && handlers_.lastChance)
         handlers_.lastChance();
     std::fflush(nullptr);
-    std::_Exit(0);
+    std::_Exit(status);
 }
 
 } // namespace vandrel

@@ -22,8 +22,11 @@ public:
         // ends the program itself.
         std::function<void(const std::string& reason)> orderly;
         // Runs on the UI thread once the X connection is lost: no event is handled after it, and
-        // the process ends with code 0 when it returns. It stores what it can synchronously.
+        // the process ends with `lostDisplayStatus` when it returns. It stores what it can
+        // synchronously.
         std::function<void()> lastChance;
+        // 0 for a program that had started; a start that had already failed keeps its failure.
+        int lostDisplayStatus = 0;
     };
 
     virtual ~IProgramEnd() = default;

@@ -139,5 +139,27 @@ TEST(ProgramEnd, TheLossOfTheDisplayRunsTheLastChanceAndEndsWithStatusZero)
         testing::ExitedWithCode(0), "last chance");
 }
 
+// A start that has failed already (its message on the screen) ends with its failure, not with
+// success, when the display goes before the message is read.
+TEST(ProgramEnd, TheLossOfTheDisplayKeepsTheStatusTheHandlersGive)
+{
+    GTEST_FLAG_SET(death_test_style, "fast");
+    EXPECT_EXIT(
+        {
+            ProgramEnd end;
+            bool lost = false;
+            end.watchDisplay([&] { return lost; });
+            const auto owner = std::make_shared<int>(0);
+            IProgramEnd::Handlers handlers;
+            handlers.lastChance = [] { std::fputs("last chance\n", stderr); };
+            handlers.lostDisplayStatus = 1;
+            end.setHandlers(owner, std::move(handlers));
+            lost = true;
+            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
+            std::_Exit(3);
+        },
+        testing::ExitedWithCode(1), "last chance");
+}
+
 } // namespace
 } // namespace vandrel

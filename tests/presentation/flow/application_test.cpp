@@ -144,6 +144,7 @@ protected:
         EXPECT_TRUE(app()->startFailureMessage()->isVisible());
         EXPECT_TRUE(failures.empty()) << "the start ends once the message has been read";
         EXPECT_FALSE(programEnd.owner.expired()) << "a termination signal ends it as reading does";
+        EXPECT_EQ(programEnd.handlers.lostDisplayStatus, 1) << "and a lost display ends it as a failure";
     }
 
     RecordedProgramEnd programEnd;
