@@ -2,7 +2,7 @@
 // the event loop (never inside the signal handler) and gives the signals their default action
 // back, so that a second one ends the process at once; without a live handler, or when the orderly
 // end takes too long, the event loop ends with status 0; the loss of the display runs the last
-// chance and ends the process with status 0.
+// chance and ends the process with the status its handlers give (0 unless a start had failed).
 #include "platform/program_end.h"
 #include "support/test_support.h"
 
@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace vandrel {
@@ -120,30 +121,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, ProgramEndWithoutAnEnd,
                                          LeftLoop{"TheOrderlyEndOutlastsTheDeadline", true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST(ProgramEnd, TheLossOfTheDisplayRunsTheLastChanceAndEndsWithStatusZero)
-{
-    GTEST_FLAG_SET(death_test_style, "fast");
-    EXPECT_EXIT(
-        {
-            ProgramEnd end;
-            bool lost = false;
-            end.watchDisplay([&] { return lost; });
-            const auto owner = std::make_shared<int>(0);
-            end.setHandlers(owner,
-                            {{}, [&] { std::fputs(lost ? "last chance\n" : "too early\n", stderr); }});
-            qWarning("a message while the display is there");
-            lost = true;
-            qWarning("The X11 connection broke (error 1). Did the X11 server die?");
-            std::_Exit(3);
-        },
-        testing::ExitedWithCode(0), "last chance");
-}
+// The loss of the display runs the last chance and ends the process: with success for a program
+// that had started, and with its failure for a start that had failed already (its message still on
+// the screen).
+struct LostDisplay {
+    const char* name;
+    std::optional<int> status; // what the handlers give; none: left as it is
+    int exitCode;
+};
 
-// A start that has failed already (its message on the screen) ends with its failure, not with
-// success, when the display goes before the message is read.
-TEST(ProgramEnd, TheLossOfTheDisplayKeepsTheStatusTheHandlersGive)
+class ProgramEndLostDisplay : public testing::TestWithParam<LostDisplay> {};
+
+TEST_P(ProgramEndLostDisplay, RunsTheLastChanceAndEndsWithTheHandlersStatus)
 {
     GTEST_FLAG_SET(death_test_style, "fast");
+    const LostDisplay& param = GetParam();
     EXPECT_EXIT(
         {
             ProgramEnd end;
@@ -151,15 +143,22 @@ TEST(ProgramEnd, TheLossOfTheDisplayKeepsTheStatusTheHandlersGive)
             end.watchDisplay([&] { return lost; });
             const auto owner = std::make_shared<int>(0);
             IProgramEnd::Handlers handlers;
-            handlers.lastChance = [] { std::fputs("last chance\n", stderr); };
-            handlers.lostDisplayStatus = 1;
+            handlers.lastChance = [&] { std::fputs(lost ? "last chance\n" : "too early\n", stderr); };
+            if (param.status)
+                handlers.lostDisplayStatus = *param.status;
             end.setHandlers(owner, std::move(handlers));
+            qWarning("a message while the display is there");
             lost = true;
             qWarning("The X11 connection broke (error 1). Did the X11 server die?");
             std::_Exit(3);
         },
-        testing::ExitedWithCode(1), "last chance");
+        testing::ExitedWithCode(param.exitCode), "last chance");
 }
+
+INSTANTIATE_TEST_SUITE_P(Cases, ProgramEndLostDisplay,
+                         testing::Values(LostDisplay{"AStartedProgram", std::nullopt, 0},
+                                         LostDisplay{"AFailedStart", 1, 1}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vandrel
