@@ -85,12 +85,7 @@ AppMenuPopup* AppMenuPopup::open(QWidget* context, const PopupAnchor& anchor, st
 {
     QWidget* window = context->window();
     auto* menu = new AppMenuPopup(window, std::move(rows), marked, style, std::move(callbacks));
-    const QSize size = menu->sizeHint();
-    QRect place = placePopup(anchor, size, window->rect());
-    // Rows that scroll get the scrollbar beside them, not over them.
-    if (place.height() < size.height())
-        place = placePopup(anchor, size + QSize(AppScrollbar::barWidth(window), 0), window->rect());
-    menu->setGeometry(place);
+    menu->setGeometry(placePopup(anchor, menu->sizeHint(), window->rect(), AppScrollbar::barWidth(window)));
     menu->show();
     menu->raise();
     menu->setFocus(Qt::PopupFocusReason);

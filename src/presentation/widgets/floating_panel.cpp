@@ -172,15 +172,11 @@ void FloatingPanel::fit()
     anchor.control = placed_ ? QRect(pos(), QSize(0, 0))
                              : QRect(buttonRect_.topLeft().toPoint(), buttonRect_.size().toSize());
     anchor.openAbove = false;
-    QRect place = placePopup(anchor, size, layer->rect());
-    if (place.height() < size.height()) {
-        // The content scrolls, with the scrollbar beside it rather than over it.
-        place = placePopup(anchor, size + QSize(AppScrollbar::barWidth(this), 0), layer->rect());
-    } else if (scrollbar_->rightPadding() > 0) {
-        // The scrollbar, once shown, stays with its frame: content that grew before the panel did
-        // (a row laid out anew when first shown) brings a new frame.
+    const QRect place = placePopup(anchor, size, layer->rect(), AppScrollbar::barWidth(this));
+    // The scrollbar, once shown, stays with its frame: content that grew before the panel did (a row
+    // laid out anew when first shown) brings a new frame once it all fits.
+    if (place.height() >= size.height() && scrollbar_->rightPadding() > 0)
         frameContent();
-    }
     setGeometry(place);
     layout_->activate();
     // Shown once it has its size.

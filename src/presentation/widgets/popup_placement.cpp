@@ -4,8 +4,10 @@
 
 namespace vandrel {
 
-QRect placePopup(const PopupAnchor& anchor, QSize size, const QRect& area)
+QRect placePopup(const PopupAnchor& anchor, QSize size, const QRect& area, int scrollbarWidth)
 {
+    if (size.height() > area.height())
+        size.rwidth() += scrollbarWidth;
     const int width = std::min(size.width(), area.width());
     const int height = std::min(size.height(), area.height());
     const QRect& control = anchor.control;

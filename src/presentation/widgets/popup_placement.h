@@ -25,7 +25,8 @@ struct PopupAnchor {
 // Where every popup (menus, floating panels, tool tips) opens: below its control, kept inside the area. Where it would stick out on the
 // right it moves left; with no room below it opens above the control or moves up (as the anchor
 // says); it never starts left of or above the area. A popup larger than the area is cut to the
-// area's size: the rectangle returned is then smaller than `size` and the popup's content scrolls.
-QRect placePopup(const PopupAnchor& anchor, QSize size, const QRect& area);
+// area's size: the rectangle returned is then lower than `size` and the popup's content scrolls,
+// with a scrollbar `scrollbarWidth` wide beside it (the popup grows by that much) rather than over it.
+QRect placePopup(const PopupAnchor& anchor, QSize size, const QRect& area, int scrollbarWidth = 0);
 
 } // namespace vandrel
