@@ -432,6 +432,10 @@ void LayersListView::finishRename(bool submitted)
     if (!edit)
         return;
     const QString text = edit->text();
+    // Given up, not handed on: a hidden focus widget passes the focus to the next one in the tab
+    // chain (a button or a field elsewhere in the window), and the editor's keys would stop there.
+    if (edit->hasFocus())
+        edit->clearFocus();
     edit->hide();
     edit->deleteLater();
     if (!node)
