@@ -332,6 +332,41 @@ TEST_F(LayersListTest, RenameByDoublePressEnterOrFocusLoss)
     EXPECT_EQ(list->renameEditor()->text(), "Arrow") << "the text last typed, not the restored name";
 }
 
+// A name is one line: the line breaks and tabs of a pasted text become spaces, by Enter or by
+// leaving the field.
+TEST_F(LayersListTest, ARenamedLayersLineBreaksAndTabsBecomeSpaces)
+{
+    auto a = add("A");
+    const struct {
+        QString typed;
+        QString name;
+        bool enter;
+    } cases[] = {
+        {QStringLiteral("first\nsecond\nthird"), QStringLiteral("first second third"), true},
+        {QStringLiteral("crlf\r\nmac\rend"), QStringLiteral("crlf mac end"), true},
+        {QStringLiteral("tab\there\u2029par"), QStringLiteral("tab here par"), false},
+        {QStringLiteral("  kept  spaces "), QStringLiteral("  kept  spaces "), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        list->startRename(a);
+        ASSERT_NE(list->renameEditor(), nullptr);
+        list->renameEditor()->setText(c.typed);
+        if (c.enter)
+            QTest::keyClick(list->renameEditor(), Qt::Key_Return);
+        else
+            list->renameEditor()->clearFocus();
+        test::settle();
+        EXPECT_EQ(a->name(), c.name);
+    }
+    const std::size_t before = steps();
+    list->startRename(a);
+    list->renameEditor()->setText(QStringLiteral("\t kept \tspaces "));
+    list->renameEditor()->clearFocus();
+    test::settle();
+    EXPECT_EQ(steps(), before) << "leaving the field with the same one-line name records nothing";
+}
+
 TEST_F(LayersListTest, DraggingARowMovesItByTheGapRules)
 {
     auto a = add("A");

@@ -441,7 +441,7 @@ void LayersListView::finishRename(bool submitted)
     if (!node)
         return;
     typed_[node.get()] = {node, text};
-    if (submitted || text != node->name())
+    if (submitted || oneLineLayerName(text) != node->name())
         presenter_.onRename(node, text);
 }
 
