@@ -381,6 +381,36 @@ TEST_F(EditorScreenTest, TheShortcutsRestWhileAFieldOfTheScreenHasTheFocus)
     EXPECT_TRUE(root().childrenObs().peek().empty());
 }
 
+// The rename field gives the focus up as Enter closes it: the keys reach the editor again.
+TEST_F(EditorScreenTest, TheShortcutsAnswerRightAfterALayerIsRenamedWithEnter)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const DrawablePtr shape = addRectangle();
+    shape->setName(QStringLiteral("Rectangle"));
+    auto* layers = dynamic_cast<LayersPanel*>(view().layoutStack().panel(LayoutPanelIds::layers));
+    ASSERT_NE(layers, nullptr);
+    LayersListView* list = layers->list();
+    ASSERT_NE(list, nullptr);
+    settle();
+    list->startRename(shape);
+    ASSERT_NE(list->renameEditor(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list->renameEditor(); }));
+    QWindow* window = harness->window()->windowHandle();
+    QTest::keyClicks(list->renameEditor(), QStringLiteral("Box"));
+    QTest::keyClick(window, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(list->renameEditor(), nullptr);
+    ASSERT_EQ(shape->name(), QStringLiteral("RectangleBox"));
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(shape->name(), QStringLiteral("Rectangle")) << "Ctrl+Z undoes the rename";
+    ASSERT_TRUE(shape->isSelected());
+    QTest::keyClick(window, Qt::Key_Delete);
+    settle();
+    EXPECT_TRUE(root().childrenObs().peek().empty()) << "Delete removes the selected layer";
+}
+
 // --- the frame, the panels' contents and what the screen follows ---
 
 TEST_F(EditorScreenTest, TheHeaderBarSitsInTheWindowFrameAndThePanelsInABorderedBox)
