@@ -38,7 +38,10 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -116,6 +119,30 @@ TEST_F(EditorScreenTest, RecordsWithoutAWidthOrAHeightAreNotOpened)
     for (const ScreenshotItemPtr& item : {record(1, std::nullopt, 10), record(2, 10, std::nullopt), record(3, 0, 10)}) {
         presenter().onHistoryItemPressed(item);
         EXPECT_EQ(state().currentScreenshot.peek(), nullptr) << item->id();
+    }
+}
+
+// The page's Fill panel, opened with nothing selected, closes when another drawing takes the
+// canvas: another record, the same record opened again, or a capture the library adds.
+TEST_F(EditorScreenTest, AFloatingPanelClosesWhenAnotherDrawingTakesTheCanvas)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements{
+        {"another record", [&] { presenter().onHistoryItemPressed(record(2, 640, 480)); }},
+        {"the same record again", [&] { presenter().onHistoryItemPressed(state().currentScreenshot.peek()); }},
+        {"a new capture", [&] { fake->lastScreenshot.setValue(record(3, 320, 200)); }},
+    };
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    for (const auto& [name, replace] : replacements) {
+        const std::vector<PainterDriverField*> fields =
+            descendants<PainterDriverField>(view().layoutStack().panel(LayoutPanelIds::toolOptions));
+        ASSERT_FALSE(fields.empty()) << name;
+        fields.front()->openBrushPanel();
+        settle();
+        ASSERT_EQ(view().scaffold().floatingPanels().size(), 1u) << name;
+        replace();
+        settle();
+        EXPECT_TRUE(view().scaffold().floatingPanels().empty()) << name;
     }
 }
 
