@@ -4,6 +4,8 @@
 #include "draw/drawables/drawable_drivers.h"
 
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace vandrel {
 
@@ -129,6 +131,16 @@ void TransformRectMultiple::updateDrawableMatrix()
             member->setMatrix(memberMatrix(*member, change));
 }
 
+bool TransformRectMultiple::keepsMembersFinite(const Matrix2D& frame) const
+{
+    const Matrix2D change = frame * inverseStart_;
+    for (const DrawablePtr& member : members_)
+        if (startMatrices_.count(member.get()) != 0 &&
+            !member->placementFinite(memberMatrix(*member, change), member->size()))
+            return false;
+    return true;
+}
+
 MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame)
     : PositionDriver(
           frame,
@@ -145,6 +157,27 @@ MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMult
           std::make_shared<AnchorPointDriver>(frame)),
       members_(frame->members())
 {
+    acceptOnly(frame, [](TransformRectMultiple& f, const Pt& value) {
+        const Recto b = f.Drawable::bounds();
+        Matrix2D next = f.Drawable::matrix();
+        next.setPosition(value - Pt(b.left(), b.top()));
+        return next.isFinite() && f.keepsMembersFinite(next);
+    });
+    // The members are placed anew from the frame's change, which moving back rounds: keep them too.
+    const std::weak_ptr<TransformRectMultiple> weak = frame;
+    setStateKeeper([weak]() -> std::function<void()> {
+        auto f = weak.lock();
+        if (!f)
+            return {};
+        std::vector<std::pair<DrawablePtr, Matrix2D>> members;
+        for (const DrawablePtr& member : f->members())
+            members.emplace_back(member, member->matrix());
+        return [f, kept = f->Drawable::matrix(), members] {
+            f->Drawable::matrix().setTo(kept);
+            for (const auto& [member, matrix] : members)
+                member->matrix().setTo(matrix);
+        };
+    });
 }
 
 } // namespace vandrel

@@ -109,6 +109,9 @@ public:
     // Applies the frame's change since it was made to every member (a member's matrix is written
     // only when it differs).
     void updateDrawableMatrix();
+    // Whether every member keeps to finite numbers (Drawable::placementFinite) with the frame's
+    // matrix at `frame`.
+    bool keepsMembersFinite(const Matrix2D& frame) const;
 
 private:
     // The matrix of a member that no other member holds, with the frame's change at `change`.
@@ -123,7 +126,8 @@ private:
 };
 
 // The position of a multiple frame: its rectangle's top-left corner; setting it moves the frame and
-// with it every member. Always active.
+// with it every member. Always active. A position that would take a member past finite numbers is
+// refused.
 class MultiPositionDriver final : public PositionDriver {
 public:
     explicit MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame);
