@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace vandrel {
@@ -355,6 +357,56 @@ TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheFileAndTheReason)
     EXPECT_EQ(unavailable.detail, "unable to open database file");
     SettingsDAO dao(database);
     EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseUnavailableExcept);
+}
+
+// The history of an earlier start, closed as the program leaves it.
+void writeHistory(const QString& folder)
+{
+    auto database = Database::build(folder);
+    SettingsDAO dao(database);
+    await(dao.setSettings(SettingsTableCompanion{"theme", "dark"}));
+}
+
+// A history that opens and reads but cannot be written fails to open, with the reason, and stays
+// as it was: nothing could be kept in it.
+TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        // Keeps the history from being written for as long as what it answers lives.
+        std::function<std::shared_ptr<void>(const QString& folder)> block;
+        DatabaseUnavailableCause cause;
+        const char* refusing;
+    };
+    const Case cases[] = {
+        {"its index is a folder",
+         [](const QString& folder) {
+             EXPECT_TRUE(QDir().mkpath(folder + "/app.sqlite-shm"));
+             return std::shared_ptr<void>();
+         },
+         DatabaseUnavailableCause::notAFile, "/app.sqlite-shm"},
+        {"another program holds it",
+         [](const QString& folder) {
+             auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));
+             holder->exec("BEGIN EXCLUSIVE");
+             return std::static_pointer_cast<void>(holder);
+         },
+         DatabaseUnavailableCause::inUse, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempFolder();
+        writeHistory(folder);
+        const std::shared_ptr<void> blocked = c.block(folder);
+        const std::string before = listing(folder).join('\n').toStdString();
+        auto database = Database::build(folder);
+        const DatabaseUnavailable unavailable = unavailableOf(database->ready());
+        EXPECT_EQ(unavailable.cause, c.cause);
+        EXPECT_EQ(unavailable.blockingPath.toStdString(), c.refusing[0] ? (folder + c.refusing).toStdString() : "");
+        database.reset();
+        DatabaseServer::drainAll();
+        EXPECT_EQ(listing(folder).join('\n').toStdString(), before);
+    }
 }
 
 TEST(Database, AFolderBelowAFileIsToldAsSuchAndNothingIsMade)
