@@ -49,7 +49,12 @@ InspectorChoice choiceOver(std::string name, QString first, QString second, std:
                            std::function<std::shared_ptr<Driver<V>>(Drawable&)> driver,
                            std::function<V(const V& now, int which)> value)
 {
-    InspectorChoice c{std::move(name), {std::move(first), std::move(second)}, std::move(make), std::move(control)};
+    InspectorChoice c;
+    c.name = std::move(name);
+    c.labels[0] = std::move(first);
+    c.labels[1] = std::move(second);
+    c.make = std::move(make);
+    c.control = std::move(control);
     c.set = [driver, value](Drawable& node, int which) {
         auto d = driver(node);
         d->setValue(value(d->getValue(), which));
@@ -278,9 +283,10 @@ TEST_F(InspectorChoicesTest, EveryChoiceShowsTheValueItsNodeHolds)
             choose(control, c.labels[which]);
             EXPECT_EQ(c.held(*node), which) << "the choice is stored";
             EXPECT_EQ(shown(control), c.labels[which]) << "after choosing " << c.labels[which].toStdString();
-            if (!dynamic_cast<AlignmentBar*>(control))
+            if (!dynamic_cast<AlignmentBar*>(control)) {
                 EXPECT_EQ(markedRow(mouse, static_cast<DropDownFieldBase*>(control)), c.labels[which])
                     << "the menu marks the choice";
+            }
         }
 
         ASSERT_TRUE(controller.registerUndo(c.edit(*node, 1)));
