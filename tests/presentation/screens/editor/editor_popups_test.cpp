@@ -13,12 +13,16 @@
 #include "presentation/widgets/color_editor.h"
 #include "presentation/widgets/color_format_drop_down_field.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_field.h"
 #include "presentation/widgets/painter_driver_field.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
 
 #include "editor_screen_fixture.h"
 
 #include <gtest/gtest.h>
+
+#include <QContextMenuEvent>
+#include <QMenu>
 
 #include <functional>
 #include <string>
@@ -140,12 +144,30 @@ TEST_F(EditorPopupsTest, EveryMenuAndPopupTakesTheDarkTheme)
                 tips.textStyle.color});
     tip->hide();
 
-    // The floating panels, nothing selected: the page size's presets and the page background's brush.
+    // Nothing selected: the page's fields. A text box's own menu (undo, cut, paste…), opened by a
+    // secondary click in the page's width.
     draw().unselectAll();
     settle();
     const std::vector<FrameSizeDriverView*> sizes = descendants<FrameSizeDriverView>(toolOptions());
     ASSERT_EQ(sizes.size(), 1u);
     FrameSizeDriverView* size = sizes.front();
+    QLineEdit* width = descendants<DriverFieldBase>(size).front()->lineEdit();
+    QContextMenuEvent secondary(QContextMenuEvent::Mouse, QPoint(4, 4), width->mapToGlobal(QPoint(4, 4)));
+    QApplication::sendEvent(width, &secondary);
+    auto* boxMenu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(boxMenu, nullptr);
+    // The last entry that can be chosen (selecting all).
+    QRect entry;
+    for (QAction* action : boxMenu->actions())
+        if (action->isEnabled() && !action->isSeparator())
+            entry = boxMenu->actionGeometry(action);
+    expectDark("text box menu", boxMenu,
+               {QPoint(2, entry.center().y()), dark().popupMenu.backgroundColor, entry,
+                dark().popupMenu.textStyle.color});
+    boxMenu->close();
+    settle();
+
+    // The floating panels: the page size's presets and the page background's brush.
     mouse.click(size->presetsButton(), size->presetsButton()->rect().center());
     settle();
     auto* presets = shownFloatingPanel<SizePresetsFloatingPanel>();
