@@ -40,6 +40,7 @@ protected:
 
 class FloatingPanelTest : public testing::Test {
 protected:
+    std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
     ThemedWindow window{QSize(800, 600)};
     WindowScaffold* scaffold = nullptr;
     QWidget* body = nullptr;
@@ -50,7 +51,7 @@ protected:
     {
         body = new QWidget;
         scaffold = new WindowScaffold(nullptr, body);
-        window.setChild(std::unique_ptr<QWidget>(scaffold));
+        window.setChild(std::make_unique<InheritedValue<AppLocalization>>(localization, std::unique_ptr<QWidget>(scaffold)));
         window.showExposed();
     }
 
@@ -121,6 +122,24 @@ TEST_F(FloatingPanelTest, PresetsReportTheirSizeAndClose)
     mouse.click(fullHd, QPoint(2, 2));
     EXPECT_EQ(chosen.back(), QSizeF(1920, 1080));
     EXPECT_TRUE(scaffold->floatingPanels().empty());
+}
+
+// In either language every category title and every preset shows whole: a title too long for the
+// column of categories wraps.
+TEST_F(FloatingPanelTest, EveryTitleAndPresetShowsWholeInEitherLanguage)
+{
+    AppButton* button = buttonAt(QPoint(10, 50));
+    for (const char* language : {"en", "ru"}) {
+        localization->setLocale(Locale{language, std::nullopt});
+        test::settle();
+        SizePresetsFloatingPanel* panel = open(button);
+        for (int category = 0; category < static_cast<int>(panel->categories().size()); ++category) {
+            panel->categoryObs().setValue(category);
+            test::settle();
+            SCOPED_TRACE(std::string(language) + ", " + panel->categories()[category].title.toStdString());
+            test::expectTextsWhole(panel);
+        }
+    }
 }
 
 TEST_F(FloatingPanelTest, PressOutsideClosesAndDragMovesAnywhere)

@@ -1,8 +1,11 @@
 #include "widget_test_support.h"
 
+#include <gtest/gtest.h>
+
 #include <QDir>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QWindow>
 
 QT_BEGIN_NAMESPACE
@@ -49,7 +52,11 @@ public:
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), transform_.mapRect(local), systemClip().boundingRect()});
+        // The widget's area, narrowed by the painter's own clip (a label drawing into a rectangle).
+        QRect area = systemClip().boundingRect();
+        if (QPainter* drawing = painter(); drawing && drawing->hasClipping())
+            area &= drawing->deviceTransform().mapRect(drawing->clipBoundingRect()).toAlignedRect();
+        texts.push_back({item.text(), transform_.mapRect(local), area});
     }
     Type type() const override { return QPaintEngine::User; }
 
@@ -106,6 +113,22 @@ std::vector<DrawnText> drawnTexts(QWidget* widget)
     TextRecordingDevice device(widget->size());
     widget->render(&device);
     return std::move(device.engine.texts);
+}
+
+void expectTextsWhole(QWidget* widget)
+{
+    const std::vector<DrawnText> drawn = drawnTexts(widget);
+    ASSERT_FALSE(drawn.empty());
+    for (const DrawnText& text : drawn) {
+        const std::string shown = text.text.toStdString();
+        EXPECT_FALSE(text.text.contains(QChar(0x2026))) << "cut short: " << shown;
+        EXPECT_GE(text.rect.left(), text.area.left() - 1.0) << shown;
+        EXPECT_LE(text.rect.right(), text.area.right() + 2.0)
+            << shown << " ends at " << text.rect.right() << " in " << text.area.right();
+        EXPECT_GE(text.rect.top(), text.area.top() - 2.0) << shown;
+        EXPECT_LE(text.rect.bottom(), text.area.bottom() + 3.0)
+            << shown << " ends at " << text.rect.bottom() << " in " << text.area.bottom();
+    }
 }
 
 void RealMouse::send(QWidget* widget, QPoint local, QEvent::Type type, Qt::MouseButtons state,
