@@ -139,5 +139,23 @@ TEST_F(TextStyleViewTest, StyleListFollowsTheFamily)
     EXPECT_EQ(style->getValue().fontFamily(), "Missing") << "the text keeps its family";
 }
 
+// The style's name beside the size shows whole: where the row's half is too narrow for it, the size
+// and the style lie one under the other.
+TEST_F(TextStyleViewTest, EveryStylesNameShowsWholeAtEveryWidth)
+{
+    TextStyleDriverView::Fonts fonts = configuration->repositoryProvider().app()->fontsObs.peek();
+    fonts.emplace("Wide", family("Wide", {{FontWeight::w200, true}, {FontWeight::w700, true}, {FontWeight::w800, true}}));
+    configuration->repositoryProvider().app()->setFonts(std::move(fonts));
+    for (const int weight : {200, 700, 800}) {
+        setStyle({.fontFamily = "Wide", .fontStyle = DrawFontStyle::italic, .fontWeight = static_cast<double>(weight)});
+        for (int width = 300; width >= 180; width -= 20) {
+            view->resize(width, 400);
+            test::settle();
+            SCOPED_TRACE(view->styleList()->value().label().toStdString() + " at " + std::to_string(width));
+            test::expectTextsWhole(view);
+        }
+    }
+}
+
 } // namespace
 } // namespace vandrel
