@@ -2,6 +2,7 @@
 #include "presentation/widgets/size_presets_floating_panel.h"
 #include "presentation/widgets/window_scaffold.h"
 
+#include "drawn_text_checks.h"
 #include "widget_test_support.h"
 
 #include <gtest/gtest.h>

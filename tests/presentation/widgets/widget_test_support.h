@@ -130,10 +130,6 @@ struct DrawnText {
 // Every text the widget and the widgets in it draw when painted.
 std::vector<DrawnText> drawnTexts(QWidget* widget);
 
-// Every text the widget and the widgets in it draw shows whole: none cut short with an ellipsis,
-// none running out of the widget that draws it. The widget draws at least one text.
-void expectTextsWhole(QWidget* widget);
-
 // Saves a picture when VANDREL_WIDGET_SAMPLES names a folder (to look at it once by eye).
 void keepSample(const QImage& image, const QString& name);
 

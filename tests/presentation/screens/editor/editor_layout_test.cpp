@@ -7,6 +7,7 @@
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/drawn_text_checks.h"
 #include "presentation/widgets/widget_test_support.h"
 #include "support/await_task.h"
 #include "support/qt_printers.h"

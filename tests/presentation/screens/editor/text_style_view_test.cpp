@@ -3,6 +3,7 @@
 #include "draw/drawables/text_drawable.h"
 #include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/drawn_text_checks.h"
 
 #include "driver_view_test_support.h"
 

@@ -14,6 +14,7 @@
 #include "presentation/screens/editor/tools/tool_test_support.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/drawn_text_checks.h"
 #include "presentation/widgets/widget_test_support.h"
 
 #include <QScrollArea>
