@@ -1,3 +1,4 @@
+#include "canvas_picture_support.h"
 #include "draw_test_support.h"
 #include "editing_test_support.h"
 #include "support/test_support.h"
@@ -248,6 +249,137 @@ TEST_F(CanvasModes, ATextToolTapPlacesAnEmptyTextThatLeavesWhenNothingIsTyped)
     flushMicrotasks();
     EXPECT_EQ(second->parent(), nullptr) << "an empty text is removed";
 }
+
+// The stored size of a text whose box follows its characters.
+const QSizeF kFollowsText(0.0, 0.0);
+
+// The second step: characters typed before the text, or the text dragged elsewhere.
+enum class TextEdit { typing, moving };
+
+struct TextEditCase {
+    const char* name;
+    TextAlign align;
+    QSizeF stored;
+    TextEdit edit;
+    double zoom;
+};
+
+void PrintTo(const TextEditCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+struct TextEditUndo : CanvasModes, ::testing::WithParamInterface<TextEditCase> {
+    // What the user sees of the text: its box and the page as exported.
+    struct Seen {
+        QSizeF box;
+        QImage page;
+    };
+    Seen seen(const TextDrawable& text)
+    {
+        flushMicrotasks();
+        const Result<QImage> page = controller.captureImage(controller.drawableController().root());
+        EXPECT_TRUE(page.isSuccess());
+        return {text.size(), page.isSuccess() ? *page.value() : QImage()};
+    }
+    void expectSeen(const TextDrawable& text, const Seen& expected, const char* state)
+    {
+        SCOPED_TRACE(state);
+        const Seen now = seen(text);
+        EXPECT_NEAR(now.box.width(), expected.box.width(), 1e-9);
+        EXPECT_NEAR(now.box.height(), expected.box.height(), 1e-9);
+        EXPECT_EQ(test::compareImages(now.page, expected.page).pixels, 0);
+    }
+    // The middle of the text's first line, in the view.
+    QPoint onFirstLine(const TextDrawable& text) const
+    {
+        EXPECT_FALSE(text.lineMetrics().empty());
+        if (text.lineMetrics().empty())
+            return {};
+        const TextLineMetrics& line = text.lineMetrics().front();
+        const QPointF local = text.placement() + QPointF(line.left + line.width / 2.0, line.baseline - line.ascent / 2.0);
+        return ((QPointF(text.position().x(), text.position().y()) + local) * GetParam().zoom).toPoint();
+    }
+    void doubleTap(const TextDrawable& text)
+    {
+        const QPoint at = onFirstLine(text);
+        clock.advance(DrawModeSelect::kDoubleTapMs);
+        press(at);
+        release(at);
+        clock.advance(1);
+        press(at);
+        release(at);
+    }
+};
+
+// Typing a text, editing or moving it, then undo and redo: each gives back the box and the page as the user
+// left them, and a text whose box follows its characters goes on following them.
+TEST_P(TextEditUndo, UndoAndRedoGiveBackTheBoxAndThePageTheUserLeft)
+{
+    const TextEditCase& c = GetParam();
+    auto text = Drawable::make<TextDrawable>(TextArgs{
+        .size = c.stored,
+        .text = DrawText(QString(), DrawTextStyle().copyWith({.fontSize = 48.0})),
+        .textAlign = c.align,
+    });
+    showAt(c.zoom);
+    controller.setMode(DrawModeBuilder(controller).create(text));
+    press({60, 100});
+    release({60, 100});
+    QTest::keyClicks(&widget, "Hello");
+    QTest::keyClick(&widget, Qt::Key_Escape);
+    const Seen typed = seen(*text);
+
+    if (c.edit == TextEdit::typing) {
+        doubleTap(*text);
+        ASSERT_NE(std::dynamic_pointer_cast<DrawModeText>(controller.drawModeObs().peek()), nullptr);
+        QTest::keyClick(&widget, Qt::Key_Home);
+        QTest::keyClicks(&widget, "Ab ");
+        QTest::keyClick(&widget, Qt::Key_Escape);
+        ASSERT_EQ(text->text().text(), QStringLiteral("Ab Hello"));
+    } else {
+        const QPoint from = onFirstLine(*text);
+        dragOn(from, from + QPoint(30, 50));
+    }
+    const Seen edited = seen(*text);
+    ASSERT_GT(test::compareImages(typed.page, edited.page).pixels, 0) << "the edit shows";
+
+    controller.undo();
+    EXPECT_EQ(text->text().text(), QStringLiteral("Hello"));
+    expectSeen(*text, typed, "undone");
+    controller.redo();
+    expectSeen(*text, edited, "redone");
+    controller.undo();
+    expectSeen(*text, typed, "undone again");
+    // Selecting it anew (a step of its own, which ends the redo list) shows the same box.
+    select({});
+    select({text});
+    expectSeen(*text, typed, "undone, selected again");
+
+    // The box still grows and shrinks with the characters, or keeps the size it was given.
+    for (const QString& characters : {QStringLiteral("Hello, world"), QStringLiteral("He")}) {
+        text->setText(text->text().withText(characters));
+        flushMicrotasks();
+        if (c.stored.isEmpty()) {
+            EXPECT_NEAR(text->size().width(), text->block().size().width(), 1e-9) << characters.toStdString();
+            EXPECT_NE(text->size().width(), typed.box.width()) << characters.toStdString();
+        } else {
+            EXPECT_EQ(text->size(), c.stored) << characters.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Alignments, TextEditUndo,
+    ::testing::Values(TextEditCase{"left", TextAlign::left, kFollowsText, TextEdit::typing, 1.0},
+                      TextEditCase{"center", TextAlign::center, kFollowsText, TextEdit::typing, 1.0},
+                      TextEditCase{"right", TextAlign::right, kFollowsText, TextEdit::typing, 1.0},
+                      TextEditCase{"rightAtZoomTwo", TextAlign::right, kFollowsText, TextEdit::typing, 2.0},
+                      TextEditCase{"justify", TextAlign::justify, kFollowsText, TextEdit::typing, 1.0},
+                      TextEditCase{"rightInAGivenBox", TextAlign::right, QSizeF(300, 60), TextEdit::typing, 0.5},
+                      TextEditCase{"rightMoved", TextAlign::right, kFollowsText, TextEdit::moving, 1.0},
+                      TextEditCase{"rightMovedAtZoomTwo", TextAlign::right, kFollowsText, TextEdit::moving, 2.0}),
+    [](const ::testing::TestParamInfo<TextEditCase>& info) { return info.param.name; });
 
 TEST_F(CanvasModes, ADoubleTapOnAnImageOpensTheCropWhoseCornerFollowsThePointer)
 {

@@ -161,7 +161,7 @@ DrawActionPtr UpdateDrawableAction::init(IDrawableController&)
 DrawActionPtr UpdateDrawableAction::perform(IDrawableController&)
 {
     for (const DrawablePtr& node : drawables_) {
-        JsonValue present = node->toJson();
+        JsonValue present = node->snapshot();
         if (auto it = snapshots_.find(node.get()); it != snapshots_.end())
             node->restore(JsonMap(it->second));
         snapshots_[node.get()] = std::move(present);
@@ -178,7 +178,7 @@ bool UpdateDrawableAction::mergeWith(const DrawAction& next)
 DrawActionPtr UpdateDrawableAction::undo(IDrawableController&)
 {
     for (const DrawablePtr& node : drawables_) {
-        JsonValue present = node->toJson();
+        JsonValue present = node->snapshot();
         auto it = snapshots_.find(node.get());
         if (it == snapshots_.end())
             continue;

@@ -242,8 +242,13 @@ public:
     //    record failed to read, keeps its record and writes it back.
     // The node's record, written straight into the document's text.
     virtual void writeJson(JsonWriter& out) const;
-    // The same record as a tree (undo snapshots, tests).
+    // The same record as a tree (tests).
     JsonValue toJson() const;
+    // The record an undo step keeps to restore the node as it is: toJson's, but each node in it
+    // with its stored size where its kind reports another. A text whose box follows its characters
+    // (stored 0 x 0) thus goes on following them once restored, where the reported size would fix
+    // its box at the width of the moment (one that may not even be laid out yet).
+    JsonValue snapshot() const;
     // Reads a record into this node; children are restored in place when they still match it.
     virtual void readJson(const JsonRecord& record);
     void restore(const JsonMap& map);

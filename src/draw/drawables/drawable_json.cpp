@@ -6,6 +6,8 @@
 #include "draw/models/painter.h"
 #include "draw/models/value_json.h"
 
+#include <utility>
+
 namespace vandrel {
 
 namespace {
@@ -21,6 +23,9 @@ std::optional<std::string_view> recordType(const JsonElement& record)
     return type->string();
 }
 
+// Set while an undo snapshot is written: the nodes write their stored sizes.
+thread_local bool writingSnapshot = false;
+
 } // namespace
 
 void Drawable::writeJson(JsonWriter& out) const
@@ -33,6 +38,15 @@ void Drawable::writeJson(JsonWriter& out) const
 JsonValue Drawable::toJson() const
 {
     return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
+}
+
+JsonValue Drawable::snapshot() const
+{
+    struct Scope {
+        bool outer = std::exchange(writingSnapshot, true);
+        ~Scope() { writingSnapshot = outer; }
+    } scope;
+    return toJson();
 }
 
 void Drawable::writeFields(JsonWriter& out) const
@@ -51,7 +65,7 @@ void Drawable::writeCommonFields(JsonWriter& out) const
     out.key("matrix");
     matrix_.writeJson(out);
     out.key("size");
-    writeSize(out, size());
+    writeSize(out, writingSnapshot ? storedSize() : size());
     out.beginArray("effects");
     for (const auto& effect : effects_.peek())
         effect->writeJson(out);

@@ -203,8 +203,11 @@ void LayoutStack::placePanels()
         const std::optional<LayoutRect> place = math_.positionOf(*item);
         if (!widget || !place)
             continue;
-        const QRect target = toQRect(*place);
-        widget->setLayoutPlacement(item, target);
+        widget->setLayoutPlacement(item, toQRect(*place));
+        // Where the minimums overrun the stack, a panel runs past its far edge: it lays its content
+        // out in the part the stack shows, so what lies at its end (the history's buttons under its
+        // list) stays in sight.
+        const QRect target = toQRect(*place) & rect();
         if (animate.peek() && widget->isVisible() && widget->geometry() != target) {
             auto* glide = new QPropertyAnimation(widget, "geometry", widget);
             glide->setDuration(kGlideMs);

@@ -11,9 +11,9 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QScrollBar>
-#include <QVBoxLayout>
 
 #include <cmath>
+#include <memory>
 
 namespace vandrel {
 
@@ -84,18 +84,29 @@ AppMenuPopup* AppMenuPopup::open(QWidget* context, const PopupAnchor& anchor, st
                                  std::optional<int> marked, const AppMenuStyle& style, Callbacks callbacks)
 {
     QWidget* window = context->window();
-    auto* menu = new AppMenuPopup(window, std::move(rows), marked, style, std::move(callbacks));
-    menu->setGeometry(placePopup(anchor, menu->sizeHint(), window->rect(), AppScrollbar::barWidth(window)));
+    auto* menu = new AppMenuPopup(context, std::move(rows), marked, style, std::move(callbacks));
+    menu->setGeometry(placePopup(anchor, menu->sizeHint(), window->rect(), AppScrollbar::barWidth(menu)));
     menu->show();
     menu->raise();
     menu->setFocus(Qt::PopupFocusReason);
     return menu;
 }
 
-AppMenuPopup::AppMenuPopup(QWidget* window, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
+namespace {
+
+std::shared_ptr<const AppTheme> themeSharedBy(QWidget* context)
+{
+    auto* provider = InheritedValue<const AppTheme>::of(context);
+    return provider ? provider->shared() : AppTheme::light();
+}
+
+} // namespace
+
+AppMenuPopup::AppMenuPopup(QWidget* context, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
                            Callbacks callbacks)
-    : QWidget(window), rows_(std::move(rows)), marked_(marked), style_(std::move(style)),
-      callbacks_(std::move(callbacks)), previousFocus_(QApplication::focusWidget())
+    : InheritedValue<const AppTheme>(themeSharedBy(context), nullptr, context->window()), rows_(std::move(rows)),
+      marked_(marked), style_(std::move(style)), callbacks_(std::move(callbacks)),
+      previousFocus_(QApplication::focusWidget())
 {
     setAttribute(Qt::WA_DeleteOnClose);
     setFocusPolicy(Qt::StrongFocus);
@@ -103,9 +114,7 @@ AppMenuPopup::AppMenuPopup(QWidget* window, std::vector<QString> rows, std::opti
     setCursor(Qt::PointingHandCursor);
     rowsView_ = new MenuRows(this);
     scrollbar_ = new AppScrollbar(rowsView_, this);
-    auto* fill = new QVBoxLayout(this);
-    fill->setContentsMargins(0, 0, 0, 0);
-    fill->addWidget(scrollbar_);
+    setChild(std::unique_ptr<QWidget>(scrollbar_));
     qApp->installEventFilter(this);
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include "core/views/inherited_value.h"
 #include "draw/models/text_style.h"
 #include "entities/color.h"
+#include "presentation/common/app_theme.h"
 #include "presentation/widgets/popup_placement.h"
 
 #include <QMarginsF>
@@ -44,8 +46,9 @@ struct AppMenuStyle {
 // hovering a row, leaving the rows, choosing one (click, or Enter on the keyboard row) and closing
 // are told to the callbacks. It closes on a choice, on Escape and on a press anywhere outside it
 // (that press reaches nothing else); then it tells onClosed (with the chosen row or none) once and
-// deletes itself.
-class AppMenuPopup : public QWidget {
+// deletes itself. Placed in the window, above the views that give the theme, it hands the theme of
+// the view that opened it to what it holds (its scrollbar).
+class AppMenuPopup : public InheritedValue<const AppTheme> {
 public:
     struct Callbacks {
         // The row under the pointer, or none when the pointer left the rows.
@@ -87,7 +90,7 @@ protected:
 private:
     friend class MenuRows;
 
-    AppMenuPopup(QWidget* window, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
+    AppMenuPopup(QWidget* context, std::vector<QString> rows, std::optional<int> marked, AppMenuStyle style,
                  Callbacks callbacks);
     void setHovered(std::optional<int> row);
     void close(std::optional<int> chosen);

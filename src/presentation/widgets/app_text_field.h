@@ -43,8 +43,13 @@ private:
 };
 
 // A field's text box: aligned to the start with the spacing on both sides, and as narrow as the
-// field's share of its row needs (its text scrolls), never wider than the field.
+// field's share of its row needs (its text scrolls), never wider than the field; its menu is themed
+// (useThemedContextMenu).
 void setUpFieldEdit(QLineEdit* edit, int spacing = AppTextField::kInnerSpacing);
+
+// The box's own menu (undo, cut, copy, paste…) in the colours of the theme's popup menu. Qt opens it
+// as a window of its own, which would take the application's colours whatever the theme.
+void useThemedContextMenu(QLineEdit* edit);
 
 // A frameless, transparent line edit for the fields' text boxes, in a text style.
 void styleFieldEdit(QLineEdit* edit, const TextStyle& style);

@@ -7,6 +7,7 @@
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/pointer_access.h"
 
+#include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 
@@ -84,6 +85,17 @@ DriverFieldBase::~DriverFieldBase()
 QWidget* DriverFieldBase::iconArea() const
 {
     return iconArea_;
+}
+
+int DriverFieldBase::neededWidth() const
+{
+    const QMargins frame = contentLayout()->contentsMargins();
+    int around = frame.left() + frame.right() + iconArea_->minimumWidth();
+    if (presets_)
+        around += separator_->minimumWidth() + presets_->sizeHint().width();
+    const QMargins inside = edit_->textMargins();
+    const int text = QFontMetrics(edit_->font()).horizontalAdvance(edit_->text());
+    return around + inside.left() + inside.right() + 2 * kBoxInset + text;
 }
 
 DropDownFieldBase* DriverFieldBase::presetsField() const

@@ -31,6 +31,8 @@ public:
     // Between the text and the box's ends: the icon before it has space of its own, and a field
     // sharing a narrow row keeps room for a few digits.
     static constexpr int kTextSpacing = 4;
+    // What Qt's line edit keeps on either side of its text, inside the text margins.
+    static constexpr int kBoxInset = 2;
 
     ~DriverFieldBase() override;
 
@@ -43,6 +45,10 @@ public:
     bool isScrubbing() const { return scrubbing_; }
     // The offset by which the pointer was last put back, (0, 0) when none.
     QPointF lastWarp() const { return lastWarp_; }
+
+    // The width that shows the box's text whole: the field's parts around the box, the box's
+    // margins and the text.
+    int neededWidth() const;
 
     // The driver's value as the box shows it.
     virtual QString valueAsText() const = 0;

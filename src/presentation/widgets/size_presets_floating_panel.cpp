@@ -7,7 +7,12 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
+#include <QTextLayout>
 #include <QVBoxLayout>
+
+#include <algorithm>
+#include <cmath>
 
 namespace vandrel {
 
@@ -29,6 +34,49 @@ QLabel* styledLabel(const QString& text, const TextStyle& style)
     applyTextStyle(label, style);
     return label;
 }
+
+// Lays the text out in lines of the width, broken between words, and inside a word that is wider
+// than a line; answers the height of the lines.
+double layOutWrapped(QTextLayout& layout, double width)
+{
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double height = 0.0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0.0, height));
+        height += line.height();
+    }
+    layout.endLayout();
+    return height;
+}
+
+// A category title in the column's width: it wraps where it is too long for one line ("Product
+// Hunt"), inside a word that is too long for a line too ("Соотношение").
+class CategoryTitle : public QLabel {
+public:
+    CategoryTitle(const QString& text, const TextStyle& style, int width) : QLabel(text)
+    {
+        applyTextStyle(this, style);
+        setContentsMargins(8, 8, 8, 8);
+        QTextLayout layout(text, font());
+        const double lines = layOutWrapped(layout, width - 16);
+        setFixedSize(width, 16 + static_cast<int>(std::ceil(lines)));
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override
+    {
+        QPainter painter(this);
+        painter.setPen(palette().color(foregroundRole()));
+        const QRect inside = contentsRect();
+        QTextLayout layout(text(), font());
+        layOutWrapped(layout, inside.width());
+        layout.draw(&painter, inside.topLeft());
+    }
+};
 
 } // namespace
 
@@ -104,7 +152,7 @@ QWidget* SizePresetsFloatingPanel::buildContent()
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
-    auto* observer = new Observer<int>(categoryObs_, [this](QWidget* context, const int& category) {
+    auto* observer = new Observer<int>(categoryObs_, [this, content](QWidget* context, const int& category) {
         auto* parts = new QWidget;
         auto* layout = new QHBoxLayout(parts);
         layout->setContentsMargins(0, 0, 0, 0);
@@ -117,15 +165,16 @@ QWidget* SizePresetsFloatingPanel::buildContent()
         column->setSpacing(4);
         for (int i = 0; i < static_cast<int>(categories_.size()); ++i) {
             auto* button = new AppButton(AppButtonType::normal);
-            auto* label = styledLabel(categories_[static_cast<std::size_t>(i)].title, theme.titleStyle);
-            label->setContentsMargins(8, 8, 8, 8);
-            label->setFixedWidth(100);
+            auto* label = new CategoryTitle(categories_[static_cast<std::size_t>(i)].title, theme.titleStyle, 100);
             button->setChild(label);
             button->setSelected(i == category);
             button->setOnPressed([this, i] { categoryObs_.setValue(i); });
             column->addWidget(button);
         }
         column->addStretch(1);
+        // Taller than 400 where the categories' wrapped titles need it; a fixed size still, so
+        // that the panel keeps its place whatever its content lays out anew.
+        content->setFixedHeight(std::max(400, left->sizeHint().height()));
         layout->addWidget(left);
         layout->addWidget(new SimpleDivider(qcolor(themeOf(context).layoutTheme.separatorColor), true));
         layout->addWidget(buildItems(context, category), 1);

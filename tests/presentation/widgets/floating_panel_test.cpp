@@ -2,6 +2,7 @@
 #include "presentation/widgets/size_presets_floating_panel.h"
 #include "presentation/widgets/window_scaffold.h"
 
+#include "drawn_text_checks.h"
 #include "widget_test_support.h"
 
 #include <gtest/gtest.h>
@@ -40,6 +41,7 @@ protected:
 
 class FloatingPanelTest : public testing::Test {
 protected:
+    std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
     ThemedWindow window{QSize(800, 600)};
     WindowScaffold* scaffold = nullptr;
     QWidget* body = nullptr;
@@ -50,7 +52,7 @@ protected:
     {
         body = new QWidget;
         scaffold = new WindowScaffold(nullptr, body);
-        window.setChild(std::unique_ptr<QWidget>(scaffold));
+        window.setChild(std::make_unique<InheritedValue<AppLocalization>>(localization, std::unique_ptr<QWidget>(scaffold)));
         window.showExposed();
     }
 
@@ -121,6 +123,24 @@ TEST_F(FloatingPanelTest, PresetsReportTheirSizeAndClose)
     mouse.click(fullHd, QPoint(2, 2));
     EXPECT_EQ(chosen.back(), QSizeF(1920, 1080));
     EXPECT_TRUE(scaffold->floatingPanels().empty());
+}
+
+// In either language every category title and every preset shows whole: a title too long for the
+// column of categories wraps.
+TEST_F(FloatingPanelTest, EveryTitleAndPresetShowsWholeInEitherLanguage)
+{
+    AppButton* button = buttonAt(QPoint(10, 50));
+    for (const char* language : {"en", "ru"}) {
+        localization->setLocale(Locale{language, std::nullopt});
+        test::settle();
+        SizePresetsFloatingPanel* panel = open(button);
+        for (int category = 0; category < static_cast<int>(panel->categories().size()); ++category) {
+            panel->categoryObs().setValue(category);
+            test::settle();
+            SCOPED_TRACE(std::string(language) + ", " + panel->categories()[category].title.toStdString());
+            test::expectTextsWhole(panel);
+        }
+    }
 }
 
 TEST_F(FloatingPanelTest, PressOutsideClosesAndDragMovesAnywhere)

@@ -3,6 +3,7 @@
 #include <QDir>
 #include <QPaintDevice>
 #include <QPaintEngine>
+#include <QPainter>
 #include <QWindow>
 
 QT_BEGIN_NAMESPACE
@@ -49,7 +50,11 @@ public:
     void drawTextItem(const QPointF& at, const QTextItem& item) override
     {
         const QRectF local(at.x(), at.y() - item.ascent(), item.width(), item.ascent() + item.descent());
-        texts.push_back({item.text(), transform_.mapRect(local), systemClip().boundingRect()});
+        // The widget's area, narrowed by the painter's own clip (a label drawing into a rectangle).
+        QRect area = systemClip().boundingRect();
+        if (QPainter* drawing = painter(); drawing && drawing->hasClipping())
+            area &= drawing->deviceTransform().mapRect(drawing->clipBoundingRect()).toAlignedRect();
+        texts.push_back({item.text(), transform_.mapRect(local), area});
     }
     Type type() const override { return QPaintEngine::User; }
 

@@ -1,11 +1,15 @@
 // The editor's docking layout as the window shows it: the toolbar, moved by a separator drag in a
 // layout read back from the settings, shows every tool at its new place.
+#include "data/screenshot_repository.h"
 #include "layout/views/layout_resize_band.h"
 #include "layout/views/layout_stack.h"
+#include "presentation/components/screenshot_list/screenshot_list_component_view.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/drawn_text_checks.h"
 #include "presentation/widgets/widget_test_support.h"
+#include "support/await_task.h"
 #include "support/qt_printers.h"
 
 #include <gtest/gtest.h>
@@ -99,6 +103,32 @@ TEST_F(EditorScreenTest, TheToolbarMovedByASeparatorDragInAStoredLayoutShowsEver
     const std::vector<QImage> moved = toolsShown(window, *toolbar);
     for (std::size_t k = 0; k < tools.size(); ++k)
         EXPECT_TRUE(moved[k] == tools[k]) << "tool " << k << " shows at the toolbar's new place";
+}
+
+// At the window's smallest height the panels' minimums overrun the body (the column of the
+// inspector and the layers alone asks for more): each panel shows its content in the part of its
+// place the window shows, so the buttons under the history's list show whole, and its texts too.
+TEST_F(EditorScreenTest, AtTheSmallestHeightTheHistorysButtonsAndTextsShowWhole)
+{
+    open(QSize(1152, 480));
+    ScreenshotTableCompanion row;
+    row.createdAt = QDateTime(QDate(2026, 12, 16), QTime(9, 30));
+    row.filePath = QStringLiteral("/shots/1.png");
+    awaitTask(get<IAppConfiguration>(&view()).repositoryProvider().screenshot()->addScreenshots({row}));
+    LayoutStack& stack = view().layoutStack();
+    LayoutWidget* history = stack.panel(LayoutPanelIds::history);
+    ASSERT_NE(history, nullptr);
+    const std::vector<ScreenshotListComponentView*> lists = descendants<ScreenshotListComponentView>(history);
+    ASSERT_EQ(lists.size(), 1u);
+    ASSERT_TRUE(waitFor([&] { return lists.front()->footerButtons().size() == 3u; }));
+    settle();
+    ASSERT_GT(history->layoutRect().bottom(), stack.rect().bottom()) << "the minimums overrun the window";
+
+    for (AppButtonIcon* button : lists.front()->footerButtons()) {
+        const QRect place(button->mapTo(&stack, QPoint()), button->size());
+        EXPECT_TRUE(stack.rect().contains(place)) << place.y() << " + " << place.height() << " in " << stack.height();
+    }
+    expectTextsWhole(history);
 }
 
 } // namespace

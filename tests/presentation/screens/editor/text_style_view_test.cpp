@@ -3,6 +3,7 @@
 #include "draw/drawables/text_drawable.h"
 #include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/drawn_text_checks.h"
 
 #include "driver_view_test_support.h"
 
@@ -131,6 +132,24 @@ TEST_F(TextStyleViewTest, StyleListFollowsTheFamily)
     EXPECT_FALSE(view->styleList()->isEnabled()) << "a family not in the list: no styles";
     EXPECT_FALSE(familyShown());
     EXPECT_EQ(style->getValue().fontFamily(), "Missing") << "the text keeps its family";
+}
+
+// The style's name beside the size shows whole: where the row's half is too narrow for it, the size
+// and the style lie one under the other.
+TEST_F(TextStyleViewTest, EveryStylesNameShowsWholeAtEveryWidth)
+{
+    TextStyleDriverView::Fonts wide;
+    wide.emplace("Wide", test::fontFamily("Wide", {{FontWeight::w200, true}, {FontWeight::w700, true}, {FontWeight::w800, true}}));
+    setFonts(std::move(wide));
+    for (const int weight : {200, 700, 800}) {
+        setStyle({.fontFamily = "Wide", .fontStyle = DrawFontStyle::italic, .fontWeight = static_cast<double>(weight)});
+        for (int width = 300; width >= 180; width -= 20) {
+            view->resize(width, 400);
+            test::settle();
+            SCOPED_TRACE(view->styleList()->value().label().toStdString() + " at " + std::to_string(width));
+            test::expectTextsWhole(view);
+        }
+    }
 }
 
 TEST_F(TextStyleViewTest, TheFamilyFieldFollowsEveryChangeOfTheFamily)

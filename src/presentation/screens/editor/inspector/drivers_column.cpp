@@ -2,7 +2,9 @@
 
 #include "presentation/common/translation.h"
 #include "presentation/screens/editor/inspector/driver_widget.h"
+#include "presentation/screens/editor/inspector/field_row.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_field.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,27 @@
 #include <set>
 
 namespace vandrel {
+
+namespace {
+
+// The number box a view shows alone, none for another view (a row of boxes finds its own lines).
+DriverFieldBase* loneBox(QWidget* view)
+{
+    const std::vector<DriverFieldBase*> boxes = descendants<DriverFieldBase>(view);
+    return boxes.size() == 1 && descendants<FieldRow>(view).empty() ? boxes.front() : nullptr;
+}
+
+// The width a view needs to show its values whole: a list's longest name, or the number of its
+// lone box.
+int neededWidthOf(QWidget* view)
+{
+    if (const auto* needing = dynamic_cast<const WidthNeedingView*>(view))
+        return needing->neededWidth();
+    const DriverFieldBase* box = loneBox(view);
+    return box ? box->neededWidth() : 0;
+}
+
+} // namespace
 
 DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& viewOf, QWidget* parent)
     : QWidget(parent), section_(picked.section), drivers_(picked.drivers()), title_(new QLabel(this))
@@ -35,6 +58,9 @@ DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& 
             QWidget* view = viewOf(driver);
             line->addWidget(view, 1);
             views.push_back(view);
+            // A longer number may no longer fit its share of the row.
+            if (DriverFieldBase* box = row.size() > 1 ? loneBox(view) : nullptr)
+                connect(box->lineEdit(), &QLineEdit::textChanged, this, [this] { arrangeRows(); });
         }
         column->addLayout(line);
         rowViews_.push_back(std::move(views));
@@ -71,10 +97,8 @@ void DriverSectionPart::arrangeRows()
         if (views.size() < 2)
             continue;
         const int share = (inner - 8 * static_cast<int>(views.size() - 1)) / static_cast<int>(views.size());
-        const bool stacked = std::any_of(views.begin(), views.end(), [share](QWidget* view) {
-            const auto* needing = dynamic_cast<const WidthNeedingView*>(view);
-            return needing && needing->neededWidth() > share;
-        });
+        const bool stacked =
+            std::any_of(views.begin(), views.end(), [share](QWidget* view) { return neededWidthOf(view) > share; });
         QBoxLayout* line = rowLayouts_[i];
         // Stacked, the views lie as close as the rows of the section do.
         line->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);

@@ -37,7 +37,7 @@ protected:
 private:
     void refresh();
     // Each row side by side, or its views one under the other where one of them would not get the
-    // width it needs (WidthNeedingView) from an equal share.
+    // width it needs (WidthNeedingView, or the number of a lone box) from an equal share.
     void arrangeRows();
 
     const DriverSection* section_;

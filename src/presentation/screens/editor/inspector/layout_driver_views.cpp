@@ -2,6 +2,7 @@
 
 #include "presentation/common/translation.h"
 #include "presentation/screens/editor/inspector/driver_numbers.h"
+#include "presentation/screens/editor/inspector/field_row.h"
 #include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_vector.h"
@@ -21,18 +22,6 @@ namespace vandrel {
 namespace dn = driver_numbers;
 
 namespace {
-
-// A row of widgets 8 apart; those marked to stretch share the free width equally.
-QWidget* layoutRow(std::initializer_list<std::pair<QWidget*, bool>> cells)
-{
-    auto* row = new QWidget;
-    auto* layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    for (const auto& [cell, stretches] : cells)
-        layout->addWidget(cell, stretches ? 1 : 0);
-    return row;
-}
 
 AppButton* outlineIconButton(AppVectorAsset icon, double size, const std::optional<QString>& tooltip)
 {
@@ -140,7 +129,7 @@ PositionDriverView::PositionDriverView(std::shared_ptr<PositionDriver> driver, D
           auto* y = numberField<Pt, double>(
               driver, [](const Pt& p) { return dn::trimmed(p.y()); }, AppVectorAsset::positionY,
               decimalOptions<Pt>(controller, [](const Pt& cur, const double& v) { return Pt(cur.x(), v, 0.0); }));
-          return layoutRow({{x, true}, {y, true}, {new AnchorPointDriverView(driver->anchorPointDriver()), false}});
+          return new FieldRow({x, y}, {new AnchorPointDriverView(driver->anchorPointDriver())});
       }(), parent)
 {
 }
@@ -155,9 +144,7 @@ ScaleDriverView::ScaleDriverView(std::shared_ptr<ScaleDriver> driver, DrawContro
               driver, [](const Pts& s) { return dn::trimmed(s.y() * 100.0); }, AppVectorAsset::scaleY,
               decimalOptions<Pts>(controller,
                               [](const Pts& cur, const double& v) { return Pts(Pt(cur.x(), v / 100.0, 1.0)); }));
-          QWidget* row = layoutRow({{x, true}, {y, true}});
-          row->setFixedHeight(int(themeOf(parent).fieldTheme.height));
-          return row;
+          return new FieldRow({x, y}, {});
       }(), parent)
 {
 }
@@ -204,12 +191,10 @@ SizeDriverView::SizeDriverView(std::shared_ptr<SizeDriver> driver, DrawControlle
             return withHeight(cur, v, locked, aspect);
         }));
     lock_ = outlineIconButton(AppVectorAsset::chain, 32, textsOf(parent).editor.inspector.aspectLockButtonHint);
+    row_ = new FieldRow({w, h}, {lock_});
     auto* layout = new QHBoxLayout(child());
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(8);
-    layout->addWidget(w, 1);
-    layout->addWidget(h, 1);
-    layout->addWidget(lock_, 0);
+    layout->addWidget(row_);
 
     if (DrawablePtr node = driver->node()) {
         const std::weak_ptr<Drawable> weakNode = node;
@@ -230,7 +215,7 @@ FrameSizeDriverView::FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver
     : SizeDriverView(driver, controller, parent)
 {
     presets_ = outlineIconButton(AppVectorAsset::presets, 32, std::nullopt);
-    child()->layout()->addWidget(presets_);
+    row_->addControl(presets_);
     const std::weak_ptr<Drawable> frame = driver->node();
     presets_->setOnPressed([this, frame] {
         showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [frame](QSizeF size) {

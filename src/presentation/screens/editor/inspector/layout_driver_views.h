@@ -16,6 +16,7 @@ class QPainter;
 namespace vandrel {
 
 class AppButton;
+class FieldRow;
 
 // The anchor grid of the position: nine marks over a framed square, the current anchor's mark
 // filled. Painted for a w x h canvas (28 x 28 in the view).
@@ -74,6 +75,10 @@ public:
     static QSizeF withHeight(QSizeF current, double height, bool locked, double aspect);
 
     AppButton* lockButton() const { return lock_; }
+
+protected:
+    // The width and height with the lock button after them.
+    FieldRow* row_ = nullptr;
 
 private:
     AppButton* lock_ = nullptr;

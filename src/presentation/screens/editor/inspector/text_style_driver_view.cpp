@@ -9,8 +9,11 @@
 #include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_field.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
+#include <QLineEdit>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -155,15 +158,20 @@ TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
     column->addWidget(new DriverGroup(t.font, family_, this));
-    const auto pair = [&](QWidget* a, QWidget* b) {
+    const auto pair = [&](const QString& a, QWidget* first, const QString& b, QWidget* second) {
         auto* row = new QHBoxLayout;
         row->setSpacing(8);
-        row->addWidget(a, 1);
-        row->addWidget(b, 1);
+        row->addWidget(new DriverGroup(a, first, this), 1);
+        row->addWidget(new DriverGroup(b, second, this), 1);
         column->addLayout(row);
+        rows_.push_back({row, {first, second}});
     };
-    pair(new DriverGroup(t.size, size, this), new DriverGroup(t.style, style_, this));
-    pair(new DriverGroup(t.lineHeight, lineHeight, this), new DriverGroup(t.letterSpacing, spacing, this));
+    pair(t.size, size, t.style, style_);
+    pair(t.lineHeight, lineHeight, t.letterSpacing, spacing);
+    // A longer number may no longer fit half the row.
+    for (QWidget* field : fields_)
+        connect(static_cast<DriverFieldBase*>(field)->lineEdit(), &QLineEdit::textChanged, this,
+                [this] { arrangeRows(); });
 
     buildLists();
     if (fonts_)
@@ -186,6 +194,7 @@ void TextStyleDriverView::buildLists()
     style_->setItems(found != fonts.end() ? found->second.styles() : std::vector<FontInfoStyle>{});
     style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
     style_->setEnabled(found != fonts.end());
+    arrangeRows();
 }
 
 // The family list is made again only when the family changes; the style list when the family,
@@ -202,6 +211,34 @@ void TextStyleDriverView::textChanged()
     if (face) {
         shown_ = style;
         style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
+        arrangeRows();
+    }
+}
+
+void TextStyleDriverView::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    arrangeRows();
+}
+
+int TextStyleDriverView::neededWidthOf(const QWidget* control) const
+{
+    if (const auto* field = dynamic_cast<const DriverFieldBase*>(control))
+        return field->neededWidth();
+    const QFontMetricsF metrics(style_->dropDownTheme().textStyle.value_or(TextStyle()).qfont());
+    const double around = style_->width() - style_->valueArea().width();
+    return static_cast<int>(std::ceil(around + metrics.horizontalAdvance(style_->value().label()))) + 1;
+}
+
+void TextStyleDriverView::arrangeRows()
+{
+    const int share = (width() - 8) / 2;
+    for (const Row& row : rows_) {
+        const bool stacked = std::any_of(row.controls.begin(), row.controls.end(),
+                                         [&](const QWidget* control) { return neededWidthOf(control) > share; });
+        // Stacked, the groups lie as close as the rows do.
+        row.line->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
+        row.line->setSpacing(stacked ? 0 : 8);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <memory>
 #include <vector>
 
+class QBoxLayout;
 class QPainter;
 
 namespace vandrel {
@@ -58,15 +59,29 @@ public:
     static void paintFamilyItem(QPainter& painter, const QString& family, bool collapsed, const QRectF& area,
                                 const TextStyle& style);
 
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
 private:
     void buildLists();
     void textChanged();
+    // The size and the style, the line height and the letter spacing: each pair side by side, or
+    // one under the other where a value would not show whole in half the width.
+    void arrangeRows();
+    // The width that shows the value of a box or of the style list whole.
+    int neededWidthOf(const QWidget* control) const;
+
+    struct Row {
+        QBoxLayout* line;
+        std::vector<QWidget*> controls;
+    };
 
     std::shared_ptr<TextStyleDriver> driver_;
     Observable<Fonts, NeverEqual<Fonts>>* fonts_ = nullptr;
     AppDropDownField<FontSelectVariant>* family_ = nullptr;
     AppDropDownField<FontInfoStyle>* style_ = nullptr;
     std::vector<QWidget*> fields_;
+    std::vector<Row> rows_;
     DrawTextStyle shown_;
     ScopedSubscription fontsWatch_;
     ScopedSubscription textWatch_;

@@ -213,7 +213,7 @@ void LayersListView::press(QMouseEvent* event)
                            if (auto n = weak.lock(); n && self)
                                self->presenter_.onDelete(n);
                        }}})
-            .show(window(), viewport()->mapTo(window(), pos));
+            .show(this, viewport()->mapTo(window(), pos));
         return;
     }
     if (event->button() != Qt::LeftButton)

@@ -1,3 +1,4 @@
+#include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/color_brush.h"
@@ -13,12 +14,14 @@
 #include "presentation/screens/editor/tools/tool_test_support.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/drawn_text_checks.h"
 #include "presentation/widgets/widget_test_support.h"
 
 #include <QScrollArea>
 #include <QScrollBar>
 
 #include <functional>
+#include <numbers>
 #include <string>
 
 namespace vandrel::test {
@@ -58,6 +61,33 @@ struct ToolOptionsPanelTest : ToolFixture {
             tool->onToolSelected();
             settle();
             check(typeid(*tool).name());
+        }
+    }
+    // Every part of the column shown lies across the panel's visible width, and each value shows
+    // whole in its box.
+    void expectWithinPanel()
+    {
+        QWidget* viewport = panel->scrollArea().viewport();
+        ASSERT_FALSE(shown().empty());
+        int checked = 0;
+        for (QWidget* part : panel->column().findChildren<QWidget*>()) {
+            if (!part->isVisibleTo(viewport) || part->width() == 0)
+                continue;
+            const QRect placed(part->mapTo(viewport, QPoint(0, 0)), part->size());
+            EXPECT_GE(placed.left(), 0) << typeid(*part).name();
+            EXPECT_LE(placed.right(), viewport->width() - 1)
+                << typeid(*part).name() << " ends at " << placed.right() << " of " << viewport->width();
+            ++checked;
+        }
+        EXPECT_GT(checked, 0);
+        for (DriverFieldBase* field : descendants<DriverFieldBase>(&panel->column())) {
+            QLineEdit* box = field->lineEdit();
+            if (!box->isVisibleTo(viewport))
+                continue;
+            const QMargins inside = box->textMargins();
+            EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()),
+                      box->width() - inside.left() - inside.right() - 4)
+                << box->text().toStdString() << " in a box " << box->width() << " wide";
         }
     }
     // The first view of the sections shown.
@@ -161,32 +191,6 @@ TEST(ToolOptionsPanel, LyingInARowItsHalvesSwapAndTheTitleAddsToItsWidth)
 // minimum (the main triple of its vertical constraints governs its width).
 TEST_F(ToolOptionsPanelTest, EveryToolsFieldsLieWithinThePanelAtTheDefaultAndTheSmallestWidth)
 {
-    // Every part of the column shown lies across the panel's visible width.
-    const auto expectWithinPanel = [&] {
-        QWidget* viewport = panel->scrollArea().viewport();
-        ASSERT_FALSE(shown().empty());
-        int checked = 0;
-        for (QWidget* part : panel->column().findChildren<QWidget*>()) {
-            if (!part->isVisibleTo(viewport) || part->width() == 0)
-                continue;
-            const QRect placed(part->mapTo(viewport, QPoint(0, 0)), part->size());
-            EXPECT_GE(placed.left(), 0) << typeid(*part).name();
-            EXPECT_LE(placed.right(), viewport->width() - 1)
-                << typeid(*part).name() << " ends at " << placed.right() << " of " << viewport->width();
-            ++checked;
-        }
-        EXPECT_GT(checked, 0);
-        // And each value shows whole in its box.
-        for (DriverFieldBase* field : descendants<DriverFieldBase>(&panel->column())) {
-            QLineEdit* box = field->lineEdit();
-            if (!box->isVisibleTo(viewport))
-                continue;
-            const QMargins inside = box->textMargins();
-            EXPECT_LE(QFontMetrics(box->font()).horizontalAdvance(box->text()),
-                      box->width() - inside.left() - inside.right() - 4)
-                << box->text().toStdString() << " in a box " << box->width() << " wide";
-        }
-    };
     const int smallest = static_cast<int>(panel->getConstraints(Axis::vertical).minMainAxisSize);
     const auto image = addRect({100, 50, 200, 100});
     image->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(std::nullopt)));
@@ -213,20 +217,6 @@ TEST_F(ToolOptionsPanelTest, EveryToolsFieldsLieWithinThePanelAtTheDefaultAndThe
 TEST_F(ToolOptionsPanelTest, EveryToolsLabelsShowWholeInEitherLanguageAtTheDefaultWidth)
 {
     texts->hide();
-    const auto expectWhole = [](QWidget* column) {
-        const std::vector<DrawnText> drawn = drawnTexts(column);
-        ASSERT_FALSE(drawn.empty());
-        for (const DrawnText& text : drawn) {
-            const std::string shown = text.text.toStdString();
-            EXPECT_FALSE(text.text.contains(QChar(0x2026))) << "cut short: " << shown;
-            EXPECT_GE(text.rect.left(), text.area.left() - 1.0) << shown;
-            EXPECT_LE(text.rect.right(), text.area.right() + 2.0)
-                << shown << " ends at " << text.rect.right() << " in " << text.area.right();
-            EXPECT_GE(text.rect.top(), text.area.top() - 2.0) << shown;
-            EXPECT_LE(text.rect.bottom(), text.area.bottom() + 3.0)
-                << shown << " ends at " << text.rect.bottom() << " in " << text.area.bottom();
-        }
-    };
     // Every value of the choice lists among the drivers shown.
     const auto everyChoice = [&](const DriverList& drivers, QWidget* column) {
         for (const DriverPtr& driver : drivers) {
@@ -237,7 +227,7 @@ TEST_F(ToolOptionsPanelTest, EveryToolsLabelsShowWholeInEitherLanguageAtTheDefau
                     ends->setValue(type);
                     settle();
                     SCOPED_TRACE(static_cast<int>(type));
-                    expectWhole(column);
+                    expectTextsWhole(column);
                 }
             } else if (auto stroke = std::dynamic_pointer_cast<StrokePainterDriver>(driver);
                        stroke && stroke->offersStrokePosition()) {
@@ -246,7 +236,7 @@ TEST_F(ToolOptionsPanelTest, EveryToolsLabelsShowWholeInEitherLanguageAtTheDefau
                                                                      StrokeSettings{.strokePosition = position}));
                     settle();
                     SCOPED_TRACE(static_cast<int>(position));
-                    expectWhole(column);
+                    expectTextsWhole(column);
                 }
             }
         }
@@ -260,10 +250,38 @@ TEST_F(ToolOptionsPanelTest, EveryToolsLabelsShowWholeInEitherLanguageAtTheDefau
         holder->show();
         forEveryTool([&](const std::string& tool) {
             SCOPED_TRACE(std::string(language) + ", " + tool);
-            expectWhole(&own->column());
+            expectTextsWhole(&own->column());
             everyChoice(own->column().drivers(), &own->column());
         });
         delete holder;
+    }
+}
+
+// The page at the largest size an export takes, and a shape on it with five-digit numbers (turned
+// by an angle with decimals): every number shows whole in its box and every text of the rows whole,
+// at the panel's default and smallest width, with the panel's scrollbar beside the column (a low
+// window) or without.
+TEST_F(ToolOptionsPanelTest, FiveDigitNumbersShowWholeAtTheDefaultAndTheSmallestWidth)
+{
+    constexpr double kLargest = OffStageCapture::kMaxSide;
+    controller.drawableController().root()->setSize(QSizeF(kLargest, kLargest));
+    const auto shape = addRect({kLargest - 0.25, kLargest - 0.25, kLargest - 0.25, kLargest - 0.25});
+    shape->setBorderRadius(kLargest / 2.0 + 0.13);
+    shape->setRotation(-179.99 * std::numbers::pi / 180.0);
+    const int smallest = static_cast<int>(panel->getConstraints(Axis::vertical).minMainAxisSize);
+    for (const int width : {kDefaultWidth, smallest}) {
+        for (const int height : {900, 200}) {
+            texts->setGeometry(0, 0, width, height);
+            window.resize(width, height);
+            for (const DrawableList& selected : {DrawableList{}, DrawableList{shape}}) {
+                select(selected);
+                settle();
+                SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height) +
+                             (selected.empty() ? ", the page" : ", a shape"));
+                expectWithinPanel();
+                expectTextsWhole(&panel->column());
+            }
+        }
     }
 }
 
