@@ -1,3 +1,4 @@
+#include "canvas_picture_support.h"
 #include "canvas_test_support.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/arrow_line_drawable.h"
@@ -209,5 +210,35 @@ TEST_F(WideStrokeFixture, TheWidestStrokeOfEveryKindCoversThePage)
     }
 }
 
+// Where its edges show, a wide stroke of every kind looks on the canvas as in the copy of the page.
+TEST_F(WideStrokeFixture, TheCanvasShowsWideStrokesAsTheCopyHoldsThem)
+{
+    root()->background()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::white())));
+    for (const StrokedKind& kind : strokedKinds()) {
+        for (const double width : {90.0, 700.0}) {
+            SCOPED_TRACE(::testing::Message() << kind.name << " of width " << width);
+            DrawablePtr node = kind.make(std::make_shared<StrokePainter>(
+                std::make_shared<ColorBrush>(Color::fromQColor(kStrokeColor)), StrokeSettings{.strokeWidth = width}));
+            node->setPosition(Pt(300, 200));
+            controller.addDrawables({node});
+            // The page on whole pixels, where the copy's pixels are.
+            controller.viewer().setZoom(1.0);
+            controller.viewer().setPosition(Pt(-400, -300));
+            const QImage image = shown();
+            const Result<QImage> copy = controller.captureImage(root());
+            ASSERT_TRUE(copy.isSuccess());
+            // The page without its edge, where the canvas draws the page's outline.
+            const QRect inner = QRect(QPoint(), kPage).adjusted(1, 1, -1, -1);
+            const QPoint page = pageToCanvas().map(QPointF(0, 0)).toPoint();
+            const test::ImageDiff diff =
+                test::compareImages(image.copy(inner.translated(page)), copy.value()->copy(inner), 48);
+            EXPECT_LE(diff.pixels, 40) << "largest difference " << diff.largest;
+            root()->removeChild(node);
+            flushMicrotasks();
+        }
+    }
+}
+
 } // namespace
 } // namespace vandrel
+

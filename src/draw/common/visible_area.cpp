@@ -261,9 +261,10 @@ QPainterPath visibleArea(const QPainterPath& path, const Paint& paint, const QTr
         if (coversAll(path, paint, fromDevice.map(QPolygonF(deviceBox))))
             return fromDevice.map(boxPath(deviceBox));
         const QRectF span = pathBounds.united(fromDevice.mapRect(deviceBox));
-        QPen pen = paint.pen();
-        pen.setWidthF(std::min(paint.strokeWidth, kWidthPerSpan * std::hypot(span.width(), span.height())));
-        QPainterPathStroker stroker(pen);
+        // The pen is made with the bounded width: QPen::setWidthF refuses a width past 32767.
+        Paint bounded = paint;
+        bounded.strokeWidth = std::min(paint.strokeWidth, kWidthPerSpan * std::hypot(span.width(), span.height()));
+        QPainterPathStroker stroker(bounded.pen());
         // As fine as Qt strokes with this pen, and at least as fine as a quarter of a device pixel
         // however the frame is scaled.
         stroker.setCurveThreshold(std::min(stroker.curveThreshold(), 0.25 / std::max(largestScale(toDevice), 1e-300)));
