@@ -210,7 +210,8 @@ TEST_F(WideStrokeFixture, TheWidestStrokeOfEveryKindCoversThePage)
     }
 }
 
-// Where its edges show, a wide stroke of every kind looks on the canvas as in the copy of the page.
+// Where its edges show, a wide stroke of every kind looks on the canvas as in the copy of the page,
+// and zoomed in as in a picture of the view painted whole.
 TEST_F(WideStrokeFixture, TheCanvasShowsWideStrokesAsTheCopyHoldsThem)
 {
     root()->background()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::white())));
@@ -233,6 +234,13 @@ TEST_F(WideStrokeFixture, TheCanvasShowsWideStrokesAsTheCopyHoldsThem)
             const test::ImageDiff diff =
                 test::compareImages(image.copy(inner.translated(page)), copy.value()->copy(inner), 48);
             EXPECT_LE(diff.pixels, 40) << "largest difference " << diff.largest;
+
+            // Zoomed in, the canvas paints it in tiles as a whole picture of the view shows it.
+            controller.viewer().setZoom(3.0);
+            const QImage zoomed = shown();
+            const test::ImageDiff zoomedDiff = test::compareImages(
+                zoomed, test::freshPaint(controller.viewer(), *root(), test::canvasTheme(), kCanvas), 48);
+            EXPECT_LE(zoomedDiff.pixels, 40) << "zoomed in, largest difference " << zoomedDiff.largest;
             root()->removeChild(node);
             flushMicrotasks();
         }
