@@ -14,6 +14,7 @@
 
 #include "platform/qt_messages.h"
 
+#include <QString>
 #include <QtGlobal>
 
 #include <atomic>

@@ -4,6 +4,7 @@
 #include "core/missing_folders.h"
 #include "data/database.h"
 #include "data/database_repair.h"
+#include "data/database_unavailable.h"
 
 #include <SQLiteCpp/Backup.h>
 #include <SQLiteCpp/Database.h>
@@ -17,8 +18,13 @@
 #include <sqlite3.h>
 
 #include <mutex>
+#include <optional>
 #include <stdexcept>
+#include <string>
+#include <utility>
 #include <vector>
+
+#include <sys/stat.h>
 
 namespace vandrel {
 
@@ -82,8 +88,22 @@ std::unique_ptr<SQLite::Database> openChecked(const QString& filePath)
         throw DamagedFile(problem);
     database->exec("PRAGMA journal_mode = WAL");
     database->exec("PRAGMA synchronous = FULL");
+    // A file that opens may still refuse to be written: another program holds it (waited for as
+    // long as the busy timeout), or the log or index beside it may not be written. Taking the write
+    // lock finds that before anything is built on the history; nothing is written.
+    database->exec("BEGIN IMMEDIATE");
+    database->exec("ROLLBACK");
     DatabaseSchema::migrate(*database, filePath);
     return database;
+}
+
+// The permission bits of the path, none when it does not exist.
+std::optional<mode_t> modeOf(const QString& path)
+{
+    struct stat status {};
+    if (::stat(QFile::encodeName(path).constData(), &status) != 0)
+        return std::nullopt;
+    return status.st_mode & 07777;
 }
 
 // What a failed open leaves behind is taken away again, so that the disk is as it was found: the
@@ -94,7 +114,9 @@ public:
     {
         for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
             const QString path = filePath + suffix;
-            if (!QFileInfo::exists(path))
+            if (const std::optional<mode_t> mode = modeOf(path))
+                modes_.emplace_back(path, *mode);
+            else
                 files_.push_back(path);
         }
     }
@@ -103,11 +125,16 @@ public:
     {
         for (const QString& file : files_)
             QFile::remove(file);
+        // SQLite gives an empty journal that it opens the database file's permissions.
+        for (const auto& [path, mode] : modes_)
+            if (modeOf(path).value_or(mode) != mode)
+                ::chmod(QFile::encodeName(path).constData(), mode);
         folders_.removeEmpty();
     }
 
 private:
     std::vector<QString> files_;
+    std::vector<std::pair<QString, mode_t>> modes_;
     MissingFolders folders_;
 };
 
@@ -126,6 +153,10 @@ int sqliteCodeOf(const std::exception_ptr& error)
 std::unique_ptr<SQLite::Database> openOrReplace(const QString& filePath)
 {
     const QString folder = QFileInfo(filePath).absolutePath();
+    // Before anything is made: on a nearly full disk the history's writes soon fail.
+    if (!DatabaseUnavailable::hasRoom(folder))
+        throw DatabaseExcept("Less than " + std::to_string(DatabaseUnavailable::roomNeeded) +
+                             " bytes are free on the disk of " + folder.toStdString());
     if (!QDir().mkpath(folder))
         throw DatabaseExcept("Cannot create the database folder " + folder.toStdString());
     std::string problem;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 
+#include <fcntl.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -17,39 +18,83 @@ namespace vandrel {
 
 namespace {
 
-// The errno with which the system refuses this user write access to the path, 0 when it allows it.
-int writeRefusal(const QString& path, bool folder)
+// The errno with which the system refuses this user `mode` access to the path, 0 when it allows it.
+int refusal(const QString& path, int mode)
 {
-    const int mode = folder ? (W_OK | X_OK) : W_OK;
     return ::faccessat(AT_FDCWD, QFile::encodeName(path).constData(), mode, AT_EACCESS) == 0 ? 0 : errno;
 }
 
-bool noRoomLeft(const QString& path)
+struct Refused {
+    int error = 0;
+    DatabaseAccess access = DatabaseAccess::folder;
+    QString path;
+};
+
+// The first thing on the way to reading and writing the database that is refused: the file and the
+// journals SQLite keeps beside it, the folder that takes new journals, the room on its disk.
+Refused firstRefusal(const QString& filePath, const QString& folder)
 {
-    struct statvfs space {};
-    return ::statvfs(QFile::encodeName(path).constData(), &space) == 0 && space.f_bavail == 0;
+    for (const char* suffix : {"", "-wal", "-shm"}) {
+        const QString path = filePath + suffix;
+        const QFileInfo info(path);
+        if (!info.exists())
+            continue;
+        if (info.isDir())
+            return {EISDIR, DatabaseAccess::writeFile, path};
+        if (const int error = refusal(path, R_OK))
+            return {error, DatabaseAccess::readFile, path};
+        if (const int error = refusal(path, W_OK))
+            return {error, DatabaseAccess::writeFile, path};
+    }
+    if (const int error = refusal(folder, W_OK | X_OK))
+        return {error, DatabaseAccess::folder, folder};
+    if (!DatabaseUnavailable::hasRoom(folder))
+        return {ENOSPC, DatabaseAccess::folder, folder};
+    return {};
 }
 
 } // namespace
 
-DatabaseUnavailableCause DatabaseUnavailable::causeOf(int accessError, bool onFile, int sqliteCode)
+bool DatabaseUnavailable::hasRoom(const QString& folder)
+{
+    struct statvfs space {};
+    const QString existing = MissingFolders(folder).nearestExisting();
+    if (::statvfs(QFile::encodeName(existing).constData(), &space) != 0)
+        return true; // nothing known: opening the file tells
+    return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize >= roomNeeded;
+}
+
+DatabaseUnavailableCause DatabaseUnavailable::causeOf(int sqliteCode, int accessError, DatabaseAccess access)
 {
     if (sqliteCode == SQLITE_FULL)
-        return DatabaseUnavailableCause::diskFull;
+        return DatabaseUnavailableCause::notEnoughSpace;
+    if (sqliteCode == SQLITE_BUSY)
+        return DatabaseUnavailableCause::inUse;
     switch (accessError) {
     case EROFS:
         return DatabaseUnavailableCause::readOnlyFolder;
     case EACCES:
     case EPERM:
-        return onFile ? DatabaseUnavailableCause::readOnlyFile : DatabaseUnavailableCause::noPermission;
+        switch (access) {
+        case DatabaseAccess::folder:
+            return DatabaseUnavailableCause::noPermission;
+        case DatabaseAccess::readFile:
+            return DatabaseUnavailableCause::unreadableFile;
+        case DatabaseAccess::writeFile:
+            return DatabaseUnavailableCause::readOnlyFile;
+        }
+        break;
     case ENOTDIR:
         return DatabaseUnavailableCause::notAFolder;
+    case EISDIR:
+        return DatabaseUnavailableCause::notAFile;
     case ENOSPC:
     case EDQUOT:
-        return DatabaseUnavailableCause::diskFull;
+        return DatabaseUnavailableCause::notEnoughSpace;
     default:
-        return DatabaseUnavailableCause::other;
+        break;
     }
+    return DatabaseUnavailableCause::other;
 }
 
 DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::string detail, int sqliteCode)
@@ -67,12 +112,9 @@ DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::
         return found;
     }
 
-    const int fileRefusal = QFileInfo(found.filePath).isFile() ? writeRefusal(found.filePath, false) : 0;
-    // SQLite writes its journals beside the file, so the folder must take them too.
-    const int refusal = fileRefusal != 0 ? fileRefusal : writeRefusal(existing, true);
-    found.cause = causeOf(refusal, fileRefusal != 0, sqliteCode);
-    if (found.cause == DatabaseUnavailableCause::other && noRoomLeft(existing))
-        found.cause = DatabaseUnavailableCause::diskFull;
+    const Refused refused = firstRefusal(found.filePath, existing);
+    found.cause = causeOf(sqliteCode, refused.error, refused.access);
+    found.blockingPath = refused.path;
     return found;
 }
 

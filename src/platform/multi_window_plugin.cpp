@@ -6,6 +6,7 @@
 #include "platform/window_channel_names.h"
 #include "platform/x11_window.h"
 
+#include <QApplication>
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
@@ -20,6 +21,7 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
+#include <vector>
 
 namespace vandrel {
 
@@ -241,11 +243,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
     if (m == "show") {
         const bool inactive = optionalFlag(args, "inactive", false);
         setVisibleByRequest(true);
-        if (w->isVisible()) {
-            w->raise();
-            if (!inactive)
-                w->activateWindow();
-        }
+        bringForward(!inactive);
         done();
     } else if (m == "hide") {
         setVisibleByRequest(false);
@@ -256,10 +254,7 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
             FreedMemory::returnSoon();
         done();
     } else if (m == "focus") {
-        if (w->isVisible()) {
-            w->raise();
-            w->activateWindow();
-        }
+        bringForward(true);
         done();
     } else if (m == "blur") {
         // X11 has no "unfocus": the window goes behind the others, as on a click elsewhere.
@@ -456,6 +451,8 @@ void MultiWindowPlugin::applyVisibility()
     if (shown == w->isVisible())
         return;
     if (shown) {
+        if (w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint))
+            answerOverModalWindows(*w);
         w->show();
     } else {
         w->hide();
@@ -463,6 +460,20 @@ void MultiWindowPlugin::applyVisibility()
         x11::syncWithServer();
         releaseHidden(*w);
     }
+}
+
+void MultiWindowPlugin::answerOverModalWindows(QWidget& overlay)
+{
+    // A question a file dialog asks blocks every other window of the program until it is answered,
+    // and would leave the overlay over the whole screen without the keyboard. A window that belongs
+    // to the modal window is not blocked by it.
+    if (overlay.parentWidget() != nullptr)
+        return;
+    overlay.winId();
+    QWindow* handle = overlay.windowHandle();
+    QWindow* modal = QGuiApplication::modalWindow();
+    if (handle != nullptr && modal != handle)
+        handle->setTransientParent(modal);
 }
 
 void MultiWindowPlugin::releaseHidden(QWidget& window)
@@ -487,8 +498,47 @@ void MultiWindowPlugin::activate()
         return;
     setStateFlag(Qt::WindowMinimized, false);
     setVisibleByRequest(true);
+    bringForward(true);
+}
+
+void MultiWindowPlugin::bringForward(bool activate)
+{
+    QWidget* w = window();
+    if (w == nullptr || !w->isVisible())
+        return;
+    // The dialogs open over the window come along, each above the window it belongs to. A window
+    // that was hidden (during a capture) is a new window to the window manager, which has forgotten
+    // which dialogs belong to it (and to them) and would raise it over them, out of sight while
+    // they block it: it is told again, all of them before anything is raised.
+    const std::vector<QWidget*> dialogs = shownDialogsOf(w);
+    for (QWidget* dialog : dialogs)
+        x11::restateTransientFor(dialog);
     w->raise();
-    w->activateWindow();
+    // The keyboard goes to the dialog the window waits on.
+    QWidget* answering = w;
+    for (QWidget* dialog : dialogs) {
+        dialog->raise();
+        if (dialog->isModal())
+            answering = dialog;
+    }
+    if (activate)
+        answering->activateWindow();
+}
+
+std::vector<QWidget*> MultiWindowPlugin::shownDialogsOf(QWidget* window)
+{
+    // Parents before the dialogs that belong to them (the question a file dialog asks).
+    std::vector<QWidget*> dialogs;
+    std::vector<QWidget*> owners{window};
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    for (std::size_t k = 0; k < owners.size(); ++k)
+        for (QWidget* candidate : windows)
+            if (candidate != window && candidate->isVisible() && candidate->parentWidget() &&
+                candidate->parentWidget()->window() == owners[k]) {
+                dialogs.push_back(candidate);
+                owners.push_back(candidate);
+            }
+    return dialogs;
 }
 
 void MultiWindowPlugin::sendEvent(const char* eventName)

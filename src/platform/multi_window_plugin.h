@@ -9,6 +9,7 @@
 #include <QWidget>
 
 #include <string>
+#include <vector>
 
 namespace vandrel {
 
@@ -60,6 +61,14 @@ private:
     void sendEvent(const char* eventName);
     void setVisibleByRequest(bool visible);
     void applyVisibility();
+    // Raises the shown window with the dialogs it has open above it; with `activate`, the keyboard
+    // goes to the dialog it waits on, or to the window when it waits on none.
+    void bringForward(bool activate);
+    // The shown top-level widgets that belong to the window, directly or through one another.
+    static std::vector<QWidget*> shownDialogsOf(QWidget* window);
+    // An overlay that keeps the window manager out (the capture screen) takes the user's input
+    // whatever modal window is open.
+    static void answerOverModalWindows(QWidget& overlay);
     // A window just hidden gives up the memory it keeps for drawing until it shows again.
     static void releaseHidden(QWidget& window);
     void applyNativeStates();

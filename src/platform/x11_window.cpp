@@ -1,6 +1,7 @@
 #include "platform/x11_window.h"
 
 #include <QGuiApplication>
+#include <QWindow>
 
 #include <xcb/xcb.h>
 
@@ -152,6 +153,20 @@ std::vector<QByteArray> netWmStates(QWidget* window)
     for (xcb_atom_t a : stateAtoms(c, nativeWindow(window)))
         names.push_back(atomName(c, a));
     return names;
+}
+
+void restateTransientFor(QWidget* window)
+{
+    if (!available() || window == nullptr || window->windowHandle() == nullptr)
+        return;
+    const QWindow* parent = window->windowHandle()->transientParent();
+    if (parent == nullptr || parent->handle() == nullptr)
+        return;
+    xcb_connection_t* c = connection();
+    const auto parentWindow = static_cast<xcb_window_t>(parent->winId());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, nativeWindow(window), XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 32,
+                        1, &parentWindow);
+    xcb_flush(c);
 }
 
 bool hasCompositingManager()

@@ -23,6 +23,11 @@ void setNetWmStates(QWidget* window, const std::vector<QByteArray>& atomNames, b
 // The atom names now in the window's _NET_WM_STATE property.
 std::vector<QByteArray> netWmStates(QWidget* window);
 
+// Writes the window's WM_TRANSIENT_FOR again from its transient parent, as Qt wrote it when the
+// window was mapped. A window manager forgets which window a dialog belongs to once that window has
+// been hidden; told again, it keeps the dialog above the window it came back as.
+void restateTransientFor(QWidget* window);
+
 // Sends what Qt has queued for the server and waits until the server has handled it: a window
 // hidden before this call is off the screen when it returns.
 void syncWithServer();

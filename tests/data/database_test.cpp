@@ -15,7 +15,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <functional>
 #include <future>
+#include <memory>
 #include <thread>
 
 namespace vandrel {
@@ -350,11 +352,61 @@ TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheFileAndTheReason)
     const DatabaseUnavailable unavailable = unavailableOf(database->ready());
     EXPECT_EQ(unavailable.filePath, folder + "/app.sqlite");
     EXPECT_EQ(unavailable.folder, folder);
-    // Nothing plainer fits: SQLite's own words.
-    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::other);
+    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::notAFile);
+    EXPECT_EQ(unavailable.blockingPath, folder + "/app.sqlite");
     EXPECT_EQ(unavailable.detail, "unable to open database file");
     SettingsDAO dao(database);
     EXPECT_THROW(await(dao.getSettings(AppSettings::theme)), DatabaseUnavailableExcept);
+}
+
+// The history of an earlier start, closed as the program leaves it.
+void writeHistory(const QString& folder)
+{
+    auto database = Database::build(folder);
+    SettingsDAO dao(database);
+    await(dao.setSettings(SettingsTableCompanion{"theme", "dark"}));
+}
+
+// A history that opens and reads but cannot be written fails to open, with the reason, and stays
+// as it was: nothing could be kept in it.
+TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
+{
+    struct Case {
+        const char* name;
+        // Keeps the history from being written for as long as what it answers lives.
+        std::function<std::shared_ptr<void>(const QString& folder)> block;
+        DatabaseUnavailableCause cause;
+        const char* refusing;
+    };
+    const Case cases[] = {
+        {"its index is a folder",
+         [](const QString& folder) {
+             EXPECT_TRUE(QDir().mkpath(folder + "/app.sqlite-shm"));
+             return std::shared_ptr<void>();
+         },
+         DatabaseUnavailableCause::notAFile, "/app.sqlite-shm"},
+        {"another program holds it",
+         [](const QString& folder) {
+             auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));
+             holder->exec("BEGIN EXCLUSIVE");
+             return std::static_pointer_cast<void>(holder);
+         },
+         DatabaseUnavailableCause::inUse, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempFolder();
+        writeHistory(folder);
+        const std::shared_ptr<void> blocked = c.block(folder);
+        const std::string before = listing(folder).join('\n').toStdString();
+        auto database = Database::build(folder);
+        const DatabaseUnavailable unavailable = unavailableOf(database->ready());
+        EXPECT_EQ(unavailable.cause, c.cause);
+        EXPECT_EQ(unavailable.blockingPath.toStdString(), c.refusing[0] ? (folder + c.refusing).toStdString() : "");
+        database.reset();
+        DatabaseServer::drainAll();
+        EXPECT_EQ(listing(folder).join('\n').toStdString(), before);
+    }
 }
 
 TEST(Database, AFolderBelowAFileIsToldAsSuchAndNothingIsMade)
@@ -384,31 +436,37 @@ TEST(Database, WhatAFailedOpenMadeIsTakenAway)
     EXPECT_EQ(listing(root), before);
 }
 
-TEST(DatabaseUnavailable, TheCauseFollowsWhatTheSystemRefused)
+TEST(DatabaseUnavailable, TheCauseFollowsWhatSQLiteSaidAndTheSystemRefused)
 {
     using Cause = DatabaseUnavailableCause;
+    using Access = DatabaseAccess;
     struct Case {
-        int refusal;
-        bool onFile;
         int sqliteCode;
+        int refusal;
+        Access access;
         Cause cause;
     };
     const Case cases[] = {
-        {EROFS, false, SQLITE_CANTOPEN, Cause::readOnlyFolder}, // a read-only mount
-        {EROFS, true, SQLITE_CANTOPEN, Cause::readOnlyFolder},  // its file too: the folder is what is read-only
-        {EACCES, true, SQLITE_READONLY, Cause::readOnlyFile},
-        {EACCES, false, SQLITE_CANTOPEN, Cause::noPermission},
-        {EPERM, false, SQLITE_CANTOPEN, Cause::noPermission},
-        {ENOTDIR, false, 0, Cause::notAFolder},
-        {ENOSPC, false, SQLITE_CANTOPEN, Cause::diskFull},
-        {EDQUOT, false, SQLITE_CANTOPEN, Cause::diskFull},
-        {0, false, SQLITE_FULL, Cause::diskFull},
-        {0, false, SQLITE_CANTOPEN, Cause::other}, // allowed to write, yet not opened: SQLite's words
-        {EIO, true, SQLITE_IOERR, Cause::other},
+        {SQLITE_CANTOPEN, EROFS, Access::folder, Cause::readOnlyFolder},  // a read-only mount
+        {SQLITE_CANTOPEN, EROFS, Access::writeFile, Cause::readOnlyFolder}, // its file too: the folder is read-only
+        {SQLITE_READONLY, EACCES, Access::writeFile, Cause::readOnlyFile},
+        {SQLITE_CANTOPEN, EACCES, Access::readFile, Cause::unreadableFile}, // mode 000
+        {SQLITE_CANTOPEN, EACCES, Access::folder, Cause::noPermission},
+        {SQLITE_CANTOPEN, EPERM, Access::folder, Cause::noPermission},
+        {0, ENOTDIR, Access::folder, Cause::notAFolder},
+        {SQLITE_CANTOPEN, EISDIR, Access::writeFile, Cause::notAFile},   // the file a folder
+        {SQLITE_READONLY, EISDIR, Access::writeFile, Cause::notAFile},   // its index a folder
+        {SQLITE_BUSY, 0, Access::folder, Cause::inUse},                   // "database is locked"
+        {SQLITE_FULL, 0, Access::folder, Cause::notEnoughSpace},
+        {SQLITE_IOERR, ENOSPC, Access::folder, Cause::notEnoughSpace},    // a few KiB left: "disk I/O error"
+        {SQLITE_CANTOPEN, EDQUOT, Access::folder, Cause::notEnoughSpace},
+        {0, ENOSPC, Access::folder, Cause::notEnoughSpace},               // refused before SQLite was asked
+        {SQLITE_CANTOPEN, 0, Access::folder, Cause::other}, // allowed to write, yet not opened: SQLite's words
+        {SQLITE_IOERR, EIO, Access::writeFile, Cause::other},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(DatabaseUnavailable::causeOf(c.refusal, c.onFile, c.sqliteCode), c.cause)
-            << "errno " << c.refusal << (c.onFile ? " on the file" : " on the folder") << ", SQLite " << c.sqliteCode;
+        EXPECT_EQ(DatabaseUnavailable::causeOf(c.sqliteCode, c.refusal, c.access), c.cause)
+            << "SQLite " << c.sqliteCode << ", errno " << c.refusal << " on access " << static_cast<int>(c.access);
 }
 
 // Users look in the README for where their history lives and which files are its own: it names the

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json.h"
+#include "draw/common/matrix2d.h"
 #include "draw/common/pt.h"
 #include "support/json_reports.h"
 #include "support/test_support.h"
@@ -30,6 +31,20 @@ inline ::testing::AssertionResult ptNear(const Pt& actual, const Pt& expected, d
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << actual.toString() << " is not within " << tolerance << " of "
                                          << expected.toString();
+}
+
+// Every entry of `actual` within `tolerance` of the same entry of `expected`.
+inline ::testing::AssertionResult entriesNear(const Matrix2D& actual, const Matrix2D& expected, double tolerance = 1e-9)
+{
+    for (int r = 0; r < 4; ++r) {
+        for (int c = 0; c < 4; ++c) {
+            if (std::abs(actual.entry(r, c) - expected.entry(r, c)) > tolerance)
+                return ::testing::AssertionFailure() << "entry (" << r << ", " << c << "): " << actual.entry(r, c)
+                                                     << " vs " << expected.entry(r, c) << "\n" << actual << "\n"
+                                                     << expected;
+        }
+    }
+    return ::testing::AssertionSuccess();
 }
 
 // An image file of w x h in the test's folder whose left half is red and right half blue; written

@@ -26,6 +26,16 @@ inline void PrintTo(const DrawablePtr& node, std::ostream* os)
 
 namespace vandrel::test {
 
+// The node's first driver of kind D, none when it has none.
+template <class D>
+std::shared_ptr<D> driverOf(Drawable& node)
+{
+    for (const auto& d : node.drivers())
+        if (auto typed = std::dynamic_pointer_cast<D>(d))
+            return typed;
+    return nullptr;
+}
+
 // A rectangle of the given size at a position, optionally filled with a colour.
 inline std::shared_ptr<RectangleShapeDrawable> rectangle(double w, double h, Pt position = Pt(),
                                                          std::optional<Color> fill = std::nullopt)

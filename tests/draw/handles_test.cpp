@@ -19,6 +19,7 @@
 namespace vandrel {
 namespace {
 
+using test::entriesNear;
 using test::ptNear;
 
 struct Handles : ::testing::Test, test::EditingFixture {
@@ -166,6 +167,46 @@ TEST_F(Handles, TheMultipleFrameMovesAndTurnsItsMembersAsOne)
     flushMicrotasks();
     EXPECT_EQ(notified, 0);
     subscription.cancel();
+}
+
+TEST_F(Handles, TheMultipleFrameChangesEachNestedMemberOnceByItsOwnChange)
+{
+    using Change = void (*)(TransformRectMultiple&);
+    const std::pair<const char*, Change> changes[] = {
+        {"move", [](TransformRectMultiple& f) { f.onDrag(Pt(69.2, 23.1)); }},
+        {"rotation", [](TransformRectMultiple& f) { f.Drawable::matrix().rotateBy(0.152); }},
+        {"flip", [](TransformRectMultiple& f) { f.setFlipX(Flip(true)); }},
+    };
+    for (int depth : {0, 1, 2}) {
+        for (double turn : {0.0, 0.5}) {
+            for (const auto& [name, change] : changes) {
+                SCOPED_TRACE(::testing::Message() << "nested " << depth << " levels, turned " << turn << ", " << name);
+                controller.clearAll();
+                // Three members; the first `depth` of the second and third lie in the member before them.
+                DrawableList members;
+                for (int i = 0; i < 3; ++i) {
+                    auto node = addRect({40.0 + 50 * i, 30.0 + 20 * i, 60, 40}, 0xFF20A040,
+                                        i > 0 && i <= depth ? members.back() : nullptr);
+                    node->setRotation(turn);
+                    members.push_back(node);
+                }
+                select(members);
+                auto frame = std::dynamic_pointer_cast<TransformRectMultiple>(controller.transformRect().peek());
+                ASSERT_NE(frame, nullptr);
+                const Matrix2D frameBefore = frame->Drawable::matrix();
+                std::vector<Matrix2D> before;
+                for (const DrawablePtr& node : members)
+                    before.push_back(node->calculateGlobalMatrix());
+
+                change(*frame);
+                flushMicrotasks();
+                const Matrix2D frameChange = frame->Drawable::matrix() * frameBefore.inv();
+                for (std::size_t i = 0; i < members.size(); ++i)
+                    EXPECT_TRUE(entriesNear(members[i]->calculateGlobalMatrix(), frameChange * before[i], 1e-9))
+                        << "member " << i;
+            }
+        }
+    }
 }
 
 TEST_F(Handles, DraggingTheMultipleFrameIsOneStepThatRestoresEveryMember)

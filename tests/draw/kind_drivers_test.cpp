@@ -38,14 +38,7 @@ std::string driverClasses(Drawable& node)
     return out;
 }
 
-template <class D>
-std::shared_ptr<D> driverOf(Drawable& node)
-{
-    for (const auto& d : node.drivers())
-        if (auto typed = std::dynamic_pointer_cast<D>(d))
-            return typed;
-    return nullptr;
-}
+using test::driverOf;
 
 const std::string kBase =
     "PositionDriver,FillPainterDriver,ScaleDriver,SizeDriver,FlipXDriver,FlipYDriver,RotationDriver,SkewDriver,"

@@ -14,19 +14,8 @@ namespace vandrel {
 namespace {
 
 constexpr double kPi = std::numbers::pi;
+using test::entriesNear;
 using test::ptNear;
-
-::testing::AssertionResult entriesNear(const Matrix2D& a, const Matrix2D& b, double tolerance = 1e-9)
-{
-    for (int r = 0; r < 4; ++r) {
-        for (int c = 0; c < 4; ++c) {
-            if (std::abs(a.entry(r, c) - b.entry(r, c)) > tolerance)
-                return ::testing::AssertionFailure() << "entry (" << r << ", " << c << "): " << a.entry(r, c) << " vs "
-                                                     << b.entry(r, c) << "\n" << a << "\n" << b;
-        }
-    }
-    return ::testing::AssertionSuccess();
-}
 
 // Counts deliveries of a matrix's notifier.
 struct Deliveries {

@@ -264,6 +264,27 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     EXPECT_FALSE(log().contains("moveToThread")) << log().toStdString();
 }
 
+TEST_F(CaptureEndToEnd, ACornerToCornerDragTakesTheWholeScreenButAMonitorsInnerEdgeStaysWhereThePointerIs)
+{
+    start();
+    openCapture();
+    // The pointer stops on the screen's last pixel, which the region then takes in.
+    pointer({"mousemove", "0", "0", "mousedown", "1", "mousemove", "1000", "500", "mousemove", "3839", "1079", "mouseup", "1"});
+    // The left monitor's last column is no end of the screen: the pointer goes on into the right one.
+    pointer({"mousemove", "1800", "400", "mousedown", "1", "mousemove", "1850", "450", "mousemove", "1919", "500", "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return rows().size() == 2; })) << log().toStdString();
+    const QImage screen = patternImage(2 * kMonitorWidth, kHeight);
+    const std::vector<QRect> expected = {screen.rect(), QRect(1800, 400, 119, 100)};
+    const std::vector<Row> found = rows();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(QSize(found[i].width, found[i].height), expected[i].size()) << "region " << i;
+        EXPECT_EQ(QImage(found[i].filePath).convertToFormat(QImage::Format_RGB32), screen.copy(expected[i]))
+            << "region " << i;
+    }
+    expectMainWindowBack();
+}
+
 TEST_F(CaptureEndToEnd, AClickThenEscapeSavesNothingAndKeepsTheColour)
 {
     start();

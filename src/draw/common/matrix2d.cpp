@@ -57,6 +57,27 @@ Pts scalingOf(const glm::dmat4& m, Flip flipX, Flip flipY, Flip flipZ)
                   columnLength(m, 2) * (flipZ.value() ? -1.0 : 1.0)));
 }
 
+// The entries with the shear of `skew` taken out: what position, rotation and scale are read from
+// for the record (the shear is written apart). Without a skew, the entries as they are.
+glm::dmat4 withoutShear(const glm::dmat4& m, const Pt& skew)
+{
+    const double kx = skew.x(), ky = skew.y();
+    const double det = 1.0 - kx * ky;
+    if ((kx == 0.0 && ky == 0.0) || det == 0.0)
+        return m;
+    glm::dmat4 unshear(1.0);
+    unshear[0][0] = 1.0 / det;
+    unshear[1][1] = 1.0 / det;
+    unshear[1][0] = -kx / det;
+    unshear[0][1] = -ky / det;
+    return m * unshear;
+}
+
+bool finite(const Pt& p)
+{
+    return std::isfinite(p.x()) && std::isfinite(p.y()) && std::isfinite(p.z());
+}
+
 } // namespace
 
 // --- construction ---------------------------------------------------------------------------
@@ -215,6 +236,18 @@ void Matrix2D::setFrom(const Matrix2D& other)
     notifyListeners();
 }
 
+void Matrix2D::setTo(const Matrix2D& other)
+{
+    if (*this == other)
+        return;
+    m_ = other.m_;
+    flipX_ = other.flipX_;
+    flipY_ = other.flipY_;
+    flipZ_ = other.flipZ_;
+    skew_ = other.skew_;
+    notifyListeners();
+}
+
 // --- new matrices ---------------------------------------------------------------------------
 
 Matrix2D Matrix2D::multiplied(const Matrix2D& other) const
@@ -228,6 +261,17 @@ Matrix2D Matrix2D::translated(const Pt& p) const
     Matrix2D result = *this;
     result.translateBy(p);
     return result;
+}
+
+bool Matrix2D::isFinite() const
+{
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r)
+            if (!std::isfinite(m_[c][r]))
+                return false;
+    // A column longer than about 1.3e154 has finite entries but no finite length. With finite
+    // lengths the rotation is finite too, but for a collapsed x axis (a zero scale), which has none.
+    return finite(skew_) && finite(scalingOf(withoutShear(m_, skew_), flipX_, flipY_, flipZ_));
 }
 
 bool Matrix2D::isSingular() const
@@ -290,18 +334,8 @@ JsonValue Matrix2D::toJson() const
 void Matrix2D::writeJson(JsonWriter& out) const
 {
     // Position, rotation and scale describe the matrix without its shear, which is written apart;
-    // restoring applies the shear again on top. Without a skew the entries are read as they are.
-    glm::dmat4 plain = m_;
-    const double kx = skew_.x(), ky = skew_.y();
-    const double det = 1.0 - kx * ky;
-    if ((kx != 0.0 || ky != 0.0) && det != 0.0) {
-        glm::dmat4 unshear(1.0);
-        unshear[0][0] = 1.0 / det;
-        unshear[1][1] = 1.0 / det;
-        unshear[1][0] = -kx / det;
-        unshear[0][1] = -ky / det;
-        plain = m_ * unshear;
-    }
+    // restoring applies the shear again on top.
+    const glm::dmat4 plain = withoutShear(m_, skew_);
     out.beginObject();
     out.key("position");
     Pt(plain[3][0], plain[3][1], plain[3][2]).writeJson(out);

@@ -82,6 +82,9 @@ public:
     void scaleBy(const Pts& f);
     // Copies the 16 entries of other (not its flags or skew) and notifies.
     void setFrom(const Matrix2D& other);
+    // Takes the other's entries, flags and skew (an earlier state put back exactly) and notifies,
+    // unless they are all the same already.
+    void setTo(const Matrix2D& other);
     void restoreFromJson(const JsonMap& map);
     void restoreFromJson(const JsonRecord& record);
 
@@ -98,6 +101,9 @@ public:
     // Every entry within 1e-4 of the other's (a NaN difference counts as equal).
     bool almostEqual(const Matrix2D& other) const;
     bool isSingular() const;
+    // Whether the entries and what the record reads from them are finite numbers (the rotation of
+    // a collapsed x axis is none, whatever the entries).
+    bool isFinite() const;
 
     // --- mapping (z kept) ---
     Pt transformPoint(const Pt& p) const;

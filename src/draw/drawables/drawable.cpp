@@ -165,7 +165,8 @@ Recto Drawable::calculateBounds() const
 
 Pt Drawable::anchorOffsetFor(const Alignment& anchor, const QSizeF& size)
 {
-    return {(1.0 + anchor.x()) * size.width() / 2.0, (1.0 + anchor.y()) * size.height() / 2.0, 0.0};
+    // Halved first: the same number, and no overflow for a side past half the largest double.
+    return {(1.0 + anchor.x()) * (size.width() / 2.0), (1.0 + anchor.y()) * (size.height() / 2.0), 0.0};
 }
 
 Matrix2D Drawable::calculateGlobalMatrix() const
@@ -185,6 +186,44 @@ Matrix2D Drawable::calculateGlobalAnchorMatrix() const
     if (auto parentMatrix = calculateParentGlobalMatrix())
         return parentMatrix->multiplied(matrix_);
     return matrix_;
+}
+
+namespace {
+
+// Whether the points (+-width, +-height) lie at finite places: the matrix maps a frame whose origin
+// is a node's anchor, and the node's box lies between them whatever its anchor.
+bool reachFinite(const Matrix2D& anchored, const QSizeF& size)
+{
+    const double w = size.width(), h = size.height();
+    for (const Pt& corner : {Pt(-w, -h), Pt(w, -h), Pt(-w, h), Pt(w, h)}) {
+        const Pt p = anchored.transformPoint(corner);
+        if (!std::isfinite(p.x()) || !std::isfinite(p.y()))
+            return false;
+    }
+    return true;
+}
+
+// `global` maps the node's size frame to the page.
+bool childrenFinite(const Drawable& node, const Matrix2D& global)
+{
+    for (const DrawablePtr& child : node.children().peek()) {
+        const Matrix2D anchored = global.multiplied(child->matrix());
+        if (!reachFinite(anchored, child->size()) ||
+            !childrenFinite(*child, anchored.translated(-child->anchorOffset())))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+bool Drawable::placementFinite(const Matrix2D& matrix, const QSizeF& size) const
+{
+    if (!matrix.isFinite() || !std::isfinite(size.width()) || !std::isfinite(size.height()))
+        return false;
+    const Matrix2D anchored = calculateParentGlobalMatrix().value_or(Matrix2D()).multiplied(matrix);
+    return reachFinite(anchored, size) &&
+           childrenFinite(*this, anchored.translated(-anchorOffsetFor(anchorPoint(), size)));
 }
 
 // --- the tree --------------------------------------------------------------------------------------

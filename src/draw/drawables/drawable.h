@@ -182,6 +182,11 @@ public:
     // Where the anchor point lies on the page and how the node is turned: the parent's global for
     // children x matrix. A node detached or attached keeps this, whatever its anchor.
     Matrix2D calculateGlobalAnchorMatrix() const;
+    // Whether the node, given `matrix` and `size`, and every node below it keep to finite numbers:
+    // the matrix with what its record reads from it, the size, and where each node's box lies on
+    // the page, for any anchor. An edit that fails this would leave a drawing that can neither be
+    // shown nor stored, so the inspector's geometry drivers refuse it.
+    bool placementFinite(const Matrix2D& matrix, const QSizeF& size) const;
 
     // --- the tree ---
     // Detaches a child, keeping its place on the page in its own matrix. Not a child: nothing.

@@ -4,6 +4,32 @@
 
 namespace vandrel {
 
+namespace {
+
+// Whether the node keeps to finite numbers with its matrix changed by `change`.
+template <class Change>
+bool finiteWith(const Drawable& node, Change change)
+{
+    Matrix2D next = node.matrix();
+    change(next);
+    return node.placementFinite(next, node.size());
+}
+
+// Keeps the node's matrix to put back exactly: a rotation or scale written back is rebuilt from
+// what the matrix reads, which can miss the old entries by a rounding.
+std::function<std::function<void()>()> matrixKeeper(const DrawablePtr& node)
+{
+    const std::weak_ptr<Drawable> weak = node;
+    return [weak]() -> std::function<void()> {
+        DrawablePtr n = weak.lock();
+        if (!n)
+            return {};
+        return [n, kept = n->matrix()] { n->matrix().setTo(kept); };
+    };
+}
+
+} // namespace
+
 std::shared_ptr<Observable<bool>> whileParented(Drawable& node)
 {
     return node.parentObs().transform([](Drawable* const& parent) { return parent != nullptr; });
@@ -31,6 +57,7 @@ PositionDriver::PositionDriver(const DrawablePtr& node)
           [](Drawable& n, Pt p) { n.setPosition(p); }, whileParented(*node)),
       anchor_(std::make_shared<AnchorPointDriver>(node))
 {
+    acceptOnly(node, [](Drawable& n, const Pt& p) { return finiteWith(n, [&](Matrix2D& m) { m.setPosition(p); }); });
 }
 
 FillPainterDriver::FillPainterDriver(const DrawablePtr& node)
@@ -45,6 +72,8 @@ ScaleDriver::ScaleDriver(const DrawablePtr& node)
           node, [](Drawable& n) { return n.scale(); }, node->matrix().observable(),
           [](Drawable& n, Pts s) { n.setScale(s); }, whileParented(*node))
 {
+    acceptOnly(node, [](Drawable& n, const Pts& s) { return finiteWith(n, [&](Matrix2D& m) { m.setScaling(s); }); });
+    setStateKeeper(matrixKeeper(node));
 }
 
 SizeDriver::SizeDriver(const DrawablePtr& node) : SizeDriver(node, whileParented(*node)) {}
@@ -56,6 +85,7 @@ SizeDriver::SizeDriver(const DrawablePtr& node, std::shared_ptr<Observable<bool>
           std::move(activeObs)),
       node_(node)
 {
+    acceptOnly(node, [](Drawable& n, const QSizeF& s) { return n.placementFinite(n.matrix(), s); });
 }
 
 FlipXDriver::FlipXDriver(const DrawablePtr& node)
@@ -77,6 +107,8 @@ RotationDriver::RotationDriver(const DrawablePtr& node)
           node, [](Drawable& n) { return n.rotation(); }, node->matrix().observable(),
           [](Drawable& n, double r) { n.setRotation(r); }, whileParented(*node))
 {
+    acceptOnly(node, [](Drawable& n, double r) { return finiteWith(n, [&](Matrix2D& m) { m.setRotation(r); }); });
+    setStateKeeper(matrixKeeper(node));
 }
 
 SkewDriver::SkewDriver(const DrawablePtr& node)
@@ -84,6 +116,8 @@ SkewDriver::SkewDriver(const DrawablePtr& node)
           node, [](Drawable& n) { return n.skew(); }, node->matrix().observable(),
           [](Drawable& n, Pt k) { n.setSkew(k); }, whileParented(*node))
 {
+    acceptOnly(node, [](Drawable& n, const Pt& k) { return finiteWith(n, [&](Matrix2D& m) { m.setSkew(k); }); });
+    setStateKeeper(matrixKeeper(node));
 }
 
 } // namespace vandrel

@@ -85,6 +85,9 @@ LengthDriver::LengthDriver(const std::shared_ptr<ArrowLineDrawable>& line)
           },
           whileParented(*line))
 {
+    acceptOnly(line, [](ArrowLineDrawable& l, double length) {
+        return l.placementFinite(l.matrix(), QSizeF(length, l.sizeObs().peek().height()));
+    });
 }
 
 StartLineEndTypeDriver::StartLineEndTypeDriver(const std::shared_ptr<ArrowLineDrawable>& line)

@@ -3,6 +3,10 @@
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/drawable_drivers.h"
 
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
 namespace vandrel {
 
 TransformRectPtr TransformRect::from(const DrawableList& drawables)
@@ -48,8 +52,18 @@ void TransformRectSingle::dispose()
 TransformRectMultiple::TransformRectMultiple(ConstructKey key, DrawableList members)
     : Drawable(key, DrawableArgs{.name = QStringLiteral("Selection")}), members_(std::move(members))
 {
+    std::unordered_set<const Drawable*> all;
     for (const DrawablePtr& member : members_)
-        startMatrices_.emplace(member.get(), member->matrix());
+        all.insert(member.get());
+    const auto heldByMember = [&all](const Drawable& member) {
+        for (const Drawable* p = member.parent(); p; p = p->parent())
+            if (all.count(p) != 0)
+                return true;
+        return false;
+    };
+    for (const DrawablePtr& member : members_)
+        if (!heldByMember(*member))
+            startMatrices_.emplace(member.get(), member->matrix());
     const Recto area = calculateDrawablesRect(members_);
     Drawable::matrix().setPosition(Pt(area.left(), area.top()));
     Drawable::setSize(area.size());
@@ -97,21 +111,34 @@ void TransformRectMultiple::dispose()
     Drawable::dispose();
 }
 
+Matrix2D TransformRectMultiple::memberMatrix(const Drawable& member, const Matrix2D& change) const
+{
+    const Matrix2D& start = startMatrices_.at(&member);
+    // The parent is no member and lies below none, so the frame never moves it.
+    if (Drawable* parent = member.parent()) {
+        const Matrix2D p = parent->calculateGlobalMatrixForChild();
+        return p.inv() * change * p * start;
+    }
+    return change * start;
+}
+
 void TransformRectMultiple::updateDrawableMatrix()
 {
     const Matrix2D change = Drawable::matrix() * inverseStart_;
-    for (const DrawablePtr& member : members_) {
-        const Matrix2D& start = startMatrices_.at(member.get());
-        Matrix2D next;
-        if (Drawable* parent = member->parent()) {
-            const Matrix2D p = parent->calculateGlobalMatrixForChild();
-            next = p.inv() * change * p * start;
-        } else {
-            next = change * start;
-        }
-        // Written only when the entries differ: moving the frame to where it is notifies nobody.
-        member->setMatrix(next);
-    }
+    for (const DrawablePtr& member : members_)
+        if (startMatrices_.count(member.get()) != 0)
+            // Written only when the entries differ: moving the frame to where it is notifies nobody.
+            member->setMatrix(memberMatrix(*member, change));
+}
+
+bool TransformRectMultiple::keepsMembersFinite(const Matrix2D& frame) const
+{
+    const Matrix2D change = frame * inverseStart_;
+    for (const DrawablePtr& member : members_)
+        if (startMatrices_.count(member.get()) != 0 &&
+            !member->placementFinite(memberMatrix(*member, change), member->size()))
+            return false;
+    return true;
 }
 
 MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame)
@@ -130,6 +157,27 @@ MultiPositionDriver::MultiPositionDriver(const std::shared_ptr<TransformRectMult
           std::make_shared<AnchorPointDriver>(frame)),
       members_(frame->members())
 {
+    acceptOnly(frame, [](TransformRectMultiple& f, const Pt& value) {
+        const Recto b = f.Drawable::bounds();
+        Matrix2D next = f.Drawable::matrix();
+        next.setPosition(value - Pt(b.left(), b.top()));
+        return next.isFinite() && f.keepsMembersFinite(next);
+    });
+    // The members are placed anew from the frame's change, which moving back rounds: keep them too.
+    const std::weak_ptr<TransformRectMultiple> weak = frame;
+    setStateKeeper([weak]() -> std::function<void()> {
+        auto f = weak.lock();
+        if (!f)
+            return {};
+        std::vector<std::pair<DrawablePtr, Matrix2D>> members;
+        for (const DrawablePtr& member : f->members())
+            members.emplace_back(member, member->matrix());
+        return [f, kept = f->Drawable::matrix(), members] {
+            f->Drawable::matrix().setTo(kept);
+            for (const auto& [member, matrix] : members)
+                member->matrix().setTo(matrix);
+        };
+    });
 }
 
 } // namespace vandrel

@@ -82,8 +82,9 @@ private:
 // Several drawables: a frame around the union of their boxes that is itself a drawable (never put
 // into the document), with the standard handles. Every change of its matrix is applied to each
 // member's placement at the time the frame was made, expressed in the member's own parent, so the
-// members move, turn and scale about the frame as one rigid group and keep their parents. Resizing
-// the frame moves the members but does not resize them.
+// members move, turn and scale about the frame as one rigid group and keep their parents. A member
+// that lies below another member keeps its own matrix: it goes along with that member, which the
+// change already reaches. Resizing the frame moves the members but does not resize them.
 class TransformRectMultiple final : public Drawable, public TransformRect {
 public:
     TransformRectMultiple(ConstructKey key, DrawableList members);
@@ -108,9 +109,16 @@ public:
     // Applies the frame's change since it was made to every member (a member's matrix is written
     // only when it differs).
     void updateDrawableMatrix();
+    // Whether every member keeps to finite numbers (Drawable::placementFinite) with the frame's
+    // matrix at `frame`.
+    bool keepsMembersFinite(const Matrix2D& frame) const;
 
 private:
+    // The matrix of a member that no other member holds, with the frame's change at `change`.
+    Matrix2D memberMatrix(const Drawable& member, const Matrix2D& change) const;
+
     DrawableList members_;
+    // The members that no other member holds, with their matrices when the frame was made.
     std::unordered_map<const Drawable*, Matrix2D> startMatrices_;
     Matrix2D inverseStart_;
     Notifier changes_;
@@ -118,7 +126,8 @@ private:
 };
 
 // The position of a multiple frame: its rectangle's top-left corner; setting it moves the frame and
-// with it every member. Always active.
+// with it every member. Always active. A position that would take a member past finite numbers is
+// refused.
 class MultiPositionDriver final : public PositionDriver {
 public:
     explicit MultiPositionDriver(const std::shared_ptr<TransformRectMultiple>& frame);

@@ -39,7 +39,20 @@ public:
     Observable<bool>& activeObs() { return *activeObs_; }
     bool isActive() const { return isAlive() && activeObs_->peek(); }
 
+    // What a write through the driver can change of the owner, kept as it is now: calling the
+    // result puts it back exactly. None when the owner is gone, or when writing the old value
+    // back already does that (a property stored as it is written); an undo step keeps it.
+    std::function<void()> keepState() const
+    {
+        auto alive = owner();
+        return alive && keepState_ ? keepState_() : std::function<void()>();
+    }
+
 protected:
+    // Set by a driver whose setter rebuilds what it writes from other values (a matrix from its
+    // rotation and scale), so that writing the old value back can miss the old state by a rounding.
+    void setStateKeeper(std::function<std::function<void()>()> keep) { keepState_ = std::move(keep); }
+
     // A part of the owner: valid exactly as long as the owner lives.
     IObservableBase* observable_ = nullptr;
 
@@ -47,6 +60,7 @@ private:
     std::weak_ptr<void> owner_;
     std::shared_ptr<Observable<bool>> activeObs_;
     Observable<bool> quiet_;
+    std::function<std::function<void()>()> keepState_;
 };
 
 template <class V>
@@ -77,18 +91,39 @@ public:
         return lastValue_.value_or(V());
     }
 
-    // Writes through the setter; does nothing once the owner is gone.
+    // Whether a write of `value` would be taken: the owner lives and the driver does not refuse it.
+    bool accepts(const V& value) const
+    {
+        auto alive = owner();
+        return alive && (!accepts_ || accepts_(value));
+    }
+
+    // Writes through the setter; does nothing once the owner is gone or for a refused value.
     void setValue(V value)
     {
         if (auto alive = owner()) {
+            if (accepts_ && !accepts_(value))
+                return;
             setter_(value);
             lastValue_ = std::move(value);
         }
     }
 
+protected:
+    // Values for which `accept(owner, value)` is false are refused: never written, and an edit of
+    // one records nothing.
+    template <class Owner, class Accept>
+    void acceptOnly(const std::shared_ptr<Owner>& owner, Accept accept)
+    {
+        Owner* target = owner.get();
+        accepts_ = [target, accept = std::move(accept)](const V& value) { return accept(*target, value); };
+    }
+
 private:
     std::function<V()> getter_;
     std::function<void(V)> setter_;
+    // Called only while a lock on the owner is held, like the getter and setter.
+    std::function<bool(const V&)> accepts_;
     mutable std::optional<V> lastValue_;
 };
 

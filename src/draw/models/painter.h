@@ -74,6 +74,7 @@ public:
 
     StrokePosition strokePosition() const { return strokePosition_.peek(); }
     void setStrokePosition(StrokePosition p) { strokePosition_.setValue(p); }
+    Observable<StrokePosition>& strokePositionObs() { return strokePosition_; }
     // 0 while the brush is a none brush, whatever width is stored.
     double strokeWidth() const;
     // The width the stroke is drawn, placed, bounded and hit with: the stroke width, at most

@@ -212,9 +212,10 @@ bool X11KeyGrabber::onEvent(const xcb_generic_event_t* event)
         return false;
     const auto* key = reinterpret_cast<const xcb_key_press_event_t*>(event);
     if (type == XCB_KEY_RELEASE) {
-        // Whatever modifiers are still down: Control may go up before Print.
+        // Whatever modifiers are still down: Control may go up before Print. Only the release of a
+        // press we took is ours: once the grab is gone the key belongs to our windows again.
         const auto held = keys_.find(key->detail);
-        if (held == keys_.end())
+        if (held == keys_.end() || !held->second.down)
             return false;
         held->second.down = false;
         held->second.releasedAt = key->time;

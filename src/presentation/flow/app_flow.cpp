@@ -2,7 +2,9 @@
 
 #include "app/app_configuration.h"
 #include "core/views/inherited_value.h"
+#include "presentation/widgets/window_scaffold.h"
 
+#include <QList>
 #include <QResizeEvent>
 
 namespace vandrel {
@@ -28,6 +30,22 @@ void AppFlowView::init()
 {
     presenter().state->cursorShowObs.addListener(VoidCallback::bind<&AppFlowView::applyCursorShow>(this));
     applyCursorShow();
+    // A floating panel left open would outlive the record it edits: the capture may put another one
+    // on the canvas.
+    captureFollower_ = ScopedSubscription(presenter().state->captureBegins.addListenerValue(
+        Callback<void(const Unit&)>([this](const Unit&) { closeFloatingPanels(); })));
+}
+
+void AppFlowView::closeFloatingPanels()
+{
+    if (!content_)
+        return;
+    // A scaffold has no meta-object of its own to be found by.
+    QList<QWidget*> widgets = content_->findChildren<QWidget*>();
+    widgets.push_back(content_);
+    for (QWidget* widget : widgets)
+        if (auto* scaffold = dynamic_cast<WindowScaffold*>(widget))
+            scaffold->hideFloatingPanels();
 }
 
 void AppFlowView::resizeEvent(QResizeEvent* event)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modules/sviper_widget.h"
+#include "core/observable_core.h"
 #include "presentation/flow/app_flow_presenter.h"
 
 #include <QPointer>
@@ -12,7 +13,8 @@ namespace vandrel {
 class AppLocalization;
 
 // The flow's view: the window's content, and over it a layer as large as the window that, while the
-// application hides the mouse cursor, shows none and keeps presses and hover from the content.
+// application hides the mouse cursor, shows none and keeps presses and hover from the content. A
+// capture that begins closes the content's floating panels.
 class AppFlowView : public SviperView<AppFlowPresenter> {
     Q_OBJECT
 public:
@@ -28,9 +30,12 @@ protected:
 
 private:
     void applyCursorShow();
+    // Closes the floating panels shown in the window's content.
+    void closeFloatingPanels();
 
     QPointer<QWidget> content_;
     QPointer<QWidget> cursorLayer_;
+    ScopedSubscription captureFollower_;
 };
 
 // The outer layer of every window's content (the application root puts it around the routes): the

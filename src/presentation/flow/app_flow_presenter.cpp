@@ -177,6 +177,7 @@ void AppFlowPresenter::onTakeScreenshotPressed()
         return;
     }
     cycle_ = Cycle{nextSerial_++, std::nullopt, false};
+    state->captureBegins.addValue(Unit{});
     interactor->captureBegins();
     interactor->checkScreenCapturePermission();
     runUnawaited(startCapture(this, cycle_->serial), "startCapture");

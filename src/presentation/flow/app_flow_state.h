@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/observable_value.h"
+#include "core/result.h"
 #include "presentation/flow/app_flow_interactor.h"
 
 namespace vandrel {
@@ -22,6 +24,8 @@ public:
     ObservableValue<AppHotKeyOperation>& hotKeyStream;
     // What other windows send this one, and notices of windows it made that have gone.
     SingleListenerStream<WindowEvent>& windowEventStream;
+    // One event per capture cycle that begins, before the window leaves the screen.
+    ObservableValue<Unit> captureBegins;
 };
 
 } // namespace vandrel

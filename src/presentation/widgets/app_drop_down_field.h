@@ -105,16 +105,25 @@ public:
     {
     }
 
-    // New inputs (the owner's value changed): the value applied last becomes this value.
+    // New inputs (the owner's value changed): the value applied last becomes this value. Owners
+    // pass every change of the value they show, a preview's as well: a choice that repeats the
+    // preview changes nothing, so no later change would bring the field up to date.
     void setValue(const T& value)
     {
         value_ = value;
         curValue_ = value;
         update();
     }
+    // New items; while the menu is open they wait for it to close, since its rows stand for the
+    // items it was opened with.
     void setItems(std::vector<T> items)
     {
+        if (menu()) {
+            pendingItems_ = std::move(items);
+            return;
+        }
         items_ = std::move(items);
+        pendingItems_.reset();
         update();
     }
     const T& value() const { return value_; }
@@ -195,11 +204,19 @@ protected:
     }
     void menuClosed(std::optional<int> chosen) override
     {
-        if (chosen) {
+        std::optional<T> value;
+        if (chosen)
+            value = items_[static_cast<std::size_t>(*chosen)];
+        // Before the choice is applied: items it brings about come after those that waited.
+        if (pendingItems_) {
+            items_ = std::move(*pendingItems_);
+            pendingItems_.reset();
+            update();
+        }
+        if (value) {
             livePreviewAccept();
-            T value = items_[static_cast<std::size_t>(*chosen)];
-            changed(value);
-            curValue_ = value;
+            changed(*value);
+            curValue_ = *value;
         }
         if (livePreview_)
             revertLivePreview();
@@ -221,6 +238,7 @@ private:
     bool livePreview_ = false;
     bool previewing_ = false;
     std::optional<T> saved_;
+    std::optional<std::vector<T>> pendingItems_;
 };
 
 } // namespace vandrel

@@ -63,6 +63,12 @@ void WindowScaffold::hideFloatingPanel(FloatingPanel* panel)
         }
 }
 
+void WindowScaffold::hideFloatingPanels()
+{
+    for (FloatingPanel* shown : floatingPanels())
+        hideFloatingPanel(shown);
+}
+
 std::vector<FloatingPanel*> WindowScaffold::floatingPanels() const
 {
     std::vector<FloatingPanel*> shown;

@@ -26,6 +26,9 @@ public:
     void showFloatingPanel(FloatingPanel* panel);
     // Removes that panel when it is shown.
     void hideFloatingPanel(FloatingPanel* panel);
+    // Removes every shown panel: what they edit is gone from the window (another record took the
+    // canvas, or a capture begins).
+    void hideFloatingPanels();
     // The shown panels, the last on top.
     std::vector<FloatingPanel*> floatingPanels() const;
     // The area floating panels are placed in: the whole scaffold.

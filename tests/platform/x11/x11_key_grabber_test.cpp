@@ -67,6 +67,36 @@ TEST_F(X11KeyGrabberTest, PrintPressReachesTheHandlerWhateverTheLockState)
     EXPECT_EQ(presses, 3);
 }
 
+TEST_F(X11KeyGrabberTest, OnceReleasedTheKeysPressAndReleaseReachTheWindowWithTheFocus)
+{
+    xcb_connection_t* c = x->connection();
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t events = XCB_EVENT_MASK_KEY_PRESS | XCB_EVENT_MASK_KEY_RELEASE;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, x->root(), 0, 0, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      x->screen()->root_visual, XCB_CW_EVENT_MASK, &events);
+    xcb_map_window(c, window);
+    x->sync();
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    x->sync();
+    // What reaches the window after the grabber has had its say.
+    int windowPresses = 0, windowReleases = 0;
+    x->addEventHandler([&](const xcb_generic_event_t* event) {
+        const uint8_t type = event->response_type & 0x7f;
+        windowPresses += type == XCB_KEY_PRESS;
+        windowReleases += type == XCB_KEY_RELEASE;
+        return false;
+    });
+    int presses = 0;
+    const int id = grabber->grab(XK_Print, 0, [&presses] { ++presses; });
+    press("Print");
+    ASSERT_TRUE(test::waitFor([&] { return presses == 1; }));
+    grabber->release(id);
+    press("Print");
+    EXPECT_TRUE(test::waitFor([&] { return windowPresses == 1 && windowReleases == 1; }))
+        << windowPresses << " presses, " << windowReleases << " releases";
+    EXPECT_EQ(presses, 1);
+}
+
 TEST_F(X11KeyGrabberTest, AKeyHeldDownPressesOnce)
 {
     int presses = 0;

@@ -3,6 +3,8 @@
 #include "core/except.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
+#include "presentation/widgets/size_presets_floating_panel.h"
+#include "presentation/widgets/window_scaffold.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +129,15 @@ protected:
         auto content = std::make_unique<QPushButton>(QStringLiteral("content"));
         button = content.get();
         QObject::connect(button, &QPushButton::clicked, [this] { ++contentClicks; });
+        show(std::move(content));
+    }
+
+    // The flow around the content, in a window of its own.
+    void show(std::unique_ptr<QWidget> content)
+    {
+        // A world of its own: the window's event stream takes one listener for good.
+        flow.reset();
+        world = std::make_shared<FakeFlowInteractor>();
         flow = std::make_unique<AppFlow>(std::move(content), localization, router, world);
         flow->resize(400, 300);
         flow->show();
@@ -207,6 +218,19 @@ TEST_F(AppFlowTest, ACaptureHidesTheWindowThenOpensOneCaptureWindowAfterAFrame)
     test::settle();
     EXPECT_EQ(world->calls, (std::vector<std::string>{"begins", "permission", "opacity 0.000000", "frame", "create"}));
     EXPECT_EQ(presenter().captureWindowId(), 4);
+}
+
+// A panel left open would edit a record the capture replaces, or none at all.
+TEST_F(AppFlowTest, ACaptureClosesTheWindowsFloatingPanels)
+{
+    auto* body = new QWidget;
+    auto content = std::make_unique<WindowScaffold>(nullptr, body);
+    WindowScaffold* scaffold = content.get();
+    show(std::move(content));
+    showFloatingPanel(body, new SizePresetsFloatingPanel(body, [](QSizeF) {}));
+    ASSERT_EQ(scaffold->floatingPanels().size(), 1u);
+    startCapture();
+    EXPECT_TRUE(scaffold->floatingPanels().empty());
 }
 
 TEST_F(AppFlowTest, TheResultIsHandedOverAndTheWindowComesBack)

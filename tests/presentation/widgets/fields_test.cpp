@@ -106,6 +106,18 @@ TEST_F(DropDownTest, HoveredRowClickedIsKept)
     EXPECT_EQ(field->value(), QStringLiteral("B"));
 }
 
+TEST_F(DropDownTest, ItemsGivenWhileTheMenuIsOpenWaitForItToClose)
+{
+    make(true);
+    mouse.click(field, QPoint(60, 16));
+    ASSERT_NE(field->menu(), nullptr);
+    mouse.move(field->menu(), row(1));
+    field->setItems({QStringLiteral("X"), QStringLiteral("Y")});
+    mouse.click(field->menu(), row(1));
+    EXPECT_EQ(changes, (std::vector<QString>{"B", "B"})) << "the row stands for the item the menu showed";
+    EXPECT_EQ(field->items(), (std::vector<QString>{"X", "Y"}));
+}
+
 TEST_F(DropDownTest, CurrentRowAndNoPreviewCallNothing)
 {
     make(true);

@@ -5,6 +5,7 @@
 #include "core/except.h"
 #include "core/logger.h"
 #include "data/image_reading.h"
+#include "draw/actions/draw_action.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
@@ -204,6 +205,20 @@ QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::share
     }
 }
 
+// The nodes without those that lie below another of them: a clone of a node holds its children, so
+// a child copied with an ancestor is pasted once, inside the ancestor's clone.
+DrawableList outermostOf(DrawableList nodes)
+{
+    const DrawableSet listed = drawableSetOf(nodes);
+    std::erase_if(nodes, [&listed](const DrawablePtr& node) {
+        for (const Drawable* above = node->parent(); above; above = above->parent())
+            if (listed.contains(above))
+                return true;
+        return false;
+    });
+    return nodes;
+}
+
 } // namespace
 
 QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame)
@@ -287,14 +302,15 @@ void EditorClipboard::onCopy()
         exportToClipboard();
         return;
     }
-    copied_ = std::move(selected);
+    copied_ = outermostOf(std::move(selected));
     interactor_->clipboard().write({});
 }
 
 void EditorClipboard::onCut()
 {
     DrawController& draw = *state_->drawController;
-    DrawableList selected = draw.getSelectedDrawables();
+    // Only the outermost leave their parents: the others go inside them, still whole for a paste.
+    DrawableList selected = outermostOf(draw.getSelectedDrawables());
     if (!selected.empty())
         draw.removeDrawables(selected);
     copied_ = std::move(selected);

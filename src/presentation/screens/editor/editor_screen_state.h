@@ -3,6 +3,7 @@
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
 #include "draw/controller/draw_controller.h"
+#include "entities/color_item.h"
 #include "entities/screenshot_item.h"
 #include "layout/layout_configuration.h"
 #include "presentation/screens/editor/tools/tool_set.h"

@@ -3,6 +3,7 @@
 #include "core/views/inherited_value.h"
 #include "core/views/rebuildable_view.h"
 #include "core/views/report_failures.h"
+#include "draw/controller/drawable_controller.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "layout/views/layout_stack.h"
 #include "presentation/common/app_localization.h"
@@ -141,6 +142,13 @@ void EditorScreenView::init()
         frame->ensureBuilt();
         content_->ensureBuilt();
     }
+    // A floating panel edits the drawing it was opened over: another drawing on the canvas (another
+    // record, or the same one opened again) closes it.
+    pageFollower_ = ScopedSubscription(presenter().state->drawController->drawableController().currentPage().addListener(
+        VoidCallback([this] {
+            if (scaffold_)
+                scaffold_->hideFloatingPanels();
+        })));
     focusFollower_ = QObject::connect(qApp, &QApplication::focusChanged, this, [this](QWidget* old, QWidget* now) {
         if (!now && old && isAncestorOf(old) && canvasPanel_)
             focusNode().setFocus();

@@ -52,6 +52,7 @@ private:
     QPointer<CanvasPanel> canvasPanel_;
     QPointer<QLabel> saveError_;
     ScopedSubscription saveErrorSubscription_;
+    ScopedSubscription pageFollower_;
     QMetaObject::Connection focusFollower_;
 };
 

@@ -1,8 +1,10 @@
 #include "presentation/screens/settings/hot_key_field.h"
 
 #include "core/async/run_unawaited.h"
+#include "core/logger.h"
 #include "domain/app/app_actions.h"
 #include "platform/x11/x11_key_codes.h"
+#include "platform/x11/x11_keyboard_grab.h"
 #include "presentation/widgets/app_text_field.h"
 #include "presentation/widgets/control_support.h"
 
@@ -18,6 +20,12 @@
 namespace vandrel {
 
 namespace {
+
+const Logger& hotKeyLog()
+{
+    static const Logger logger("HotKeyField");
+    return logger;
+}
 
 // The modifiers a hot key can hold, in the order they are checked. Caps Lock and Fn are left out:
 // the X server grabs neither.
@@ -75,8 +83,10 @@ QCoro::Task<void> storeRecording(QPointer<HotKeyField> field, std::shared_ptr<Se
 } // namespace
 
 HotKeyField::HotKeyField(AppHotKeyOperation operation, AppActions& actions,
-                         IObservable<std::vector<AppHotKeyItem>>& hotKeys, Texts texts, QWidget* parent)
-    : QWidget(parent), operation_(operation), actions_(actions), hotKeys_(hotKeys), texts_(std::move(texts))
+                         IObservable<std::vector<AppHotKeyItem>>& hotKeys, Texts texts,
+                         std::shared_ptr<IKeyboardGrab> keyboard, QWidget* parent)
+    : QWidget(parent), operation_(operation), actions_(actions), hotKeys_(hotKeys), texts_(std::move(texts)),
+      keyboard_(std::move(keyboard))
 {
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -101,8 +111,7 @@ HotKeyField::HotKeyField(AppHotKeyOperation operation, AppActions& actions,
 
 HotKeyField::~HotKeyField()
 {
-    if (filtering_)
-        qApp->removeEventFilter(this);
+    releaseKeys();
     // Closed while recording: the stored key is grabbed again. While suspending, the suspension
     // does it once it is done; while finishing, the outcome is stored without the field.
     if (phase_ == Phase::recording && previousItem_)
@@ -194,9 +203,28 @@ void HotKeyField::onSuspended()
         finishRecording(); // the focus left while the grab was being released
         return;
     }
+    takeKeys();
+}
+
+void HotKeyField::takeKeys()
+{
     // On the application, so the field sees every key before the focus handling does.
     qApp->installEventFilter(this);
     filtering_ = true;
+    // Without it a combination another program holds goes to that program, unseen here.
+    if (keyboard_->take(window()->winId()))
+        hotKeyLog().info("Recording a hot key: the window holds the keyboard");
+    else
+        hotKeyLog().warning("Recording a hot key: the keyboard could not be taken");
+}
+
+void HotKeyField::releaseKeys()
+{
+    if (!filtering_)
+        return;
+    filtering_ = false;
+    qApp->removeEventFilter(this);
+    keyboard_->release();
 }
 
 bool HotKeyField::handleKeyEvent(QKeyEvent* event)
@@ -242,10 +270,7 @@ std::vector<AppHotKeyModifier> HotKeyField::heldModifiers() const
 void HotKeyField::finishRecording()
 {
     phase_ = Phase::finishing;
-    if (filtering_) {
-        qApp->removeEventFilter(this);
-        filtering_ = false;
-    }
+    releaseKeys();
     setError(std::nullopt);
     std::optional<AppHotKeyItem> recorded;
     std::optional<QString> error;

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 #include <unordered_set>
 #include <vector>
@@ -19,6 +20,7 @@ namespace vandrel {
 
 class AppActions;
 class AppTextField;
+class IKeyboardGrab;
 
 // The recorder of one operation's global hot key: a text field showing the stored combination.
 // Focusing it suspends the system grab of the stored key, so pressing that key reaches the field;
@@ -26,6 +28,10 @@ class AppTextField;
 // other way), and the combination is registered and stored. A key refused by the system, or an
 // ordinary key without a modifier, shows an error under the field and the stored key is grabbed
 // again; so it is when nothing was recorded or the field goes away while recording.
+//
+// While it records, the field's window holds the whole keyboard, so that a combination another
+// program holds as its hot key reaches the field too (and is then refused visibly); every way the
+// recording ends gives the keyboard back.
 //
 // Keys are read as physical keys from the X key codes, and the held modifiers from the presses the
 // field saw. Caps Lock and Fn never count as modifiers: the X server cannot grab them.
@@ -38,7 +44,7 @@ public:
     };
 
     HotKeyField(AppHotKeyOperation operation, AppActions& actions, IObservable<std::vector<AppHotKeyItem>>& hotKeys,
-                Texts texts, QWidget* parent = nullptr);
+                Texts texts, std::shared_ptr<IKeyboardGrab> keyboard, QWidget* parent = nullptr);
     ~HotKeyField() override;
 
     AppTextField* textField() const { return field_; }
@@ -58,6 +64,10 @@ private:
     void onSuspended();
     void finishRecording();
     void onFinished(const std::optional<QString>& error);
+    // Every key to the field from now on: before the window's focus handling, and before other
+    // programs' key grabs.
+    void takeKeys();
+    void releaseKeys();
     bool handleKeyEvent(QKeyEvent* event);
     std::vector<AppHotKeyModifier> heldModifiers() const;
     void updateTextField();
@@ -69,6 +79,7 @@ private:
     AppActions& actions_;
     IObservable<std::vector<AppHotKeyItem>>& hotKeys_;
     Texts texts_;
+    std::shared_ptr<IKeyboardGrab> keyboard_;
     ScopedSubscription hotKeysSubscription_;
     AppTextField* field_;
     QLabel* error_;

@@ -130,7 +130,7 @@ std::unique_ptr<QWidget> SettingsScreenView::buildBody(QWidget* context)
     HotKeyField::Texts hotKeyTexts{texts.settings.hotkey.errors.alreadyUsed, texts.settings.hotkey.errors.noModifier,
                                    theme.textTheme.body.withColor(kErrorColor)};
     auto* hotKey = new HotKeyField(AppHotKeyOperation::screenshot, configuration.actionProvider().app(),
-                                   settings.hotKeysObs, std::move(hotKeyTexts));
+                                   settings.hotKeysObs, std::move(hotKeyTexts), keyboard_);
     hotKey->setObjectName(QStringLiteral("settingsHotKey"));
     column->addWidget(hotKey);
     return body;

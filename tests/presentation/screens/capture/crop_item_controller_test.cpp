@@ -166,6 +166,52 @@ TEST_F(CropItemControllerTest, PressingAHandleBringsItsItemToTheFront)
     EXPECT_EQ(item<RectCropItem>(1).rect(), RectInt(90, 90, 200, 200));
 }
 
+// The pointer cannot pass the screen's last pixel and a region's far edges are exclusive: where the
+// pointer stands on the last column (row) the region takes it in, anywhere else the far edge is the
+// pointer. The screenshot is 640 x 400; at two device pixels a point Qt hands over the pointer's
+// device pixel as a half point.
+TEST_F(CropItemControllerTest, ARegionTakesTheScreensLastColumnAndRowWhereThePointerStandsOnThem)
+{
+    struct Drag {
+        QPointF from;
+        QPointF to;
+    };
+    const struct Case {
+        const char* name;
+        double ratio;
+        std::vector<Drag> drags;
+        RectInt expected;
+    } cases[] = {
+        {"corner to corner", 1, {{{0, 0}, {639, 399}}}, RectInt(0, 0, 640, 400)},
+        {"from the far corner back", 1, {{{639, 399}, {0, 0}}}, RectInt(0, 0, 640, 400)},
+        {"onto the last column", 1, {{{100, 100}, {639, 250}}}, RectInt(100, 100, 640, 250)},
+        {"onto the last row", 1, {{{100, 100}, {300, 399}}}, RectInt(100, 100, 300, 400)},
+        {"a pixel short of both", 1, {{{100, 100}, {638, 398}}}, RectInt(100, 100, 638, 398)},
+        {"an ordinary drag", 1, {{{100, 100}, {300, 250}}}, RectInt(100, 100, 300, 250)},
+        {"a right edge handle onto the last column", 1, {{{100, 100}, {300, 250}}, {{300, 175}, {639, 175}}},
+         RectInt(100, 100, 640, 250)},
+        {"a corner handle onto the last pixel", 1, {{{100, 100}, {300, 250}}, {{300, 250}, {639, 399}}},
+         RectInt(100, 100, 640, 400)},
+        {"corner to corner at two device pixels a point", 2, {{{0, 0}, {319.5, 199.5}}}, RectInt(0, 0, 640, 400)},
+        {"a device pixel short at two a point", 2, {{{0, 0}, {319, 199}}}, RectInt(0, 0, 638, 398)},
+    };
+    CaptureScreenPresenter& presenter = harness.presenter();
+    const auto event = [](QPointF at, Qt::MouseButtons held, Qt::MouseButton button) {
+        return CapturePointerEvent{at, held, button};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.state().cropItems.clear();
+        for (const Drag& drag : c.drags) {
+            presenter.onPointerDown(event(drag.from, Qt::LeftButton, Qt::LeftButton), c.ratio);
+            presenter.onPointerMove(event(drag.to, Qt::LeftButton, Qt::NoButton), c.ratio);
+            presenter.onPointerUp(event(drag.to, Qt::NoButton, Qt::LeftButton), c.ratio);
+        }
+        ASSERT_EQ(items().size(), 1u);
+        EXPECT_EQ(item<RectCropItem>(0).rect(), c.expected);
+    }
+}
+
 TEST_F(CropItemControllerTest, TheWheelStepsTheLensWithinItsLevels)
 {
     LensDrawerController& lens = harness.state().lens;

@@ -223,6 +223,65 @@ TEST_F(EditorClipboardTest, CopyRemembersTheSelectionClearsTheClipboardAndPastes
     EXPECT_EQ(children().size(), 2u) << "a paste is one undo step";
 }
 
+// A child copied with its parent comes along inside the parent's clone, not a second time beside it.
+TEST_F(EditorClipboardTest, ACopiedChildSelectedWithItsParentIsPastedOnceInsideIt)
+{
+    // outer > middle > inner, and a shape beside them.
+    const DrawablePtr outer = addRectangle();
+    const DrawablePtr middle = rectangle(10, 8, Pt(2, 2));
+    const DrawablePtr inner = rectangle(4, 4, Pt(1, 1));
+    ASSERT_TRUE(draw().addDrawable(middle, outer));
+    ASSERT_TRUE(draw().addDrawable(inner, middle));
+    const DrawablePtr beside = addRectangle();
+    const struct {
+        const char* what;
+        DrawableList selected;
+        DrawableList copied;
+    } cases[] = {
+        {"all", {outer, middle, inner, beside}, {outer, beside}},
+        {"a child and its grandparent", {inner, outer}, {outer}},
+        {"a child and its parent, not the grandparent", {middle, inner}, {middle}},
+        {"no parent with its child", {inner, beside}, {inner, beside}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        draw().selectDrawables(c.selected, true);
+        settle();
+        ASSERT_EQ(draw().getSelectedDrawables().size(), c.selected.size());
+        keys(Qt::Key_C);
+        ASSERT_TRUE(presenter().copiedDrawables());
+        EXPECT_EQ(*presenter().copiedDrawables(), c.copied);
+    }
+
+    // The page's top level holds the nested three and the shape beside: a copy of it, or a cut.
+    const auto pastedAsTheyWere = [&](std::size_t from) {
+        ASSERT_EQ(children().size(), from + 2) << "one clone of the nested three and one of the shape beside";
+        const DrawablePtr outerClone = children()[from];
+        ASSERT_EQ(outerClone->children().size(), 1u);
+        ASSERT_EQ(outerClone->children()[0]->children().size(), 1u);
+        EXPECT_TRUE(outerClone->children()[0]->children()[0]->children().isEmpty());
+        EXPECT_TRUE(children()[from + 1]->children().isEmpty());
+    };
+    draw().unselectAll();
+    keys(Qt::Key_A);
+    keys(Qt::Key_C);
+    keys(Qt::Key_V);
+    pastedAsTheyWere(2);
+
+    keys(Qt::Key_Z);
+    draw().unselectAll();
+    keys(Qt::Key_A);
+    keys(Qt::Key_X);
+    ASSERT_TRUE(children().empty());
+    keys(Qt::Key_V);
+    pastedAsTheyWere(0);
+    keys(Qt::Key_Z);
+    keys(Qt::Key_Z);
+    EXPECT_EQ(children(), (DrawableList{outer, beside})) << "undoing the cut puts the tree back";
+    EXPECT_EQ(middle->parent(), outer.get());
+    EXPECT_EQ(inner->parent(), middle.get());
+}
+
 TEST_F(EditorClipboardTest, CutDrawablesStayRememberedAfterAnotherRecordClearsTheHistory)
 {
     const DrawablePtr shape = addRectangle();

@@ -38,7 +38,10 @@
 #include <QScrollArea>
 #include <QTest>
 
+#include <functional>
 #include <stdexcept>
+#include <utility>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -116,6 +119,30 @@ TEST_F(EditorScreenTest, RecordsWithoutAWidthOrAHeightAreNotOpened)
     for (const ScreenshotItemPtr& item : {record(1, std::nullopt, 10), record(2, 10, std::nullopt), record(3, 0, 10)}) {
         presenter().onHistoryItemPressed(item);
         EXPECT_EQ(state().currentScreenshot.peek(), nullptr) << item->id();
+    }
+}
+
+// The page's Fill panel, opened with nothing selected, closes when another drawing takes the
+// canvas: another record, the same record opened again, or a capture the library adds.
+TEST_F(EditorScreenTest, AFloatingPanelClosesWhenAnotherDrawingTakesTheCanvas)
+{
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements{
+        {"another record", [&] { presenter().onHistoryItemPressed(record(2, 640, 480)); }},
+        {"the same record again", [&] { presenter().onHistoryItemPressed(state().currentScreenshot.peek()); }},
+        {"a new capture", [&] { fake->lastScreenshot.setValue(record(3, 320, 200)); }},
+    };
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    for (const auto& [name, replace] : replacements) {
+        const std::vector<PainterDriverField*> fields =
+            descendants<PainterDriverField>(view().layoutStack().panel(LayoutPanelIds::toolOptions));
+        ASSERT_FALSE(fields.empty()) << name;
+        fields.front()->openBrushPanel();
+        settle();
+        ASSERT_EQ(view().scaffold().floatingPanels().size(), 1u) << name;
+        replace();
+        settle();
+        EXPECT_TRUE(view().scaffold().floatingPanels().empty()) << name;
     }
 }
 
@@ -379,6 +406,36 @@ TEST_F(EditorScreenTest, TheShortcutsRestWhileAFieldOfTheScreenHasTheFocus)
     ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); }));
     QTest::keyClick(&view().focusNode(), Qt::Key_Z, Qt::ControlModifier);
     EXPECT_TRUE(root().childrenObs().peek().empty());
+}
+
+// The rename field gives the focus up as Enter closes it: the keys reach the editor again.
+TEST_F(EditorScreenTest, TheShortcutsAnswerRightAfterALayerIsRenamedWithEnter)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    const DrawablePtr shape = addRectangle();
+    shape->setName(QStringLiteral("Rectangle"));
+    auto* layers = dynamic_cast<LayersPanel*>(view().layoutStack().panel(LayoutPanelIds::layers));
+    ASSERT_NE(layers, nullptr);
+    LayersListView* list = layers->list();
+    ASSERT_NE(list, nullptr);
+    settle();
+    list->startRename(shape);
+    ASSERT_NE(list->renameEditor(), nullptr);
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == list->renameEditor(); }));
+    QWindow* window = harness->window()->windowHandle();
+    QTest::keyClicks(list->renameEditor(), QStringLiteral("Box"));
+    QTest::keyClick(window, Qt::Key_Return);
+    settle();
+    ASSERT_EQ(list->renameEditor(), nullptr);
+    ASSERT_EQ(shape->name(), QStringLiteral("RectangleBox"));
+
+    QTest::keyClick(window, Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(shape->name(), QStringLiteral("Rectangle")) << "Ctrl+Z undoes the rename";
+    ASSERT_TRUE(shape->isSelected());
+    QTest::keyClick(window, Qt::Key_Delete);
+    settle();
+    EXPECT_TRUE(root().childrenObs().peek().empty()) << "Delete removes the selected layer";
 }
 
 // --- the frame, the panels' contents and what the screen follows ---

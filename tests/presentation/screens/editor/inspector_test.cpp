@@ -1,6 +1,8 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/bullet_drawable.h"
+#include "draw/drawables/draw_page.h"
+#include "draw/drawables/group_drawable.h"
 #include "draw/drawables/polygon_shape_drawable.h"
 #include "draw/drawables/driver_effects_group.h"
 #include "draw/drawables/kind_drivers.h"
@@ -21,12 +23,16 @@
 #include "presentation/widgets/window_scaffold.h"
 
 #include "driver_view_test_support.h"
+#include "support/logged_by.h"
 
 #include <gtest/gtest.h>
 
 #include <QLabel>
 
+#include <algorithm>
+
 #include <cmath>
+#include <limits>
 #include <typeinfo>
 
 namespace vandrel {
@@ -519,6 +525,126 @@ TEST_F(InspectorTest, AMultipleSelectionShowsItsPositionAndMovesEveryMemberAsOne
     test::settle();
     EXPECT_NEAR(a->position().x(), 100, 1e-9);
     EXPECT_NEAR(b->position().x(), 200, 1e-9);
+}
+
+// Whether every drawable of the page reads finite numbers: its placement, size and page corners.
+::testing::AssertionResult drawingFinite(DrawController& controller)
+{
+    for (const DrawablePtr& node : controller.drawableController().pageDrawables()) {
+        const Matrix2D global = node->calculateGlobalMatrix();
+        const QSizeF size = node->size();
+        const Pt far = global.transformPoint(Pt(size.width(), size.height()));
+        const double numbers[] = {node->position().x(), node->position().y(), node->rotation(), node->scale().x(),
+                                  node->scale().y(), size.width(), size.height(), global.position().x(),
+                                  global.position().y(), far.x(), far.y()};
+        for (double n : numbers)
+            if (!std::isfinite(n))
+                return ::testing::AssertionFailure() << node->name().toStdString() << " holds " << n;
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// Whether two JSON trees hold the same, numbers within a relative 1e-12 of each other: a stored
+// matrix is rebuilt from its rotation and scale when read, a rounding away from the one written.
+::testing::AssertionResult jsonNear(const JsonValue& a, const JsonValue& b, const std::string& at = "")
+{
+    if (a.is_number() && b.is_number()) {
+        const double x = a.get<double>(), y = b.get<double>();
+        if (std::abs(x - y) <= 1e-12 * std::max({1.0, std::abs(x), std::abs(y)}))
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << at << ": " << x << " vs " << y;
+    }
+    if (a.type() != b.type() || a.size() != b.size())
+        return ::testing::AssertionFailure() << at << ": " << a.dump() << " vs " << b.dump();
+    if (a.is_object()) {
+        for (auto it = a.begin(); it != a.end(); ++it) {
+            if (!b.contains(it.key()))
+                return ::testing::AssertionFailure() << at << "/" << it.key() << " missing";
+            if (auto near = jsonNear(it.value(), b.at(it.key()), at + "/" + it.key()); !near)
+                return near;
+        }
+        return ::testing::AssertionSuccess();
+    }
+    if (a.is_array()) {
+        for (std::size_t i = 0; i < a.size(); ++i)
+            if (auto near = jsonNear(a[i], b[i], at + "/" + std::to_string(i)); !near)
+                return near;
+        return ::testing::AssertionSuccess();
+    }
+    if (a == b)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << at << ": " << a.dump() << " vs " << b.dump();
+}
+
+TEST_F(InspectorTest, HugeEntriesKeepTheDrawingFiniteAndUndoGivesItBackExactly)
+{
+    controller.clearAll();
+    auto rectangle = Drawable::make<RectangleShapeDrawable>();
+    rectangle->setSize(QSizeF(120, 60));
+    rectangle->setPosition(Pt(100, 80));
+    rectangle->setRotation(0.3);
+    auto arrow = Drawable::make<ArrowLineDrawable>();
+    arrow->setSize(QSizeF(80, 0));
+    arrow->setPosition(Pt(40, 200));
+    auto a = Drawable::make<RectangleShapeDrawable>();
+    auto b = Drawable::make<RectangleShapeDrawable>();
+    a->setSize(QSizeF(50, 40));
+    b->setSize(QSizeF(30, 30));
+    b->setPosition(Pt(200, 150));
+    auto group = Drawable::make<GroupDrawable>();
+    group->setScale(Pts(Pt(0.5, 0.5, 1.0))); // a page move is twice as far in the group
+    group->setRotation(0.7);
+    ASSERT_TRUE(controller.addDrawables({rectangle, arrow, a, group}));
+    ASSERT_TRUE(controller.addDrawable(b, group));
+    controller.selectDrawables({a, b}, true);
+    test::settle();
+    const DriverPtr severalPosition = controller.transformRect().peek()->drivers().front();
+    ASSERT_NE(std::dynamic_pointer_cast<MultiPositionDriver>(severalPosition), nullptr);
+
+    QWidget* position = showView(driverOf<PositionDriver>(*rectangle));
+    QWidget* size = showView(driverOf<SizeDriver>(*rectangle));
+    QWidget* scale = showView(driverOf<ScaleDriver>(*rectangle));
+    QWidget* several = showView(severalPosition);
+    const std::shared_ptr<FrameDrawable> page = controller.drawableController().root();
+    const std::pair<const char*, DriverFieldBase*> fields[] = {
+        {"position x", boxOf(position, 0)},
+        {"position y", boxOf(position, 1)},
+        {"rotation", boxOf(showView(driverOf<RotationDriver>(*rectangle)))},
+        {"width", boxOf(size, 0)},
+        {"height", boxOf(size, 1)},
+        {"scale x", boxOf(scale, 0)},
+        {"scale y", boxOf(scale, 1)},
+        {"length", boxOf(showView(driverOf<LengthDriver>(*arrow)))},
+        {"several x", boxOf(several, 0)},
+        {"several y", boxOf(several, 1)},
+        {"page width", boxOf(showView(std::make_shared<FrameSizeDriver>(page)), 0)},
+        {"page insets", boxOf(showView(std::make_shared<MarginDriver>(page)))},
+    };
+    const QString entries[] = {"1e154", "1e160", "1e308", "-1e308",
+                               QString::number(std::numeric_limits<double>::max(), 'g', 17)};
+    for (const auto& [name, box] : fields) {
+        ASSERT_NE(box, nullptr) << name;
+        for (const QString& entry : entries) {
+            SCOPED_TRACE(std::string(name) + " " + entry.toStdString());
+            const std::string before = *controller.toJson();
+            const std::size_t steps = undoSteps();
+
+            typeAndEnter(box, entry);
+            EXPECT_TRUE(drawingFinite(controller));
+            EXPECT_EQ(box->lineEdit()->text(), box->valueAsText()) << "the box shows what the drawing holds";
+            std::string after;
+            const std::string log = test::loggedBy([&] { after = *controller.toJson(); });
+            EXPECT_EQ(log.find("non-finite"), std::string::npos) << "every number is stored as the drawing holds it";
+            EXPECT_TRUE(jsonNear(JsonValue::parse(documentToJson(documentFromJson(after))), JsonValue::parse(after)))
+                << "the stored drawing reads back";
+
+            ASSERT_LE(undoSteps(), steps + 1);
+            if (undoSteps() > steps)
+                controller.undo();
+            test::settle();
+            EXPECT_TRUE(*controller.toJson() == before) << "undo gives back the drawing before the entry";
+        }
+    }
 }
 
 TEST_F(InspectorTest, FlipsRecordNoUndoStep)

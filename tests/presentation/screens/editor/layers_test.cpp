@@ -332,6 +332,41 @@ TEST_F(LayersListTest, RenameByDoublePressEnterOrFocusLoss)
     EXPECT_EQ(list->renameEditor()->text(), "Arrow") << "the text last typed, not the restored name";
 }
 
+// A name is one line: the line breaks and tabs of a pasted text become spaces, by Enter or by
+// leaving the field.
+TEST_F(LayersListTest, ARenamedLayersLineBreaksAndTabsBecomeSpaces)
+{
+    auto a = add("A");
+    const struct {
+        QString typed;
+        QString name;
+        bool enter;
+    } cases[] = {
+        {QStringLiteral("first\nsecond\nthird"), QStringLiteral("first second third"), true},
+        {QStringLiteral("crlf\r\nmac\rend"), QStringLiteral("crlf mac end"), true},
+        {QStringLiteral("tab\there\u2029par"), QStringLiteral("tab here par"), false},
+        {QStringLiteral("  kept  spaces "), QStringLiteral("  kept  spaces "), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        list->startRename(a);
+        ASSERT_NE(list->renameEditor(), nullptr);
+        list->renameEditor()->setText(c.typed);
+        if (c.enter)
+            QTest::keyClick(list->renameEditor(), Qt::Key_Return);
+        else
+            list->renameEditor()->clearFocus();
+        test::settle();
+        EXPECT_EQ(a->name(), c.name);
+    }
+    const std::size_t before = steps();
+    list->startRename(a);
+    list->renameEditor()->setText(QStringLiteral("\t kept \tspaces "));
+    list->renameEditor()->clearFocus();
+    test::settle();
+    EXPECT_EQ(steps(), before) << "leaving the field with the same one-line name records nothing";
+}
+
 TEST_F(LayersListTest, DraggingARowMovesItByTheGapRules)
 {
     auto a = add("A");
@@ -367,6 +402,64 @@ TEST_F(LayersListTest, DraggingARowMovesItByTheGapRules)
     EXPECT_EQ(shownRows(), QStringList({"A", "C", "B"})) << "below the last row: to the end of the page";
     controller.undo();
     EXPECT_EQ(shownRows(), QStringList({"A", "C", ">B"})) << "undo puts it back under its old parent";
+}
+
+// A drag that ends anywhere but on a row or gap of the list changes nothing, and neither does one
+// cancelled with Escape; the list's highlight goes as the pointer leaves it and at the drag's end.
+// The events go through the window as the platform's would, so the pressed row keeps the pointer.
+TEST_F(LayersListTest, ARowDragEndingOutsideTheListOrCancelledMovesNothing)
+{
+    component->setGeometry(0, 0, 150, 300);
+    auto* panel = new QWidget(area); // another panel beside the list
+    panel->setGeometry(150, 0, 150, 400);
+    panel->show();
+    test::settle();
+    auto a = add("A");
+    add("B");
+    auto c = add("C");
+    QWindow* handle = window.windowHandle();
+    ASSERT_NE(handle, nullptr);
+    const auto inWindow = [&](QPoint inList) { return list->viewport()->mapTo(&window, inList); };
+    QImage idle; // the list as the press left it, the dragged row selected
+    const auto marked = [&] { return test::grabImage(list->viewport()) != idle; };
+
+    struct Case {
+        const char* what;
+        QPoint end; // in the window
+        bool escape;
+    };
+    const Case cases[] = {
+        {"over another panel", QPoint(225, 100), false},
+        {"below the list", QPoint(60, 360), false},
+        {"far outside the window", QPoint(900, -400), false},
+        {"cancelled with Escape over a gap", inWindow(list->rowRect(c.get()).topLeft() + QPoint(60, 2)), true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        const QPoint from = inWindow(list->rowRect(a.get()).center() - QPoint(30, 0));
+        const QPoint over = inWindow(list->rowRect(c.get()).topLeft() + QPoint(60, 2)); // the gap before C
+        clock.now += 1000;
+        QTest::mousePress(handle, Qt::LeftButton, Qt::NoModifier, from);
+        test::settle();
+        idle = test::grabImage(list->viewport());
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(handle, from + (over - from) * step / 4);
+        test::settle();
+        ASSERT_TRUE(list->pendingDrop()) << "a gap of the list takes the drop";
+        ASSERT_TRUE(marked());
+        if (k.escape)
+            QTest::keyClick(handle, Qt::Key_Escape);
+        for (int step = 1; step <= 4; ++step)
+            QTest::mouseMove(handle, over + (k.end - over) * step / 4);
+        test::settle();
+        EXPECT_FALSE(list->pendingDrop());
+        EXPECT_FALSE(marked()) << "nothing marked while the pointer is off the list's rows";
+        QTest::mouseRelease(handle, Qt::LeftButton, Qt::NoModifier, k.end);
+        test::settle();
+        EXPECT_EQ(shownRows(), QStringList({"A", "B", "C"}));
+        EXPECT_FALSE(list->isDragging());
+        EXPECT_FALSE(marked()) << "the mark goes with the drag";
+    }
 }
 
 // Where a colour lies along a line of an image: the runs of pixels of that colour, as (first, length).
@@ -438,7 +531,6 @@ TEST_F(LayersListTest, TheDropHighlightLiesWhollyInsideTheList)
         {"onto a row", false, "C", [&] { return row("A").center(); }, frameOf("A")},
         {"onto a child row", false, "D", [&] { return row("B1").center(); }, frameOf("B1")},
         {"below the row at the bottom edge", true, "E", [&] { return QPoint(60, height - 2); }, gapAt(height - 2)},
-        {"below the list", true, "E", [&] { return QPoint(60, height + 40); }, gapAt(height - 2)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

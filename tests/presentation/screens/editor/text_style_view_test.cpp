@@ -1,4 +1,5 @@
 #include "data/app_repository.h"
+#include "draw/actions/undo_driver_action.h"
 #include "draw/drawables/text_drawable.h"
 #include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_drop_down_field.h"
@@ -14,19 +15,6 @@
 namespace vandrel {
 namespace {
 
-// A family of one file per (weight, italic) pair.
-FontInfo family(const QString& name, std::vector<std::pair<FontWeight, bool>> faces)
-{
-    std::vector<FontDynamic> files;
-    for (const auto& [weight, italic] : faces) {
-        FontMetadata meta;
-        meta.italic = italic;
-        files.emplace_back(name, name + QString::number(weightValue(weight)) + (italic ? "i" : "") + ".ttf", weight,
-                           meta);
-    }
-    return FontInfo::fromFonts(name, std::move(files));
-}
-
 class TextStyleViewTest : public test::DriverViewTest {
 protected:
     std::shared_ptr<TextDrawable> text = Drawable::make<TextDrawable>();
@@ -36,14 +24,20 @@ protected:
     void SetUp() override
     {
         DriverViewTest::SetUp();
-        TextStyleDriverView::Fonts fonts;
-        fonts.emplace("Duo", family("Duo", {{FontWeight::w400, false}, {FontWeight::w700, false}}));
-        fonts.emplace("Slant", family("Slant", {{FontWeight::w400, true}, {FontWeight::w400, false}}));
-        configuration->repositoryProvider().app()->setFonts(std::move(fonts));
+        setFonts({});
         ASSERT_TRUE(controller.addDrawable(text));
         style = driverOf<TextStyleDriver>(*text);
         view = dynamic_cast<TextStyleDriverView*>(showView(style));
         ASSERT_NE(view, nullptr);
+    }
+
+    // The fonts Duo (regular, bold) and Slant (regular, italic), and the families given.
+    void setFonts(TextStyleDriverView::Fonts fonts)
+    {
+        fonts.emplace("Duo", test::fontFamily("Duo", {{FontWeight::w400, false}, {FontWeight::w700, false}}));
+        fonts.emplace("Slant", test::fontFamily("Slant", {{FontWeight::w400, true}, {FontWeight::w400, false}}));
+        configuration->repositoryProvider().app()->setFonts(std::move(fonts));
+        test::settle();
     }
 
     void setStyle(const DrawTextStyleChanges& changes)
@@ -137,6 +131,37 @@ TEST_F(TextStyleViewTest, StyleListFollowsTheFamily)
     EXPECT_FALSE(view->styleList()->isEnabled()) << "a family not in the list: no styles";
     EXPECT_FALSE(familyShown());
     EXPECT_EQ(style->getValue().fontFamily(), "Missing") << "the text keeps its family";
+}
+
+TEST_F(TextStyleViewTest, TheFamilyFieldFollowsEveryChangeOfTheFamily)
+{
+    TextStyleDriverView::Fonts heavy;
+    heavy.emplace("Heavy", test::fontFamily("Heavy", {{FontWeight::w700, false}}));
+    setFonts(std::move(heavy));
+    setStyle({.fontFamily = "Arial", .fontWeight = 400});
+    AppDropDownField<FontSelectVariant>* family = view->familyList();
+    EXPECT_EQ(test::faceText(family), "") << "a family that is not installed shows nothing";
+
+    test::RealMouse mouse;
+    test::chooseRow(mouse, family, "Heavy");
+    EXPECT_EQ(style->getValue().fontWeight(), 700) << "Heavy's face closest to regular";
+    EXPECT_EQ(test::faceText(family), "Heavy");
+    EXPECT_EQ(test::faceText(view->styleList()), "Bold");
+    test::chooseRow(mouse, family, "Duo");
+    EXPECT_EQ(test::faceText(family), "Duo");
+    EXPECT_EQ(style->getValue().fontWeight(), 700) << "the list was made anew for the bold face";
+    EXPECT_EQ(test::markedRow(mouse, family), "Duo");
+
+    ASSERT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<DrawTextStyle>>(
+        style, style->getValue().copyWith({.fontFamily = "Slant", .fontWeight = 400}))));
+    test::settle();
+    EXPECT_EQ(test::faceText(family), "Slant");
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(test::faceText(family), "Duo");
+    controller.redo();
+    test::settle();
+    EXPECT_EQ(test::faceText(family), "Slant");
 }
 
 } // namespace

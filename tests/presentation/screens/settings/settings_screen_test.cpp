@@ -1,4 +1,5 @@
 #include "data/database_server.h"
+#include "platform/x11/x11_keyboard_grab.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/screen_harness.h"
 #include "presentation/screens/settings/hot_key_field.h"
@@ -20,6 +21,9 @@
 
 #include <linux/input-event-codes.h>
 
+#include <functional>
+#include <optional>
+
 namespace vandrel::test {
 namespace {
 
@@ -36,12 +40,28 @@ AppHotKeyItem item(PhysicalKey key, std::optional<std::vector<AppHotKeyModifier>
 
 const AppHotKeyItem kStored = item(PhysicalKey::letter('X'), std::vector{AppHotKeyModifier::control, AppHotKeyModifier::alt});
 
+// The keyboard as the hot-key field takes and gives it back.
+class RecordingKeyboard : public IKeyboardGrab {
+public:
+    bool take(WId window) override
+    {
+        heldBy = window;
+        ++takes;
+        return true;
+    }
+    void release() override { heldBy.reset(); }
+
+    std::optional<WId> heldBy;
+    int takes = 0;
+};
+
 // The window with the Settings screen over the editor; its configuration holds a fake hot-key
 // service and a fresh database.
 class SettingsScreenTest : public ::testing::Test {
 protected:
     SettingsScreenTest()
-        : harness({{pages::settings, [](const PageRouteInfo&) { return std::make_unique<SettingsScreen>(); }}},
+        : harness({{pages::settings,
+                    [keyboard = keyboard](const PageRouteInfo&) { return std::make_unique<SettingsScreen>(keyboard); }}},
                   configuration)
     {
     }
@@ -108,6 +128,7 @@ protected:
         settle();
     }
 
+    std::shared_ptr<RecordingKeyboard> keyboard = std::make_shared<RecordingKeyboard>();
     std::shared_ptr<TestConfiguration> configuration = std::make_shared<TestConfiguration>();
     ScreenHarness harness;
 };
@@ -209,6 +230,50 @@ TEST_F(SettingsScreenTest, ClosingWhileRecordingGrabsTheStoredKeyAgain)
     probe->setFocus();
     QCoreApplication::sendEvent(probe, &press);
     EXPECT_EQ(probe->text(), "a");
+}
+
+// Each row ends a recording its own way: the window holds the keyboard from the start of the
+// recording, and has given it back after every end.
+TEST_F(SettingsScreenTest, TheWindowHoldsTheKeyboardWhileRecordingAndGivesItBackHoweverItEnds)
+{
+    QWidget other;
+    const struct Case {
+        const char* name;
+        std::function<void()> end;
+    } cases[] = {
+        {"a combination chosen", [&] { record({KEY_LEFTCTRL, KEY_S}); }},
+        {"Escape", [&] { record({KEY_ESC}); }},
+        {"the focus taken away", [&] { hotKeyEdit()->clearFocus(); }},
+        {"another window activated",
+         [&] {
+             other.show();
+             other.activateWindow();
+             ASSERT_TRUE(waitFor([&] { return other.isActiveWindow(); }));
+             other.hide();
+         }},
+        {"Close", [&] { QTest::mouseClick(descendants<ScaffoldDialog>(harness.top()).front()->closeButton(), Qt::LeftButton); }},
+        {"the window closed", [&] { harness.window()->close(); }},
+        {"the field gone with the program", [&] { delete hotKeyField(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        harness.window()->show();
+        if (harness.pageNames().back() != pages::settings)
+            open();
+        harness.window()->activateWindow();
+        ASSERT_TRUE(waitFor([&] { return harness.window()->isActiveWindow(); }));
+        // The window gives the focus back to the field it had and so starts a recording: over first.
+        hotKeyEdit()->clearFocus();
+        ASSERT_TRUE(waitFor([&] { return !hotKeyField()->isBusy(); }));
+        const int takes = keyboard->takes;
+        startRecording();
+        EXPECT_EQ(keyboard->takes, takes + 1);
+        EXPECT_EQ(keyboard->heldBy, harness.window()->winId());
+        c.end();
+        settle();
+        EXPECT_EQ(keyboard->heldBy, std::nullopt);
+        ASSERT_TRUE(waitFor([&] { return !hotKeyField() || !hotKeyField()->isBusy(); }));
+    }
 }
 
 TEST_F(SettingsScreenTest, ChoosingALanguageStoresItAndRendersTheOpenScreenAgain)

@@ -1,6 +1,7 @@
 #include "presentation/screens/capture/controller/crop_item_controller.h"
 
 #include "entities/int_cast.h"
+#include "entities/screenshot.h"
 #include "presentation/screens/capture/items/color_crop_item.h"
 #include "presentation/screens/capture/items/measure_crop_item.h"
 #include "presentation/screens/capture/items/rect_crop_item.h"
@@ -41,6 +42,15 @@ std::optional<std::pair<CropItemPtr, CropItemControlPtr>> CropItemController::ge
         }
     }
     return best;
+}
+
+RectInt CropItemController::reachingScreenEnd(const RectInt& rect) const
+{
+    const Screenshot* shot = screenshot();
+    if (!shot)
+        return rect.copy();
+    const auto reach = [](std::int64_t edge, std::int64_t size) { return edge == size - 1 ? size : edge; };
+    return RectInt(rect.left(), rect.top(), reach(rect.right(), shot->width()), reach(rect.bottom(), shot->height()));
 }
 
 void CropItemController::onPointerDown(const CapturePointerEvent& event, double ratio)

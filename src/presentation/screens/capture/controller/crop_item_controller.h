@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/screens/capture/capture_screen_state.h"
+#include "entities/rect_int.h"
 #include "presentation/screens/capture/controller/crop_item_base.h"
 
 #include <QPointF>
@@ -79,6 +80,12 @@ public:
 
     // The handle a press at the position would grab, and its item.
     std::optional<std::pair<CropItemPtr, CropItemControlPtr>> getCropControl(const PointInt& position) const;
+
+    // A region as a drag leaves it. Its right and bottom edges are exclusive and the pointer cannot
+    // pass the screen's last pixel, so a far edge on the last column (row) of the screenshot moves
+    // past it and the region takes that pixel in: a corner-to-corner drag takes the whole screen.
+    // The last column of a monitor that another one continues is no end: the pointer goes on.
+    RectInt reachingScreenEnd(const RectInt& rect) const;
 
 private:
     void createOrUpdateCropItem(CropItemType type);

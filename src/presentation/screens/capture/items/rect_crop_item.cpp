@@ -20,58 +20,60 @@ RectCropItem::RectCropItem(CropItemCounters& counters, const RectInt& rect)
     addHandle(&RectInt::centerBottom, &RectCropItem::dragBottom);
 }
 
-void RectCropItem::addHandle(PointInt (RectInt::*point)() const, void (RectCropItem::*update)(const PointInt&))
+void RectCropItem::addHandle(PointInt (RectInt::*point)() const, RectInt (RectCropItem::*span)(const PointInt&) const)
 {
     addControl([this, point](const PointInt& position) { return (rect_.*point)().distance(position); },
-               [this, update](CropItemController& controller) { (this->*update)(controller.pointerPosition()); },
+               [this, span](CropItemController& controller) {
+                   rect_.set(controller.reachingScreenEnd((this->*span)(controller.pointerPosition())));
+               },
                [this](CropItemController&) { startRect_.set(rect_); });
 }
 
 // Corners span the pointer and the opposite corner of the rectangle the drag began with.
-void RectCropItem::dragTopLeft(const PointInt& pointer)
+RectInt RectCropItem::dragTopLeft(const PointInt& pointer) const
 {
-    rect_.set(RectInt::fromPoints(pointer, startRect_.bottomRight()));
+    return RectInt::fromPoints(pointer, startRect_.bottomRight());
 }
 
-void RectCropItem::dragTopRight(const PointInt& pointer)
+RectInt RectCropItem::dragTopRight(const PointInt& pointer) const
 {
-    rect_.set(RectInt::fromPoints(startRect_.bottomLeft(), pointer));
+    return RectInt::fromPoints(startRect_.bottomLeft(), pointer);
 }
 
-void RectCropItem::dragBottomLeft(const PointInt& pointer)
+RectInt RectCropItem::dragBottomLeft(const PointInt& pointer) const
 {
-    rect_.set(RectInt::fromPoints(pointer, startRect_.topRight()));
+    return RectInt::fromPoints(pointer, startRect_.topRight());
 }
 
-void RectCropItem::dragBottomRight(const PointInt& pointer)
+RectInt RectCropItem::dragBottomRight(const PointInt& pointer) const
 {
-    rect_.set(RectInt::fromPoints(startRect_.topLeft(), pointer));
+    return RectInt::fromPoints(startRect_.topLeft(), pointer);
 }
 
 // Edges: the fixed edge of the start rectangle and the pointer's coordinate, in order; the other two
 // edges stay.
-void RectCropItem::dragLeft(const PointInt& pointer)
+RectInt RectCropItem::dragLeft(const PointInt& pointer) const
 {
     const std::int64_t anchor = startRect_.right();
-    rect_.set(RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom()));
+    return RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom());
 }
 
-void RectCropItem::dragRight(const PointInt& pointer)
+RectInt RectCropItem::dragRight(const PointInt& pointer) const
 {
     const std::int64_t anchor = startRect_.left();
-    rect_.set(RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom()));
+    return RectInt(std::min(anchor, pointer.x()), rect_.top(), std::max(anchor, pointer.x()), rect_.bottom());
 }
 
-void RectCropItem::dragTop(const PointInt& pointer)
+RectInt RectCropItem::dragTop(const PointInt& pointer) const
 {
     const std::int64_t anchor = startRect_.bottom();
-    rect_.set(RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y())));
+    return RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y()));
 }
 
-void RectCropItem::dragBottom(const PointInt& pointer)
+RectInt RectCropItem::dragBottom(const PointInt& pointer) const
 {
     const std::int64_t anchor = startRect_.top();
-    rect_.set(RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y())));
+    return RectInt(rect_.left(), std::min(anchor, pointer.y()), rect_.right(), std::max(anchor, pointer.y()));
 }
 
 } // namespace vandrel

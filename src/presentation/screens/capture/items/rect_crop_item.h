@@ -33,18 +33,18 @@ public:
     RectInt displayed(double s) const { return startRect_.lerp(rect_, s); }
 
 private:
-    // A handle whose own point is `point` of the current rectangle and whose drag sets the
-    // rectangle through `update`.
-    void addHandle(PointInt (RectInt::*point)() const, void (RectCropItem::*update)(const PointInt&));
+    // A handle whose own point is `point` of the current rectangle and whose drag gives the
+    // rectangle `span` of the pointer.
+    void addHandle(PointInt (RectInt::*point)() const, RectInt (RectCropItem::*span)(const PointInt&) const);
 
-    void dragTopLeft(const PointInt& pointer);
-    void dragTopRight(const PointInt& pointer);
-    void dragBottomLeft(const PointInt& pointer);
-    void dragBottomRight(const PointInt& pointer);
-    void dragLeft(const PointInt& pointer);
-    void dragRight(const PointInt& pointer);
-    void dragTop(const PointInt& pointer);
-    void dragBottom(const PointInt& pointer);
+    RectInt dragTopLeft(const PointInt& pointer) const;
+    RectInt dragTopRight(const PointInt& pointer) const;
+    RectInt dragBottomLeft(const PointInt& pointer) const;
+    RectInt dragBottomRight(const PointInt& pointer) const;
+    RectInt dragLeft(const PointInt& pointer) const;
+    RectInt dragRight(const PointInt& pointer) const;
+    RectInt dragTop(const PointInt& pointer) const;
+    RectInt dragBottom(const PointInt& pointer) const;
 
     RectInt rect_;
     RectInt startRect_;

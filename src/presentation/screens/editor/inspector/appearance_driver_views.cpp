@@ -119,6 +119,7 @@ void StrokePaintDriverView::rebuildRow()
                                      VoidCallback([this] { rebuildRow(); })))
                                : ScopedSubscription();
     }
+    positionWatch_ = ScopedSubscription();
     delete row_;
     row_ = nullptr;
     width_ = nullptr;
@@ -151,6 +152,10 @@ void StrokePaintDriverView::rebuildRow()
             [this](const StrokePosition& p, bool) { return strokePositionName(this, p); });
         list->setLivePreviewEnabled(true);
         position_ = list;
+        positionWatch_ = ScopedSubscription(painter_->strokePositionObs().addListener(VoidCallback([weak, list] {
+            if (auto painter = weak.lock())
+                list->setValue(painter->strokePosition());
+        })));
         layout->addWidget(list, 1);
     }
     static_cast<QVBoxLayout*>(child()->layout())->addWidget(row_);
@@ -235,10 +240,8 @@ LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, 
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(list);
     watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([weak, list] {
-        if (auto d = weak.lock()) {
-            if (!list->isPreviewing())
-                list->setValue(d->getValue());
-        }
+        if (auto d = weak.lock())
+            list->setValue(d->getValue());
     })));
 }
 

@@ -46,7 +46,8 @@ public:
 };
 
 // The stroke's brush, and below it (unless the brush is none) its width and, for closed outlines,
-// its position. The row follows the painter: a new painter or brush rebuilds it.
+// its position. The row follows the painter: a new painter or brush rebuilds it, and the position
+// list shows every change of the painter's position.
 class StrokePaintDriverView : public DriverGroup {
 public:
     StrokePaintDriverView(std::shared_ptr<StrokePainterDriver> driver, DrawController* controller,
@@ -67,6 +68,7 @@ private:
     std::shared_ptr<StrokePainter> painter_;
     ScopedSubscription painterWatch_;
     ScopedSubscription brushWatch_;
+    ScopedSubscription positionWatch_;
 };
 
 // The preview of a line end: the mark centred, half the box's smaller side in size, and the stem

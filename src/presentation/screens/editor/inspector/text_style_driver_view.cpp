@@ -179,16 +179,13 @@ void TextStyleDriverView::buildLists()
     const Fonts& fonts = fonts_ ? fonts_->peek() : none;
     const DrawTextStyle style = driver_->getValue();
     shown_ = style;
-    if (!family_->isPreviewing()) {
-        family_->setItems(familyItems(fonts, weightOf(style), postureOf(style)));
-        family_->setValue(FontSelectVariant::from(style));
-    }
-    if (!style_->isPreviewing()) {
-        auto found = fonts.find(style.fontFamily());
-        style_->setItems(found != fonts.end() ? found->second.styles() : std::vector<FontInfoStyle>{});
-        style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
-        style_->setEnabled(found != fonts.end());
-    }
+    // A preview is shown too: the choice that ends it repeats the value and tells nothing new.
+    family_->setItems(familyItems(fonts, weightOf(style), postureOf(style)));
+    family_->setValue(FontSelectVariant::from(style));
+    auto found = fonts.find(style.fontFamily());
+    style_->setItems(found != fonts.end() ? found->second.styles() : std::vector<FontInfoStyle>{});
+    style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
+    style_->setEnabled(found != fonts.end());
 }
 
 // The family list is made again only when the family changes; the style list when the family,
@@ -202,7 +199,7 @@ void TextStyleDriverView::textChanged()
         buildLists();
         return;
     }
-    if (face && !style_->isPreviewing()) {
+    if (face) {
         shown_ = style;
         style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
     }

@@ -5,6 +5,33 @@
 
 namespace vandrel {
 
+QString oneLineLayerName(const QString& typed)
+{
+    QString name;
+    name.reserve(typed.size());
+    for (qsizetype i = 0; i < typed.size(); ++i) {
+        const QChar c = typed.at(i);
+        switch (c.unicode()) {
+        case '\r':
+            if (i + 1 < typed.size() && typed.at(i + 1) == QLatin1Char('\n'))
+                ++i;
+            [[fallthrough]];
+        case '\n':
+        case '\t':
+        case '\v':
+        case '\f':
+        case 0x85:
+        case QChar::LineSeparator:
+        case QChar::ParagraphSeparator:
+            name += QLatin1Char(' ');
+            break;
+        default:
+            name += c;
+        }
+    }
+    return name;
+}
+
 DrawController& LayersListComponentPresenter::controller() const
 {
     return input->drawController();
@@ -40,7 +67,7 @@ void LayersListComponentPresenter::onItemReorder(const DrawablePtr& node, const 
 void LayersListComponentPresenter::onRename(const DrawablePtr& node, const QString& name)
 {
     controller().updateDrawable(node);
-    node->setName(name);
+    node->setName(oneLineLayerName(name));
 }
 
 void LayersListComponentPresenter::onDelete(const DrawablePtr& node)

@@ -11,6 +11,10 @@ namespace vandrel {
 
 class LayersListComponent;
 
+// A layer's name as typed or pasted, made one line: each line break (CR LF counting as one) and
+// each tab becomes a space. The row shows one line.
+QString oneLineLayerName(const QString& typed);
+
 // The layers list needs nothing of the application beyond its draw controller.
 class LayersListComponentInteractor : public SviperInteractor {};
 
@@ -33,7 +37,7 @@ public:
     // A drop: the node moved under the parent (none: the page's root) at the index among the
     // parent's children as they are before the move.
     void onItemReorder(const DrawablePtr& node, const DrawablePtr& parent, int index);
-    // Renames as an undoable step, whether or not the name differs.
+    // Renames as an undoable step, whether or not the name differs, to the name made one line.
     void onRename(const DrawablePtr& node, const QString& name);
     void onDelete(const DrawablePtr& node);
     void onVisiblePressed(const DrawablePtr& node);

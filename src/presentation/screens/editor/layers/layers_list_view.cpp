@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
@@ -140,6 +141,7 @@ LayersListView::LayersListView(LayersListComponentPresenter& presenter, QWidget*
 
 LayersListView::~LayersListView()
 {
+    qApp->removeEventFilter(this);
     // A rename box still open is dropped, not submitted.
     renaming_.reset();
     delete editor_;
@@ -249,6 +251,8 @@ void LayersListView::mouseMoveEvent(QMouseEvent* event)
         if (!node || std::abs(pos.y() - pressPos_.y()) < QApplication::startDragDistance())
             return;
         dragged_ = node;
+        // The list takes no keyboard focus: Escape reaches it through the application.
+        qApp->installEventFilter(this);
         presenter_.onItemReorderStart(node);
     }
     dragTo(pos);
@@ -256,6 +260,13 @@ void LayersListView::mouseMoveEvent(QMouseEvent* event)
 
 void LayersListView::dragTo(QPoint pos)
 {
+    // Off the list nothing takes the drop: the pointer may have gone to another panel.
+    if (!viewport()->rect().contains(pos)) {
+        drop_.reset();
+        dropMark_ = QRect();
+        viewport()->update();
+        return;
+    }
     const QModelIndex at = indexAt(pos);
     Drawable* target = model_->nodeOf(at);
     const QRect row = target ? rowRect(target) : QRect();
@@ -304,20 +315,39 @@ QModelIndex LayersListView::lastShownRow() const
     return last;
 }
 
-void LayersListView::mouseReleaseEvent(QMouseEvent*)
+void LayersListView::mouseReleaseEvent(QMouseEvent* event)
 {
-    std::shared_ptr<Drawable> dragged = std::move(dragged_);
-    dragged_.reset();
-    pressed_.reset();
+    // The drop is where the button comes up, which a last move may not have told.
+    if (dragged_)
+        dragTo(event->position().toPoint());
+    std::shared_ptr<Drawable> dragged = endDrag();
     const std::optional<TreeDrop> drop = std::exchange(drop_, std::nullopt);
-    dropMark_ = QRect();
-    viewport()->update();
     if (!dragged || !drop)
         return;
     DrawablePtr parent;
     if (drop->parent >= 0)
         parent = model_->nodeOfRow(drop->parent)->shared_from_this();
     presenter_.onItemReorder(dragged, parent, drop->index);
+}
+
+std::shared_ptr<Drawable> LayersListView::endDrag()
+{
+    qApp->removeEventFilter(this);
+    pressed_.reset();
+    dropMark_ = QRect();
+    viewport()->update();
+    return std::exchange(dragged_, nullptr);
+}
+
+bool LayersListView::eventFilter(QObject* watched, QEvent* event)
+{
+    // Escape cancels a running drag: the button's release then drops nothing.
+    if (dragged_ && event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+        endDrag();
+        drop_.reset();
+        return true;
+    }
+    return QTreeView::eventFilter(watched, event);
 }
 
 void LayersListView::leaveEvent(QEvent* event)
@@ -402,12 +432,16 @@ void LayersListView::finishRename(bool submitted)
     if (!edit)
         return;
     const QString text = edit->text();
+    // Given up, not handed on: a hidden focus widget passes the focus to the next one in the tab
+    // chain (a button or a field elsewhere in the window), and the editor's keys would stop there.
+    if (edit->hasFocus())
+        edit->clearFocus();
     edit->hide();
     edit->deleteLater();
     if (!node)
         return;
     typed_[node.get()] = {node, text};
-    if (submitted || text != node->name())
+    if (submitted || oneLineLayerName(text) != node->name())
         presenter_.onRename(node, text);
 }
 

@@ -47,7 +47,8 @@ private:
 // adds to the selection); a second press on the row within 500 ms, or "Rename" in the context
 // menu, starts renaming in place; the eye and lock buttons hide and lock; a row dragged up or down
 // drops onto another row (becoming its last child) or into a gap between rows, by the tree list's
-// rules. Every change goes through the presenter, so it is one undoable step.
+// rules; released off the list, or after Escape, it drops nothing. Every change goes through the
+// presenter, so it is one undoable step.
 //
 // It is the layers list component's view (LayersListComponent), which gives it its presenter.
 class LayersListView : public QTreeView {
@@ -81,11 +82,14 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void leaveEvent(QEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void press(QMouseEvent* event);
     void hover(const DrawablePtr& node);
     void dragTo(QPoint pos);
+    // Ends the drag, or the press that may start one, and clears its mark; gives what was dragged.
+    std::shared_ptr<Drawable> endDrag();
     // The rows in sight follow their nodes' changes.
     void watchRowsInSight();
     // The row shown last, none in an empty list.

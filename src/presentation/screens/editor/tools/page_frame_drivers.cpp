@@ -6,16 +6,35 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 
+#include <cmath>
+
 namespace vandrel {
+
+namespace {
+
+// Whether the background, the size grown by the margin, has finite sides.
+bool backgroundFinite(const QSizeF& size, const QMarginsF& margin)
+{
+    return std::isfinite(size.width() + margin.left() + margin.right()) &&
+           std::isfinite(size.height() + margin.top() + margin.bottom());
+}
+
+} // namespace
 
 MarginDriver::MarginDriver(const std::shared_ptr<FrameDrawable>& frame)
     : Driver<QMarginsF>(
           frame, [](FrameDrawable& f) { return f.margin(); }, frame->marginObs(),
           [](FrameDrawable& f, const QMarginsF& margin) { f.setMargin(margin); })
 {
+    acceptOnly(frame, [](FrameDrawable& f, const QMarginsF& margin) { return backgroundFinite(f.size(), margin); });
 }
 
-FrameSizeDriver::FrameSizeDriver(const std::shared_ptr<FrameDrawable>& frame) : SizeDriver(frame, nullptr) {}
+FrameSizeDriver::FrameSizeDriver(const std::shared_ptr<FrameDrawable>& frame) : SizeDriver(frame, nullptr)
+{
+    acceptOnly(frame, [](FrameDrawable& f, const QSizeF& size) {
+        return f.placementFinite(f.matrix(), size) && backgroundFinite(size, f.margin());
+    });
+}
 
 BackgroundFillPainterDriver::BackgroundFillPainterDriver(const std::shared_ptr<RectangleShapeDrawable>& background)
     : FillPainterDriver(background)

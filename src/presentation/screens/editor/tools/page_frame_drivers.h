@@ -20,6 +20,7 @@ public:
 };
 
 // The page frame's size. Unlike a placed node's size it is always active (the frame has no parent).
+// Like the margin, it refuses a value that would leave the background without finite sides.
 class FrameSizeDriver final : public SizeDriver {
 public:
     explicit FrameSizeDriver(const std::shared_ptr<FrameDrawable>& frame);
