@@ -2,6 +2,7 @@
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/pen_line_drawable.h"
+#include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/drawables/text_drawable.h"
 #include "draw/models/color_brush.h"
 #include "draw/shaders/mesh_patch_renderer.h"
@@ -15,6 +16,7 @@
 #include <QPainterPath>
 
 #include <cmath>
+#include <numbers>
 
 namespace vandrel {
 namespace {
@@ -108,6 +110,20 @@ void BM_PenHitTest(benchmark::State& state)
 }
 BENCHMARK(BM_PenHitTest)->Arg(100)->Unit(benchmark::kMicrosecond);
 
+// Paints the node into a full-HD image in every iteration, placed by its matrix and antialiased, as
+// the canvas paints it.
+void paintEveryIteration(benchmark::State& state, Drawable& node)
+{
+    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QPainter painter(&image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        DrawCanvas canvas(painter);
+        canvas.concat(node.matrix());
+        node.draw(canvas);
+    }
+}
+
 // A translucent arrow with marks painted into a full-HD image: the replay through one layer.
 void BM_ArrowPaint(benchmark::State& state)
 {
@@ -117,14 +133,7 @@ void BM_ArrowPaint(benchmark::State& state)
     arrow->setPosition(Pt(200, 200));
     arrow->onDragEndPosition(Pt(900, 600));
     flushMicrotasks();
-    QImage image(1920, 1080, QImage::Format_ARGB32_Premultiplied);
-    for (auto _ : state) {
-        QPainter painter(&image);
-        painter.setRenderHint(QPainter::Antialiasing);
-        DrawCanvas canvas(painter);
-        canvas.concat(arrow->matrix());
-        arrow->draw(canvas);
-    }
+    paintEveryIteration(state, *arrow);
 }
 BENCHMARK(BM_ArrowPaint)->Unit(benchmark::kMicrosecond)->UseRealTime();
 
@@ -148,6 +157,80 @@ void BM_ArrowPaintWithoutLayerReference(benchmark::State& state)
     }
 }
 BENCHMARK(BM_ArrowPaintWithoutLayerReference)->Unit(benchmark::kMicrosecond)->UseRealTime();
+
+// A pen circle of 190 units across in `pieces` pieces (a drawn circle's fit gives about a dozen),
+// with a stroke `width` units wide.
+std::shared_ptr<PenLineDrawable> penCircle(double width, int pieces)
+{
+    auto pen = Drawable::make<PenLineDrawable>(
+        std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0)),
+                                        StrokeSettings{.strokeWidth = width}));
+    std::vector<CubicBezierSegment> list;
+    const double r = 95.0;
+    const double k = 4.0 / 3.0 * std::tan(std::numbers::pi / (2 * pieces)) * r;
+    for (int i = 0; i < pieces; ++i) {
+        const double a = 2 * std::numbers::pi * i / pieces, b = 2 * std::numbers::pi * (i + 1) / pieces;
+        const Pt p(r * std::cos(a), r * std::sin(a)), q(r * std::cos(b), r * std::sin(b));
+        list.emplace_back(p, p + Pt(-std::sin(a), std::cos(a)) * k, q - Pt(-std::sin(b), std::cos(b)) * k, q);
+    }
+    pen->bezier().setSegments(list);
+    pen->rebound();
+    pen->setPosition(Pt(860, 440));
+    flushMicrotasks();
+    return pen;
+}
+
+// Painting that circle into a full-HD image, as the canvas does on every frame that shows it: what
+// it costs must not grow with the width (the width of 10 is the reference). With `edge`, the circle
+// lies left of the image, so far that the stroke's outer edge crosses the image's middle.
+void BM_PenWideStrokePaint(benchmark::State& state)
+{
+    const double width = static_cast<double>(state.range(0));
+    auto pen = penCircle(width, static_cast<int>(state.range(1)));
+    if (state.range(2) != 0)
+        pen->setPosition(Pt(960.0 - 95.0 - width / 2.0, 440));
+    flushMicrotasks();
+    paintEveryIteration(state, *pen);
+}
+BENCHMARK(BM_PenWideStrokePaint)
+    ->ArgNames({"width", "pieces", "edge"})
+    ->ArgsProduct({benchmark::CreateRange(10, 10000000, 10), {12, 120}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A rectangle of the circle's size with the same stroke: the reference at every width.
+void BM_RectangleWideStrokePaintReference(benchmark::State& state)
+{
+    const StrokeSettings stroke{.strokeWidth = static_cast<double>(state.range(0))};
+    auto rectangle = Drawable::make<RectangleShapeDrawable>(RectangleArgs{
+        .strokePainter = std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::rgb(1, 0, 0)), stroke)});
+    rectangle->setSize({190, 190});
+    rectangle->setPosition(Pt(860, 440));
+    flushMicrotasks();
+    paintEveryIteration(state, *rectangle);
+}
+BENCHMARK(BM_RectangleWideStrokePaintReference)
+    ->RangeMultiplier(10)
+    ->Range(10, 10000000)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A pointer moving over that circle and around it: one hit test per move.
+void BM_PenWideStrokeHitTest(benchmark::State& state)
+{
+    auto root = Drawable::make<FrameDrawable>();
+    root->setSize({1920, 1080});
+    auto pen = penCircle(static_cast<double>(state.range(0)), 12);
+    root->addChildren({pen});
+    int i = 0;
+    DrawableList results;
+    for (auto _ : state) {
+        results.clear();
+        root->hitTest(Pt(700.0 + (i * 13) % 500, 300.0 + (i * 7) % 500), results);
+        ++i;
+        benchmark::DoNotOptimize(results.size());
+    }
+}
+BENCHMARK(BM_PenWideStrokeHitTest)->RangeMultiplier(10)->Range(10, 10000000)->Unit(benchmark::kMicrosecond);
 
 } // namespace
 } // namespace vandrel

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainter>
 
+#include <functional>
 #include <stdexcept>
 
 namespace vandrel {
@@ -18,11 +19,28 @@ QImage whiteCanvas(int w = 60, int h = 40, double ratio = 1.0)
     return image;
 }
 
-// Two overlapping opaque red squares: (5..25) and (15..35) across, 5..25 down.
-void overlappingSquares(QPainter& p)
+Paint fillOf(QColor color)
 {
-    p.fillRect(QRectF(5, 5, 20, 20), Qt::red);
-    p.fillRect(QRectF(15, 5, 20, 20), Qt::red);
+    Paint paint;
+    paint.setColor(color);
+    return paint;
+}
+
+// Two overlapping opaque red squares: (5..25) and (15..35) across, 5..25 down.
+void overlappingSquares(DrawCanvas& canvas)
+{
+    canvas.drawRect(QRectF(5, 5, 20, 20), fillOf(Qt::red));
+    canvas.drawRect(QRectF(15, 5, 20, 20), fillOf(Qt::red));
+}
+
+// Replays the drawer onto the image as DrawCanvas does, after `place` set the painter up.
+void replay(const VectorDrawer& drawer, QImage& image, bool layered = true,
+            const std::function<void(QPainter&)>& place = [](QPainter&) {})
+{
+    QPainter painter(&image);
+    place(painter);
+    DrawCanvas canvas(painter);
+    drawer.drawTo(canvas, layered);
 }
 
 void expectNear(QRgb actual, QColor expected, int tolerance, const char* where)
@@ -38,25 +56,19 @@ TEST(VectorDrawer, NothingBeforeTheFirstRecording)
     EXPECT_FALSE(drawer.hasPicture());
     QImage canvas = whiteCanvas();
     const QImage before = canvas;
-    {
-        QPainter painter(&canvas);
-        drawer.drawTo(painter);
-        drawer.drawTo(painter, false);
-    }
+    replay(drawer, canvas);
+    replay(drawer, canvas, false);
     EXPECT_EQ(canvas, before);
 }
 
 TEST(VectorDrawer, ANewRecordingReplacesTheOld)
 {
     VectorDrawer drawer;
-    drawer.draw([](QPainter& p) { p.fillRect(QRectF(0, 0, 10, 10), Qt::blue); });
-    drawer.draw([](QPainter& p) { p.fillRect(QRectF(30, 0, 10, 10), Qt::green); }, 0.5);
+    drawer.draw([](DrawCanvas& c) { c.drawRect(QRectF(0, 0, 10, 10), fillOf(Qt::blue)); });
+    drawer.draw([](DrawCanvas& c) { c.drawRect(QRectF(30, 0, 10, 10), fillOf(Qt::green)); }, 0.5);
     EXPECT_EQ(drawer.alpha(), std::optional<double>(0.5));
     QImage canvas = whiteCanvas();
-    {
-        QPainter painter(&canvas);
-        drawer.drawTo(painter, false);
-    }
+    replay(drawer, canvas, false);
     EXPECT_EQ(canvas.pixelColor(5, 5), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(35, 5), QColor(Qt::green));
 }
@@ -65,15 +77,30 @@ TEST(VectorDrawer, AFailedRecordingKeepsNoPicture)
 {
     VectorDrawer drawer;
     drawer.draw(overlappingSquares);
-    EXPECT_THROW(drawer.draw([](QPainter&) { throw std::runtime_error("broken"); }, 0.5), std::runtime_error);
+    EXPECT_THROW(drawer.draw([](DrawCanvas&) { throw std::runtime_error("broken"); }, 0.5), std::runtime_error);
     EXPECT_FALSE(drawer.hasPicture());
     QImage canvas = whiteCanvas();
     const QImage before = canvas;
-    {
-        QPainter painter(&canvas);
-        drawer.drawTo(painter);
-    }
+    replay(drawer, canvas);
     EXPECT_EQ(canvas, before);
+}
+
+TEST(VectorDrawer, ARecordingKeepsTheFramesAndClipsItsShapesWereDrawnIn)
+{
+    VectorDrawer drawer;
+    drawer.draw([](DrawCanvas& c) {
+        c.save();
+        c.translate(10, 5);
+        c.clipRect(QRectF(0, 0, 4, 40));
+        c.drawRect(QRectF(0, 0, 10, 10), fillOf(Qt::blue));
+        c.restore();
+        c.drawRect(QRectF(0, 20, 5, 5), fillOf(Qt::green));
+    });
+    QImage canvas = whiteCanvas();
+    replay(drawer, canvas, true, [](QPainter& p) { p.translate(20, 0); });
+    EXPECT_EQ(canvas.pixelColor(31, 7), QColor(Qt::blue));
+    EXPECT_EQ(canvas.pixelColor(35, 7), QColor(Qt::white)) << "cut by the recorded clip";
+    EXPECT_EQ(canvas.pixelColor(22, 22), QColor(Qt::green)) << "the frame restored";
 }
 
 TEST(VectorDrawer, GroupOpacityMakesTheWholeRecordingTranslucentOnce)
@@ -83,26 +110,20 @@ TEST(VectorDrawer, GroupOpacityMakesTheWholeRecordingTranslucentOnce)
     const QColor halfRed(255, 128, 128);
 
     QImage layered = whiteCanvas();
-    {
-        QPainter painter(&layered);
-        drawer.drawTo(painter);
-    }
+    replay(drawer, layered);
     expectNear(layered.pixel(10, 10), halfRed, 2, "one square");
     expectNear(layered.pixel(20, 10), halfRed, 2, "overlap: not darker than one square");
     expectNear(layered.pixel(45, 10), Qt::white, 0, "outside");
 
     QImage plain = whiteCanvas();
-    {
-        QPainter painter(&plain);
-        drawer.drawTo(painter, false);
-    }
+    replay(drawer, plain, false);
     expectNear(plain.pixel(20, 10), Qt::red, 0, "without a layer the recording is replayed as is");
 }
 
 TEST(VectorDrawer, LayerLandsWhereDirectDrawingWould)
 {
     VectorDrawer drawer;
-    drawer.draw([](QPainter& p) { p.fillRect(QRectF(0, 0, 8, 4), Qt::blue); }, 0.5);
+    drawer.draw([](DrawCanvas& c) { c.drawRect(QRectF(0, 0, 8, 4), fillOf(Qt::blue)); }, 0.5);
     for (double ratio : {1.0, 2.0}) {
         QImage layered = whiteCanvas(60, 40, ratio);
         QImage direct = whiteCanvas(60, 40, ratio);
@@ -110,11 +131,7 @@ TEST(VectorDrawer, LayerLandsWhereDirectDrawingWould)
             p.translate(10, 6);
             p.scale(2, 3);
         };
-        {
-            QPainter painter(&layered);
-            place(painter);
-            drawer.drawTo(painter);
-        }
+        replay(drawer, layered, true, place);
         {
             QPainter painter(&direct);
             place(painter);
@@ -137,11 +154,7 @@ TEST(VectorDrawer, ClippingLimitsTheLayer)
     VectorDrawer drawer;
     drawer.draw(overlappingSquares, 0.5);
     QImage canvas = whiteCanvas();
-    {
-        QPainter painter(&canvas);
-        painter.setClipRect(QRect(0, 0, 12, 40));
-        drawer.drawTo(painter);
-    }
+    replay(drawer, canvas, true, [](QPainter& p) { p.setClipRect(QRect(0, 0, 12, 40)); });
     EXPECT_NE(canvas.pixelColor(10, 10), QColor(Qt::white));
     EXPECT_EQ(canvas.pixelColor(20, 10), QColor(Qt::white));
 }

@@ -2,10 +2,12 @@
 
 #include "draw/common/matrix2d.h"
 #include "draw/common/rrecto.h"
+#include "draw/common/visible_area.h"
 #include "draw/shaders/image_filters.h"
 
 #include <QPaintDevice>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vandrel {
@@ -28,6 +30,24 @@ QRect deviceRect(const QPainter& painter)
             static_cast<int>(std::ceil(device->height() * ratio))};
 }
 
+// What the painter can change on its device, with room for antialiasing around it, in the frame
+// of its combined transform: a widget's painter may be redirected into its window's backing store,
+// where its device transform places it, but the viewport and the combined transform are the
+// widget's own. The viewport is grown by the device's pixel ratio: a caller that scales to device
+// pixels itself reaches that far, and a box larger than what shows only costs a little more work.
+// Nothing for a recording device, which has no edge.
+QRectF visibleBox(const QPainter& painter)
+{
+    const QPaintDevice* device = painter.device();
+    if (device->devType() == QInternal::Picture)
+        return {};
+    const QRect viewport = painter.viewport();
+    QRectF box(viewport.topLeft(), QSizeF(viewport.size()) * std::max(1.0, device->devicePixelRatioF()));
+    if (painter.hasClipping())
+        box &= painter.combinedTransform().mapRect(painter.clipBoundingRect());
+    return box.isEmpty() ? QRectF() : box.adjusted(-kEdgeMargin, -kEdgeMargin, kEdgeMargin, kEdgeMargin);
+}
+
 } // namespace
 
 struct DrawCanvas::Layer {
@@ -40,6 +60,11 @@ struct DrawCanvas::Layer {
 };
 
 DrawCanvas::DrawCanvas(QPainter& painter) : base_(&painter), current_(&painter) {}
+
+DrawCanvas::DrawCanvas(QPainter& bookkeeping, std::vector<RecordedShape>& recording)
+    : base_(&bookkeeping), current_(&bookkeeping), recording_(&recording)
+{
+}
 
 DrawCanvas::~DrawCanvas()
 {
@@ -55,6 +80,10 @@ void DrawCanvas::save()
 
 void DrawCanvas::saveLayer(const LayerPaint& paint, std::optional<QRectF> bounds)
 {
+    if (recording_) {
+        save();
+        return;
+    }
     QPainter& below = *current_;
     const QTransform toDevice = below.deviceTransform();
     const double sigma = paint.blurSigma > 0.0 ? paint.blurSigma * deviceScale(toDevice) : 0.0;
@@ -64,7 +93,7 @@ void DrawCanvas::saveLayer(const LayerPaint& paint, std::optional<QRectF> bounds
     if (below.hasClipping())
         area &= toDevice.mapRect(below.clipBoundingRect()).toAlignedRect();
     area.adjust(-reach, -reach, reach, reach);
-    if (bounds)
+    if (bounds && hasFiniteEdges(*bounds))
         area &= toDevice.mapRect(*bounds).toAlignedRect().adjusted(-kEdgeMargin - reach, -kEdgeMargin - reach,
                                                                    kEdgeMargin + reach, kEdgeMargin + reach);
 
@@ -106,7 +135,7 @@ void DrawCanvas::restore()
 
 void DrawCanvas::tintLayer(const QColor& color)
 {
-    if (stack_.empty() || current_ == base_)
+    if (recording_ || stack_.empty() || current_ == base_)
         return;
     Layer* layer = nullptr;
     for (auto it = stack_.rbegin(); it != stack_.rend() && !layer; ++it)
@@ -171,20 +200,31 @@ void DrawCanvas::clipPath(const QPainterPath& path)
     current_->setClipPath(path, Qt::IntersectClip);
 }
 
-template <class Draw>
-void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, Draw draw)
+template <class Draw, class Shape>
+void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, bool curved, Draw draw, Shape shape)
 {
+    if (recording_) {
+        QPainter& p = *current_;
+        recording_->push_back({p.worldTransform(), shape(),
+                               p.hasClipping() ? std::optional<QPainterPath>(p.clipPath()) : std::nullopt, paint});
+        return;
+    }
     if (paint.brush.style() == Qt::NoBrush)
         return;
     // A clear colour laid over what is there changes nothing (a none brush paints it).
     if (paint.brush.style() == Qt::SolidPattern && paint.brush.color().alpha() == 0 &&
         paint.compositionMode == QPainter::CompositionMode_SourceOver)
         return;
+    const bool stroke = paint.style == PainterStyleType::stroke;
+    // Round caps and joins: a closed curve is stroked as open ones, which Qt gets right at any width.
+    const bool opened = stroke && curved && paint.strokeWidth > 0.0 && paint.strokeCap == StrokeCap::round &&
+                          paint.strokeJoin == StrokeJoin::round;
     const bool blurred = paint.blurSigma > 0.0;
     if (blurred) {
-        const double grow = paint.style == PainterStyleType::stroke ? paint.strokeWidth : 0.0;
+        const double grow = stroke ? paint.strokeWidth : 0.0;
+        const QRectF area = bounds.adjusted(-grow, -grow, grow, grow);
         saveLayer({1.0, QPainter::CompositionMode_SourceOver, paint.blurSigma},
-                  bounds.adjusted(-grow, -grow, grow, grow));
+                  hasFiniteEdges(area) ? std::optional<QRectF>(area) : std::nullopt);
     }
     QPainter& p = *current_;
     p.save();
@@ -192,14 +232,28 @@ void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, Draw draw)
         p.setClipPath(*paint.clip, Qt::IntersectClip);
     p.setCompositionMode(paint.compositionMode);
     p.setRenderHint(QPainter::SmoothPixmapTransform, paint.smooth);
-    if (paint.style == PainterStyleType::stroke) {
+    // A hairline keeps one device pixel whatever its length, which Qt draws cheaply; anything else
+    // that reaches far past the device is cut to it first.
+    const QTransform toDevice = p.combinedTransform();
+    const QRectF box = visibleBox(p);
+    const double reach = paint.reach();
+    if ((!stroke || paint.strokeWidth > 0.0) && !box.isEmpty() &&
+        reachesFarPast(toDevice.mapRect(bounds.adjusted(-reach, -reach, reach, reach)), box)) {
+        p.setPen(Qt::NoPen);
+        p.setBrush(paint.brush);
+        p.drawPath(visibleArea(opened ? closedSubpathsOpened(shape()) : shape(), paint, toDevice, box));
+    } else if (stroke) {
         p.setPen(paint.pen());
         p.setBrush(Qt::NoBrush);
+        if (opened)
+            p.drawPath(closedSubpathsOpened(shape()));
+        else
+            draw(p);
     } else {
         p.setPen(Qt::NoPen);
         p.setBrush(paint.brush);
+        draw(p);
     }
-    draw(p);
     p.restore();
     if (blurred)
         restore();
@@ -207,27 +261,40 @@ void DrawCanvas::paintShape(const QRectF& bounds, const Paint& paint, Draw draw)
 
 void DrawCanvas::drawRect(const QRectF& rect, const Paint& paint)
 {
-    paintShape(rect, paint, [&](QPainter& p) { p.drawRect(rect); });
+    paintShape(rect, paint, false, [&](QPainter& p) { p.drawRect(rect); },
+               [&] {
+                   QPainterPath path;
+                   path.addRect(rect);
+                   return path;
+               });
 }
 
 void DrawCanvas::drawRRect(const RRecto& rrect, const Paint& paint)
 {
     const QPainterPath path = rrect.toPath();
-    paintShape(path.boundingRect(), paint, [&](QPainter& p) { p.drawPath(path); });
+    drawPath(path, paint);
 }
 
 void DrawCanvas::drawOval(const QRectF& rect, const Paint& paint)
 {
-    paintShape(rect, paint, [&](QPainter& p) { p.drawEllipse(rect); });
+    paintShape(rect, paint, true, [&](QPainter& p) { p.drawEllipse(rect); },
+               [&] {
+                   QPainterPath path;
+                   path.addEllipse(rect);
+                   return path;
+               });
 }
 
 void DrawCanvas::drawPath(const QPainterPath& path, const Paint& paint)
 {
-    paintShape(path.boundingRect(), paint, [&](QPainter& p) { p.drawPath(path); });
+    paintShape(path.boundingRect(), paint, hasCurves(path), [&](QPainter& p) { p.drawPath(path); },
+               [&] { return path; });
 }
 
 void DrawCanvas::drawImage(const QRectF& target, const QImage& image, const QRectF& source)
 {
+    if (recording_)
+        return;
     current_->drawImage(target, image, source);
 }
 

@@ -25,13 +25,27 @@ struct LayerPaint {
     double blurSigma = 0.0;
 };
 
+// A shape drawn on a recording canvas: its path in the frame it was drawn in, that frame's transform
+// from the recording's, the clip then in force (in the same frame) and the paint.
+struct RecordedShape {
+    QTransform frame;
+    QPainterPath path;
+    std::optional<QPainterPath> clip;
+    Paint paint;
+};
+
 // The canvas drawables paint on: a QPainter with a stack of saves and layers. A layer is an
 // ARGB32-premultiplied image of the clipped device area (grown by three standard deviations of its
 // blur) that takes the drawing until the matching restore, when it is blurred and composited onto
-// what lies below.
+// what lies below. A shape that reaches far past the device (a very wide stroke) is cut to it before
+// it is painted, so that its cost does not grow with its size.
 class DrawCanvas {
 public:
     explicit DrawCanvas(QPainter& painter);
+    // A canvas that paints nothing and keeps every shape drawn on it, in order, to be drawn again
+    // later; `bookkeeping` (on a device of its own) only follows the frames and clips. It keeps no
+    // layers or images: a layer is saved as a plain save, images and tints are left out.
+    DrawCanvas(QPainter& bookkeeping, std::vector<RecordedShape>& recording);
     // Restores whatever is still saved, compositing open layers.
     ~DrawCanvas();
     DrawCanvas(const DrawCanvas&) = delete;
@@ -69,13 +83,16 @@ private:
         std::unique_ptr<Layer> layer; // none for a plain save
     };
 
-    template <class Draw>
-    void paintShape(const QRectF& bounds, const Paint& paint, Draw draw);
+    // Paints a shape with `draw`, or, when it is to be cut to the device, recorded, or stroked in
+    // pieces (`curved`: it has curves), as the path that `shape` gives.
+    template <class Draw, class Shape>
+    void paintShape(const QRectF& bounds, const Paint& paint, bool curved, Draw draw, Shape shape);
     void closeLayer(std::unique_ptr<Layer> layer);
 
     QPainter* base_;
     QPainter* current_;
     std::vector<Entry> stack_;
+    std::vector<RecordedShape>* recording_ = nullptr;
 };
 
 } // namespace vandrel

@@ -68,6 +68,9 @@ struct Paint {
         }
         return Qt::MiterJoin;
     }
+    // How far past its path this paint may reach: up to twice a stroke's width, where a miter join
+    // reaches its limit of four half widths; nothing for a fill.
+    double reach() const { return style == PainterStyleType::stroke ? 2.0 * strokeWidth : 0.0; }
     QPen pen() const
     {
         QPen pen(brush, strokeWidth, Qt::SolidLine, penCap(), penJoin());

@@ -1,48 +1,72 @@
 #include "draw/common/vector_drawer.h"
 
-#include "draw/common/draw_canvas.h"
+#include "draw/common/visible_area.h"
 
-#include <QPaintDevice>
+#include <QPainter>
+#include <QPicture>
+
 
 namespace vandrel {
+
+namespace {
+
+// What a recorded shape may paint, in the recording's frame.
+QRectF reachOf(const RecordedShape& shape)
+{
+    const double reach = shape.paint.reach();
+    return shape.frame.mapRect(shape.path.boundingRect().adjusted(-reach, -reach, reach, reach));
+}
+
+} // namespace
 
 void VectorDrawer::draw(const Record& record, std::optional<double> alpha)
 {
     picture_.reset();
+    bounds_.reset();
     alpha_ = alpha;
-    auto picture = std::make_unique<QPicture>();
+    std::vector<RecordedShape> shapes;
     {
-        QPainter recorder(picture.get());
-        record(recorder);
+        // The recording canvas only needs a painter to follow frames and clips.
+        QPicture scratch;
+        QPainter bookkeeping(&scratch);
+        DrawCanvas canvas(bookkeeping, shapes);
+        record(canvas);
     }
-    picture_ = std::move(picture);
+    QRectF bounds;
+    for (const RecordedShape& shape : shapes)
+        bounds |= reachOf(shape);
+    if (hasFiniteEdges(bounds))
+        bounds_ = bounds;
+    picture_ = std::move(shapes);
 }
 
-void VectorDrawer::drawTo(QPainter& painter, bool layered) const
+void VectorDrawer::drawTo(DrawCanvas& canvas, bool layered) const
 {
     if (!picture_)
         return;
     const double opacity = alpha_.value_or(1.0);
     // An opaque layer of ordinary drawing looks the same as drawing directly.
     if (!layered || opacity >= 1.0) {
-        painter.drawPicture(0, 0, *picture_);
+        replay(canvas);
         return;
     }
     if (!(opacity > 0.0))
         return;
-    if (painter.device()->devType() == QInternal::Picture) {
-        // A recording has no pixels to make a layer of: the best it can keep is the opacity.
-        painter.save();
-        painter.setOpacity(painter.opacity() * opacity);
-        painter.drawPicture(0, 0, *picture_);
-        painter.restore();
-        return;
-    }
-    // One off-screen layer in device pixels, put down at the opacity.
-    DrawCanvas canvas(painter);
-    canvas.saveLayer({opacity, painter.compositionMode()}, QRectF(picture_->boundingRect()));
-    canvas.painter().drawPicture(0, 0, *picture_);
+    canvas.saveLayer({opacity, canvas.painter().compositionMode()}, bounds_);
+    replay(canvas);
     canvas.restore();
+}
+
+void VectorDrawer::replay(DrawCanvas& canvas) const
+{
+    for (const RecordedShape& shape : *picture_) {
+        canvas.save();
+        canvas.concat(shape.frame);
+        if (shape.clip)
+            canvas.clipPath(*shape.clip);
+        canvas.drawPath(shape.path, shape.paint);
+        canvas.restore();
+    }
 }
 
 } // namespace vandrel

@@ -5,8 +5,6 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/draw_effect.h"
 
-#include <QPicture>
-
 #include <cmath>
 #include <numbers>
 
@@ -40,7 +38,7 @@ void ArrowLineDrawable::onRepaint()
     LineDrawable::onRepaint();
     Paint* paint = strokePainter()->getPaint(size());
     if (!paint) {
-        picture_.draw([](QPainter&) {});
+        picture_.draw([](DrawCanvas&) {});
         return;
     }
     // The line and the marks are recorded opaque; the colour's opacity is the replay's.
@@ -53,12 +51,11 @@ void ArrowLineDrawable::onRepaint()
         opaque.brush.setColor(color);
     }
     const Pt end = endPosition();
-    const double box = 5.0 * strokePainter()->strokeWidth();
+    const double box = 5.0 * strokePainter()->drawnWidth();
     const LineEndType begin = beginArrowType_.peek();
     const LineEndType finish = endArrowType_.peek();
     picture_.draw(
-        [&](QPainter& recorder) {
-            DrawCanvas canvas(recorder);
+        [&](DrawCanvas& canvas) {
             QPainterPath line;
             line.moveTo(0.0, 0.0);
             line.lineTo(end.x(), end.y());
@@ -72,7 +69,7 @@ void ArrowLineDrawable::onRepaint()
 
 void ArrowLineDrawable::draw(DrawCanvas& canvas)
 {
-    picture_.drawTo(canvas.painter());
+    picture_.drawTo(canvas);
 }
 
 void ArrowLineDrawable::drawHover(DrawCanvas& canvas, const Pts& scale, const Paint& paint)
@@ -89,14 +86,14 @@ void ArrowLineDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& shado
     if (!picture_.hasPicture())
         return;
     canvas.saveLayer({1.0, QPainter::CompositionMode_SourceOver, shadow.blur()}, paintBounds().toQRectF());
-    picture_.drawTo(canvas.painter(), false);
+    picture_.drawTo(canvas, false);
     canvas.tintLayer(shadow.color().toQColor());
     canvas.restore();
 }
 
 double ArrowLineDrawable::markReach() const
 {
-    const double w = strokePainter()->strokeWidth();
+    const double w = strokePainter()->drawnWidth();
     if (beginArrowType_.peek() == LineEndType::none && endArrowType_.peek() == LineEndType::none)
         return w / 2.0;
     // Half the 5 w box, plus half the stroke of a stroked mark.
@@ -116,7 +113,7 @@ void ArrowLineDrawable::hitTest(const Pt& point, DrawableList& results)
     const auto local = localNearFrame(point, kHitTolerance);
     if (!local)
         return;
-    const double half = strokePainter()->strokeWidth() / 2.0;
+    const double half = strokePainter()->drawnWidth() / 2.0;
     const Pt end = endPosition();
     if (lengthOf(*local) <= half || lengthOf(*local - end) <= half ||
         DrawLine(Pt(), end).distanceToPoint(*local) <= kHitTolerance)

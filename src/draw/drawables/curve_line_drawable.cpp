@@ -45,7 +45,11 @@ void CurveLineDrawable::rebuildPath(bool straightWhenFlat)
 {
     path_.clear();
     for (const CubicBezierSegment& s : bezier_.segments().peek()) {
-        path_.moveTo(s.pp());
+        // A segment that goes on from where the last one ended continues its subpath: one outline
+        // for the whole line, where a subpath per segment would give each its own round ends, all
+        // overlapping, whose rasterising grows with the stroke's width.
+        if (path_.elementCount() == 0 || path_.currentPosition() != QPointF(s.pp()))
+            path_.moveTo(s.pp());
         if (straightWhenFlat && s.pc() == s.pp() && s.nc() == s.np())
             path_.lineTo(s.np());
         else
@@ -100,7 +104,7 @@ void CurveLineDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& shado
 
 Recto CurveLineDrawable::paintBounds() const
 {
-    const double reach = strokePainter()->strokeWidth() + 1.0;
+    const double reach = strokePainter()->drawnWidth() + 1.0;
     const QRectF curve = path_.boundingRect().adjusted(-reach, -reach, reach, reach);
     return Recto::fromRect(bounds().toQRectF().united(curve));
 }

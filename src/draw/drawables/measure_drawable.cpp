@@ -56,7 +56,7 @@ QTransform MeasureDrawable::labelFrame() const
     if (std::abs(rotation()) > std::numbers::pi / 2.0)
         frame.rotateRadians(std::numbers::pi);
     const QSizeF labelSize = label_->size();
-    frame.translate(-labelSize.width() / 2.0, -strokePainter()->strokeWidth() / 2.0 - labelSize.height() - 1.0);
+    frame.translate(-labelSize.width() / 2.0, -strokePainter()->drawnWidth() / 2.0 - labelSize.height() - 1.0);
     return frame;
 }
 

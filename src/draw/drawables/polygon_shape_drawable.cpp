@@ -66,7 +66,7 @@ void PolygonShapeDrawable::drawShadow(DrawCanvas& canvas, const ShadowEffect& sh
 
 Recto PolygonShapeDrawable::paintBounds() const
 {
-    const double w = strokePainter()->strokeWidth();
+    const double w = strokePainter()->drawnWidth();
     const double edge = strokePainter()->strokeJoin() == StrokeJoin::miter ? 2.0 * w : w / 2.0;
     const QRectF paths = fillPath_.boundingRect().united(strokePath_.boundingRect());
     return Recto::fromRect(bounds().toQRectF().united(paths.adjusted(-edge, -edge, edge, edge)));

@@ -33,7 +33,7 @@ void ShapeDrawable::draw(DrawCanvas& canvas)
 double ShapeDrawable::strokeReach() const
 {
     const StrokePainter& stroke = *strokePainter_.peek();
-    const double w = stroke.strokeWidth();
+    const double w = stroke.drawnWidth();
     // A miter join may reach twice the width past the centre line (the limit is four half widths).
     const double edge = stroke.strokeJoin() == StrokeJoin::miter ? 2.0 * w : w / 2.0;
     return std::max(0.0, stroke.adjustSize() + edge);

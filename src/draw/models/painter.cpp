@@ -2,6 +2,8 @@
 
 #include "draw/models/value_json.h"
 
+#include <algorithm>
+
 namespace vandrel {
 
 Painter::Painter(std::shared_ptr<Brush> brush) : brush_(brush ? std::move(brush) : std::make_shared<NoneBrush>())
@@ -88,9 +90,14 @@ double StrokePainter::strokeWidth() const
     return brush()->painterType() == BrushType::none ? 0.0 : strokeWidth_.peek();
 }
 
+double StrokePainter::drawnWidth() const
+{
+    return std::min(strokeWidth(), kWidestDrawn);
+}
+
 double StrokePainter::adjustSize() const
 {
-    const double w = strokeWidth();
+    const double w = drawnWidth();
     switch (strokePosition_.peek()) {
     case StrokePosition::outside:
         return w / 2.0;
@@ -104,7 +111,7 @@ double StrokePainter::adjustSize() const
 
 Paint* StrokePainter::getPaint(const QSizeF& size)
 {
-    const double grow = strokeWidth() / 2.0 + adjustSize();
+    const double grow = drawnWidth() / 2.0 + adjustSize();
     Paint* paint =
         brush()->getPaint(QRectF(0.0, 0.0, size.width(), size.height()).adjusted(-grow, -grow, grow, grow));
     if (paint)
@@ -115,7 +122,7 @@ Paint* StrokePainter::getPaint(const QSizeF& size)
 void StrokePainter::configurePaint(Paint& paint) const
 {
     paint.style = PainterStyleType::stroke;
-    paint.strokeWidth = strokeWidth();
+    paint.strokeWidth = drawnWidth();
     paint.strokeCap = strokeCap_.peek();
     paint.strokeJoin = strokeJoin_.peek();
 }

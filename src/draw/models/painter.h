@@ -77,6 +77,11 @@ public:
     Observable<StrokePosition>& strokePositionObs() { return strokePosition_; }
     // 0 while the brush is a none brush, whatever width is stored.
     double strokeWidth() const;
+    // The width the stroke is drawn, placed, bounded and hit with: the stroke width, at most
+    // kWidestDrawn. A stroke that wide already covers every page and every view around it, so a
+    // wider one would look the same; what is computed from this width stays finite.
+    double drawnWidth() const;
+    static constexpr double kWidestDrawn = 1e12;
     double storedStrokeWidth() const { return strokeWidth_.peek(); }
     void setStrokeWidth(double w) { strokeWidth_.setValue(w); }
     StrokeCap strokeCap() const { return strokeCap_.peek(); }
@@ -85,10 +90,10 @@ public:
     void setStrokeJoin(StrokeJoin j) { strokeJoin_.setValue(j); }
 
     // How far the stroke's centre line lies outside the outline: +w/2, 0, -w/2 for outside,
-    // center, inside.
+    // center, inside (w the drawn width).
     double adjustSize() const;
     // Where the fill ends: adjustSize - w/2, so the fill stops exactly where the stroke begins.
-    double fillAdjustSize() const { return adjustSize() - strokeWidth() / 2.0; }
+    double fillAdjustSize() const { return adjustSize() - drawnWidth() / 2.0; }
 
     // The brush's paint for the outer edge of the stroke in stroke style, or none.
     Paint* getPaint(const QSizeF& size);

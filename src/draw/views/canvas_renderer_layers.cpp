@@ -163,7 +163,7 @@ void CanvasRenderer::buildAhead(const QElapsedTimer& frameTimer)
     Interaction& in = *interaction_;
     if (in.extent.isNull())
         return;
-    const QRect around = in.extent.toAlignedRect().adjusted(-kAhead, -kAhead, kAhead, kAhead) & in.rect;
+    const QRect around = grown(in.extent, kAhead) & in.rect;
     const QRegion missing = interactionTiles((QRegion(around) - in.builtBelow) + (QRegion(around) - in.builtAbove));
     if (missing.isEmpty())
         return;
@@ -203,7 +203,7 @@ void CanvasRenderer::compositeInteraction(QPainter& painter, const QRect& device
     QRegion logicalClip;
     QRegion device;
     for (const QRect& r : in.affected.translated(-in.rect.topLeft())) {
-        const QRect covered = toDevice.mapRect(QRectF(r)).toAlignedRect() & deviceArea;
+        const QRect covered = grown(toDevice.mapRect(QRectF(r)), 0) & deviceArea;
         if (covered.isEmpty())
             continue;
         // The clip is in view pixels: every device pixel in it is painted from the layers.

@@ -48,9 +48,14 @@ inline bool overlaps(const QRectF& a, const QRectF& b)
     return a.left() <= b.right() && b.left() <= a.right() && a.top() <= b.bottom() && b.top() <= a.bottom();
 }
 
+// The rectangle in whole pixels, grown by the margin. What reaches past a few hundred million
+// pixels (a very wide stroke) is cut there first: no surface comes near, and the edges stay whole
+// numbers an int holds.
 inline QRect grown(const QRectF& r, int margin)
 {
-    return r.toAlignedRect().adjusted(-margin, -margin, margin, margin);
+    constexpr double kFar = 1 << 28;
+    const QRectF kept = r & QRectF(-kFar, -kFar, 2.0 * kFar, 2.0 * kFar);
+    return kept.toAlignedRect().adjusted(-margin, -margin, margin, margin);
 }
 
 inline qint64 areaOf(const QRect& r)
