@@ -3,10 +3,13 @@
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QSvgRenderer>
+
+#include <cmath>
 
 namespace vandrel {
 
@@ -142,6 +145,16 @@ QRectF DropDownFieldBase::valueArea() const
         area.setLeft(area.left() + kIconSize + 4);
     area.setRight(area.right() - kIconSize);
     return area;
+}
+
+double DropDownFieldBase::textWidth(const QString& text) const
+{
+    return QFontMetricsF(dropDownTheme().textStyle.value_or(TextStyle()).qfont()).horizontalAdvance(text);
+}
+
+int DropDownFieldBase::widthShowing(double content) const
+{
+    return static_cast<int>(std::ceil(width() - valueArea().width() + content));
 }
 
 void DropDownFieldBase::paintEvent(QPaintEvent* event)

@@ -41,6 +41,11 @@ public:
 
     // Where the collapsed field shows its value: between the leading icon (if any) and the arrow.
     QRectF valueArea() const;
+    // How wide a text is in the field's own font.
+    double textWidth(const QString& text) const;
+    // The field's width that shows a value `content` wide (its text and what is drawn beside it)
+    // whole, in whole pixels.
+    int widthShowing(double content) const;
 
     // Opens the menu (only while enabled); the open menu, if any.
     void openMenu();

@@ -11,7 +11,6 @@
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/painter_driver_field.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QVBoxLayout>
@@ -247,12 +246,10 @@ LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, 
 
 int LineEndDriverView::neededWidth() const
 {
-    const QFontMetricsF metrics(list_->dropDownTheme().textStyle.value_or(TextStyle()).qfont());
     double name = 0.0;
     for (LineEndType type : types())
-        name = std::max(name, metrics.horizontalAdvance(lineEndName(const_cast<LineEndDriverView*>(this), type)));
-    const double around = list_->width() - list_->valueArea().width();
-    return static_cast<int>(std::ceil(around + kPreviewSize + 8 + name));
+        name = std::max(name, list_->textWidth(lineEndName(const_cast<LineEndDriverView*>(this), type)));
+    return list_->widthShowing(kPreviewSize + 8 + name);
 }
 
 // --- alignment bars ---

@@ -11,7 +11,6 @@
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/driver_field.h"
 
-#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -225,9 +224,7 @@ int TextStyleDriverView::neededWidthOf(const QWidget* control) const
 {
     if (const auto* field = dynamic_cast<const DriverFieldBase*>(control))
         return field->neededWidth();
-    const QFontMetricsF metrics(style_->dropDownTheme().textStyle.value_or(TextStyle()).qfont());
-    const double around = style_->width() - style_->valueArea().width();
-    return static_cast<int>(std::ceil(around + metrics.horizontalAdvance(style_->value().label()))) + 1;
+    return style_->widthShowing(style_->textWidth(style_->value().label())) + 1;
 }
 
 void TextStyleDriverView::arrangeRows()
