@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <unordered_set>
 
 namespace vandrel {
 
@@ -421,6 +422,20 @@ const std::vector<std::shared_ptr<DriverBase>>& Drawable::drivers()
     if (!drivers_)
         drivers_ = buildDrivers();
     return *drivers_;
+}
+
+DrawableList outermostOf(DrawableList nodes)
+{
+    std::unordered_set<const Drawable*> listed;
+    for (const DrawablePtr& node : nodes)
+        listed.insert(node.get());
+    std::erase_if(nodes, [&listed](const DrawablePtr& node) {
+        for (const Drawable* above = node->parent(); above; above = above->parent())
+            if (listed.contains(above))
+                return true;
+        return false;
+    });
+    return nodes;
 }
 
 } // namespace vandrel

@@ -371,4 +371,8 @@ private:
     std::optional<std::vector<std::shared_ptr<DriverBase>>> drivers_;
 };
 
+// The nodes without those that lie below another of them, in their order: what a change to all of
+// them reaches once (a node's clone, move or removal takes its children along).
+DrawableList outermostOf(DrawableList nodes);
+
 } // namespace vandrel

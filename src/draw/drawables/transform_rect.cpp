@@ -3,7 +3,6 @@
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/drawable_drivers.h"
 
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -52,18 +51,8 @@ void TransformRectSingle::dispose()
 TransformRectMultiple::TransformRectMultiple(ConstructKey key, DrawableList members)
     : Drawable(key, DrawableArgs{.name = QStringLiteral("Selection")}), members_(std::move(members))
 {
-    std::unordered_set<const Drawable*> all;
-    for (const DrawablePtr& member : members_)
-        all.insert(member.get());
-    const auto heldByMember = [&all](const Drawable& member) {
-        for (const Drawable* p = member.parent(); p; p = p->parent())
-            if (all.count(p) != 0)
-                return true;
-        return false;
-    };
-    for (const DrawablePtr& member : members_)
-        if (!heldByMember(*member))
-            startMatrices_.emplace(member.get(), member->matrix());
+    for (const DrawablePtr& member : outermostOf(members_))
+        startMatrices_.emplace(member.get(), member->matrix());
     const Recto area = calculateDrawablesRect(members_);
     Drawable::matrix().setPosition(Pt(area.left(), area.top()));
     Drawable::setSize(area.size());

@@ -5,7 +5,6 @@
 #include "core/except.h"
 #include "core/logger.h"
 #include "data/image_reading.h"
-#include "draw/actions/draw_action.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
@@ -205,20 +204,6 @@ QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::share
     }
 }
 
-// The nodes without those that lie below another of them: a clone of a node holds its children, so
-// a child copied with an ancestor is pasted once, inside the ancestor's clone.
-DrawableList outermostOf(DrawableList nodes)
-{
-    const DrawableSet listed = drawableSetOf(nodes);
-    std::erase_if(nodes, [&listed](const DrawablePtr& node) {
-        for (const Drawable* above = node->parent(); above; above = above->parent())
-            if (listed.contains(above))
-                return true;
-        return false;
-    });
-    return nodes;
-}
-
 } // namespace
 
 QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame)
@@ -302,6 +287,7 @@ void EditorClipboard::onCopy()
         exportToClipboard();
         return;
     }
+    // A clone of a node holds its children: a child copied with an ancestor is pasted once, inside it.
     copied_ = outermostOf(std::move(selected));
     interactor_->clipboard().write({});
 }
