@@ -72,6 +72,18 @@ protected:
     }
     bool mainWindowHasTheKeyboard() const { return hasKeyboard(mainWindowId()); }
 
+    // The main window brought up by a click on the tray icon; empty while none shows.
+    ShownWindow openMainWindow() const
+    {
+        QString icon;
+        if (!waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }))
+            return {};
+        xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+        ShownWindow window;
+        waitFor([&] { return !(window = shownMainWindow(x)).rect.isEmpty(); });
+        return window;
+    }
+
     // The tray menu's last item ends the program.
     void exitThroughTheTray()
     {

@@ -66,7 +66,8 @@ QCoro::Task<void> loadFonts(std::weak_ptr<IFontService> weakFonts, std::shared_p
     repository->setFonts(std::move(byName));
 }
 
-// A move or resize of the main window: once options are stored, they follow the window.
+// A move, resize, maximise or restore of the main window: once options are stored, they follow the
+// window. A maximised window covers the work area: the stored bounds stay those it is restored to.
 QCoro::Task<void> storeBounds(std::weak_ptr<IWindowService> weakWindow, std::shared_ptr<WindowRepository> repository)
 {
     std::shared_ptr<IWindowService> window = weakWindow.lock();
@@ -74,12 +75,16 @@ QCoro::Task<void> storeBounds(std::weak_ptr<IWindowService> weakWindow, std::sha
         co_return;
     QCoro::Task<QRectF> reading = window->getBounds();
     const QRectF bounds = co_await reading;
+    const bool maximized = window->maximized().peek();
     const std::optional<WinOptions> stored = repository->winOptionsObs.peek();
     if (!stored)
         co_return;
     WinOptions changed = *stored;
-    changed.position = WinPosition(bounds.left(), bounds.top());
-    changed.size = WinSize(bounds.width(), bounds.height());
+    changed.maximized = maximized;
+    if (!maximized) {
+        changed.position = WinPosition(bounds.left(), bounds.top());
+        changed.size = WinSize(bounds.width(), bounds.height());
+    }
     ThreadReply<void> written = repository->setWinOptions(std::move(changed));
     co_await written;
 }
@@ -277,8 +282,11 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     QCoro::Task<void> loadingWindow = windowRepository->load();
     co_await loadingWindow;
     d_.environment->ensureWindowOpen();
-    session->listeners.add(d_.window->maximized().addListenerValue(
-        [windowRepository](const bool& maximized) { windowRepository->maximizedObs.setValue(maximized); }));
+    session->listeners.add(
+        d_.window->maximized().addListenerValue([weakWindow, windowRepository](const bool& maximized) {
+            windowRepository->maximizedObs.setValue(maximized);
+            runUnawaited(storeBounds(weakWindow, windowRepository), "storeBounds");
+        }));
     // A found update reaches the repository even before the window's first focus.
     d_.updater->setUpdateAvailableCallback([app](const UpdateInfo& info) { app->setUpdateInfo(info); });
     std::weak_ptr<SetupSession> weakSession = session;

@@ -297,6 +297,49 @@ TEST_F(SetupActionTest, TheMainWindowsEventsReachTheRepositories)
     EXPECT_TRUE(waitFor([&] { return !locales.empty() && locales.back() == Locale{"ru", std::nullopt}; }));
 }
 
+TEST_F(SetupActionTest, AMaximisedWindowKeepsTheBoundsItIsRestoredToAcrossARestart)
+{
+    ASSERT_TRUE(runSetup().isSuccess());
+    std::shared_ptr<WindowRepository> windowRepository = repositories->window();
+    auto stored = [&] { return windowRepository->winOptionsObs.peek().value_or(WinOptions{}); };
+    window->bounds = QRectF(100, 200, 1400, 800);
+    window->resizeStream().addValue(Unit{});
+    ASSERT_TRUE(waitFor([&] { return stored().position == WinPosition(100, 200); }));
+
+    // Maximised, the window covers the display; its flag comes before or after the resize.
+    window->maximized().setValue(true);
+    window->bounds = QRectF(0, 0, 1920, 1080);
+    window->resizeStream().addValue(Unit{});
+    ASSERT_TRUE(waitFor([&] { return stored().maximized == true; }));
+    settle();
+    DatabaseServer::drainAll();
+    const WinOptions written = WinOptions::fromString(*storedSetting("windowOptions"));
+    EXPECT_EQ(written.maximized, true);
+    EXPECT_EQ(written.position, WinPosition(100, 200));
+    EXPECT_EQ(written.size, WinSize(1400, 800));
+
+    // The next start maximises the window over the bounds it had before.
+    repositories = repositoriesIn(folder);
+    window.reset();
+    ASSERT_TRUE(runSetup().isSuccess());
+    ASSERT_EQ(window->appliedOptions.size(), 1u);
+    EXPECT_EQ(window->appliedOptions.front().maximized, true);
+    EXPECT_EQ(window->appliedOptions.front().position, WinPosition(100, 200));
+    EXPECT_EQ(window->appliedOptions.front().size, WinSize(1400, 800));
+
+    // Restored, the bounds follow the window again.
+    windowRepository = repositories->window();
+    window->maximized().setValue(true);
+    ASSERT_TRUE(waitFor([&] { return windowRepository->maximizedObs.peek(); }));
+    window->bounds = QRectF(150, 260, 1300, 700);
+    window->maximized().setValue(false);
+    window->resizeStream().addValue(Unit{});
+    EXPECT_TRUE(waitFor([&] {
+        return stored().maximized == false && stored().position == WinPosition(150, 260) &&
+               stored().size == WinSize(1300, 700);
+    }));
+}
+
 TEST_F(SetupActionTest, FocusArmsOneUpdateCheck)
 {
     UpdateInfo newer;
