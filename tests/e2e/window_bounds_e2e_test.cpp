@@ -1,5 +1,6 @@
 // Where the real program's main window comes back at the next start, under openbox with a
-// notification area: maximised as it was left and restored to the bounds it had before.
+// notification area: maximised as it was left and restored to the bounds it had before; on a
+// monitor that is still there when the one it stood on is gone.
 #include "program_home.h"
 #include "program_session.h"
 #include "support/qt_printers.h"
@@ -122,6 +123,55 @@ INSTANTIATE_TEST_SUITE_P(Ways, MaximisedAtExit, ::testing::Values(MaximisedBy::t
                              return info.param == MaximisedBy::titleBarButton ? "ByTheTitleBarButton"
                                                                               : "ByTheWindowManager";
                          });
+
+// A laptop at a wider monitor on its right: the screen holds both side by side.
+XvfbServer::Options dockedLaptop()
+{
+    XvfbServer::Options options = screenWithTrayUnderOpenbox();
+    options.width = 3200;
+    options.height = 1080;
+    options.monitors = {{"LAPTOP", 0, 0, 1280, 1024, true}, {"RIGHT", 1280, 0, 1920, 1080, false}};
+    return options;
+}
+
+class UnpluggedMonitor : public WindowBoundsEndToEnd {
+protected:
+    UnpluggedMonitor() : WindowBoundsEndToEnd(dockedLaptop()) {}
+
+    // Undocked: the right-hand monitor is gone and the screen shrinks to the laptop's own.
+    bool undock() const
+    {
+        bool ok = false;
+        x.run("xrandr", {"--delmonitor", "RIGHT"}, &ok);
+        if (ok)
+            x.run("xrandr", {"--newmode", "1280x1024", "0", "1280", "0", "0", "0", "1024", "0", "0", "0"}, &ok);
+        if (ok)
+            x.run("xrandr", {"--addmode", "screen", "1280x1024"}, &ok);
+        if (ok)
+            x.run("xrandr", {"--output", "screen", "--mode", "1280x1024", "--fb", "1280x1024"}, &ok);
+        return ok;
+    }
+};
+
+TEST_F(UnpluggedMonitor, AWindowLeftOnItComesBackWholeOnTheLaptopsScreen)
+{
+    const QRect onTheRight(2000, 150, 1000, 700);
+    ShownWindow window;
+    ASSERT_NO_FATAL_FAILURE(startWithTheWindowAt(onTheRight, window));
+    exitThroughTheTray();
+
+    ASSERT_TRUE(undock());
+    start();
+    window = openMainWindow();
+    ASSERT_FALSE(window.id.isEmpty()) << log().toStdString();
+    const QRect laptop(0, 0, 1280, 1024);
+    EXPECT_TRUE(waitFor([&] {
+        window = shownMainWindow(x);
+        return laptop.contains(window.rect) && window.rect.size() == onTheRight.size();
+    })) << "on the laptop's " << text(laptop) << " at its size: " << text(window.rect);
+    // Centred across the screen's width (a panel may take some of its height).
+    EXPECT_EQ(window.rect.center().x(), laptop.center().x()) << text(window.rect);
+}
 
 } // namespace
 } // namespace vandrel::test
