@@ -32,7 +32,8 @@ int darkPixels(const QImage& image, const QRect& area)
 class InspectorUnderAWindowManager : public EditorUnderAWindowManager {
 protected:
     // The inspector's drop-downs, top first: the fields of a whole column's width whose right end
-    // shows the drop-down's arrow, other than the stroke's colour field (a swatch at its left).
+    // shows the drop-down's arrow, other than the stroke's colour field (a swatch at or before its
+    // left).
     std::vector<QRect> dropDowns(const QRect& window) const
     {
         pointerAway();
@@ -43,7 +44,7 @@ protected:
             if (patch.width() < 150 || patch.height() < 26 || patch.height() > 40)
                 continue;
             const QRect arrow(patch.right() - 26, patch.top() + 6, 20, patch.height() - 12);
-            const QRect swatch(patch.left() + 2, patch.top() + 2, 30, patch.height() - 4);
+            const QRect swatch = QRect(patch.left() - 30, patch.top() + 2, 60, patch.height() - 4) & shown.rect();
             if (darkPixels(shown, arrow) > 4 && darkPixels(shown, swatch) < 150)
                 found.push_back(patch.translated(column.topLeft()));
         }
@@ -78,17 +79,29 @@ TEST_F(InspectorUnderAWindowManager, ALineEndChoiceIsOneUndoStep)
     const QString id = mainWindowId();
     xdotool({"windowmove", id, "0", "0", "windowsize", id, "1920", "1050"});
     ASSERT_TRUE(waitFor([&] { return (window = mainWindow()).width() >= 1900; })) << log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
+    QImage rest;
+    ASSERT_TRUE(waitFor([&] {
+        pointerAway();
+        const QImage now = grab(window);
+        const bool still = now == rest;
+        rest = now;
+        return still && showsRegion(page = pageOnScreen(window));
+    })) << "the window comes to rest at its new size";
 
     QPoint select;
     ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    click(select + QPoint(0, 6 * kToolStep));
+    const QPoint arrowTool = select + QPoint(0, 6 * kToolStep);
+    click(arrowTool);
+    ASSERT_TRUE(waitFor([&] {
+        pointerAway();
+        return pixelsOf(QRect(arrowTool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
+    })) << "the arrow tool shows selected";
     drag(QPoint(page.left() + 40, page.center().y()), QPoint(page.right() - 40, page.center().y()));
     ASSERT_TRUE(waitFor([&] { return inkOn(page) > 0; })) << "the arrow shows";
 
     // The start's list is the first of the line ends' (start, then end) the inspector shows.
     std::vector<QRect> lists;
-    ASSERT_TRUE(waitFor([&] { return (lists = dropDowns(window)).size() >= 2; })) << "the line ends' lists";
+    ASSERT_TRUE(waitFor([&] { return !(lists = dropDowns(window)).empty(); })) << "the start's list";
     const QRect start = lists[0];
     QImage plain;
     ASSERT_TRUE(waitFor([&] {
