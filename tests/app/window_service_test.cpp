@@ -90,7 +90,7 @@ TEST_F(WindowServiceTest, MaximisedOptionsSetTheBoundsToRestoreToFirst)
     options.maximized = true;
     const std::size_t first = wire.size();
     ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
-    EXPECT_EQ(methodsSince(first), (std::vector<std::string>{"setBounds", "maximize"}));
+    ASSERT_EQ(methodsSince(first), (std::vector<std::string>{"setBounds", "maximize"}));
     EXPECT_EQ(lastCall("maximize")->arguments.dump(), R"({"vertically":false})");
     EXPECT_TRUE(window()->isMaximized());
     EXPECT_TRUE(waitFor([&] { return service().maximized().peek(); }));

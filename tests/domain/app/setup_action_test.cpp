@@ -376,7 +376,8 @@ TEST_F(SetupActionTest, StoredBoundsOnNoDisplayComeOntoThePrimaryOne)
         WinOptions expected = stored;
         expected.position = WinPosition(c.placed.x(), c.placed.y());
         expected.size = WinSize(c.placed.width(), c.placed.height());
-        EXPECT_EQ(SetupAction::placedOnDisplays(stored, c.displays), expected);
+        const WinOptions placed = SetupAction::placedOnDisplays(stored, c.displays);
+        EXPECT_EQ(placed, expected) << placed.toJson().dump();
     }
     const WinOptions sizeOnly{.size = WinSize(800, 600)};
     EXPECT_EQ(SetupAction::placedOnDisplays(sizeOnly, {left}), sizeOnly);
