@@ -77,8 +77,9 @@ void tellHistoryUnavailable(Engine* engine, AppLocalization& localization,
     const std::optional<DatabaseUnavailable> unavailable = DatabaseUnavailableExcept::of(error);
     if (window == nullptr || !unavailable)
         return;
-    const UnavailableTranslation texts = localization.translationOf(AppRepository::platformLocale()).database.unavailable;
-    const QString message = databaseUnavailableMessage(texts, *unavailable);
+    const Translation& translation = localization.translationOf(AppRepository::platformLocale());
+    const UnavailableTranslation texts = translation.database.unavailable;
+    const QString message = databaseUnavailableMessage(translation, *unavailable);
     window->cannotStart(message, [texts, message, scheme](std::function<void()> end) -> std::unique_ptr<QWidget> {
         loadInterfaceFonts();
         return std::make_unique<MessageWindow>(themeFor(AppThemeType::system, scheme.get()), texts.title, message,

@@ -5,6 +5,7 @@
 #include <QHash>
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -29,6 +30,25 @@ mode_t currentUmask()
     return mask;
 }
 
+// The template for mkostemp in the folder: the prefix, the target's name, ".XXXXXX". A name the
+// file system takes must be writable, so the target's name is cut (at a character's start) until
+// the whole fits the folder's longest name.
+QByteArray temporaryPathIn(const QByteArray& folder, const QByteArray& name)
+{
+    constexpr std::size_t kRandomPart = 7; // ".XXXXXX"
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    const std::size_t longest = limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX;
+    const std::size_t fixed = std::strlen(AtomicFileWriter::temporaryPrefix) + kRandomPart;
+    std::size_t kept = static_cast<std::size_t>(name.size());
+    if (fixed + kept > longest) {
+        kept = longest > fixed ? longest - fixed : 0;
+        // Not inside a UTF-8 sequence: its continuation bytes are 10xxxxxx.
+        while (kept > 0 && (static_cast<unsigned char>(name[static_cast<qsizetype>(kept)]) & 0xC0) == 0x80)
+            --kept;
+    }
+    return folder + "/" + AtomicFileWriter::temporaryPrefix + name.left(static_cast<qsizetype>(kept)) + ".XXXXXX";
+}
+
 void syncFolder(const QString& folder)
 {
     const int fd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -43,11 +63,12 @@ void syncFolder(const QString& folder)
 AtomicFileWriter::AtomicFileWriter(QString path) : path_(std::move(path))
 {
     const QFileInfo info(path_);
-    tidyBeforeWrite(info.absolutePath());
-    tempPath_ = QFile::encodeName(info.absolutePath() + "/" + temporaryPrefix + info.fileName() + ".XXXXXX");
+    const QString folder = info.absolutePath();
+    tidyBeforeWrite(folder);
+    tempPath_ = temporaryPathIn(QFile::encodeName(folder), QFile::encodeName(info.fileName()));
     fd_ = ::mkostemp(tempPath_.data(), O_CLOEXEC);
     if (fd_ < 0)
-        fail("Cannot create a file beside");
+        fail("Cannot create a file beside", FileAccess::folder, folder);
     // mkostemp makes the file private; the result gets the usual permissions.
     ::fchmod(fd_, 0666 & ~currentUmask());
     buffer_.reserve(kBufferSize);
@@ -83,7 +104,7 @@ void AtomicFileWriter::flushBuffer()
         if (written < 0) {
             if (errno == EINTR)
                 continue;
-            fail("Cannot write");
+            fail("Cannot write", FileAccess::writeFile, path_);
         }
         p += written;
         left -= static_cast<std::size_t>(written);
@@ -96,7 +117,7 @@ void AtomicFileWriter::commit(Durability durability)
     flushBuffer();
     if (durability == Durability::now) {
         if (::fsync(fd_) != 0)
-            fail("Cannot flush to disk");
+            fail("Cannot flush to disk", FileAccess::writeFile, path_);
     } else {
         // Only starts the write-back, so makeDurable finds little left to wait for.
         ::sync_file_range(fd_, 0, 0, SYNC_FILE_RANGE_WRITE);
@@ -104,9 +125,9 @@ void AtomicFileWriter::commit(Durability durability)
     const int fd = fd_;
     fd_ = -1;
     if (::close(fd) != 0)
-        fail("Cannot close");
+        fail("Cannot close", FileAccess::writeFile, path_);
     if (::rename(tempPath_.constData(), QFile::encodeName(path_).constData()) != 0)
-        fail("Cannot rename into place");
+        fail("Cannot rename into place", FileAccess::folder, path_);
     committed_ = true;
     if (durability == Durability::now)
         syncFolder(QFileInfo(path_).absolutePath());
@@ -121,7 +142,8 @@ void AtomicFileWriter::makeDurable(const std::vector<QString>& paths)
             const int error = errno;
             if (fd >= 0)
                 ::close(fd);
-            throw FileExcept("Cannot flush " + path.toStdString() + " to disk: " + std::strerror(error));
+            throw FileExcept("Cannot flush " + path.toStdString() + " to disk: " + std::strerror(error), error,
+                             FileAccess::writeFile, path);
         }
         ::close(fd);
         const QString folder = QFileInfo(path).absolutePath();
@@ -132,10 +154,11 @@ void AtomicFileWriter::makeDurable(const std::vector<QString>& paths)
         syncFolder(folder);
 }
 
-void AtomicFileWriter::fail(const char* what) const
+void AtomicFileWriter::fail(const char* what, FileAccess access, const QString& refusing) const
 {
     const int error = errno;
-    throw FileExcept(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error));
+    throw FileExcept(std::string(what) + " " + path_.toStdString() + ": " + std::strerror(error), error, access,
+                     refusing);
 }
 
 void AtomicFileWriter::copyFile(const QString& source, const QString& target)
@@ -161,9 +184,10 @@ void AtomicFileWriter::moveFile(const QString& source, const QString& target)
     const QByteArray from = QFile::encodeName(source);
     if (::rename(from.constData(), QFile::encodeName(target).constData()) == 0)
         return;
-    if (errno != EXDEV)
+    if (const int error = errno; error != EXDEV)
         throw FileExcept("Cannot move " + source.toStdString() + " to " + target.toStdString() + ": " +
-                         std::strerror(errno));
+                             std::strerror(error),
+                         error, FileAccess::folder, target);
     copyFile(source, target);
     // The copy is whole under its name; a source that cannot go is only one file too many.
     ::unlink(from.constData());

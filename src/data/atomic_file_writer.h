@@ -1,12 +1,14 @@
 #pragma once
 
 #include "core/except.h"
+#include "data/file_refusal.h"
 
 #include <QByteArray>
 #include <QString>
 
 #include <chrono>
 #include <cstddef>
+#include <string>
 #include <vector>
 
 namespace vandrel {
@@ -16,6 +18,22 @@ namespace vandrel {
 class FileExcept : public AppExcept {
 public:
     explicit FileExcept(const std::string& message) : AppExcept("FileExcept", message) {}
+    // The system refused `access` to `path` with the errno `error`.
+    FileExcept(const std::string& message, int error, FileAccess access, QString path)
+        : AppExcept("FileExcept", message), error_(error), access_(access), path_(std::move(path))
+    {
+    }
+
+    // The errno the system refused with; 0 when the failure is not known by one.
+    int error() const { return error_; }
+    FileAccess access() const { return access_; }
+    // What was refused: the folder or the file.
+    const QString& path() const { return path_; }
+
+private:
+    int error_ = 0;
+    FileAccess access_ = FileAccess::folder;
+    QString path_;
 };
 
 // Writes a file through a temporary file in the same folder that is flushed to disk and then renamed
@@ -53,7 +71,8 @@ public:
     // Waits until files committed with Durability::later and their folders are on disk.
     static void makeDurable(const std::vector<QString>& paths);
 
-    // Temporary files are hidden and start with this, then the target's name.
+    // Temporary files are hidden and start with this, then the target's name (shortened where the
+    // whole would be longer than the folder's file system takes).
     static constexpr const char* temporaryPrefix = ".vandrel-tmp-";
     // How old a temporary must be to count as left by a killed write: no write takes that long
     // between its writes, so none still running loses its file.
@@ -67,7 +86,7 @@ private:
     // files, untouched for longer than staleAge.
     static void removeStaleTemporaries(const QString& folder);
     void flushBuffer();
-    [[noreturn]] void fail(const char* what) const;
+    [[noreturn]] void fail(const char* what, FileAccess access, const QString& refusing) const;
 
     QString path_;
     QByteArray tempPath_;

@@ -29,7 +29,7 @@ int refusal(const QString& path, int mode)
 
 struct Refused {
     int error = 0;
-    DatabaseAccess access = DatabaseAccess::folder;
+    FileAccess access = FileAccess::folder;
     QString path;
 };
 
@@ -43,16 +43,16 @@ Refused firstRefusal(const QString& filePath, const QString& folder)
         if (!info.exists())
             continue;
         if (info.isDir())
-            return {EISDIR, DatabaseAccess::writeFile, path};
+            return {EISDIR, FileAccess::writeFile, path};
         if (const int error = refusal(path, R_OK))
-            return {error, DatabaseAccess::readFile, path};
+            return {error, FileAccess::readFile, path};
         if (const int error = refusal(path, W_OK))
-            return {error, DatabaseAccess::writeFile, path};
+            return {error, FileAccess::writeFile, path};
     }
     if (const int error = refusal(folder, W_OK | X_OK))
-        return {error, DatabaseAccess::folder, folder};
+        return {error, FileAccess::folder, folder};
     if (!DatabaseUnavailable::hasRoom(folder))
-        return {ENOSPC, DatabaseAccess::folder, folder};
+        return {ENOSPC, FileAccess::folder, folder};
     return {};
 }
 
@@ -67,37 +67,13 @@ bool DatabaseUnavailable::hasRoom(const QString& folder)
     return static_cast<std::uint64_t>(space.f_bavail) * space.f_frsize >= roomNeeded;
 }
 
-DatabaseUnavailableCause DatabaseUnavailable::causeOf(int sqliteCode, int accessError, DatabaseAccess access)
+FileRefusal DatabaseUnavailable::causeOf(int sqliteCode, int accessError, FileAccess access)
 {
     if (sqliteCode == SQLITE_FULL)
-        return DatabaseUnavailableCause::notEnoughSpace;
+        return FileRefusal::notEnoughSpace;
     if (sqliteCode == SQLITE_BUSY)
-        return DatabaseUnavailableCause::inUse;
-    switch (accessError) {
-    case EROFS:
-        return DatabaseUnavailableCause::readOnlyFolder;
-    case EACCES:
-    case EPERM:
-        switch (access) {
-        case DatabaseAccess::folder:
-            return DatabaseUnavailableCause::noPermission;
-        case DatabaseAccess::readFile:
-            return DatabaseUnavailableCause::unreadableFile;
-        case DatabaseAccess::writeFile:
-            return DatabaseUnavailableCause::readOnlyFile;
-        }
-        break;
-    case ENOTDIR:
-        return DatabaseUnavailableCause::notAFolder;
-    case EISDIR:
-        return DatabaseUnavailableCause::notAFile;
-    case ENOSPC:
-    case EDQUOT:
-        return DatabaseUnavailableCause::notEnoughSpace;
-    default:
-        break;
-    }
-    return DatabaseUnavailableCause::other;
+        return FileRefusal::inUse;
+    return fileRefusalOf(accessError, access);
 }
 
 DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::string detail, int sqliteCode)
@@ -110,7 +86,7 @@ DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::
     // A file found on the way stands where a folder should be.
     const QString existing = MissingFolders(found.folder).nearestExisting();
     if (!QFileInfo(existing).isDir()) {
-        found.cause = DatabaseUnavailableCause::notAFolder;
+        found.cause = FileRefusal::notAFolder;
         found.blockingPath = existing;
         return found;
     }

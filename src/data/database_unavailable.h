@@ -1,5 +1,7 @@
 #pragma once
 
+#include "data/file_refusal.h"
+
 #include <QString>
 
 #include <cstdint>
@@ -8,27 +10,11 @@
 
 namespace vandrel {
 
-// Why the database file cannot be created, opened, read or written, in the terms the user is told.
-enum class DatabaseUnavailableCause {
-    readOnlyFolder, // the folder is on a read-only file system
-    readOnlyFile,   // the file, or a journal beside it, may be read but not written
-    unreadableFile, // the file, or a journal beside it, may not be read
-    noPermission,   // the user may not write in the folder
-    notAFolder,     // a file stands where the folder (or one above it) should be
-    notAFile,       // a folder stands where the file, or a journal beside it, should be
-    inUse,          // another program holds the file
-    notEnoughSpace, // the disk has less room left than the history needs
-    other,          // only SQLite's or the system's own words say why
-};
-
-// What the system was asked for: to write in the folder, or to read or write a file.
-enum class DatabaseAccess { folder, readFile, writeFile };
-
 // A database that cannot be opened where it lives: which file, which folder, and why.
 struct DatabaseUnavailable {
     QString filePath;
     QString folder;
-    DatabaseUnavailableCause cause = DatabaseUnavailableCause::other;
+    FileRefusal cause = FileRefusal::other;
     // What refused: the file, a journal beside it or the folder; notAFolder: the file that stands in
     // the way.
     QString blockingPath;
@@ -52,7 +38,7 @@ struct DatabaseUnavailable {
     // The cause of a failure with SQLite's primary result code (0 when the failure was not SQLite's),
     // when the system refuses `access` with the errno `accessError` (ENOSPC: the disk lacks the room;
     // 0 when nothing is refused).
-    static DatabaseUnavailableCause causeOf(int sqliteCode, int accessError, DatabaseAccess access);
+    static FileRefusal causeOf(int sqliteCode, int accessError, FileAccess access);
 };
 
 } // namespace vandrel

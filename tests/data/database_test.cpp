@@ -354,7 +354,7 @@ TEST(Database, AFileThatCannotOpenFailsEveryStatementWithTheFileAndTheReason)
     const DatabaseUnavailable unavailable = unavailableOf(database->ready());
     EXPECT_EQ(unavailable.filePath, folder + "/app.sqlite");
     EXPECT_EQ(unavailable.folder, folder);
-    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::notAFile);
+    EXPECT_EQ(unavailable.cause, FileRefusal::notAFile);
     EXPECT_EQ(unavailable.blockingPath, folder + "/app.sqlite");
     EXPECT_EQ(unavailable.detail, "unable to open database file");
     SettingsDAO dao(database);
@@ -377,7 +377,7 @@ TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
         const char* name;
         // Keeps the history from being written for as long as what it answers lives.
         std::function<std::shared_ptr<void>(const QString& folder)> block;
-        DatabaseUnavailableCause cause;
+        FileRefusal cause;
         const char* refusing;
     };
     const Case cases[] = {
@@ -386,14 +386,14 @@ TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
              EXPECT_TRUE(QDir().mkpath(folder + "/app.sqlite-shm"));
              return std::shared_ptr<void>();
          },
-         DatabaseUnavailableCause::notAFile, "/app.sqlite-shm"},
+         FileRefusal::notAFile, "/app.sqlite-shm"},
         {"another program holds it",
          [](const QString& folder) {
              auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));
              holder->exec("BEGIN EXCLUSIVE");
              return std::static_pointer_cast<void>(holder);
          },
-         DatabaseUnavailableCause::inUse, ""},
+         FileRefusal::inUse, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -420,7 +420,7 @@ TEST(Database, AChangeTheFileCannotTakeSaysWhichFileAndWhy)
         // Keeps the next change from being taken for as long as what it answers lives.
         std::function<std::shared_ptr<void>(Database& database, const QString& folder)> block;
         std::string statement;
-        std::optional<DatabaseUnavailableCause> cause;
+        std::optional<FileRefusal> cause;
     };
     const std::string insert = "INSERT INTO settings_table (key, value) VALUES ('big', hex(randomblob(200000)))";
     const Case cases[] = {
@@ -432,14 +432,14 @@ TEST(Database, AChangeTheFileCannotTakeSaysWhichFileAndWhy)
              }));
              return std::shared_ptr<void>();
          },
-         insert, DatabaseUnavailableCause::notEnoughSpace},
+         insert, FileRefusal::notEnoughSpace},
         {"another program holds it",
          [](Database&, const QString& folder) {
              auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));
              holder->exec("BEGIN EXCLUSIVE");
              return std::static_pointer_cast<void>(holder);
          },
-         insert, DatabaseUnavailableCause::inUse},
+         insert, FileRefusal::inUse},
         {"the statement is wrong", [](Database&, const QString&) { return std::shared_ptr<void>(); },
          "INSERT INTO settings_table (key, value) VALUES (NULL, NULL)", std::nullopt},
     };
@@ -473,7 +473,7 @@ TEST(Database, AFolderBelowAFileIsToldAsSuchAndNothingIsMade)
     const QStringList before = listing(root);
     auto database = Database::build(root + "/notes.txt/Documents/vandrel");
     const DatabaseUnavailable unavailable = unavailableOf(database->ready());
-    EXPECT_EQ(unavailable.cause, DatabaseUnavailableCause::notAFolder);
+    EXPECT_EQ(unavailable.cause, FileRefusal::notAFolder);
     EXPECT_EQ(unavailable.blockingPath, root + "/notes.txt");
     EXPECT_EQ(unavailable.folder, root + "/notes.txt/Documents/vandrel");
     EXPECT_EQ(listing(root), before);
@@ -495,8 +495,8 @@ TEST(Database, WhatAFailedOpenMadeIsTakenAway)
 
 TEST(DatabaseUnavailable, TheCauseFollowsWhatSQLiteSaidAndTheSystemRefused)
 {
-    using Cause = DatabaseUnavailableCause;
-    using Access = DatabaseAccess;
+    using Cause = FileRefusal;
+    using Access = FileAccess;
     struct Case {
         int sqliteCode;
         int refusal;
@@ -520,6 +520,9 @@ TEST(DatabaseUnavailable, TheCauseFollowsWhatSQLiteSaidAndTheSystemRefused)
         {0, ENOSPC, Access::folder, Cause::notEnoughSpace},               // refused before SQLite was asked
         {SQLITE_CANTOPEN, 0, Access::folder, Cause::other}, // allowed to write, yet not opened: SQLite's words
         {SQLITE_IOERR, EIO, Access::writeFile, Cause::other},
+        {SQLITE_CANTOPEN, ENAMETOOLONG, Access::folder, Cause::nameTooLong},
+        {0, ENOENT, Access::folder, Cause::missingFolder},
+        {SQLITE_CANTOPEN, ENOENT, Access::readFile, Cause::other},
     };
     for (const Case& c : cases)
         EXPECT_EQ(DatabaseUnavailable::causeOf(c.sqliteCode, c.refusal, c.access), c.cause)

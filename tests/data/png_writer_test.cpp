@@ -189,6 +189,26 @@ TEST(AtomicFileWriter, MovesAFileWithinAndAcrossFileSystems)
     EXPECT_THROW(AtomicFileWriter::moveFile(folder + "/gone.png", folder + "/kept/b.png"), FileExcept);
 }
 
+// The temporary file beside the target is named after it: a name the file system takes is written
+// however long it is, in whatever script, and nothing else is left in the folder.
+TEST(AtomicFileWriter, WritesEveryNameTheFileSystemTakes)
+{
+    const QString folder = test::tempFolder();
+    const QString names[] = {
+        QString(240, 'a') + ".png",                              // 244 bytes
+        QString(251, 'b') + ".png",                              // 255, the longest
+        QString::fromUtf8("ж").repeated(125) + "c.png",          // 255, two bytes a letter
+        QString::fromUtf8("€").repeated(82) + "d.png",           // 251, three bytes a letter
+    };
+    for (const QString& name : names) {
+        const QString path = folder + "/" + name;
+        AtomicFileWriter::writeFile(path, "whole file");
+        EXPECT_EQ(test::readFile(path), "whole file") << name.toStdString();
+        EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{name}) << name.toStdString();
+        QFile::remove(path);
+    }
+}
+
 TEST(PngWriter, FailuresThrowAndLeaveNothingBehind)
 {
     const QString folder = test::tempFolder();

@@ -3,6 +3,8 @@
 #include "core/result_future.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
 
 namespace vandrel {
 
@@ -32,13 +34,62 @@ QCoro::Task<std::optional<QString>> answerOf(QFileDialog* dialog)
     co_return *result.value();
 }
 
+// The path the save writes, for the dialog's answer.
+QCoro::Task<std::optional<QString>> savedPathOf(QCoro::Task<std::optional<QString>> answering, QString extension)
+{
+    const std::optional<QString> chosen = co_await answering;
+    if (!chosen)
+        co_return std::nullopt;
+    co_return savedFilePath(*chosen, extension);
+}
+
+// The save dialog asks before replacing the file the save writes, which is not always the chosen
+// name ("keep.v2" writes "keep.v2.png"), so it asks itself instead of Qt's question about the
+// chosen name. A native dialog would ask about the chosen name and never reach accept below.
+class SaveFileDialog : public QFileDialog {
+public:
+    SaveFileDialog(QWidget* owner, const QString& title, QString extension)
+        : QFileDialog(owner, title), extension_(std::move(extension))
+    {
+        setOption(DontConfirmOverwrite);
+        setOption(DontUseNativeDialog);
+    }
+
+    void accept() override
+    {
+        const QString chosen = selectedFiles().value(0);
+        // A folder is opened by the dialog, not written.
+        if (!chosen.isEmpty() && !QFileInfo(chosen).isDir()) {
+            const QFileInfo target(savedFilePath(chosen, extension_));
+            // In Qt's words, which its translations know.
+            const QString question = QFileDialog::tr("%1 already exists.\nDo you want to replace it?");
+            if (target.exists() && !target.isDir() &&
+                QMessageBox::warning(this, windowTitle(), question.arg(target.fileName()),
+                                     QMessageBox::Yes | QMessageBox::No, QMessageBox::No) != QMessageBox::Yes)
+                return;
+        }
+        QFileDialog::accept();
+    }
+
+private:
+    QString extension_;
+};
+
 } // namespace
 
 QFileDialog* FileDialogService::makeDialog(const QString& title) const
 {
-    QWidget* owner = parent_ ? parent_->window() : nullptr;
-    auto* dialog = new QFileDialog(owner, title);
-    dialog->setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    return modal(new QFileDialog(owner(), title));
+}
+
+QWidget* FileDialogService::owner() const
+{
+    return parent_ ? parent_->window() : nullptr;
+}
+
+QFileDialog* FileDialogService::modal(QFileDialog* dialog)
+{
+    dialog->setWindowModality(dialog->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
     return dialog;
 }
 
@@ -56,14 +107,12 @@ QCoro::Task<std::optional<QString>> FileDialogService::openFile(QString title, Q
 
 QCoro::Task<std::optional<QString>> FileDialogService::saveFile(QString title, QString fileName, QString extension)
 {
-    QFileDialog* dialog = makeDialog(title);
+    QFileDialog* dialog = modal(new SaveFileDialog(owner(), title, extension));
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QString("%1 (*.%2)").arg(extension.toUpper(), extension));
-    // So the overwrite question is asked for the name that will really be written.
-    dialog->setDefaultSuffix(extension);
     dialog->selectFile(fileName);
-    return answerOf(dialog);
+    return savedPathOf(answerOf(dialog), std::move(extension));
 }
 
 QCoro::Task<std::optional<QString>> FileDialogService::pickDirectory(QString title,

@@ -22,6 +22,10 @@ public:
 
 private:
     QFileDialog* makeDialog(const QString& title) const;
+    // The window the dialogs open over; none without one.
+    QWidget* owner() const;
+    // Blocks the owner's window while the dialog is open, or the whole program without an owner.
+    static QFileDialog* modal(QFileDialog* dialog);
 
     QPointer<QWidget> parent_;
 };

@@ -72,14 +72,13 @@ QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::sha
 {
     QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(
         SaveFileDialogActionParams::fixedTitle, SaveFileDialogActionParams::fixedFileName, "png");
-    std::optional<QString> path = co_await asking;
+    const std::optional<QString> path = co_await asking;
     if (!path)
         co_return false;
-    // Case-sensitive, as the name is kept: "shot.PNG" becomes "shot.PNG.png".
-    if (!path->endsWith(".png"))
-        *path += ".png";
-    ThreadReply<void> written = runInPool<void>(
-        replies, [target = *path, bytes = std::move(params.bytes)] { AtomicFileWriter::writeFile(target, bytes); });
+    ThreadReply<void> written =
+        runInPool<void>(replies, [target = savedFilePath(*path, "png"), bytes = std::move(params.bytes)] {
+            AtomicFileWriter::writeFile(target, bytes);
+        });
     co_await written;
     co_return true;
 }

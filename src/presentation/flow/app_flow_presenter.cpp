@@ -6,7 +6,7 @@
 #include "data/database.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
-#include "presentation/common/database_unavailable_text.h"
+#include "presentation/common/file_refusal_text.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -249,7 +249,7 @@ QString AppFlowPresenter::unstoredDrawingMessage(const Result<Unit>& stored) con
     const std::exception_ptr& error = stored.errorCase().error();
     if (const std::optional<DatabaseUnavailable> place = databaseFailurePlace(error))
         return said.message(QFileInfo(place->filePath).fileName(), QDir::toNativeSeparators(place->folder),
-                            databaseUnavailableReason(texts().database.unavailable, *place));
+                            fileRefusalText(texts().fileRefusal, place->cause, place->blockingPath, place->detail));
     return said.failed(QString::fromStdString(errorMessage(error)));
 }
 

@@ -9,6 +9,9 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
 #include <QUuid>
 
 namespace vandrel::test {
@@ -170,31 +173,76 @@ TEST_F(FileActionsTest, FolderDialogPassesItsTitleAndStart)
     EXPECT_EQ(dialogs->asked.back(), "folder Select /tmp");
 }
 
-// The Qt dialog adds the extension before it asks about replacing a file.
-TEST(FileDialogServiceTest, SaveDialogAddsTheDefaultSuffix)
+// The Qt dialog answers with the file the save writes, and asks about replacing that file: not
+// about the chosen name, which may be another file or none. No leaves the dialog open.
+TEST(FileDialogServiceTest, SaveDialogAsksAboutTheFileItsAnswerWrites)
 {
     const QString folder = tempFolder();
+    writeFile(folder + "/keep.v2.png", "kept");
+    writeFile(folder + "/keep.v2", "another file");
+    writeFile(folder + "/keep.png", "kept");
     QWidget owner;
     owner.show();
     FileDialogService service(&owner);
-    auto answer = std::make_shared<std::optional<std::optional<QString>>>();
-    auto collect = [](QCoro::Task<std::optional<QString>> task,
-                      std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<void> {
-        *out = co_await task;
+    struct Case {
+        const char* chosen;
+        const char* written;
+        // The buttons given to the questions the dialog asks, in turn.
+        std::vector<QMessageBox::StandardButton> answers;
     };
-    collect(service.saveFile("Save", "screenshot.png", "png"), answer);
-    QFileDialog* dialog = nullptr;
-    ASSERT_TRUE(waitFor([&] {
-        dialog = owner.findChild<QFileDialog*>();
-        return dialog != nullptr && dialog->isVisible();
-    }));
-    EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
-    EXPECT_EQ(dialog->defaultSuffix(), "png");
-    dialog->setDirectory(folder);
-    dialog->selectFile(QDir(folder).filePath("shot"));
-    static_cast<QDialog*>(dialog)->accept();
-    ASSERT_TRUE(waitFor([&] { return answer->has_value(); }));
-    EXPECT_EQ(**answer, QDir(folder).filePath("shot.png"));
+    const Case cases[] = {
+        {"shot", "shot.png", {}},
+        {"shot.v2", "shot.v2.png", {}},
+        {"keep.v2", "keep.v2.png", {QMessageBox::No, QMessageBox::Yes}},
+        {"keep", "keep.png", {QMessageBox::Yes}},
+        {"keep.png", "keep.png", {QMessageBox::Yes}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+        auto collect = [](QCoro::Task<std::optional<QString>> task,
+                          std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<void> {
+            *out = co_await task;
+        };
+        collect(service.saveFile("Save", "screenshot.png", "png"), answer);
+        QFileDialog* dialog = nullptr;
+        ASSERT_TRUE(waitFor([&] {
+            // The dialog of the case before may wait to be deleted.
+            for (QFileDialog* shown : owner.findChildren<QFileDialog*>())
+                if (shown->isVisible())
+                    dialog = shown;
+            return dialog != nullptr;
+        }));
+        EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
+        dialog->setDirectory(folder);
+        QStringList asked;
+        for (const QMessageBox::StandardButton button : c.answers) {
+            // The question runs its own loop inside accept: it is answered from there once it shows.
+            QTimer answering;
+            QObject::connect(&answering, &QTimer::timeout, [&] {
+                if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked.push_back(box->text());
+                    box->button(button)->click();
+                    answering.stop();
+                }
+            });
+            answering.start(10);
+            dialog->selectFile(QDir(folder).filePath(c.chosen));
+            static_cast<QDialog*>(dialog)->accept();
+            settle();
+            EXPECT_EQ(dialog->isVisible(), button == QMessageBox::No) << "No leaves the dialog open";
+        }
+        if (c.answers.empty()) {
+            dialog->selectFile(QDir(folder).filePath(c.chosen));
+            static_cast<QDialog*>(dialog)->accept();
+        }
+        ASSERT_TRUE(waitFor([&] { return answer->has_value(); }));
+        EXPECT_EQ((**answer).value_or("none").toStdString(), QDir(folder).filePath(c.written).toStdString());
+        EXPECT_EQ(asked.size(), c.answers.size());
+        for (const QString& question : asked)
+            EXPECT_EQ(question.toStdString(), std::string(c.written) + " already exists.\nDo you want to replace it?");
+    }
+    EXPECT_EQ(readFile(folder + "/keep.v2"), "another file");
 }
 
 // Copies of pasted images that no stored drawing names any more go at start; a copy a drawing names,

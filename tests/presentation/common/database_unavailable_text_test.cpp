@@ -6,7 +6,7 @@
 namespace vandrel {
 namespace {
 
-DatabaseUnavailable unavailable(DatabaseUnavailableCause cause, const char* refusing)
+DatabaseUnavailable unavailable(FileRefusal cause, const char* refusing)
 {
     DatabaseUnavailable found;
     found.filePath = "/home/ann/Documents/app.sqlite";
@@ -21,7 +21,7 @@ DatabaseUnavailable unavailable(DatabaseUnavailableCause cause, const char* refu
 // every cause something explains, SQLite's own only for what nothing else does.
 TEST(DatabaseUnavailableText, NamesTheFileItsFolderAndWhyInEachLanguage)
 {
-    using Cause = DatabaseUnavailableCause;
+    using Cause = FileRefusal;
     struct Case {
         const char* language;
         Cause cause;
@@ -60,7 +60,7 @@ TEST(DatabaseUnavailableText, NamesTheFileItsFolderAndWhyInEachLanguage)
     for (const Case& c : cases) {
         const Translation& translation = localization.translationOf(Locale::deserialize(c.language));
         const QString message =
-            databaseUnavailableMessage(translation.database.unavailable, unavailable(c.cause, c.refusing));
+            databaseUnavailableMessage(translation, unavailable(c.cause, c.refusing));
         EXPECT_TRUE(message.contains(QString::fromUtf8(c.message))) << c.language << ": " << message.toStdString();
     }
     EXPECT_EQ(localization.translationOf(Locale::deserialize("en")).database.unavailable.title,

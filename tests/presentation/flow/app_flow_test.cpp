@@ -354,7 +354,7 @@ TEST_F(AppFlowTest, ExitStoresTheDrawingFirstAndAsksWhenItCannot)
     DatabaseUnavailable fullDisk;
     fullDisk.filePath = QStringLiteral("/home/u/Documents/app.sqlite");
     fullDisk.folder = QStringLiteral("/home/u/Documents");
-    fullDisk.cause = DatabaseUnavailableCause::notEnoughSpace;
+    fullDisk.cause = FileRefusal::notEnoughSpace;
     fullDisk.detail = "database or disk is full";
     struct Case {
         const char* name;

@@ -4,6 +4,7 @@
 #include "core/async/run_unawaited.h"
 #include "core/except.h"
 #include "core/logger.h"
+#include "data/file_refusal.h"
 #include "data/image_reading.h"
 #include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <exception>
 #include <string>
 
 namespace vandrel {
@@ -197,10 +199,10 @@ QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::share
         if (const std::shared_ptr<EditorScreenState> state = target.lock(); state && written)
             state->exportError.setValue(std::nullopt);
     } catch (...) {
-        const std::string reason = describeException(std::current_exception());
-        clipboardLog().error("The page could not be exported: " + reason);
+        const std::exception_ptr error = std::current_exception();
+        clipboardLog().error("The page could not be exported: " + describeException(error));
         if (const std::shared_ptr<EditorScreenState> state = target.lock())
-            state->exportError.setValue(QString::fromStdString(reason));
+            state->exportError.setValue(FileFailure::of(error));
     }
 }
 
@@ -422,9 +424,8 @@ void EditorClipboard::exportToFile()
 
 void EditorClipboard::showExportError(std::exception_ptr error)
 {
-    const std::string reason = describeException(error);
-    clipboardLog().error("The page could not be exported: " + reason);
-    state_->exportError.setValue(QString::fromStdString(reason));
+    clipboardLog().error("The page could not be exported: " + describeException(error));
+    state_->exportError.setValue(FileFailure::of(error));
 }
 
 } // namespace vandrel

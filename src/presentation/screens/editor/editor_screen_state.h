@@ -2,6 +2,7 @@
 
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
+#include "data/file_refusal.h"
 #include "draw/controller/draw_controller.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
@@ -43,8 +44,10 @@ public:
     // Why the last save of the drawing failed; none once a save succeeds. The drawing stays in memory
     // either way.
     Observable<std::optional<QString>> saveError;
-    // Why the last export (to a file or the clipboard) failed; none after one that worked.
-    Observable<std::optional<QString>> exportError;
+    // Why the last export (to a file or the clipboard) of the open record failed; none after one that
+    // worked and once another record opens. Kept as the cause, so it is told in the language of the
+    // moment.
+    Observable<std::optional<FileFailure>> exportError;
     // The stored layout (or the default one), read once when the screen is made; the layout stack
     // changes this object and reports it.
     LayoutConfigurationPtr layoutConfiguration;

@@ -11,6 +11,7 @@
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
 #include "presentation/widgets/app_button.h"
+#include "data/atomic_file_writer.h"
 #include "data/image_reading.h"
 #include "support/hostile_images.h"
 #include "support/logged_by.h"
@@ -27,6 +28,7 @@
 #include <atomic>
 #include <stdexcept>
 #include <thread>
+#include <tuple>
 
 #include <fcntl.h>
 #include <sys/socket.h>
@@ -810,9 +812,74 @@ TEST_F(EditorClipboardTest, ExportWritesThePagesPngAndShowsAFailureUntilAnExport
         EXPECT_EQ(QImage::fromData(fake->exports.back(), "PNG").size(), QSize(400, 300)) << step.name;
         EXPECT_EQ(error.isVisible(), step.errorShown) << step.name;
         if (step.errorShown) {
-            EXPECT_TRUE(error.toolTip().contains("disk full")) << step.name;
+            EXPECT_EQ(error.text().toStdString(), "The picture could not be exported: disk full.") << step.name;
         }
     }
+}
+
+// An export the file system refuses says why in the user's words, whole within the window, in the
+// language of the moment; it goes when another record opens. A name the file system takes is
+// written, however long.
+TEST_F(EditorClipboardTest, AFailedExportSaysWhyWholeInTheLanguageOfTheMoment)
+{
+    const QString folder = tempFolder();
+    AtomicFileWriter::writeFile(folder + "/notes.txt", "a file, not a folder");
+    ASSERT_TRUE(QDir().mkpath(folder + "/page.png"));
+    struct Case {
+        const char* name;
+        QString target;
+        // The reason in English and in Russian; none when the file is written.
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"the longest name", folder + "/" + QString(251, 'n') + ".png", nullptr, nullptr},
+        {"a long Cyrillic name", folder + "/" + QString::fromUtf8("ж").repeated(120) + ".png", nullptr, nullptr},
+        {"a name too long", folder + "/" + QString(252, 'n') + ".png", "the file name is too long",
+         "имя файла слишком длинное"},
+        {"a file in the way", folder + "/notes.txt/page.png", "/notes.txt is a file, not a folder",
+         "/notes.txt — это файл, а не папка"},
+        {"a folder in the place", folder + "/page.png", "page.png is a folder, not a file",
+         "page.png — это папка, а не файл"},
+    };
+    const Locale english{"en", std::nullopt};
+    const Locale russian{"ru", std::nullopt};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fake->onSaveFile = [&c](const QByteArray& png) {
+            AtomicFileWriter::writeFile(c.target, png);
+            return true;
+        };
+        const std::size_t before = fake->exports.size();
+        press(canvasPanel().exportButton());
+        ASSERT_TRUE(waitFor([&] { return fake->exports.size() == before + 1; }));
+        settle();
+        if (!c.english) {
+            EXPECT_FALSE(canvasPanel().exportError().isVisible());
+            EXPECT_EQ(QImage(c.target).size(), QSize(400, 300));
+            continue;
+        }
+        for (const auto& [language, prefix, reason] :
+             {std::tuple{english, "The picture could not be exported: ", c.english},
+              std::tuple{russian, "Не удалось экспортировать рисунок: ", c.russian}}) {
+            harness->setLanguage(language);
+            const QLabel& error = canvasPanel().exportError();
+            const std::string shown = error.text().toStdString();
+            EXPECT_TRUE(error.isVisible()) << language.languageCode;
+            EXPECT_TRUE(shown.starts_with(prefix) && shown.ends_with(std::string(reason) + ".")) << shown;
+            // Every line of it inside the label, and the label inside the window.
+            const QRect inside = error.contentsRect();
+            const QRect needed = error.fontMetrics().boundingRect(
+                inside, static_cast<int>(error.alignment()) | (error.wordWrap() ? Qt::TextWordWrap : 0), error.text());
+            EXPECT_TRUE(inside.contains(needed)) << shown;
+            const QRect onWindow(error.mapTo(harness->window(), QPoint(0, 0)), error.size());
+            EXPECT_TRUE(QRect(QPoint(0, 0), harness->window()->size()).contains(onWindow)) << shown;
+        }
+        harness->setLanguage(english);
+    }
+    presenter().onHistoryItemPressed(record(2, 300, 200));
+    settle();
+    EXPECT_FALSE(canvasPanel().exportError().isVisible()) << "the failure was of the record open before";
 }
 
 TEST(ZoomFieldValues, PercentOfPhysicalPixelsAndTheEntries)

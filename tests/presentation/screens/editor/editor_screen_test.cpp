@@ -268,7 +268,7 @@ TEST_F(EditorScreenTest, TheProgramsEndStoresTheDrawingAndHearsHowThatWent)
     addRectangle();
     DatabaseUnavailable fullDisk;
     fullDisk.filePath = QStringLiteral("/home/u/Documents/app.sqlite");
-    fullDisk.cause = DatabaseUnavailableCause::notEnoughSpace;
+    fullDisk.cause = FileRefusal::notEnoughSpace;
     for (const bool fails : {true, false}) {
         SCOPED_TRACE(fails ? "the disk is full" : "stored");
         QCoro::Task<Result<Unit>> storing = fake->openWork();
@@ -284,7 +284,7 @@ TEST_F(EditorScreenTest, TheProgramsEndStoresTheDrawingAndHearsHowThatWent)
         if (fails) {
             const std::optional<DatabaseUnavailable> place = databaseFailurePlace(stored.errorCase().error());
             ASSERT_TRUE(place);
-            EXPECT_EQ(place->cause, DatabaseUnavailableCause::notEnoughSpace);
+            EXPECT_EQ(place->cause, FileRefusal::notEnoughSpace);
         }
         settle();
         EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError") != nullptr, fails);

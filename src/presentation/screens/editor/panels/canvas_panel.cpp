@@ -7,6 +7,8 @@
 #include "draw/views/grid_decoration.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/app_theme.h"
+#include "presentation/common/file_refusal_text.h"
+#include "presentation/common/translation.h"
 #include "presentation/screens/editor/editor_screen_presenter.h"
 #include "presentation/screens/editor/panels/canvas_drop_region.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
@@ -66,7 +68,10 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
                                        [&presenter](const std::vector<std::unique_ptr<IClipReader>>& items,
                                                     const QPointF& at) { presenter.onFilesDropped(items, at); })),
       exportError_(new QLabel),
-      exportFailedText_([failed = texts.editor.canvas.exportFailed](const QString& reason) { return failed(reason); })
+      exportFailedText_(
+          [failed = texts.editor.canvas.exportFailed, reasons = texts.fileRefusal](const FileFailure& why) {
+              return failed(fileRefusalText(reasons, why.cause, why.blockingPath, why.detail));
+          })
 {
     // Over the drawing and the shadow around the page, under the mode's handles.
     canvas_->addDecoration(std::make_shared<GridDecoration>(controller.viewer()));
@@ -74,12 +79,15 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     // The whole page, whatever is selected.
     copy_->setOnPressed([&presenter] { presenter.exportToClipboard(); });
     exportError_->setObjectName(QStringLiteral("editorExportError"));
-    applyTextStyle(exportError_, theme.textTheme.body);
-    exportError_->setMinimumWidth(0);
-    exportError_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    // Body text in the colour of the theme's brightness (the plain body style is dark in both).
+    applyTextStyle(exportError_, theme.baseTheme.dialogContentStyle);
+    // Under the bar across the whole panel, in as many lines as it takes: the reason is read whole.
+    exportError_->setWordWrap(true);
+    exportError_->setTextFormat(Qt::PlainText); // names of files are the user's text
+    exportError_->setContentsMargins(8, 4, 8, 4);
     showExportError(presenter.state->exportError.peek());
-    follows_.add(presenter.state->exportError.addListenerValue(Callback<void(const std::optional<QString>&)>(
-        [this](const std::optional<QString>& reason) { showExportError(reason); })));
+    follows_.add(presenter.state->exportError.addListenerValue(Callback<void(const std::optional<FileFailure>&)>(
+        [this](const std::optional<FileFailure>& failure) { showExportError(failure); })));
 
     auto* content = new QWidget;
     auto* column = new QVBoxLayout(content);
@@ -94,27 +102,23 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     row->addSpacing(12);
     row->addWidget(undo_);
     row->addWidget(redo_);
-    row->addSpacing(12);
-    row->addWidget(exportError_, 1);
-    // Keeps the buttons to the right while no error shows.
-    row->addStretch(0);
+    row->addStretch(1);
     row->addSpacing(8);
     row->addWidget(copy_);
     row->addSpacing(8);
     row->addWidget(export_);
     column->addWidget(bar);
+    column->addWidget(exportError_);
     column->addWidget(new SimpleDivider(theme.layoutTheme.separatorColor.toQColor()));
     column->addWidget(dropRegion_, 1);
     setContent(content);
 }
 
-void CanvasPanel::showExportError(const std::optional<QString>& reason)
+void CanvasPanel::showExportError(const std::optional<FileFailure>& failure)
 {
-    exportError_->setVisible(reason.has_value());
-    if (!reason)
-        return;
-    exportError_->setText(exportFailedText_(*reason));
-    exportError_->setToolTip(*reason);
+    exportError_->setVisible(failure.has_value());
+    if (failure)
+        exportError_->setText(exportFailedText_(*failure));
 }
 
 } // namespace vandrel

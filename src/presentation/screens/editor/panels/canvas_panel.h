@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/observable_core.h"
+#include "data/file_refusal.h"
 #include "presentation/screens/editor/panels/base_layout_panel.h"
 
 #include <QString>
@@ -27,7 +28,7 @@ struct Translation;
 // The panel of the drawing: a bar with the zoom field, the undo and redo buttons on the left and
 // the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
 // controller in the rest, with its rulers along the top and the left and the grid over the drawing,
-// taking dropped images and text. A failed export shows in the bar.
+// taking dropped images and text. A failed export shows under the bar.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -46,11 +47,11 @@ public:
     AppButton& copyButton() const { return *copy_; }
     AppButton& exportButton() const { return *export_; }
     CanvasDropRegion& dropRegion() const { return *dropRegion_; }
-    // Shown while the last export failed; the reason in its tooltip.
+    // Shown under the bar while the last export failed, saying why.
     QLabel& exportError() const { return *exportError_; }
 
 private:
-    void showExportError(const std::optional<QString>& reason);
+    void showExportError(const std::optional<FileFailure>& failure);
 
     // First: the buttons below subscribe into it as they are made.
     SubscriptionBag follows_;
@@ -63,7 +64,7 @@ private:
     AppButton* export_;
     CanvasDropRegion* dropRegion_;
     QLabel* exportError_;
-    std::function<QString(const QString&)> exportFailedText_;
+    std::function<QString(const FileFailure&)> exportFailedText_;
 };
 
 } // namespace vandrel
