@@ -1,5 +1,5 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1158 sections). Built with -ffunction-sections, each function is a
+   scripts/start-order; 1167 sections). Built with -ffunction-sections, each function is a
    section of its own; a name that matches nothing is ignored. The static initialisers and the
    compiler's start file (its frame_dummy) run at every load. */
 SECTIONS
@@ -21,6 +21,7 @@ SECTIONS
       .text._ZN5QCoro4TaskI7QStringED2Ev
       .text._ZN5QCoro4TaskIN7vandrel10WinOptionsEED2Ev
       .text._ZN5QCoro4TaskIN7vandrel11PackageInfoEED2Ev
+      .text._ZN5QCoro4TaskIN7vandrel6ResultINS1_4UnitEEEED2Ev
       .text._ZN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEED2Ev
       .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel15SentryAnalyticsEEED2Ev
       .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel16AppConfigurationEEED2Ev
@@ -215,6 +216,7 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.destroy
+      .text._ZN7vandrel12_GLOBAL__N_19primaryOfERKSt6vectorINS_11DisplayInfoESaIS2_EE
       .text._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.destroy
       .text._ZN7vandrel12_GLOBAL__N_19untilDoneEPZNS0_9untilDoneEN5QCoro4TaskImEEE58_ZN7vandrel12_GLOBAL__N_19untilDoneEN5QCoro4TaskImEE.Frame.actor
@@ -579,11 +581,13 @@ SECTIONS
       .text._ZN7vandrel22CanvasViewerController6zoomToERKSt10shared_ptrINS_8DrawableEEb
       .text._ZN7vandrel22CanvasViewerController8easeStepEv
       .text._ZN7vandrel22CanvasViewerControllerC1EPNS_15IFrameSchedulerE
+      .text._ZN7vandrel22EditorScreenInteractor13offerOpenWorkESt8functionIFN5QCoro4TaskINS_6ResultINS_4UnitEEEEEvEE
       .text._ZN7vandrel22EditorScreenInteractor13updateInfoObsEv
       .text._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
       .text._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
       .text._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
       .text._ZN7vandrel22LineEndTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel22MissingFileTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel22RectangleShapeDrawable9onRepaintEv
       .text._ZN7vandrel22RectangleShapeDrawableC2ENS_8Drawable12ConstructKeyENS_13RectangleArgsE
       .text._ZN7vandrel22RectangleShapeDrawableD2Ev
@@ -608,6 +612,7 @@ SECTIONS
       .text._ZN7vandrel24WindowManagerPlusContextC2ERNS_15EngineMessengerESt8functionIFdvEE
       .text._ZN7vandrel25StrokePositionTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel25SystemFileManagerLauncherC2E15QDBusConnection7QString
+      .text._ZN7vandrel26UnstoredDrawingTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel27FolderScanDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel27RemoveUnusedTempFilesAction7executeEv
       .text._ZN7vandrel27RemoveUnusedTempFilesActionD2Ev
@@ -656,8 +661,10 @@ SECTIONS
       .text._ZN7vandrel8CallbackIFvvEED2Ev
       .text._ZN7vandrel8Database13defaultFolderEv
       .text._ZN7vandrel8Database18takeRecoveryNoticeEv
+      .text._ZN7vandrel8Database3runI4QSetI7QStringEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runISt6vectorINS_19ScreenshotTableItemESaIS3_EEEENS_11ThreadReplyIT_EESt8functionIFS7_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runISt8optionalI7QStringEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
+      .text._ZN7vandrel8Database3runISt8optionalINS_22DatabaseRecoveryNoticeEEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runIvEENS_11ThreadReplyIT_EESt8functionIFS3_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database5buildERK7QString
       .text._ZN7vandrel8Database5readyEv
@@ -1085,6 +1092,7 @@ SECTIONS
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKc
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc
+      .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc.constprop.0
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7reserveEm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc
@@ -1160,6 +1168,7 @@ SECTIONS
       .text.startup
       .text.unlikely._ZNSt22_Optional_payload_baseINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE8_M_resetEv.part.0
       .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.isra.0
+      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc.constprop.0
       .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.0
       .text.vandrel_engine_entry
     )
