@@ -91,11 +91,10 @@ void tellHistoryUnavailable(Engine* engine, AppLocalization& localization,
 
 extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandrel::Engine* engine)
 {
-    // Qt's messages into the log, and the image plug-ins on this (the main) thread before any pool
-    // thread reads an image, once per program.
+    // Qt's messages into the log, once per program.
     installQtMessageLog();
-    loadImagePlugins();
-    // Icons and the tray image, once per program; the interface fonts when a window is first shown.
+    // Icons and the tray image, once per program; the interface fonts and the image plug-ins when a
+    // window is first shown.
     loadAppResources();
     // The window's texts: the set-up sets their language, the root offers them to the views.
     auto localization = std::make_shared<AppLocalization>();
@@ -127,7 +126,13 @@ extern "C" __attribute__((visibility("default"))) int vandrel_engine_entry(vandr
     startup.rootView = [engine, localization, scheme, recoveryDialog](std::shared_ptr<AppConfiguration> configuration) -> std::unique_ptr<QWidget> {
         ApplicationParts parts;
         parts.pages = appPages();
-        parts.firstShown = [] { loadInterfaceFonts(); };
+        parts.firstShown = [] {
+            loadInterfaceFonts();
+            // On this (the main) thread before any pool thread reads or writes an image: each image
+            // follows a window shown (a capture, the history's tiles, the editor's drawing), and the
+            // program waiting in the tray keeps none of their libraries mapped.
+            loadImagePlugins();
+        };
         parts.initFailed = [engine, localization, scheme](const std::exception_ptr& error) {
             tellHistoryUnavailable(engine, *localization, scheme, error);
         };

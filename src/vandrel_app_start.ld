@@ -1,78 +1,43 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1309 functions). Built with -ffunction-sections, each function is a
-   section of its own; a name that matches nothing is ignored. */
+   scripts/start-order; 1167 sections). Built with -ffunction-sections, each function is a
+   section of its own; a name that matches nothing is ignored. The static initialisers and the
+   compiler's start file (its frame_dummy) run at every load. */
 SECTIONS
 {
   .text.start :
   {
+    *(.text.startup .text.startup.*)
+    *crtbeginS.o(.text)
     *(
+      .text._Z28qInitResources_vandrel_fontsv
       .text._Z29qInitResources_vandrel_assetsv
       .text._Z31qInitResources_vandrel_licensesv
-      .text._ZN12QWeakPointerI7QObjectED1Ev
       .text._ZN12QWeakPointerI7QObjectED2Ev
       .text._ZN12_GLOBAL__N_122DatabaseRecoveryDialog13showWhenReadyEv
       .text._ZN17QArrayDataPointerI7QStringE17reallocateAndGrowEN10QArrayData14GrowthPositionExPS1_
-      .text._ZN17QArrayDataPointerIDsED1Ev
+      .text._ZN17QArrayDataPointerI7QStringED2Ev
       .text._ZN17QArrayDataPointerIDsED2Ev
-      .text._ZN17QArrayDataPointerIcED1Ev
       .text._ZN17QArrayDataPointerIcED2Ev
-      .text._ZN5QCoro4TaskI7QStringED1Ev
       .text._ZN5QCoro4TaskI7QStringED2Ev
-      .text._ZN5QCoro4TaskIN7vandrel10WinOptionsEED1Ev
       .text._ZN5QCoro4TaskIN7vandrel10WinOptionsEED2Ev
-      .text._ZN5QCoro4TaskIN7vandrel11PackageInfoEED1Ev
       .text._ZN5QCoro4TaskIN7vandrel11PackageInfoEED2Ev
-      .text._ZN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEED1Ev
+      .text._ZN5QCoro4TaskIN7vandrel6ResultINS1_4UnitEEEED2Ev
       .text._ZN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEED2Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel11TrayServiceEEED1Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel11TrayServiceEEED2Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel14UpdaterServiceEEED1Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel14UpdaterServiceEEED2Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel15SentryAnalyticsEEED1Ev
       .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel15SentryAnalyticsEEED2Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel16AppConfigurationEEED1Ev
       .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel16AppConfigurationEEED2Ev
-      .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel17FirebaseAnalyticsEEED1Ev
       .text._ZN5QCoro4TaskISt10shared_ptrIN7vandrel17FirebaseAnalyticsEEED2Ev
-      .text._ZN5QCoro4TaskIbED1Ev
       .text._ZN5QCoro4TaskIbED2Ev
-      .text._ZN5QCoro4TaskIvED1Ev
+      .text._ZN5QCoro4TaskImED2Ev
       .text._ZN5QCoro4TaskIvED2Ev
       .text._ZN5QCoro6detail11TaskPromiseIvE6resultEv
-      .text._ZN5QCoro6detail11TaskPromiseIvED1Ev
       .text._ZN5QCoro6detail11TaskPromiseIvED2Ev
       .text._ZN5QCoro6detail16TaskFinalSuspend13await_suspendINS0_11TaskPromiseIvEEEEvNSt7__n486116coroutine_handleIT_EE
-      .text._ZN6SQLite11Transaction6commitEv
-      .text._ZN6SQLite11TransactionC1ERNS_8DatabaseE
-      .text._ZN6SQLite11TransactionC2ERNS_8DatabaseE
-      .text._ZN6SQLite11TransactionD1Ev
-      .text._ZN6SQLite11TransactionD2Ev
-      .text._ZN6SQLite6ColumnC1ERKSt10shared_ptrI12sqlite3_stmtEi
-      .text._ZN6SQLite6ColumnC2ERKSt10shared_ptrI12sqlite3_stmtEi
-      .text._ZN6SQLite8Database10execAndGetEPKc
-      .text._ZN6SQLite8Database14setBusyTimeoutEi
-      .text._ZN6SQLite8Database4execEPKc
-      .text._ZN6SQLite8Database7tryExecEPKc
-      .text._ZN6SQLite8DatabaseC1EPKciiS2_
-      .text._ZN6SQLite8DatabaseC2EPKciiS2_
-      .text._ZN6SQLite9Statement11executeStepEv
-      .text._ZN6SQLite9Statement14tryExecuteStepEv
-      .text._ZN6SQLite9Statement16prepareStatementEv
-      .text._ZN6SQLite9Statement4bindEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN6SQLite9Statement4execEv
-      .text._ZN6SQLite9StatementC1ERKNS_8DatabaseEPKc
-      .text._ZN6SQLite9StatementC2ERKNS_8DatabaseEPKc
-      .text._ZN6SQLite9StatementD1Ev
+      .text._ZN5QHashI7QString15QHashDummyValueED2Ev
       .text._ZN6SQLite9StatementD2Ev
-      .text._ZN7vandrel10AppActions12DependenciesD1Ev
       .text._ZN7vandrel10AppActions12DependenciesD2Ev
-      .text._ZN7vandrel10AppActionsC1ENS0_12DependenciesE
       .text._ZN7vandrel10AppActionsC2ENS0_12DependenciesE
-      .text._ZN7vandrel10AppStartupD1Ev
       .text._ZN7vandrel10AppStartupD2Ev
-      .text._ZN7vandrel10FieldThemeC1Ev
       .text._ZN7vandrel10FieldThemeC2Ev
-      .text._ZN7vandrel10FieldThemeD1Ev
       .text._ZN7vandrel10FieldThemeD2Ev
       .text._ZN7vandrel10JsonWriter11beginObjectEv
       .text._ZN7vandrel10JsonWriter3keyESt17basic_string_viewIcSt11char_traitsIcEE
@@ -80,21 +45,21 @@ SECTIONS
       .text._ZN7vandrel10JsonWriter4realEd
       .text._ZN7vandrel10JsonWriter6quotedESt17basic_string_viewIcSt11char_traitsIcEE
       .text._ZN7vandrel10JsonWriter8separateEv
+      .text._ZN7vandrel10ObservableISt10shared_ptrINS_14ScreenshotItemEENS_15DefaultEqualityIS3_EEE16addListenerValueERKNS_8CallbackIFvRKS3_EEE
       .text._ZN7vandrel10ObservableISt8optionalI7QStringENS_15DefaultEqualityIS3_EEE8setValueES3_
       .text._ZN7vandrel10ObservableISt8optionalINS_10WinOptionsEENS_15DefaultEqualityIS3_EEE8setValueES3_
       .text._ZN7vandrel10ObservableISt8optionalINS_6LocaleEENS_15DefaultEqualityIS3_EEE8setValueES3_
+      .text._ZN7vandrel10QtTrayIcon11setListenerEPNS_17ITrayIconListenerE
       .text._ZN7vandrel10QtTrayIcon14setContextMenuESt6vectorINS_17TrayIconMenuEntryESaIS2_EE
       .text._ZN7vandrel10QtTrayIcon7setIconERK7QString
-      .text._ZN7vandrel10QtTrayIconC1Ev
       .text._ZN7vandrel10QtTrayIconC2Ev
+      .text._ZN7vandrel10ShmSegment13finishMappingEv
+      .text._ZN7vandrel10ShmSegment4parkEv
       .text._ZN7vandrel10ShmSegment6createERKSt10shared_ptrINS_13X11ConnectionEEm
       .text._ZN7vandrel10ShmSegment9offeredByERNS_13X11ConnectionE
       .text._ZN7vandrel10SviperPageINS_21EditorScreenPresenterEE11moduleInputEv
       .text._ZN7vandrel10ThemeScope5applyERKNS_8AppThemeE
-      .text._ZN7vandrel10ThemeScopeC1ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
       .text._ZN7vandrel10ThemeScopeC2ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
-      .text._ZN7vandrel10WinOptionsC1EOS0_
-      .text._ZN7vandrel10WinOptionsC1ERKS0_
       .text._ZN7vandrel10WinOptionsC2EOS0_
       .text._ZN7vandrel10WinOptionsC2ERKS0_
       .text._ZN7vandrel10fontFamilyENS_13AppFontFamilyE
@@ -106,21 +71,16 @@ SECTIONS
       .text._ZN7vandrel11AppFlowView11qt_metacastEPKc
       .text._ZN7vandrel11AppFlowView15applyCursorShowEv
       .text._ZN7vandrel11AppFlowView4initEv
-      .text._ZN7vandrel11AppFlowViewC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
       .text._ZN7vandrel11AppFlowViewC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
       .text._ZN7vandrel11Application11becomeReadyEv
       .text._ZN7vandrel11Application11qt_metacastEPKc
-      .text._ZN7vandrel11ApplicationC1ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
       .text._ZN7vandrel11ApplicationC2ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
       .text._ZN7vandrel11BuilderView11qt_metacastEPKc
-      .text._ZN7vandrel11BuilderViewC1ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
       .text._ZN7vandrel11BuilderViewC2ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
       .text._ZN7vandrel11FillPainterC1Ev
       .text._ZN7vandrel11FontService18defaultFontFoldersEv
-      .text._ZN7vandrel11FontServiceC1E5QListI7QStringE
       .text._ZN7vandrel11FontServiceC2E5QListI7QStringE
       .text._ZN7vandrel11LocaleScope6followERKSt8optionalINS_6LocaleEE
-      .text._ZN7vandrel11LocaleScopeC1ERNS_13AppRepositoryESt10shared_ptrINS_15AppLocalizationEESt10unique_ptrI7QWidgetSt14default_deleteIS7_EEPS7_
       .text._ZN7vandrel11LocaleScopeC2ERNS_13AppRepositoryESt10shared_ptrINS_15AppLocalizationEESt10unique_ptrI7QWidgetSt14default_deleteIS7_EEPS7_
       .text._ZN7vandrel11PathService14getAppDataPathEPZNS0_14getAppDataPathEvE48_ZN7vandrel11PathService14getAppDataPathEv.Frame.actor
       .text._ZN7vandrel11PathService14getAppDataPathEPZNS0_14getAppDataPathEvE48_ZN7vandrel11PathService14getAppDataPathEv.Frame.destroy
@@ -131,7 +91,6 @@ SECTIONS
       .text._ZN7vandrel11SettingsDAO11getSettingsENS_11AppSettingsE
       .text._ZN7vandrel11SettingsDAO11setSettingsENS_11AppSettingsE7QString
       .text._ZN7vandrel11SettingsDAO11setSettingsENS_22SettingsTableCompanionE
-      .text._ZN7vandrel11SetupAction12DependenciesD1Ev
       .text._ZN7vandrel11SetupAction12DependenciesD2Ev
       .text._ZN7vandrel11SetupAction12setupHotKeysEPZNS0_12setupHotKeysEvE46_ZN7vandrel11SetupAction12setupHotKeysEv.Frame.actor
       .text._ZN7vandrel11SetupAction12setupHotKeysEPZNS0_12setupHotKeysEvE46_ZN7vandrel11SetupAction12setupHotKeysEv.Frame.destroy
@@ -152,18 +111,16 @@ SECTIONS
       .text._ZN7vandrel11SetupAction7executeEPZNS0_7executeEvE40_ZN7vandrel11SetupAction7executeEv.Frame.actor
       .text._ZN7vandrel11SetupAction7executeEPZNS0_7executeEvE40_ZN7vandrel11SetupAction7executeEv.Frame.destroy
       .text._ZN7vandrel11SetupAction7executeEv
-      .text._ZN7vandrel11SetupActionC1ENS0_12DependenciesE
       .text._ZN7vandrel11SetupActionC2ENS0_12DependenciesE
-      .text._ZN7vandrel11SetupActionD1Ev
       .text._ZN7vandrel11SetupActionD2Ev
+      .text._ZN7vandrel11ThreadReplyI4QSetI7QStringEE6settleEv
       .text._ZN7vandrel11ThreadReplyISt6vectorINS_19ScreenshotTableItemESaIS2_EEE6settleEv
       .text._ZN7vandrel11ThreadReplyISt8optionalI7QStringEE6settleEv
       .text._ZN7vandrel11ThreadReplyISt8optionalINS_22DatabaseRecoveryNoticeEEE6settleEv
+      .text._ZN7vandrel11ThreadReplyImE6settleEv
       .text._ZN7vandrel11ThreadReplyIvE6settleEv
       .text._ZN7vandrel11Translation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel11TranslationC1EOS0_
       .text._ZN7vandrel11TranslationC2EOS0_
-      .text._ZN7vandrel11TranslationD1Ev
       .text._ZN7vandrel11TranslationD2Ev
       .text._ZN7vandrel11TrayService10setOnClickENS_8CallbackIFvvEEE
       .text._ZN7vandrel11TrayService5buildE7QString
@@ -175,36 +132,26 @@ SECTIONS
       .text._ZN7vandrel11TrayService8setItemsEPZNS0_8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EEE76_ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE.Frame.actor
       .text._ZN7vandrel11TrayService8setItemsEPZNS0_8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EEE76_ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE.Frame.destroy
       .text._ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE
-      .text._ZN7vandrel11TrayServiceC1ESt10unique_ptrINS_9ITrayIconESt14default_deleteIS2_EE7QString
       .text._ZN7vandrel11TrayServiceC2ESt10unique_ptrINS_9ITrayIconESt14default_deleteIS2_EE7QString
-      .text._ZN7vandrel11UndoHistoryC1Ev
       .text._ZN7vandrel11UndoHistoryC2Ev
       .text._ZN7vandrel11buildFlavorEv
       .text._ZN7vandrel12AppAnalytics4sendERKNS_17AppAnalyticsEventE
-      .text._ZN7vandrel12AppAnalyticsC1ESt10shared_ptrINS_9AnalyticsEESt10unique_ptrINS_19IAppAnalyticsMapperESt14default_deleteIS5_EE
       .text._ZN7vandrel12AppAnalyticsC2ESt10shared_ptrINS_9AnalyticsEESt10unique_ptrINS_19IAppAnalyticsMapperESt14default_deleteIS5_EE
       .text._ZN7vandrel12AppTextTheme8standardEv
-      .text._ZN7vandrel12AppTextThemeD1Ev
       .text._ZN7vandrel12AppTextThemeD2Ev
-      .text._ZN7vandrel12ChannelErrorD1Ev
       .text._ZN7vandrel12ChannelErrorD2Ev
       .text._ZN7vandrel12CrashHandler10reportPathEv
       .text._ZN7vandrel12CrashHandler11isInstalledEv
       .text._ZN7vandrel12CrashHandler7installERKNS_20CrashHandlerSettingsE
-      .text._ZN7vandrel12DataDiModuleC1ERK7QString
       .text._ZN7vandrel12DataDiModuleC2ERK7QString
-      .text._ZN7vandrel12DrawModeBaseD1Ev
       .text._ZN7vandrel12DrawModeBaseD2Ev
       .text._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
       .text._ZN7vandrel12EditorScreen11buildRouterEP7QWidget
       .text._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
       .text._ZN7vandrel12EditorScreen9buildViewEv
-      .text._ZN7vandrel12EditorScreenC1Ev
       .text._ZN7vandrel12EditorScreenC2Ev
-      .text._ZN7vandrel12EventHandlerC1ERNS_14DrawControllerERNS_13IGestureClockE
       .text._ZN7vandrel12EventHandlerC2ERNS_14DrawControllerERNS_13IGestureClockE
       .text._ZN7vandrel12HoverOverlay13onPageChangedEv
-      .text._ZN7vandrel12HoverOverlayC1ERNS_14DrawControllerE
       .text._ZN7vandrel12HoverOverlayC2ERNS_14DrawControllerE
       .text._ZN7vandrel12IActionAsyncINS_4UnitEE5buildESt8functionIFN5QCoro4TaskINS_6ResultIS1_EEEEvEE
       .text._ZN7vandrel12ReplyChannel4postESt8functionIFvvEE
@@ -212,21 +159,15 @@ SECTIONS
       .text._ZN7vandrel12ReplyChannel6createEv
       .text._ZN7vandrel12ReplyChannel7runNextEv
       .text._ZN7vandrel12ReplyChannel7unwatchEm
-      .text._ZN7vandrel12ReplyChannelC1Ev
       .text._ZN7vandrel12ReplyChannelC2Ev
-      .text._ZN7vandrel12ResultFutureINS_4UnitEEC1ERKSt10shared_ptrINS_15ResultCompleterIS1_EEE
       .text._ZN7vandrel12ResultFutureINS_4UnitEEC2ERKSt10shared_ptrINS_15ResultCompleterIS1_EEE
-      .text._ZN7vandrel12ResultFutureINS_4UnitEED1Ev
       .text._ZN7vandrel12ResultFutureINS_4UnitEED2Ev
-      .text._ZN7vandrel12SubscriptionC1EPNS_14ObservableCoreENS_11CallbackKeyE
       .text._ZN7vandrel12SubscriptionC2EPNS_14ObservableCoreENS_11CallbackKeyE
       .text._ZN7vandrel12SviperWidgetINS_16AppFlowPresenterEE18buildConfigurationERNS_14SviperViewBaseE
       .text._ZN7vandrel12SviperWidgetINS_21EditorScreenPresenterEE18buildConfigurationERNS_14SviperViewBaseE
       .text._ZN7vandrel12WorkerThread4postESt8functionIFvvEE
       .text._ZN7vandrel12WorkerThread5serveEv
-      .text._ZN7vandrel12WorkerThreadC1ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_5OrderENS0_5AtEndE
       .text._ZN7vandrel12WorkerThreadC2ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_5OrderENS0_5AtEndE
-      .text._ZN7vandrel12_GLOBAL__N_110ReplyGuardD1Ev
       .text._ZN7vandrel12_GLOBAL__N_110ReplyGuardD2Ev
       .text._ZN7vandrel12_GLOBAL__N_110awaitReplyEPZNS0_10awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEEE243_ZN7vandrel12_GLOBAL__N_110awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_110awaitReplyEPZNS0_10awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEEE243_ZN7vandrel12_GLOBAL__N_110awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE.Frame.destroy
@@ -248,7 +189,6 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_113makeBaseThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_113makeDrawThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_113makeScrollbarENS0_4PickE
-      .text._ZN7vandrel12_GLOBAL__N_114OpacityRequestD1Ev
       .text._ZN7vandrel12_GLOBAL__N_114OpacityRequestD2Ev
       .text._ZN7vandrel12_GLOBAL__N_114makeAboutThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_114makeFieldThemeENS0_4PickERKNS_12AppTextThemeE
@@ -261,8 +201,11 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_117makeFloatingPanelENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_118makeLayerListThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_119makeButtonIconStyleENS0_4PickE
+      .text._ZN7vandrel12_GLOBAL__N_119makeLensDrawerThemeEv
       .text._ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryEPZNS0_20showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEEE108_ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryEPZNS0_20showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEEE108_ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEE.Frame.destroy
+      .text._ZN7vandrel12_GLOBAL__N_121removeUnusedTempFilesEPZNS0_21removeUnusedTempFilesESt10shared_ptrINS_12IPathServiceEENS_11ThreadReplyI4QSetI7QStringEEES1_INS_12ReplyChannelEEE146_ZN7vandrel12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS_12IPathServiceEENS_11ThreadReplyI4QSetI7QStringEEES1_INS_12ReplyChannelEE.Frame.actor
+      .text._ZN7vandrel12_GLOBAL__N_121removeUnusedTempFilesEPZNS0_21removeUnusedTempFilesESt10shared_ptrINS_12IPathServiceEENS_11ThreadReplyI4QSetI7QStringEEES1_INS_12ReplyChannelEEE146_ZN7vandrel12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS_12IPathServiceEENS_11ThreadReplyI4QSetI7QStringEEES1_INS_12ReplyChannelEE.Frame.destroy
       .text._ZN7vandrel12_GLOBAL__N_122makeColorCropItemThemeEv
       .text._ZN7vandrel12_GLOBAL__N_123makeScreenshotListThemeENS0_4PickERKNS_12AppTextThemeE
       .text._ZN7vandrel12_GLOBAL__N_126makeButtonIconOutlineStyleENS0_4PickE
@@ -273,10 +216,14 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.destroy
+      .text._ZN7vandrel12_GLOBAL__N_19primaryOfERKSt6vectorINS_11DisplayInfoESaIS2_EE
       .text._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.destroy
+      .text._ZN7vandrel12_GLOBAL__N_19untilDoneEPZNS0_9untilDoneEN5QCoro4TaskImEEE58_ZN7vandrel12_GLOBAL__N_19untilDoneEN5QCoro4TaskImEE.Frame.actor
+      .text._ZN7vandrel12_GLOBAL__N_19untilDoneEPZNS0_9untilDoneEN5QCoro4TaskImEEE58_ZN7vandrel12_GLOBAL__N_19untilDoneEN5QCoro4TaskImEE.Frame.destroy
       .text._ZN7vandrel12runUnawaitedEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel12storeSettingERNS_11SettingsDAOENS_11AppSettingsE7QString
+      .text._ZN7vandrel12tempFolderOfERK7QString
       .text._ZN7vandrel13AppHotKeyItem10listToJsonB5cxx11ERKSt6vectorIS0_SaIS0_EE
       .text._ZN7vandrel13AppRepository12storeHotKeysEv
       .text._ZN7vandrel13AppRepository14platformLocaleEv
@@ -287,36 +234,25 @@ SECTIONS
       .text._ZN7vandrel13AppRepository4loadEv
       .text._ZN7vandrel13AppRepository5storeENS_11AppSettingsE7QString
       .text._ZN7vandrel13AppRepository9setHotKeyENS_13AppHotKeyItemE
-      .text._ZN7vandrel13AppRepositoryC1ESt10shared_ptrINS_11SettingsDAOEE
       .text._ZN7vandrel13AppRepositoryC2ESt10shared_ptrINS_11SettingsDAOEE
       .text._ZN7vandrel13AppRouterView11buildScreenERKNS0_5EntryE
       .text._ZN7vandrel13AppRouterView11qt_metacastEPKc
-      .text._ZN7vandrel13AppRouterView5EntryC1EOS1_
       .text._ZN7vandrel13AppRouterView5EntryC2EOS1_
-      .text._ZN7vandrel13AppRouterView5EntryD1Ev
       .text._ZN7vandrel13AppRouterView5EntryD2Ev
       .text._ZN7vandrel13AppRouterView7presentERNS0_5EntryE
-      .text._ZN7vandrel13AppRouterViewC1ERNS_15AppRouterConfigESt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS7_EERKNS_13PageRouteInfoEEESt4lessIS4_ESaISt4pairIKS4_SF_EEENS_14RouterPlatformEPS7_
       .text._ZN7vandrel13AppRouterViewC2ERNS_15AppRouterConfigESt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS7_EERKNS_13PageRouteInfoEEESt4lessIS4_ESaISt4pairIKS4_SF_EEENS_14RouterPlatformEPS7_
       .text._ZN7vandrel13CrashReporter5startEPZNS0_5startESt8functionIFvvEEE56_ZN7vandrel13CrashReporter5startESt8functionIFvvEE.Frame.actor
       .text._ZN7vandrel13CrashReporter5startEPZNS0_5startESt8functionIFvvEEE56_ZN7vandrel13CrashReporter5startESt8functionIFvvEE.Frame.destroy
       .text._ZN7vandrel13CrashReporter5startESt8functionIFvvEE
-      .text._ZN7vandrel13CrashReporterC1ENS_18CrashReportOptionsE
       .text._ZN7vandrel13CrashReporterC2ENS_18CrashReportOptionsE
       .text._ZN7vandrel13DrawModeImage13defaultCursorEv
-      .text._ZN7vandrel13DrawTextStyleC1ERKS0_
-      .text._ZN7vandrel13DrawTextStyleC1EdiNS_13DrawFontStyleESt8optionalISt6vectorINS_18HtmlTextDecorationESaIS4_EEEdS2_IdEd7QString
-      .text._ZN7vandrel13DrawTextStyleC1Ev
       .text._ZN7vandrel13DrawTextStyleC2ERKS0_
       .text._ZN7vandrel13DrawTextStyleC2EdiNS_13DrawFontStyleESt8optionalISt6vectorINS_18HtmlTextDecorationESaIS4_EEEdS2_IdEd7QString
       .text._ZN7vandrel13DrawTextStyleC2Ev
-      .text._ZN7vandrel13DrawTextStyleD1Ev
       .text._ZN7vandrel13DrawTextStyleD2Ev
       .text._ZN7vandrel13DrawTextStyleaSEOS0_.isra.0
-      .text._ZN7vandrel13FrameDrawableC1ENS_8Drawable12ConstructKeyE
       .text._ZN7vandrel13FrameDrawableC2ENS_8Drawable12ConstructKeyE
       .text._ZN7vandrel13GroupDrawable17recalculateAspectEv
-      .text._ZN7vandrel13GroupDrawableC1ENS_8Drawable12ConstructKeyENS_9GroupArgsE
       .text._ZN7vandrel13GroupDrawableC2ENS_8Drawable12ConstructKeyENS_9GroupArgsE
       .text._ZN7vandrel13HotKeyService12definitionOfERKNS_13AppHotKeyItemE
       .text._ZN7vandrel13HotKeyService13unregisterAllEPZNS0_13unregisterAllEvE49_ZN7vandrel13HotKeyService13unregisterAllEv.Frame.actor
@@ -326,20 +262,15 @@ SECTIONS
       .text._ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE
       .text._ZN7vandrel13HotKeyService9setHotKeyEPZNS0_9setHotKeyENS_13AppHotKeyItemEE62_ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE.Frame.actor
       .text._ZN7vandrel13HotKeyService9setHotKeyEPZNS0_9setHotKeyENS_13AppHotKeyItemEE62_ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE.Frame.destroy
-      .text._ZN7vandrel13HotKeyServiceC1ESt10shared_ptrINS_14IGlobalHotKeysEE
       .text._ZN7vandrel13HotKeyServiceC2ESt10shared_ptrINS_14IGlobalHotKeysEE
-      .text._ZN7vandrel13LoggerPrinterC1Ev
       .text._ZN7vandrel13LoggerPrinterC2Ev
       .text._ZN7vandrel13MethodChannel12invokeMethodENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINS8_11ordered_mapESt6vectorS6_blmdSaNS8_14adl_serializerESB_IhSaIhEEEE
       .text._ZN7vandrel13MethodChannel20setMethodCallHandlerESt8functionIFN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS5_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS5_14adl_serializerES8_IhSaIhEEEEEESE_SI_EE
-      .text._ZN7vandrel13MethodChannelC1ERNS_15EngineMessengerENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel13MethodChannelC2ERNS_15EngineMessengerENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel13PageRouteInfoD1Ev
       .text._ZN7vandrel13PageRouteInfoD2Ev
-      .text._ZN7vandrel13PreviewWorkerC1ESt10shared_ptrINS_12ReplyChannelEESt8functionIFvRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEES4_IFSA_SC_EE
       .text._ZN7vandrel13PreviewWorkerC2ESt10shared_ptrINS_12ReplyChannelEESt8functionIFvRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEES4_IFSA_SC_EE
       .text._ZN7vandrel13ScreenshotDAO14getScreenshotsEv
-      .text._ZN7vandrel13ShapeDrawableC1ENS_8Drawable12ConstructKeyENS_12DrawableArgsESt10shared_ptrINS_13StrokePainterEE
+      .text._ZN7vandrel13ScreenshotDAO15getDrawingUuidsEv
       .text._ZN7vandrel13ShapeDrawableC2ENS_8Drawable12ConstructKeyENS_12DrawableArgsESt10shared_ptrINS_13StrokePainterEE
       .text._ZN7vandrel13StrokePainterC1ESt10shared_ptrINS_5BrushEENS_14StrokeSettingsE
       .text._ZN7vandrel13StrokePainterC1Ev
@@ -350,25 +281,20 @@ SECTIONS
       .text._ZN7vandrel13WindowService5buildEPZNS0_5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EEE162_ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE.Frame.actor
       .text._ZN7vandrel13WindowService5buildEPZNS0_5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EEE162_ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE.Frame.destroy
       .text._ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE
-      .text._ZN7vandrel13WindowServiceC1ERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt10shared_ptrINS_17WindowManagerPlusEEbb
       .text._ZN7vandrel13WindowServiceC2ERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt10shared_ptrINS_17WindowManagerPlusEEbb
       .text._ZN7vandrel13X11Connection15addEventHandlerESt8functionIFbPK19xcb_generic_event_tEE
       .text._ZN7vandrel13X11Connection15fromApplicationEv
       .text._ZN7vandrel13X11Connection20scheduleQueuedEventsEv
       .text._ZN7vandrel13X11Connection4syncEv
       .text._ZN7vandrel13X11Connection8dispatchEPK19xcb_generic_event_t
-      .text._ZN7vandrel13X11ConnectionC1EP16xcb_connection_tib
       .text._ZN7vandrel13X11ConnectionC2EP16xcb_connection_tib
       .text._ZN7vandrel13X11KeyGrabber4grabEjtSt8functionIFvvEE
       .text._ZN7vandrel13X11KeyGrabber5masksEv
       .text._ZN7vandrel13X11KeyGrabber6ungrabERKNS0_11CombinationE
       .text._ZN7vandrel13X11KeyGrabber7onEventEPK19xcb_generic_event_t
       .text._ZN7vandrel13X11KeyGrabber7releaseEi
-      .text._ZN7vandrel13X11KeyGrabberC1ESt10shared_ptrINS_13X11ConnectionEE
       .text._ZN7vandrel13X11KeyGrabberC2ESt10shared_ptrINS_13X11ConnectionEE
-      .text._ZN7vandrel14ActionProvider12DependenciesD1Ev
       .text._ZN7vandrel14ActionProvider12DependenciesD2Ev
-      .text._ZN7vandrel14ActionProviderC1ENS0_12DependenciesE
       .text._ZN7vandrel14ActionProviderC2ENS0_12DependenciesE
       .text._ZN7vandrel14AppButtonThemeaSEOS0_.isra.0
       .text._ZN7vandrel14DatabaseRepair10quickCheckB5cxx11ERN6SQLite8DatabaseE
@@ -382,19 +308,15 @@ SECTIONS
       .text._ZN7vandrel14DatabaseSchema7migrateERN6SQLite8DatabaseERK7QString
       .text._ZN7vandrel14DatabaseServer4postESt8functionIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEE
       .text._ZN7vandrel14DatabaseServer7connectERK7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS7_EES3_EE
-      .text._ZN7vandrel14DatabaseServerC1E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS5_EERKS1_EE
       .text._ZN7vandrel14DatabaseServerC2E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS5_EERKS1_EE
       .text._ZN7vandrel14DomainDiModule11fontServiceERNS_17SingletonRegistryE
       .text._ZN7vandrel14DomainDiModule13hotKeyServiceERNS_17SingletonRegistryE
-      .text._ZN7vandrel14DomainDiModuleC1ESt10shared_ptrINS_14DataDiProviderEES1_INS_15ServiceProviderEERNS_17SingletonRegistryES1_INS_14AppEnvironmentEE
       .text._ZN7vandrel14DomainDiModuleC2ESt10shared_ptrINS_14DataDiProviderEES1_INS_15ServiceProviderEERNS_17SingletonRegistryES1_INS_14AppEnvironmentEE
       .text._ZN7vandrel14DrawController7setModeESt10shared_ptrINS_9IDrawModeEE
-      .text._ZN7vandrel14DrawControllerC1EPNS_13IGestureClockE
       .text._ZN7vandrel14DrawControllerC2EPNS_13IGestureClockE
-      .text._ZN7vandrel14DrawModeSelect13defaultCursorEv
       .text._ZN7vandrel14DrawModeSelect22onTransformRectChangedEv
-      .text._ZN7vandrel14DrawModeSelectC1ERNS_14DrawControllerE
       .text._ZN7vandrel14DrawModeSelectC2ERNS_14DrawControllerE
+      .text._ZN7vandrel14MissingFoldersC2ERK7QString
       .text._ZN7vandrel14ObservableBaseIRK6QSizeFE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRK7QStringE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRKNS_5RectoEE14deliverCurrentEv
@@ -411,27 +333,28 @@ SECTIONS
       .text._ZN7vandrel14ObservableBaseIRKSt8optionalINS_11PackageInfoEEE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRKSt8optionalINS_6LocaleEEE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRKSt8optionalINS_8ModeToolEEE14deliverCurrentEv
+      .text._ZN7vandrel14ObservableBaseIRKbEC2Ev.constprop.0
       .text._ZN7vandrel14ObservableBaseIRKdE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRNS_8Matrix2DEE14deliverCurrentEv
       .text._ZN7vandrel14ObservableBaseIRNS_8NotifierEE14deliverCurrentEv
       .text._ZN7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
+      .text._ZN7vandrel14ObservableCore12valueEntryOfERKNS_11CallbackKeyESt10shared_ptrIKSt8functionIFvPvEEE
       .text._ZN7vandrel14ObservableCore13deliverQueuedEPv
       .text._ZN7vandrel14ObservableCore14removeListenerERKNS_11CallbackKeyE
       .text._ZN7vandrel14ObservableCore15notifyListenersEv
       .text._ZN7vandrel14ObservableCore16attachObservableERS0_
       .text._ZN7vandrel14ObservableCore16detachObservableERS0_
       .text._ZN7vandrel14ObservableCore20startNotifyListenersEPv
-      .text._ZN7vandrel14ObservableCore5EntryD1Ev
-      .text._ZN7vandrel14ObservableCore5EntryD2Ev
+      .text._ZN7vandrel14ObservableCore7entryOfERKNS_8CallbackIFvvEEE
       .text._ZN7vandrel14ObservableCore8addEntryENS0_5EntryE
       .text._ZN7vandrel14ObservableCoreC2Ev
       .text._ZN7vandrel14ObservableCoreD2Ev
       .text._ZN7vandrel14ObservableListINS_13AppHotKeyItemEE11removeWhereERKSt8functionIFbRKS1_EE
       .text._ZN7vandrel14ObservableListINS_13AppHotKeyItemEE3addES1_
       .text._ZN7vandrel14ObservableListISt10shared_ptrINS_10DrawEffectEEED1Ev
+      .text._ZN7vandrel14ObservableListISt10shared_ptrINS_8DrawableEEED1Ev
       .text._ZN7vandrel14SviperViewBase11qt_metacastEPKc
       .text._ZN7vandrel14SviperViewBase16contextAvailableERNS_16SviperWidgetBaseE
-      .text._ZN7vandrel14SviperViewBaseC1EP7QWidget
       .text._ZN7vandrel14SviperViewBaseC2EP7QWidget
       .text._ZN7vandrel14ToolController15onToolActivatedEv
       .text._ZN7vandrel14UpdaterService19feedUrlFromSettingsERK9QSettingsb
@@ -439,9 +362,7 @@ SECTIONS
       .text._ZN7vandrel14UpdaterService5buildEPZNS0_5buildEiNS_11PackageInfoE4QUrlE63_ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl.Frame.actor
       .text._ZN7vandrel14UpdaterService5buildEPZNS0_5buildEiNS_11PackageInfoE4QUrlE63_ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl.Frame.destroy
       .text._ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl
-      .text._ZN7vandrel14UpdaterServiceC1EiNS_11PackageInfoE4QUrlSt8functionIF9QDateTimevEE
-      .text._ZN7vandrel14UpdaterServiceC2EiNS_11PackageInfoE4QUrlSt8functionIF9QDateTimevEE
-      .text._ZN7vandrel14WindowPlatformD1Ev
+      .text._ZN7vandrel14UpdaterServiceC2EiNS_11PackageInfoE4QUrlSt8functionIF9QDateTimevEENSt6chrono8durationIlSt5ratioILl1ELl1000EEEE
       .text._ZN7vandrel14WindowPlatformD2Ev
       .text._ZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupE
       .text._ZN7vandrel14startAppWindowEPZNS_14startAppWindowEPNS_9AppWindowENS_10AppStartupEE65_ZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupE.Frame.actor
@@ -450,22 +371,16 @@ SECTIONS
       .text._ZN7vandrel15AppLocalization28localeListResolutionCallbackERKSt8optionalISt6vectorINS_6LocaleESaIS3_EEERKS5_
       .text._ZN7vandrel15AppLocalization4loadB5cxx11ERKSt8optionalINS_6LocaleEE
       .text._ZN7vandrel15AppLocalization9setLocaleERKSt8optionalINS_6LocaleEE
-      .text._ZN7vandrel15AppLocalizationC1ENS_18TranslationManagerE
-      .text._ZN7vandrel15AppLocalizationC1Ev
       .text._ZN7vandrel15AppLocalizationC2ENS_18TranslationManagerE
       .text._ZN7vandrel15AppLocalizationC2Ev
       .text._ZN7vandrel15AppRouterConfig7setViewEPNS_13AppRouterViewE
-      .text._ZN7vandrel15AppRouterConfigC1Eb
       .text._ZN7vandrel15AppRouterConfigC2Eb
       .text._ZN7vandrel15DependencyScope7currentEv
       .text._ZN7vandrel15DrawModeBuilder6selectEv
-      .text._ZN7vandrel15LensDrawerThemeC1Ev
-      .text._ZN7vandrel15LensDrawerThemeC2Ev
       .text._ZN7vandrel15ObservableValueINS_10ListChangeINS_13AppHotKeyItemEEEE16deliverScheduledEv
       .text._ZN7vandrel15ObservableValueINS_10ListChangeISt10shared_ptrINS_10DriverBaseEEEEE16deliverScheduledEv
       .text._ZN7vandrel15RebuildableView11qt_metacastEPKc
       .text._ZN7vandrel15RebuildableView5eventEP6QEvent
-      .text._ZN7vandrel15RebuildableViewC1EP7QWidget
       .text._ZN7vandrel15RebuildableViewC2EP7QWidget
       .text._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE10onCompleteESt8functionIFvRKNS_6ResultISF_EEEE
       .text._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE8completeENS_6ResultISF_EE.isra.0
@@ -480,18 +395,13 @@ SECTIONS
       .text._ZN7vandrel15ServiceProvider5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformEE159_ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE.Frame.actor
       .text._ZN7vandrel15ServiceProvider5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformEE159_ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE.Frame.destroy
       .text._ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE
-      .text._ZN7vandrel15ServiceProvider8ServicesD1Ev
       .text._ZN7vandrel15ServiceProvider8ServicesD2Ev
-      .text._ZN7vandrel15ServiceProviderC1ENS0_8ServicesE
       .text._ZN7vandrel15ServiceProviderC2ENS0_8ServicesE
       .text._ZN7vandrel15SetHotKeyAction7executeENS_13AppHotKeyItemE
-      .text._ZN7vandrel15SetHotKeyAction7executeENS_13AppHotKeyItemE.localalias
       .text._ZN7vandrel15SingleChildView11qt_metacastEPKc
       .text._ZN7vandrel15SingleChildView12replaceChildESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
-      .text._ZN7vandrel15SingleChildViewC1EP7QWidget
       .text._ZN7vandrel15SingleChildViewC2EP7QWidget
       .text._ZN7vandrel15ToolsRepository11applyStoredERKSt8optionalI7QStringERKNSt15__exception_ptr13exception_ptrE
-      .text._ZN7vandrel15ToolsRepositoryC1ESt10shared_ptrINS_11SettingsDAOEE
       .text._ZN7vandrel15ToolsRepositoryC2ESt10shared_ptrINS_11SettingsDAOEE
       .text._ZN7vandrel15TrayTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel15listX11MonitorsERNS_13X11ConnectionE
@@ -502,12 +412,9 @@ SECTIONS
       .text._ZN7vandrel16AppConfiguration5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEEE185_ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE.Frame.actor
       .text._ZN7vandrel16AppConfiguration5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEEE185_ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE.Frame.destroy
       .text._ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE
-      .text._ZN7vandrel16AppConfigurationC1ESt10shared_ptrIKNS_6FlavorEES1_INS_15ServiceProviderEES1_INS_14AppEnvironmentEE
       .text._ZN7vandrel16AppConfigurationC2ESt10shared_ptrIKNS_6FlavorEES1_INS_15ServiceProviderEES1_INS_14AppEnvironmentEE
       .text._ZN7vandrel16AppFlowPresenter14updateTrayMenuEv
-      .text._ZN7vandrel16AppFlowPresenterC1ENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEESt10shared_ptrINS_15AppLocalizationEE
       .text._ZN7vandrel16AppFlowPresenterC2ENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEESt10shared_ptrINS_15AppLocalizationEE
-      .text._ZN7vandrel16ApplicationPartsD1Ev
       .text._ZN7vandrel16ApplicationPartsD2Ev
       .text._ZN7vandrel16BrushTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel16ColorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
@@ -515,14 +422,12 @@ SECTIONS
       .text._ZN7vandrel16PanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel16ScreenCaptureX1118getDisplayInfoListEv
       .text._ZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEv
-      .text._ZN7vandrel16ScreenCaptureX11C1ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
       .text._ZN7vandrel16ScreenCaptureX11C2ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
       .text._ZN7vandrel16SviperWidgetBase10retryLaterEv
       .text._ZN7vandrel16SviperWidgetBase11qt_metacastEPKc
       .text._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEb
       .text._ZN7vandrel16SviperWidgetBase5eventEP6QEvent
       .text._ZN7vandrel16SviperWidgetBase6attachEv
-      .text._ZN7vandrel16SviperWidgetBaseC1EP7QWidget
       .text._ZN7vandrel16SviperWidgetBaseC2EP7QWidget
       .text._ZN7vandrel16WindowRepository13setWinOptionsENS_10WinOptionsE
       .text._ZN7vandrel16WindowRepository4loadEPZNS0_4loadEvE42_ZN7vandrel16WindowRepository4loadEv.Frame.actor
@@ -530,19 +435,16 @@ SECTIONS
       .text._ZN7vandrel16WindowRepository4loadEv
       .text._ZN7vandrel16X11GlobalHotKeys6createERKNS_16HotKeyDefinitionESt8functionIFvvEE
       .text._ZN7vandrel16X11GlobalHotKeys7releaseEi
-      .text._ZN7vandrel16X11GlobalHotKeysC1ESt10shared_ptrINS_13X11ConnectionEE
       .text._ZN7vandrel16X11GlobalHotKeysC2ESt10shared_ptrINS_13X11ConnectionEE
       .text._ZN7vandrel16X11ScreenGrabber10grabSharedERK5QRect
       .text._ZN7vandrel16X11ScreenGrabber4grabERK5QRect
       .text._ZN7vandrel16X11ScreenGrabber6warmUpEv
-      .text._ZN7vandrel16X11ScreenGrabberC1ESt10shared_ptrINS_13X11ConnectionEENS0_6MethodE
       .text._ZN7vandrel16X11ScreenGrabberC2ESt10shared_ptrINS_13X11ConnectionEENS0_6MethodE
       .text._ZN7vandrel16cursorPainterForENS_10CursorTypeE
       .text._ZN7vandrel16loadAppResourcesEv
       .text._ZN7vandrel16qtMonitorMetricsERK7QStringRK5QRect
       .text._ZN7vandrel16translationTableB5cxx11Ev
       .text._ZN7vandrel17AnalyticsSettings4loadERK9QSettings
-      .text._ZN7vandrel17AnalyticsSettingsD1Ev
       .text._ZN7vandrel17AnalyticsSettingsD2Ev
       .text._ZN7vandrel17AppFlowInteractor10hotKeysObsEv
       .text._ZN7vandrel17AppFlowInteractor12hotKeyStreamEv
@@ -550,22 +452,18 @@ SECTIONS
       .text._ZN7vandrel17AppFlowInteractor13setupTrayMenuESt6vectorINS_12TrayMenuItemESaIS2_EE
       .text._ZN7vandrel17AppFlowInteractor17windowEventStreamEv
       .text._ZN7vandrel17AppFlowInteractor9localeObsEv
-      .text._ZN7vandrel17AppFlowInteractorC1ERNS_17IAppConfigurationE
       .text._ZN7vandrel17AppFlowInteractorC2ERNS_17IAppConfigurationE
       .text._ZN7vandrel17CanvasTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel17ColumnDescriptionD1Ev
       .text._ZN7vandrel17ColumnDescriptionD2Ev
       .text._ZN7vandrel17CommonTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel17CommonTranslationD1Ev
       .text._ZN7vandrel17CommonTranslationD2Ev
       .text._ZN7vandrel17DiProviderBuilderINS_13AppRepositoryEE3getEv
       .text._ZN7vandrel17DiProviderBuilderINS_16DatabaseProviderEE3getEv
       .text._ZN7vandrel17DiProviderBuilderINS_16WindowRepositoryEE3getEv
-      .text._ZN7vandrel17EditorScreenStateC1ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
       .text._ZN7vandrel17EditorScreenStateC2ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
       .text._ZN7vandrel17EditorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel17EditorTranslationC1EOS0_
       .text._ZN7vandrel17EditorTranslationC2EOS0_
+      .text._ZN7vandrel17EditorTranslationaSEOS0_.isra.0
       .text._ZN7vandrel17ErrorsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17FirebaseAnalytics10trackEventENS_14AnalyticsEventE
       .text._ZN7vandrel17FirebaseAnalytics10trackEventEPZNS0_10trackEventENS_14AnalyticsEventEE69_ZN7vandrel17FirebaseAnalytics10trackEventENS_14AnalyticsEventE.Frame.actor
@@ -573,16 +471,14 @@ SECTIONS
       .text._ZN7vandrel17FirebaseAnalytics5buildEPZNS0_5buildESt10shared_ptrINS_17MeasurementClientEEE82_ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE.Frame.actor
       .text._ZN7vandrel17FirebaseAnalytics5buildEPZNS0_5buildESt10shared_ptrINS_17MeasurementClientEEE82_ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE.Frame.destroy
       .text._ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE
-      .text._ZN7vandrel17GestureRecognizerC1ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
       .text._ZN7vandrel17GestureRecognizerC2ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
       .text._ZN7vandrel17HeaderTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17HotkeyTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17LayersTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17MeasurementClient10initializeEv
       .text._ZN7vandrel17MeasurementClient9sendEventERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKN8nlohmann16json_abi_v3_11_210basic_jsonINSA_11ordered_mapESt6vectorS6_blmdSaNSA_14adl_serializerESD_IhSaIhEEEE
-      .text._ZN7vandrel17MeasurementClientC1ENS_19MeasurementSettingsESt10shared_ptrINS_16IPreferenceStoreEESt8functionIF9QDateTimevEE
       .text._ZN7vandrel17MeasurementClientC2ENS_19MeasurementSettingsESt10shared_ptrINS_16IPreferenceStoreEESt8functionIF9QDateTimevEE
-      .text._ZN7vandrel17ScreenshotActionsC1ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_21IScreenCaptureServiceEEvEES1_IFS2_INS_14IWindowServiceEEvEES1_IFS2_INS_13AppRepositoryEEvEES1_IFS2_INS_13ScreenCaptureEEvEES1_IF7QStringvEE
+      .text._ZN7vandrel17MissingFilesSweepC2ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEERNS_17ScreenshotActionsE
       .text._ZN7vandrel17ScreenshotActionsC2ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_21IScreenCaptureServiceEEvEES1_IFS2_INS_14IWindowServiceEEvEES1_IFS2_INS_13AppRepositoryEEvEES1_IFS2_INS_13ScreenCaptureEEvEES1_IF7QStringvEE
       .text._ZN7vandrel17ShadowTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17TransformRectNone7changesEv
@@ -607,79 +503,67 @@ SECTIONS
       .text._ZN7vandrel17WindowManagerPlus4sendENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINS8_11ordered_mapESt6vectorS6_blmdSaNS8_14adl_serializerESB_IhSaIhEEEE
       .text._ZN7vandrel17WindowManagerPlus8setTitleENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel17WindowManagerPlus9setBoundsESt8optionalI7QPointFES1_I6QSizeFEb
-      .text._ZN7vandrel17WindowManagerPlusC1ERNS_24WindowManagerPlusContextEiSt10shared_ptrINS_13MethodChannelEE
       .text._ZN7vandrel17WindowManagerPlusC2ERNS_24WindowManagerPlusContextEiSt10shared_ptrINS_13MethodChannelEE
       .text._ZN7vandrel17flavorFromSettingESt17basic_string_viewIcSt11char_traitsIcEE
       .text._ZN7vandrel17keysymForHidUsageEj
       .text._ZN7vandrel17makeGlobalHotKeysEv
       .text._ZN7vandrel18AppButtonIconThemeaSEOS0_.isra.0
       .text._ZN7vandrel18CaptureTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel18ColorCropItemThemeC1Ev
-      .text._ZN7vandrel18ColorCropItemThemeC2Ev
       .text._ZN7vandrel18CrashReportOptions9forFlavorEb
-      .text._ZN7vandrel18CrashReportOptionsD1Ev
       .text._ZN7vandrel18CrashReportOptionsD2Ev
       .text._ZN7vandrel18CropToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
       .text._ZN7vandrel18DrawableController12onChildAddedERKSt10shared_ptrINS_8DrawableEE
       .text._ZN7vandrel18DrawableController13onFlagChangedEv
       .text._ZN7vandrel18DrawableController13onPageChangedEv
       .text._ZN7vandrel18DrawableController14setCurrentPageESt10shared_ptrINS_8DrawPageEE
+      .text._ZN7vandrel18DrawableController15updateFlagListsEv
       .text._ZN7vandrel18DrawableController16refreshFlagListsEv
       .text._ZN7vandrel18DrawableController9subscribeERNS_8DrawableE
-      .text._ZN7vandrel18DrawableControllerC1Ev
       .text._ZN7vandrel18DrawableControllerC2Ev
       .text._ZN7vandrel18EffectsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel18HistoryTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel18IncapsulatorPluralC1ENS_6PluralE
       .text._ZN7vandrel18IncapsulatorPluralC2ENS_6PluralE
       .text._ZN7vandrel18InheritedValueBase11qt_metacastEPKc
       .text._ZN7vandrel18InheritedValueBase16notifyDependentsEv
-      .text._ZN7vandrel18InheritedValueBaseC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EEPS2_
       .text._ZN7vandrel18InheritedValueBaseC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EEPS2_
       .text._ZN7vandrel18MonthOfTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel18MonthOfTranslationD1Ev
       .text._ZN7vandrel18MonthOfTranslationD2Ev
       .text._ZN7vandrel18PackageInfoService15loadPackageInfoEPZNS0_15loadPackageInfoEvE56_ZN7vandrel18PackageInfoService15loadPackageInfoEv.Frame.actor
       .text._ZN7vandrel18PackageInfoService15loadPackageInfoEPZNS0_15loadPackageInfoEvE56_ZN7vandrel18PackageInfoService15loadPackageInfoEv.Frame.destroy
       .text._ZN7vandrel18PackageInfoService15loadPackageInfoEv
       .text._ZN7vandrel18ScopedSubscription5resetEv
-      .text._ZN7vandrel18ScopedSubscriptionD1Ev
       .text._ZN7vandrel18ScopedSubscriptionD2Ev
-      .text._ZN7vandrel18SteadyGestureClockC1Ev
+      .text._ZN7vandrel18ScopedSubscriptionaSEOS0_.part.0
       .text._ZN7vandrel18SteadyGestureClockC2Ev
       .text._ZN7vandrel18ToolbarTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel18TranslationManager15loadTranslationERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel18TranslationManagerC1Ev
       .text._ZN7vandrel18TranslationManagerC2Ev
       .text._ZN7vandrel18registerAppPluginsB5cxx11ERKSt6vectorINS_21AppPluginRegistrationESaIS1_EE
       .text._ZN7vandrel19DatabaseTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel19DatabaseUnavailable7hasRoomERK7QString
       .text._ZN7vandrel19DatetimeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel19FileExplorerServiceC1ESt10shared_ptrINS_20IFileManagerLauncherEE
       .text._ZN7vandrel19FileExplorerServiceC2ESt10shared_ptrINS_20IFileManagerLauncherEE
       .text._ZN7vandrel19ImageFitTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel19LayoutConfiguration20defaultConfigurationEv
-      .text._ZN7vandrel19LayoutConfigurationC1ENS_4AxisERKSt10shared_ptrINS_24LayoutConfigurationGroupEE
       .text._ZN7vandrel19LayoutConfigurationC2ENS_4AxisERKSt10shared_ptrINS_24LayoutConfigurationGroupEE
       .text._ZN7vandrel19LicensesTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel19ObservableValueBaseIRKSt8optionalINS_6LocaleEEE16addListenerValueERKNS_8CallbackIFvS5_EEE
       .text._ZN7vandrel19ObservableValueBaseIRKbE16addListenerValueERKNS_8CallbackIFvS2_EEE
       .text._ZN7vandrel19SettingsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel19SetupTrayMenuAction7executeENS_25SetupTrayMenuActionParamsE
-      .text._ZN7vandrel19SetupTrayMenuActionD1Ev
       .text._ZN7vandrel19SetupTrayMenuActionD2Ev
-      .text._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED1Ev
       .text._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED2Ev
+      .text._ZN7vandrel19installQtMessageLogEv
       .text._ZN7vandrel20BrushTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel20CreateToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
       .text._ZN7vandrel20InspectorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel20InspectorTranslationD1Ev
       .text._ZN7vandrel20InspectorTranslationD2Ev
       .text._ZN7vandrel20RecoveredTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel20ScreenshotRepository4loadEPZNS0_4loadEvE46_ZN7vandrel20ScreenshotRepository4loadEv.Frame.actor
       .text._ZN7vandrel20ScreenshotRepository4loadEPZNS0_4loadEvE46_ZN7vandrel20ScreenshotRepository4loadEv.Frame.destroy
       .text._ZN7vandrel20ScreenshotRepository4loadEv
+      .text._ZN7vandrel20ScreenshotRepository5indexERKSt6vectorISt10shared_ptrINS_14ScreenshotItemEESaIS4_EE
       .text._ZN7vandrel20SelectToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
-      .text._ZN7vandrel20TapGestureRecognizerC1ERNS_12GestureArenaERNS_13IGestureClockE
       .text._ZN7vandrel20TapGestureRecognizerC2ERNS_12GestureArenaERNS_13IGestureClockE
       .text._ZN7vandrel20TextStyleTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel20X11NativeEventFilter17nativeEventFilterERK10QByteArrayPvPx
@@ -687,11 +571,9 @@ SECTIONS
       .text._ZN7vandrel21ColorPanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel21EditorScreenPresenter15onUpdateChangedEv
       .text._ZN7vandrel21EditorScreenPresenter8onCancelEv
-      .text._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
       .text._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
       .text._ZN7vandrel21SaveFailedTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel21windowIdFromArgumentsERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE
-      .text._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED1Ev
       .text._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED2Ev
       .text._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEEaSEOS2_.isra.0
       .text._ZN7vandrel22CanvasViewerController13setTargetZoomEd
@@ -699,51 +581,43 @@ SECTIONS
       .text._ZN7vandrel22CanvasViewerController6zoomToERKSt10shared_ptrINS_8DrawableEEb
       .text._ZN7vandrel22CanvasViewerController8easeStepEv
       .text._ZN7vandrel22CanvasViewerControllerC1EPNS_15IFrameSchedulerE
+      .text._ZN7vandrel22EditorScreenInteractor13offerOpenWorkESt8functionIFN5QCoro4TaskINS_6ResultINS_4UnitEEEEEvEE
       .text._ZN7vandrel22EditorScreenInteractor13updateInfoObsEv
       .text._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
       .text._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
       .text._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
       .text._ZN7vandrel22LineEndTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel22MissingFileTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel22RectangleShapeDrawable9onRepaintEv
-      .text._ZN7vandrel22RectangleShapeDrawableC1ENS_8Drawable12ConstructKeyENS_13RectangleArgsE
       .text._ZN7vandrel22RectangleShapeDrawableC2ENS_8Drawable12ConstructKeyENS_13RectangleArgsE
-      .text._ZN7vandrel22RectangleShapeDrawableD1Ev
       .text._ZN7vandrel22RectangleShapeDrawableD2Ev
       .text._ZN7vandrel22SizePresetsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel22UnavailableTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel22UnavailableTranslationD2Ev
+      .text._ZN7vandrel22removeUnnamedTempFilesERK7QStringRK4QSetIS0_ERK9QDateTime
       .text._ZN7vandrel23DeleteDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel23LayoutConfigurationItemC1ENS_4AxisENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_7OptionsE
       .text._ZN7vandrel23LayoutConfigurationItemC2ENS_4AxisENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_7OptionsE
-      .text._ZN7vandrel23SettingsPreferenceStoreC1E7QStringS1_
       .text._ZN7vandrel23SettingsPreferenceStoreC2E7QStringS1_
       .text._ZN7vandrel23deserializeAppThemeTypeERKSt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
       .text._ZN7vandrel23readLayoutConfigurationERKSt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text._ZN7vandrel24AppAnalyticsEventAppOpenC1Ev
       .text._ZN7vandrel24AppAnalyticsEventAppOpenC2Ev
-      .text._ZN7vandrel24LayersListComponentThemeC1Ev
-      .text._ZN7vandrel24LayersListComponentThemeC2Ev
-      .text._ZN7vandrel24LayersListComponentThemeD1Ev
       .text._ZN7vandrel24LayersListComponentThemeD2Ev
-      .text._ZN7vandrel24LayoutConfigurationGroupC1ESt6vectorISt10shared_ptrINS_20ILayoutConfigurationEESaIS4_EE
       .text._ZN7vandrel24LayoutConfigurationGroupC2ESt6vectorISt10shared_ptrINS_20ILayoutConfigurationEESaIS4_EE
-      .text._ZN7vandrel24PanZoomGestureRecognizerC1ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
       .text._ZN7vandrel24PanZoomGestureRecognizerC2ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
-      .text._ZN7vandrel24ScreenCapturePlaceholderD1Ev
       .text._ZN7vandrel24ScreenCapturePlaceholderD2Ev
       .text._ZN7vandrel24WindowManagerPlusContext12fromWindowIdEi
       .text._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEPZNS0_17ensureInitializedEiE64_ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi.Frame.actor
       .text._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEPZNS0_17ensureInitializedEiE64_ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi.Frame.destroy
       .text._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi
-      .text._ZN7vandrel24WindowManagerPlusContextC1ERNS_15EngineMessengerESt8functionIFdvEE
       .text._ZN7vandrel24WindowManagerPlusContextC2ERNS_15EngineMessengerESt8functionIFdvEE
       .text._ZN7vandrel25StrokePositionTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel25SystemFileManagerLauncherC1E15QDBusConnection7QString
       .text._ZN7vandrel25SystemFileManagerLauncherC2E15QDBusConnection7QString
+      .text._ZN7vandrel26UnstoredDrawingTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel27FolderScanDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel28MakePreviewScreenshotsActionC1ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_13AppRepositoryEEvEERNS_17ScreenshotActionsES1_IF7QStringvEE
+      .text._ZN7vandrel27RemoveUnusedTempFilesAction7executeEv
+      .text._ZN7vandrel27RemoveUnusedTempFilesActionD2Ev
       .text._ZN7vandrel28MakePreviewScreenshotsActionC2ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_13AppRepositoryEEvEERNS_17ScreenshotActionsES1_IF7QStringvEE
-      .text._ZN7vandrel28ScreenshotListComponentThemeC1Ev
       .text._ZN7vandrel28ScreenshotListComponentThemeC2Ev
-      .text._ZN7vandrel28ScreenshotListComponentThemeD1Ev
       .text._ZN7vandrel28ScreenshotListComponentThemeD2Ev
       .text._ZN7vandrel4nameENS_13TitleBarStyleE
       .text._ZN7vandrel4nameENS_14AppHotKeyScopeE
@@ -753,78 +627,66 @@ SECTIONS
       .text._ZN7vandrel5BrushC2Ev
       .text._ZN7vandrel5BrushD2Ev
       .text._ZN7vandrel6Locale11deserializeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel6LocaleC1ERKS0_
       .text._ZN7vandrel6LocaleC2ERKS0_
-      .text._ZN7vandrel6LocaleD1Ev
       .text._ZN7vandrel6LocaleD2Ev
-      .text._ZN7vandrel6LoggerC1ESt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
       .text._ZN7vandrel6LoggerC2ESt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
       .text._ZN7vandrel6Plural7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel6PluralD2Ev
       .text._ZN7vandrel6detail10runGuardedEPZNS0_10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EEE113_ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE.Frame.actor
       .text._ZN7vandrel6detail10runGuardedEPZNS0_10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EEE113_ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE.Frame.destroy
       .text._ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE
+      .text._ZN7vandrel6detail11startInPoolESt8functionIFvvEE
       .text._ZN7vandrel7AppFlow10buildStateEPNS_18IAppFlowInteractorE
       .text._ZN7vandrel7AppFlow11buildRouterEP7QWidget
       .text._ZN7vandrel7AppFlow11qt_metacastEPKc
       .text._ZN7vandrel7AppFlow14buildPresenterENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEE
       .text._ZN7vandrel7AppFlow15buildInteractorEP7QWidget
       .text._ZN7vandrel7AppFlow9buildViewEv
-      .text._ZN7vandrel7AppFlowC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EESt10shared_ptrINS_15AppLocalizationEES6_INS_14IAppFlowRouterEES6_INS_18IAppFlowInteractorEEPS2_
       .text._ZN7vandrel7AppFlowC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EESt10shared_ptrINS_15AppLocalizationEES6_INS_14IAppFlowRouterEES6_INS_18IAppFlowInteractorEEPS2_
-      .text._ZN7vandrel7JsonMapC1ENS_8JsonNodeE
       .text._ZN7vandrel7JsonMapC2ENS_8JsonNodeE
       .text._ZN7vandrel7PainterC2ESt10shared_ptrINS_5BrushEE
       .text._ZN7vandrel7PainterD2Ev
+      .text._ZN7vandrel7SetOnceINS_14ActionProviderEE3setESt10shared_ptrIS1_E
+      .text._ZN7vandrel7SetOnceINS_14DataDiProviderEE3setESt10shared_ptrIS1_E
+      .text._ZN7vandrel7SetOnceINS_18RepositoryProviderEE3setESt10shared_ptrIS1_E
       .text._ZN7vandrel7ToolSet13onModeChangedEv
-      .text._ZN7vandrel7ToolSetC1ESt10shared_ptrINS_11ToolContextEE
       .text._ZN7vandrel7ToolSetC2ESt10shared_ptrINS_11ToolContextEE
       .text._ZN7vandrel7scopeOfENS_18AppHotKeyOperationE
       .text._ZN7vandrel8AppTheme5lightEv
-      .text._ZN7vandrel8AppThemeC1ENS_10BrightnessE
       .text._ZN7vandrel8AppThemeC2ENS_10BrightnessE
-      .text._ZN7vandrel8CallbackIFvRKNS_11WindowEventEEED1Ev
       .text._ZN7vandrel8CallbackIFvRKNS_11WindowEventEEED2Ev
-      .text._ZN7vandrel8CallbackIFvRKNS_18AppHotKeyOperationEEED1Ev
       .text._ZN7vandrel8CallbackIFvRKNS_18AppHotKeyOperationEEED2Ev
-      .text._ZN7vandrel8CallbackIFvRKNS_4UnitEEED1Ev
       .text._ZN7vandrel8CallbackIFvRKNS_4UnitEEED2Ev
-      .text._ZN7vandrel8CallbackIFvRKbEED1Ev
       .text._ZN7vandrel8CallbackIFvRKbEED2Ev
-      .text._ZN7vandrel8CallbackIFvvEED1Ev
       .text._ZN7vandrel8CallbackIFvvEED2Ev
       .text._ZN7vandrel8Database13defaultFolderEv
       .text._ZN7vandrel8Database18takeRecoveryNoticeEv
+      .text._ZN7vandrel8Database3runI4QSetI7QStringEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runISt6vectorINS_19ScreenshotTableItemESaIS3_EEEENS_11ThreadReplyIT_EESt8functionIFS7_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runISt8optionalI7QStringEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
+      .text._ZN7vandrel8Database3runISt8optionalINS_22DatabaseRecoveryNoticeEEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database3runIvEENS_11ThreadReplyIT_EESt8functionIFS3_RN6SQLite8DatabaseEEE
       .text._ZN7vandrel8Database5buildERK7QString
-      .text._ZN7vandrel8DatabaseC1ESt10shared_ptrINS_14DatabaseServerEE
+      .text._ZN7vandrel8Database5readyEv
       .text._ZN7vandrel8DatabaseC2ESt10shared_ptrINS_14DatabaseServerEE
-      .text._ZN7vandrel8DrawPageC1ESt10shared_ptrINS_13FrameDrawableEE7QString
       .text._ZN7vandrel8DrawPageC2ESt10shared_ptrINS_13FrameDrawableEE7QString
       .text._ZN7vandrel8Drawable13onTreeRepaintEv
       .text._ZN7vandrel8Drawable14onRepaintHoverEv
       .text._ZN7vandrel8Drawable15anchorOffsetForERKNS_9AlignmentERK6QSizeF
       .text._ZN7vandrel8Drawable17recalculateAspectEv
-      .text._ZN7vandrel8Drawable17recalculateAspectEv.localalias
       .text._ZN7vandrel8Drawable18finishConstructionEv
+      .text._ZN7vandrel8Drawable4makeINS_22RectangleShapeDrawableEJEEESt10shared_ptrIT_EDpOT0_
       .text._ZN7vandrel8Drawable7setSizeERK6QSizeF
       .text._ZN7vandrel8Drawable8aspectOfERK6QSizeF
       .text._ZN7vandrel8Drawable9onRepaintEv
-      .text._ZN7vandrel8DrawableC1ENS0_12ConstructKeyENS_12DrawableArgsE
       .text._ZN7vandrel8DrawableC2ENS0_12ConstructKeyENS_12DrawableArgsE
-      .text._ZN7vandrel8DrawableD1Ev
       .text._ZN7vandrel8DrawableD2Ev
-      .text._ZN7vandrel8JsonListC1ENS_8JsonNodeE
-      .text._ZN7vandrel8JsonListC2ENS_8JsonNodeE
       .text._ZN7vandrel8Matrix2D10observableEv
       .text._ZN7vandrel8Matrix2D10setScalingERKNS_3PtsE
       .text._ZN7vandrel8Matrix2D15notifyListenersEv
       .text._ZN7vandrel8Matrix2D8setFlagsERKNS_3PtsE
       .text._ZN7vandrel8Matrix2D9postScaleEddd
-      .text._ZN7vandrel8Matrix2DC1ERKNS_2PtEdRKNS_3PtsE
       .text._ZN7vandrel8Matrix2DC2ERKNS_2PtEdRKNS_3PtsE
-      .text._ZN7vandrel8Matrix2DD1Ev
       .text._ZN7vandrel8Matrix2DD2Ev
       .text._ZN7vandrel8jsonRealB5cxx11Ed
       .text._ZN7vandrel8themeForENS_12AppThemeTypeEPKNS_17SystemColorSchemeE
@@ -836,22 +698,17 @@ SECTIONS
       .text._ZN7vandrel9Analytics5drainEPZNS0_5drainESt10shared_ptrINS_16IAnalyticsSystemEEE72_ZN7vandrel9Analytics5drainESt10shared_ptrINS_16IAnalyticsSystemEE.Frame.destroy
       .text._ZN7vandrel9Analytics5drainESt10shared_ptrINS_16IAnalyticsSystemEE
       .text._ZN7vandrel9AppWindow15makeEnvironmentEv
+      .text._ZN7vandrel9AppWindow15watchProgramEndEv
       .text._ZN7vandrel9AppWindow3runERNS_6EngineENS_10AppStartupE
-      .text._ZN7vandrel9AppWindowC1ERNS_6EngineE
       .text._ZN7vandrel9AppWindowC2ERNS_6EngineE
-      .text._ZN7vandrel9BaseThemeC1Ev
       .text._ZN7vandrel9BaseThemeC2Ev
-      .text._ZN7vandrel9BaseThemeD1Ev
       .text._ZN7vandrel9BaseThemeD2Ev
       .text._ZN7vandrel9ColorItemC1ERKNS_5ColorE
       .text._ZN7vandrel9ColorItemC1ERKNS_8HSBColorE
       .text._ZN7vandrel9TextStyle2ofERK7QStringdid
       .text._ZN7vandrel9hueSixthsERKNS_5ColorE
       .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_value7destroyENS0_6detail7value_tE
-      .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_valueC1ENS0_6detail7value_tE
       .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_valueC2ENS0_6detail7value_tE
-      .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC1ERKSD_
-      .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC1ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE
       .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ERKSD_
       .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE
       .text._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE.constprop.0
@@ -865,7 +722,6 @@ SECTIONS
       .text._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12handle_valueIRdEEPSF_OT_.isra.0
       .text._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12start_objectEm
       .text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE16write_charactersEPKcm
-      .text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED1Ev
       .text._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED2Ev
       .text._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE11scan_numberEv
       .text._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE11scan_stringEv
@@ -882,16 +738,14 @@ SECTIONS
       .text._ZN8nlohmann16json_abi_v3_11_26detail6parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE5parseEbRSF_
       .text._ZN8nlohmann16json_abi_v3_11_26detail8to_charsIdEEPcS3_PKcT_
       .text._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
+      .text._ZN9QtPrivate16QMovableArrayOpsI7QStringE7emplaceIJRKS1_EEEvxDpOT_
       .text._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
       .text._ZN9__gnu_cxx5__ops16_Iter_equals_valIKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEclIPKSt17basic_string_viewIcS5_EEEbT_.isra.0
-      .text._ZNK6SQLite6Column6getIntEv
-      .text._ZNK6SQLite6Column9getStringB5cxx11Ev
-      .text._ZNK6SQLite9Statement20getPreparedStatementEv
-      .text._ZNK6SQLite9Statement9getColumnEi
       .text._ZNK7QString11toStdStringB5cxx11Ev
       .text._ZNK7vandrel10AppActions13setupTrayMenuEv
       .text._ZNK7vandrel10AppActions5setupEv
+      .text._ZNK7vandrel10ObservableISt8optionalINS_10UpdateInfoEENS_15DefaultEqualityIS3_EEE5valueEv
       .text._ZNK7vandrel10WinOptions13copyWithOtherERKS0_
       .text._ZNK7vandrel10WinOptions6toJsonB5cxx11Ev
       .text._ZNK7vandrel11AppFlowView10metaObjectEv
@@ -899,6 +753,7 @@ SECTIONS
       .text._ZNK7vandrel11BuilderView10metaObjectEv
       .text._ZNK7vandrel11PhysicalKey8toStringB5cxx11Ev
       .text._ZNK7vandrel11PhysicalKey9shortNameEv
+      .text._ZNK7vandrel11ReplySenderI4QSetI7QStringEE7deliverIZZNS_8Database3runIS3_EENS_11ThreadReplyIT_EESt8functionIFS9_RN6SQLite8DatabaseEEEENKUlPSD_RKNSt15__exception_ptr13exception_ptrEE_clESH_SL_EUlvE_EEvOS9_
       .text._ZNK7vandrel11ReplySenderISt6vectorINS_19ScreenshotTableItemESaIS2_EEE7deliverIZZNS_8Database3runIS4_EENS_11ThreadReplyIT_EESt8functionIFSA_RN6SQLite8DatabaseEEEENKUlPSE_RKNSt15__exception_ptr13exception_ptrEE_clESI_SM_EUlvE_EEvOSA_
       .text._ZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS_8Database3runIS3_EENS_11ThreadReplyIT_EESt8functionIFS9_RN6SQLite8DatabaseEEEENKUlPSD_RKNSt15__exception_ptr13exception_ptrEE_clESH_SL_EUlvE_EEvOS9_
       .text._ZNK7vandrel11ReplySenderISt8optionalINS_22DatabaseRecoveryNoticeEEE7deliverIZZNS_8Database3runIS3_EENS_11ThreadReplyIT_EESt8functionIFS9_RN6SQLite8DatabaseEEEENKUlPSD_RKNSt15__exception_ptr13exception_ptrEE_clESH_SL_EUlvE_EEvOS9_
@@ -925,6 +780,7 @@ SECTIONS
       .text._ZNK7vandrel14AppEnvironment16ensureWindowOpenEv
       .text._ZNK7vandrel14ObservableCore12checkDependsEv
       .text._ZNK7vandrel14ObservableCore4findERKNS_11CallbackKeyE
+      .text._ZNK7vandrel14ObservableCore5Entry4callEPv
       .text._ZNK7vandrel14SviperViewBase10metaObjectEv
       .text._ZNK7vandrel15AppRouterConfig12initialRouteEv
       .text._ZNK7vandrel15AppRouterConfig4viewEv
@@ -974,7 +830,6 @@ SECTIONS
       .text._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE9is_objectEv
       .text._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE9is_stringEv
       .text._ZNK8nlohmann16json_abi_v3_11_26detail9iter_implIKNS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEEdeEv
-      .text._ZNK8nlohmann16json_abi_v3_11_26detail9iter_implIKNS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEEeqISH_LDnEEEbRKT_
       .text._ZNKSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE19_M_find_before_nodeEmRS2_m.isra.0
       .text._ZNKSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE4findERS2_
       .text._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareEPKc.isra.0
@@ -987,16 +842,15 @@ SECTIONS
       .text._ZNSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE9_M_rehashEmRKm
       .text._ZNSt10__weak_ptrIN7vandrel14ToolControllerELN9__gnu_cxx12_Lock_policyE2EE9_M_assignEPS1_RKSt14__shared_countILS3_2EE
       .text._ZNSt11_Deque_baseISt8functionIFvvEESaIS2_EE17_M_initialize_mapEm.constprop.0
-      .text._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_
-      .text._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKSt14__shared_countILS1_2EE
       .text._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKS2_
       .text._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKSt14__shared_countILS1_2EE
-      .text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_
       .text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKS2_
       .text._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEaSERKS2_.isra.0
       .text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE10_M_releaseEv
       .text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE15_M_weak_releaseEv
       .text._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE24_M_release_last_use_coldEv
+      .text._ZNSt17_Function_handlerIF4QSetI7QStringERN6SQLite8DatabaseEEZN7vandrel13ScreenshotDAO15getDrawingUuidsEvEUlS5_E_E10_M_managerERSt9_Any_dataRKSB_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIF4QSetI7QStringERN6SQLite8DatabaseEEZN7vandrel13ScreenshotDAO15getDrawingUuidsEvEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
       .text._ZNSt17_Function_handlerIF7QStringvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS2_16AppConfigurationEERKS5_INS2_9AnalyticsEEE_clES4_S9_SD_EUlvE0_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFN5QCoro4TaskIN7vandrel6ResultINS2_4UnitEEEEEvEZNS2_19ActionAsyncNoParamsIS4_E5startEvEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFN5QCoro4TaskIN7vandrel6ResultINS2_4UnitEEEEEvEZNS2_19ActionAsyncNoParamsIS4_E5startEvEUlvE_E9_M_invokeERKSt9_Any_data
@@ -1037,8 +891,8 @@ SECTIONS
       .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E4_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E_E9_M_invokeERKSt9_Any_dataS8_
-      .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel13AppRepositoryES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESB_EUlS7_S4_E1_E9_M_invokeERKSt9_Any_dataS7_OS4_
-      .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel17IAppConfigurationERNS5_15AppRouterConfigES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESD_EUlS7_S9_S4_E0_E9_M_invokeERKSt9_Any_dataS7_S9_OS4_
+      .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel13AppRepositoryES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESB_EUlS7_S4_E2_E9_M_invokeERKSt9_Any_dataS7_OS4_
+      .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel17IAppConfigurationERNS5_15AppRouterConfigES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESD_EUlS7_S9_S4_E1_E9_M_invokeERKSt9_Any_dataS7_S9_OS4_
       .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEZ20vandrel_engine_entryEUlS8_E0_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEZ20vandrel_engine_entryEUlS8_E0_E9_M_invokeERKSt9_Any_dataOS8_
       .text._ZNSt17_Function_handlerIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS2_EERK7QStringEPS9_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
@@ -1059,6 +913,8 @@ SECTIONS
       .text._ZNSt17_Function_handlerIFvN7vandrel6ResultINS0_4UnitEEEEZNS0_12IActionAsyncIS2_E5buildESt8functionIFN5QCoro4TaskIS3_EEvEEEUlS3_E_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvN7vandrel6ResultINS0_4UnitEEEEZNS0_12IActionAsyncIS2_E5buildESt8functionIFN5QCoro4TaskIS3_EEvEEEUlS3_E_E9_M_invokeERKSt9_Any_dataOS3_
       .text._ZNSt17_Function_handlerIFvPKcEZN7vandrel9AppWindow15makeEnvironmentEvEUlS1_E1_E9_M_invokeERKSt9_Any_dataOS1_
+      .text._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runI4QSetI7QStringEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSN_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runI4QSetI7QStringEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
       .text._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt6vectorINS8_19ScreenshotTableItemESaISC_EEEENS8_11ThreadReplyIT_EESt8functionIFSG_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSO_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt6vectorINS8_19ScreenshotTableItemESaISC_EEEENS8_11ThreadReplyIT_EESt8functionIFSG_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
       .text._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt8optionalI7QStringEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSN_St18_Manager_operation
@@ -1082,12 +938,16 @@ SECTIONS
       .text._ZNSt17_Function_handlerIFvRKSt8optionalIN7vandrel6LocaleEEEZZ20vandrel_engine_entryENKUlRNS1_14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS9_INS1_9AnalyticsEEE_clES8_SD_SH_EUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
       .text._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11setSettingsENS4_22SettingsTableCompanionEEUlS2_E_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11setSettingsENS4_22SettingsTableCompanionEEUlS2_E_E9_M_invokeERKSt9_Any_dataS2_
+      .text._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel8Database5readyEvEUlS2_E_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel8Database5readyEvEUlS2_E_E9_M_invokeERKSt9_Any_dataS2_
       .text._ZNSt17_Function_handlerIFvRN7vandrel14AppEnvironmentERKSt10shared_ptrINS0_16AppConfigurationEERKS3_INS0_9AnalyticsEEEZ20vandrel_engine_entryEUlS2_S7_SB_E_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvRN7vandrel14AppEnvironmentERKSt10shared_ptrINS0_16AppConfigurationEERKS3_INS0_9AnalyticsEEEZ20vandrel_engine_entryEUlS2_S7_SB_E_E9_M_invokeERKSt9_Any_dataS2_S7_SB_
       .text._ZNSt17_Function_handlerIFvSt8functionIFvvEEEZN7vandrel9AppWindow15makeEnvironmentEvEUlS2_E_E9_M_invokeERKSt9_Any_dataOS2_
+      .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderI4QSetI7QStringEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt8optionalI7QStringEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderImEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderIvEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS1_10WinOptionsEEUlvE_E10_M_managerERSt9_Any_dataRKS6_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS1_10WinOptionsEEUlvE_E9_M_invokeERKSt9_Any_data
@@ -1106,6 +966,7 @@ SECTIONS
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterINS1_4UnitEE4postESt8functionIFvRKNS1_6ResultIS3_EEEEEUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterINS1_4UnitEE4postESt8functionIFvRKNS1_6ResultIS3_EEEEEUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel15ToolsRepositoryC4ESt10shared_ptrINS1_11SettingsDAOEEEUlvE0_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvvEZN7vandrel16EditorScreenView4initEvEUlvE1_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEvEUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel18DrawableController13onFlagChangedEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
@@ -1114,20 +975,25 @@ SECTIONS
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow15makeEnvironmentEvEUlvE0_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEEUlvE_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEEUlvE_E9_M_invokeERKSt9_Any_data
+      .text._ZNSt17_Function_handlerIFvvEZN7vandrel9runInPoolImZNS1_12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS1_12IPathServiceEENS1_11ThreadReplyI4QSetI7QStringEEES4_INS1_12ReplyChannelEEEUlvE_EENS7_IT_EERKSD_T0_EUlvE_E10_M_managerERSt9_Any_dataRKSM_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvvEZN7vandrel9runInPoolImZNS1_12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS1_12IPathServiceEENS1_11ThreadReplyI4QSetI7QStringEEES4_INS1_12ReplyChannelEEEUlvE_EENS7_IT_EERKSD_T0_EUlvE_E9_M_invokeERKSt9_Any_data
+      .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderI4QSetI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E10_M_managerERSt9_Any_dataRKST_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderI4QSetI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEE7deliverIZZNS1_8Database3runIS6_EENS1_11ThreadReplyIT_EESt8functionIFSC_RN6SQLite8DatabaseEEEENKUlPSG_RKNSt15__exception_ptr13exception_ptrEE_clESK_SO_EUlvE_EEvOSC_EUlvE_E10_M_managerERSt9_Any_dataRKSU_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEE7deliverIZZNS1_8Database3runIS6_EENS1_11ThreadReplyIT_EESt8functionIFSC_RN6SQLite8DatabaseEEEENKUlPSG_RKNSt15__exception_ptr13exception_ptrEE_clESK_SO_EUlvE_EEvOSC_EUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E10_M_managerERSt9_Any_dataRKST_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E10_M_managerERSt9_Any_dataRKST_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E9_M_invokeERKSt9_Any_data
+      .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderImE7deliverIRZNS1_12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS1_12IPathServiceEENS1_11ThreadReplyI4QSetI7QStringEEES6_INS1_12ReplyChannelEEEUlvE_EEvOT_EUlvE_E10_M_managerERSt9_Any_dataRKSM_St18_Manager_operation
+      .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderImE7deliverIRZNS1_12_GLOBAL__N_121removeUnusedTempFilesESt10shared_ptrINS1_12IPathServiceEENS1_11ThreadReplyI4QSetI7QStringEEES6_INS1_12ReplyChannelEEEUlvE_EEvOT_EUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderIvE7deliverIZZNS1_8Database3runIvEENS1_11ThreadReplyIT_EESt8functionIFS8_RN6SQLite8DatabaseEEEENKUlPSC_RKNSt15__exception_ptr13exception_ptrEE_clESG_SK_EUlvE_EEvOS8_EUlvE_E10_M_managerERSt9_Any_dataRKSQ_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderIvE7deliverIZZNS1_8Database3runIvEENS1_11ThreadReplyIT_EESt8functionIFS8_RN6SQLite8DatabaseEEEENKUlPSC_RKNSt15__exception_ptr13exception_ptrEE_clESG_SK_EUlvE_EEvOS8_EUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS4_INS1_9AnalyticsEEE_clES3_S8_SC_EUlvE3_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
       .text._ZNSt17_Function_handlerIFvvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS4_INS1_9AnalyticsEEE_clES3_S8_SC_EUlvE3_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZZN7vandrel14ActionProviderC4ENS2_12DependenciesEENKUlvE0_clEvEUlvE_E9_M_invokeERKSt9_Any_data
       .text._ZNSt17_Function_handlerIFvvEZZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEENKUlvE_clEvEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text._ZNSt19_Sp_counted_deleterIP12sqlite3_stmtZN6SQLite9Statement16prepareStatementEvEUlS1_E_SaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text._ZNSt19_Sp_counted_deleterIP12sqlite3_stmtZN6SQLite9Statement16prepareStatementEvEUlS1_E_SaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt22_Optional_payload_baseIN7vandrel9TextStyleEE14_M_move_assignEOS2_
       .text._ZNSt22_Optional_payload_baseINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE8_M_resetEv.part.0
       .text._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
@@ -1137,12 +1003,16 @@ SECTIONS
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11FillPainterESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11SetupActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11SetupActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyI4QSetI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyI4QSetI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt6vectorINS0_19ScreenshotTableItemESaIS3_EEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt6vectorINS0_19ScreenshotTableItemESaIS3_EEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalINS0_22DatabaseRecoveryNoticeEEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalINS0_22DatabaseRecoveryNoticeEEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyImE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyImE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyIvE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyIvE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12DrawModeBaseESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
@@ -1175,6 +1045,8 @@ SECTIONS
       .text._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel9NoneBrushESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalI4QSetI7QStringEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalI4QSetI7QStringEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIN7vandrel4UnitEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIN7vandrel4UnitEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_I7QStringEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
@@ -1183,45 +1055,33 @@ SECTIONS
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_IN7vandrel22DatabaseRecoveryNoticeEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalISt6vectorIN7vandrel19ScreenshotTableItemESaIS3_EEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalISt6vectorIN7vandrel19ScreenshotTableItemESaIS3_EEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalImESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceISt8optionalImESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIbSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
+      .text._ZNSt23_Sp_counted_ptr_inplaceIbSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIcSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
       .text._ZNSt23_Sp_counted_ptr_inplaceIcSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
       .text._ZNSt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EERKN7vandrel13PageRouteInfoEEESt4lessIS0_ESaISt4pairIKS0_SC_EEEixERSG_
       .text._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN7vandrel12WorkerThreadC4ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS4_5OrderENS4_5AtEndEEUlvE_EEEEE6_M_runEv
       .text._ZNSt6vectorIN5QCoro4TaskIvEESaIS2_EE12emplace_backIJS2_EEERS2_DpOT_.isra.0
-      .text._ZNSt6vectorIN7vandrel10ListChangeINS0_13AppHotKeyItemEEESaIS3_EED1Ev
       .text._ZNSt6vectorIN7vandrel10ListChangeINS0_13AppHotKeyItemEEESaIS3_EED2Ev
-      .text._ZNSt6vectorIN7vandrel10ListChangeISt10shared_ptrINS0_10DriverBaseEEEESaIS5_EED1Ev
       .text._ZNSt6vectorIN7vandrel10ListChangeISt10shared_ptrINS0_10DriverBaseEEEESaIS5_EED2Ev
       .text._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EE12emplace_backIJS1_EEERS1_DpOT_.isra.0
-      .text._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EED1Ev
       .text._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EED2Ev
-      .text._ZNSt6vectorIN7vandrel13AppHotKeyItemESaIS1_EED1Ev
       .text._ZNSt6vectorIN7vandrel13AppHotKeyItemESaIS1_EED2Ev
-      .text._ZNSt6vectorIN7vandrel17ColumnDescriptionESaIS1_EEC1ESt16initializer_listIS1_ERKS2_.isra.0
       .text._ZNSt6vectorIN7vandrel18AppRouteDefinitionESaIS1_EE12emplace_backIJS1_EEERS1_DpOT_.isra.0
       .text._ZNSt6vectorIN7vandrel18ScopedSubscriptionESaIS1_EE12emplace_backIJSt10shared_ptrINS0_23IObservableSubscriptionEEEEERS1_DpOT_.isra.0
-      .text._ZNSt6vectorIN7vandrel19ScreenshotTableItemESaIS1_EED1Ev
       .text._ZNSt6vectorIN7vandrel19ScreenshotTableItemESaIS1_EED2Ev
-      .text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED1Ev
       .text._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED2Ev
       .text._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EE9push_backERKS2_
-      .text._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EEC1ERKS4_
       .text._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EEC2ERKS4_
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel10DrawEffectEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel10DrawEffectEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel10DriverBaseEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel10DriverBaseEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel14ScreenshotItemEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel14ScreenshotItemEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel16IAnalyticsSystemEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel16IAnalyticsSystemEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EEC1ESt16initializer_listIS3_ERKS4_
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EEC2ESt16initializer_listIS3_ERKS4_
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel8DrawableEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel8DrawableEESaIS3_EED2Ev
-      .text._ZNSt6vectorISt10shared_ptrIN7vandrel9ColorItemEESaIS3_EED1Ev
       .text._ZNSt6vectorISt10shared_ptrIN7vandrel9ColorItemEESaIS3_EED2Ev
       .text._ZNSt6vectorIbSaIbEE13_M_insert_auxESt13_Bit_iteratorb.isra.0
       .text._ZNSt6vectorIbSaIbEE9push_backEb
@@ -1232,13 +1092,14 @@ SECTIONS
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKc
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc
+      .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc.constprop.0
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7reserveEm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc
-      .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_.constprop.0
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.0
+      .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.1
       .text._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_.isra.0
       .text._ZNSt7__cxx119to_stringEi
       .text._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE24_M_get_insert_unique_posERS2_
@@ -1267,32 +1128,25 @@ SECTIONS
       .text._ZNSt8_Rb_treeIiSt4pairIKiSt8functionIFvvEEESt10_Select1stIS5_ESt4lessIiESaIS5_EE22_M_emplace_hint_uniqueIJRS1_S4_EEESt17_Rb_tree_iteratorIS5_ESt23_Rb_tree_const_iteratorIS5_EDpOT_
       .text._ZNSt8_Rb_treeIiSt4pairIKiSt8functionIFvvEEESt10_Select1stIS5_ESt4lessIiESaIS5_EE8_M_eraseEPSt13_Rb_tree_nodeIS5_E.isra.0
       .text._ZNSt8_Rb_treeImSt4pairIKmSt8functionIFvvEEESt10_Select1stIS5_ESt4lessImESaIS5_EE22_M_emplace_hint_uniqueIJRS1_S4_EEESt17_Rb_tree_iteratorIS5_ESt23_Rb_tree_const_iteratorIS5_EDpOT_
-      .text._ZNSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEEC1ERKSA_
       .text._ZNSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEEC2ERKSA_
-      .text._ZNSt8functionIFbiN8nlohmann16json_abi_v3_11_26detail13parse_event_tERNS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEC1ERKSJ_
       .text._ZNSt8functionIFbiN8nlohmann16json_abi_v3_11_26detail13parse_event_tERNS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEC2ERKSJ_
       .text._ZNSt8optionalIN7vandrel9TextStyleEEaSIS1_EENSt9enable_ifIX7__and_vISt6__not_ISt7is_sameIS2_NSt9remove_cvINSt16remove_referenceIT_E4typeEE4typeEEES5_ISt6__and_IJSt9is_scalarIS1_ES6_IS1_NSt5decayIS9_E4typeEEEEESt16is_constructibleIS1_JS9_EESt13is_assignableIRS1_S9_EEERS2_E4typeEOS9_.isra.0
       .text._ZSt10_ConstructIN7vandrel17ScreenshotActionsEJRSt8functionIFSt10shared_ptrINS0_20ScreenshotRepositoryEEvEERS2_IFS3_INS0_21IScreenCaptureServiceEEvEERS2_IFS3_INS0_14IWindowServiceEEvEERS2_IFS3_INS0_13AppRepositoryEEvEERS2_IFS3_INS0_13ScreenCaptureEEvEEEEvPT_DpOT0_
       .text._ZSt10__do_visitINSt8__detail9__variant20__variant_idx_cookieEZNS1_15_Copy_ctor_baseILb0EJN7vandrel13ResultSuccessINS4_4UnitEEENS4_11ResultErrorENS4_12ResultCancelEEEC4ERKSA_EUlOT_T0_E_JRKSt7variantIJS7_S8_S9_EEEEDcOSF_DpOT1_
       .text._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJN7vandrel13ResultSuccessIN8nlohmann16json_abi_v3_11_210basic_jsonINS6_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS6_14adl_serializerES9_IhSaIhEEEEEENS3_11ResultErrorENS3_12ResultCancelEEE8_M_resetEvEUlOT_E_JRSt7variantIJSK_SL_SM_EEEEDcOT0_DpOT1_.constprop.0
       .text._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJN7vandrel13ResultSuccessINS3_4UnitEEENS3_11ResultErrorENS3_12ResultCancelEEE8_M_resetEvEUlOT_E_JRSt7variantIJS6_S7_S8_EEEEDcOT0_DpOT1_.constprop.0
-      .text._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJSt9monostateN7vandrel6ResultINS4_4UnitEEENSt15__exception_ptr13exception_ptrEEE8_M_resetEvEUlOT_E_JRSt7variantIJS3_S7_S9_EEEEDcOT0_DpOT1_.isra.0
+      .text._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJSt9monostateSt8weak_ptrIKvESt10shared_ptrIS5_ES8_EE8_M_resetEvEUlOT_E_JRSt7variantIJS3_S6_S8_S8_EEEEDcOT0_DpOT1_.constprop.0
       .text._ZSt9__find_ifIPKN8nlohmann16json_abi_v3_11_26detail8json_refINS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEN9__gnu_cxx5__ops12_Iter_negateIZNSG_C4ESt16initializer_listISH_EbNS2_7value_tEEUlRSI_E_EEET_ST_ST_T0_St26random_access_iterator_tag.isra.0
       .text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_
       .text._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEPKS5_RKS8_
-      .text._ZThn112_N7vandrel10ObservableISt10shared_ptrINS_14ScreenshotItemEENS_15DefaultEqualityIS3_EEE16addListenerValueERKNS_8CallbackIFvRKS3_EEE
-      .text._ZThn112_NK7vandrel10ObservableISt8optionalINS_10UpdateInfoEENS_15DefaultEqualityIS3_EEE5valueEv
-      .text._ZThn16_N7vandrel10QtTrayIcon11setListenerEPNS_17ITrayIconListenerE
       .text._ZTv0_n32_N7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
       .text._ZZ20vandrel_engine_entryENKUlSt10shared_ptrIN7vandrel16AppConfigurationEEE0_clES2_
       .text._ZZN7vandrel11SetupAction14defaultHotKeysENS_18AppHotKeyOperationEENKUlNS_11PhysicalKeyESt8optionalINS_17AppHotKeyModifierEEE_clES2_S5_.isra.0
-      .text._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D1Ev
       .text._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D2Ev
       .text._ZZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS_10WinOptionsEENKUlvE_clEv
       .text._ZZN7vandrel12ResultFutureIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEEC4ERKSt10shared_ptrINS_15ResultCompleterISF_EEEENKUlRKNS_6ResultISF_EEE_clESQ_
       .text._ZZN7vandrel13ScreenshotDAO14getScreenshotsEvENKUlRN6SQLite8DatabaseEE_clES3_.constprop.0
       .text._ZZN7vandrel14ActionProviderC4ENS0_12DependenciesEENKUlvE0_clEv
-      .text._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D1Ev
       .text._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D2Ev
       .text._ZZN7vandrel16X11ScreenGrabber10grabSharedERK5QRectENUlPvE_4_FUNES4_
       .text._ZZN7vandrel21EditorScreenPresenterC4ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEEENUlPvE2_4_FUNES7_
@@ -1310,1321 +1164,19 @@ SECTIONS
       .text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN7vandrel12_GLOBAL__N_119configureSqliteOnceEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv
       .text._ZeqRK7QStringS1_
       .text._ZltRK7QStringS1_
-      .text.__cpu_indicator_init
-      .text.get_available_features.constprop.0
-      .text.has_cpu_feature.part.0.constprop.0
-      .text.set_cpu_feature.constprop.0
-      .text.unlikely._Z29qInitResources_vandrel_assetsv
-      .text.unlikely._Z31qInitResources_vandrel_licensesv
-      .text.unlikely._ZN12QWeakPointerI7QObjectED1Ev
-      .text.unlikely._ZN12QWeakPointerI7QObjectED2Ev
-      .text.unlikely._ZN12_GLOBAL__N_122DatabaseRecoveryDialog13showWhenReadyEv
-      .text.unlikely._ZN17QArrayDataPointerI7QStringE17reallocateAndGrowEN10QArrayData14GrowthPositionExPS1_
-      .text.unlikely._ZN17QArrayDataPointerIDsED1Ev
-      .text.unlikely._ZN17QArrayDataPointerIDsED2Ev
-      .text.unlikely._ZN17QArrayDataPointerIcED1Ev
-      .text.unlikely._ZN17QArrayDataPointerIcED2Ev
-      .text.unlikely._ZN5QCoro4TaskI7QStringED1Ev
-      .text.unlikely._ZN5QCoro4TaskI7QStringED2Ev
-      .text.unlikely._ZN5QCoro4TaskIN7vandrel10WinOptionsEED1Ev
-      .text.unlikely._ZN5QCoro4TaskIN7vandrel10WinOptionsEED2Ev
-      .text.unlikely._ZN5QCoro4TaskIN7vandrel11PackageInfoEED1Ev
-      .text.unlikely._ZN5QCoro4TaskIN7vandrel11PackageInfoEED2Ev
-      .text.unlikely._ZN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel11TrayServiceEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel11TrayServiceEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel14UpdaterServiceEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel14UpdaterServiceEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel15SentryAnalyticsEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel15SentryAnalyticsEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel16AppConfigurationEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel16AppConfigurationEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel17FirebaseAnalyticsEEED1Ev
-      .text.unlikely._ZN5QCoro4TaskISt10shared_ptrIN7vandrel17FirebaseAnalyticsEEED2Ev
-      .text.unlikely._ZN5QCoro4TaskIbED1Ev
-      .text.unlikely._ZN5QCoro4TaskIbED2Ev
-      .text.unlikely._ZN5QCoro4TaskIvED1Ev
-      .text.unlikely._ZN5QCoro4TaskIvED2Ev
-      .text.unlikely._ZN5QCoro6detail11TaskPromiseIvE6resultEv
-      .text.unlikely._ZN5QCoro6detail11TaskPromiseIvED1Ev
-      .text.unlikely._ZN5QCoro6detail11TaskPromiseIvED2Ev
-      .text.unlikely._ZN5QCoro6detail16TaskFinalSuspend13await_suspendINS0_11TaskPromiseIvEEEEvNSt7__n486116coroutine_handleIT_EE
-      .text.unlikely._ZN6SQLite11Transaction6commitEv
-      .text.unlikely._ZN6SQLite11TransactionC1ERNS_8DatabaseE
-      .text.unlikely._ZN6SQLite11TransactionC2ERNS_8DatabaseE
-      .text.unlikely._ZN6SQLite11TransactionD1Ev
-      .text.unlikely._ZN6SQLite11TransactionD2Ev
-      .text.unlikely._ZN6SQLite6ColumnC1ERKSt10shared_ptrI12sqlite3_stmtEi
-      .text.unlikely._ZN6SQLite6ColumnC2ERKSt10shared_ptrI12sqlite3_stmtEi
-      .text.unlikely._ZN6SQLite8Database10execAndGetEPKc
-      .text.unlikely._ZN6SQLite8Database14setBusyTimeoutEi
-      .text.unlikely._ZN6SQLite8Database4execEPKc
-      .text.unlikely._ZN6SQLite8Database7tryExecEPKc
-      .text.unlikely._ZN6SQLite8DatabaseC1EPKciiS2_
-      .text.unlikely._ZN6SQLite8DatabaseC2EPKciiS2_
-      .text.unlikely._ZN6SQLite9Statement11executeStepEv
-      .text.unlikely._ZN6SQLite9Statement14tryExecuteStepEv
-      .text.unlikely._ZN6SQLite9Statement16prepareStatementEv
-      .text.unlikely._ZN6SQLite9Statement4bindEiRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN6SQLite9Statement4execEv
-      .text.unlikely._ZN6SQLite9StatementC1ERKNS_8DatabaseEPKc
-      .text.unlikely._ZN6SQLite9StatementC2ERKNS_8DatabaseEPKc
-      .text.unlikely._ZN6SQLite9StatementD1Ev
-      .text.unlikely._ZN6SQLite9StatementD2Ev
-      .text.unlikely._ZN7vandrel10AppActions12DependenciesD1Ev
-      .text.unlikely._ZN7vandrel10AppActions12DependenciesD2Ev
-      .text.unlikely._ZN7vandrel10AppActionsC1ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel10AppActionsC2ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel10AppStartupD1Ev
-      .text.unlikely._ZN7vandrel10AppStartupD2Ev
-      .text.unlikely._ZN7vandrel10FieldThemeC1Ev
-      .text.unlikely._ZN7vandrel10FieldThemeC2Ev
-      .text.unlikely._ZN7vandrel10FieldThemeD1Ev
-      .text.unlikely._ZN7vandrel10FieldThemeD2Ev
-      .text.unlikely._ZN7vandrel10JsonWriter11beginObjectEv
-      .text.unlikely._ZN7vandrel10JsonWriter3keyESt17basic_string_viewIcSt11char_traitsIcEE
-      .text.unlikely._ZN7vandrel10JsonWriter4realESt17basic_string_viewIcSt11char_traitsIcEEd
-      .text.unlikely._ZN7vandrel10JsonWriter4realEd
-      .text.unlikely._ZN7vandrel10JsonWriter6quotedESt17basic_string_viewIcSt11char_traitsIcEE
-      .text.unlikely._ZN7vandrel10JsonWriter8separateEv
-      .text.unlikely._ZN7vandrel10ObservableISt8optionalI7QStringENS_15DefaultEqualityIS3_EEE8setValueES3_
-      .text.unlikely._ZN7vandrel10ObservableISt8optionalINS_10WinOptionsEENS_15DefaultEqualityIS3_EEE8setValueES3_
-      .text.unlikely._ZN7vandrel10ObservableISt8optionalINS_6LocaleEENS_15DefaultEqualityIS3_EEE8setValueES3_
-      .text.unlikely._ZN7vandrel10QtTrayIcon14setContextMenuESt6vectorINS_17TrayIconMenuEntryESaIS2_EE
-      .text.unlikely._ZN7vandrel10QtTrayIcon7setIconERK7QString
-      .text.unlikely._ZN7vandrel10QtTrayIconC1Ev
-      .text.unlikely._ZN7vandrel10QtTrayIconC2Ev
-      .text.unlikely._ZN7vandrel10ShmSegment6createERKSt10shared_ptrINS_13X11ConnectionEEm
-      .text.unlikely._ZN7vandrel10ShmSegment9offeredByERNS_13X11ConnectionE
-      .text.unlikely._ZN7vandrel10SviperPageINS_21EditorScreenPresenterEE11moduleInputEv
-      .text.unlikely._ZN7vandrel10ThemeScope5applyERKNS_8AppThemeE
-      .text.unlikely._ZN7vandrel10ThemeScopeC1ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
-      .text.unlikely._ZN7vandrel10ThemeScopeC2ERNS_13AppRepositoryESt10shared_ptrIKNS_17SystemColorSchemeEESt10unique_ptrI7QWidgetSt14default_deleteIS8_EEPS8_
-      .text.unlikely._ZN7vandrel10WinOptionsC1EOS0_
-      .text.unlikely._ZN7vandrel10WinOptionsC1ERKS0_
-      .text.unlikely._ZN7vandrel10WinOptionsC2EOS0_
-      .text.unlikely._ZN7vandrel10WinOptionsC2ERKS0_
-      .text.unlikely._ZN7vandrel10fontFamilyENS_13AppFontFamilyE
-      .text.unlikely._ZN7vandrel10initialiseEPNS_11ApplicationE
-      .text.unlikely._ZN7vandrel10initialiseEPZNS_10initialiseEPNS_11ApplicationEE48_ZN7vandrel10initialiseEPNS_11ApplicationE.Frame.actor
-      .text.unlikely._ZN7vandrel10initialiseEPZNS_10initialiseEPNS_11ApplicationEE48_ZN7vandrel10initialiseEPNS_11ApplicationE.Frame.destroy
-      .text.unlikely._ZN7vandrel10makeFlavorENS_9AppFlavorE
-      .text.unlikely._ZN7vandrel10toHSBColorERKNS_5ColorE
-      .text.unlikely._ZN7vandrel11AppFlowView11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel11AppFlowView15applyCursorShowEv
-      .text.unlikely._ZN7vandrel11AppFlowView4initEv
-      .text.unlikely._ZN7vandrel11AppFlowViewC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
-      .text.unlikely._ZN7vandrel11AppFlowViewC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
-      .text.unlikely._ZN7vandrel11Application11becomeReadyEv
-      .text.unlikely._ZN7vandrel11Application11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel11ApplicationC1ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
-      .text.unlikely._ZN7vandrel11ApplicationC2ESt10shared_ptrINS_16AppConfigurationEENS_16ApplicationPartsEP7QWidget
-      .text.unlikely._ZN7vandrel11BuilderView11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel11BuilderViewC1ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
-      .text.unlikely._ZN7vandrel11BuilderViewC2ESt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EEPS3_EES7_
-      .text.unlikely._ZN7vandrel11FillPainterC1Ev
-      .text.unlikely._ZN7vandrel11FontService18defaultFontFoldersEv
-      .text.unlikely._ZN7vandrel11FontServiceC1E5QListI7QStringE
-      .text.unlikely._ZN7vandrel11FontServiceC2E5QListI7QStringE
-      .text.unlikely._ZN7vandrel11LocaleScope6followERKSt8optionalINS_6LocaleEE
-      .text.unlikely._ZN7vandrel11LocaleScopeC1ERNS_13AppRepositoryESt10shared_ptrINS_15AppLocalizationEESt10unique_ptrI7QWidgetSt14default_deleteIS7_EEPS7_
-      .text.unlikely._ZN7vandrel11LocaleScopeC2ERNS_13AppRepositoryESt10shared_ptrINS_15AppLocalizationEESt10unique_ptrI7QWidgetSt14default_deleteIS7_EEPS7_
-      .text.unlikely._ZN7vandrel11PathService14getAppDataPathEPZNS0_14getAppDataPathEvE48_ZN7vandrel11PathService14getAppDataPathEv.Frame.actor
-      .text.unlikely._ZN7vandrel11PathService14getAppDataPathEPZNS0_14getAppDataPathEvE48_ZN7vandrel11PathService14getAppDataPathEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11PathService14getAppDataPathEv
-      .text.unlikely._ZN7vandrel11PathService14getAppTempPathEPZNS0_14getAppTempPathEvE48_ZN7vandrel11PathService14getAppTempPathEv.Frame.actor
-      .text.unlikely._ZN7vandrel11PathService14getAppTempPathEPZNS0_14getAppTempPathEvE48_ZN7vandrel11PathService14getAppTempPathEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11PathService14getAppTempPathEv
-      .text.unlikely._ZN7vandrel11SettingsDAO11getSettingsENS_11AppSettingsE
-      .text.unlikely._ZN7vandrel11SettingsDAO11setSettingsENS_11AppSettingsE7QString
-      .text.unlikely._ZN7vandrel11SettingsDAO11setSettingsENS_22SettingsTableCompanionE
-      .text.unlikely._ZN7vandrel11SetupAction12DependenciesD1Ev
-      .text.unlikely._ZN7vandrel11SetupAction12DependenciesD2Ev
-      .text.unlikely._ZN7vandrel11SetupAction12setupHotKeysEPZNS0_12setupHotKeysEvE46_ZN7vandrel11SetupAction12setupHotKeysEv.Frame.actor
-      .text.unlikely._ZN7vandrel11SetupAction12setupHotKeysEPZNS0_12setupHotKeysEvE46_ZN7vandrel11SetupAction12setupHotKeysEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11SetupAction12setupHotKeysEv
-      .text.unlikely._ZN7vandrel11SetupAction14defaultHotKeysENS_18AppHotKeyOperationE
-      .text.unlikely._ZN7vandrel11SetupAction15setUpMainWindowEPZNS0_15setUpMainWindowEvE49_ZN7vandrel11SetupAction15setUpMainWindowEv.Frame.actor
-      .text.unlikely._ZN7vandrel11SetupAction15setUpMainWindowEPZNS0_15setUpMainWindowEvE49_ZN7vandrel11SetupAction15setUpMainWindowEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11SetupAction15setUpMainWindowEv
-      .text.unlikely._ZN7vandrel11SetupAction16setDefaultHotKeyENS_18AppHotKeyOperationE
-      .text.unlikely._ZN7vandrel11SetupAction16setDefaultHotKeyEPZNS0_16setDefaultHotKeyENS_18AppHotKeyOperationEE73_ZN7vandrel11SetupAction16setDefaultHotKeyENS_18AppHotKeyOperationE.Frame.actor
-      .text.unlikely._ZN7vandrel11SetupAction16setDefaultHotKeyEPZNS0_16setDefaultHotKeyENS_18AppHotKeyOperationEE73_ZN7vandrel11SetupAction16setDefaultHotKeyENS_18AppHotKeyOperationE.Frame.destroy
-      .text.unlikely._ZN7vandrel11SetupAction20defaultWindowOptionsERKSt6vectorINS_11DisplayInfoESaIS2_EE
-      .text.unlikely._ZN7vandrel11SetupAction22getScreenshotDirectoryEPZNS0_22getScreenshotDirectoryEvE56_ZN7vandrel11SetupAction22getScreenshotDirectoryEv.Frame.actor
-      .text.unlikely._ZN7vandrel11SetupAction22getScreenshotDirectoryEPZNS0_22getScreenshotDirectoryEvE56_ZN7vandrel11SetupAction22getScreenshotDirectoryEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11SetupAction22getScreenshotDirectoryEv
-      .text.unlikely._ZN7vandrel11SetupAction23getDefaultWindowOptionsEv
-      .text.unlikely._ZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS_10WinOptionsE
-      .text.unlikely._ZN7vandrel11SetupAction7executeEPZNS0_7executeEvE40_ZN7vandrel11SetupAction7executeEv.Frame.actor
-      .text.unlikely._ZN7vandrel11SetupAction7executeEPZNS0_7executeEvE40_ZN7vandrel11SetupAction7executeEv.Frame.destroy
-      .text.unlikely._ZN7vandrel11SetupAction7executeEv
-      .text.unlikely._ZN7vandrel11SetupActionC1ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel11SetupActionC2ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel11SetupActionD1Ev
-      .text.unlikely._ZN7vandrel11SetupActionD2Ev
-      .text.unlikely._ZN7vandrel11ThreadReplyISt6vectorINS_19ScreenshotTableItemESaIS2_EEE6settleEv
-      .text.unlikely._ZN7vandrel11ThreadReplyISt8optionalI7QStringEE6settleEv
-      .text.unlikely._ZN7vandrel11ThreadReplyISt8optionalINS_22DatabaseRecoveryNoticeEEE6settleEv
-      .text.unlikely._ZN7vandrel11ThreadReplyIvE6settleEv
-      .text.unlikely._ZN7vandrel11Translation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel11TranslationC1EOS0_
-      .text.unlikely._ZN7vandrel11TranslationC2EOS0_
-      .text.unlikely._ZN7vandrel11TranslationD1Ev
-      .text.unlikely._ZN7vandrel11TranslationD2Ev
-      .text.unlikely._ZN7vandrel11TrayService10setOnClickENS_8CallbackIFvvEEE
-      .text.unlikely._ZN7vandrel11TrayService5buildE7QString
-      .text.unlikely._ZN7vandrel11TrayService5buildEPZNS0_5buildE7QStringE45_ZN7vandrel11TrayService5buildE7QString.Frame.actor
-      .text.unlikely._ZN7vandrel11TrayService5buildEPZNS0_5buildE7QStringE45_ZN7vandrel11TrayService5buildE7QString.Frame.destroy
-      .text.unlikely._ZN7vandrel11TrayService7setIconENS_13AppImageAssetE
-      .text.unlikely._ZN7vandrel11TrayService7setIconEPZNS0_7setIconENS_13AppImageAssetEE58_ZN7vandrel11TrayService7setIconENS_13AppImageAssetE.Frame.actor
-      .text.unlikely._ZN7vandrel11TrayService7setIconEPZNS0_7setIconENS_13AppImageAssetEE58_ZN7vandrel11TrayService7setIconENS_13AppImageAssetE.Frame.destroy
-      .text.unlikely._ZN7vandrel11TrayService8setItemsEPZNS0_8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EEE76_ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE.Frame.actor
-      .text.unlikely._ZN7vandrel11TrayService8setItemsEPZNS0_8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EEE76_ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE.Frame.destroy
-      .text.unlikely._ZN7vandrel11TrayService8setItemsESt6vectorINS_12TrayMenuItemESaIS2_EE
-      .text.unlikely._ZN7vandrel11TrayServiceC1ESt10unique_ptrINS_9ITrayIconESt14default_deleteIS2_EE7QString
-      .text.unlikely._ZN7vandrel11TrayServiceC2ESt10unique_ptrINS_9ITrayIconESt14default_deleteIS2_EE7QString
-      .text.unlikely._ZN7vandrel11UndoHistoryC1Ev
-      .text.unlikely._ZN7vandrel11UndoHistoryC2Ev
-      .text.unlikely._ZN7vandrel11buildFlavorEv
-      .text.unlikely._ZN7vandrel12AppAnalytics4sendERKNS_17AppAnalyticsEventE
-      .text.unlikely._ZN7vandrel12AppAnalyticsC1ESt10shared_ptrINS_9AnalyticsEESt10unique_ptrINS_19IAppAnalyticsMapperESt14default_deleteIS5_EE
-      .text.unlikely._ZN7vandrel12AppAnalyticsC2ESt10shared_ptrINS_9AnalyticsEESt10unique_ptrINS_19IAppAnalyticsMapperESt14default_deleteIS5_EE
-      .text.unlikely._ZN7vandrel12AppTextTheme8standardEv
-      .text.unlikely._ZN7vandrel12AppTextThemeD1Ev
-      .text.unlikely._ZN7vandrel12AppTextThemeD2Ev
-      .text.unlikely._ZN7vandrel12ChannelErrorD1Ev
-      .text.unlikely._ZN7vandrel12ChannelErrorD2Ev
-      .text.unlikely._ZN7vandrel12CrashHandler10reportPathEv
-      .text.unlikely._ZN7vandrel12CrashHandler11isInstalledEv
-      .text.unlikely._ZN7vandrel12CrashHandler7installERKNS_20CrashHandlerSettingsE
-      .text.unlikely._ZN7vandrel12DataDiModuleC1ERK7QString
-      .text.unlikely._ZN7vandrel12DataDiModuleC2ERK7QString
-      .text.unlikely._ZN7vandrel12DrawModeBaseD1Ev
-      .text.unlikely._ZN7vandrel12DrawModeBaseD2Ev
-      .text.unlikely._ZN7vandrel12EditorScreen10buildStateEPNS_23IEditorScreenInteractorE
-      .text.unlikely._ZN7vandrel12EditorScreen11buildRouterEP7QWidget
-      .text.unlikely._ZN7vandrel12EditorScreen15buildInteractorEP7QWidget
-      .text.unlikely._ZN7vandrel12EditorScreen9buildViewEv
-      .text.unlikely._ZN7vandrel12EditorScreenC1Ev
-      .text.unlikely._ZN7vandrel12EditorScreenC2Ev
-      .text.unlikely._ZN7vandrel12EventHandlerC1ERNS_14DrawControllerERNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel12EventHandlerC2ERNS_14DrawControllerERNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel12HoverOverlay13onPageChangedEv
-      .text.unlikely._ZN7vandrel12HoverOverlayC1ERNS_14DrawControllerE
-      .text.unlikely._ZN7vandrel12HoverOverlayC2ERNS_14DrawControllerE
-      .text.unlikely._ZN7vandrel12IActionAsyncINS_4UnitEE5buildESt8functionIFN5QCoro4TaskINS_6ResultIS1_EEEEvEE
-      .text.unlikely._ZN7vandrel12ReplyChannel4postESt8functionIFvvEE
-      .text.unlikely._ZN7vandrel12ReplyChannel5watchESt8functionIFvvEE
-      .text.unlikely._ZN7vandrel12ReplyChannel6createEv
-      .text.unlikely._ZN7vandrel12ReplyChannel7runNextEv
-      .text.unlikely._ZN7vandrel12ReplyChannel7unwatchEm
-      .text.unlikely._ZN7vandrel12ReplyChannelC1Ev
-      .text.unlikely._ZN7vandrel12ReplyChannelC2Ev
-      .text.unlikely._ZN7vandrel12ResultFutureINS_4UnitEEC1ERKSt10shared_ptrINS_15ResultCompleterIS1_EEE
-      .text.unlikely._ZN7vandrel12ResultFutureINS_4UnitEEC2ERKSt10shared_ptrINS_15ResultCompleterIS1_EEE
-      .text.unlikely._ZN7vandrel12ResultFutureINS_4UnitEED1Ev
-      .text.unlikely._ZN7vandrel12ResultFutureINS_4UnitEED2Ev
-      .text.unlikely._ZN7vandrel12SubscriptionC1EPNS_14ObservableCoreENS_11CallbackKeyE
-      .text.unlikely._ZN7vandrel12SubscriptionC2EPNS_14ObservableCoreENS_11CallbackKeyE
-      .text.unlikely._ZN7vandrel12SviperWidgetINS_16AppFlowPresenterEE18buildConfigurationERNS_14SviperViewBaseE
-      .text.unlikely._ZN7vandrel12SviperWidgetINS_21EditorScreenPresenterEE18buildConfigurationERNS_14SviperViewBaseE
-      .text.unlikely._ZN7vandrel12WorkerThread4postESt8functionIFvvEE
-      .text.unlikely._ZN7vandrel12WorkerThread5serveEv
-      .text.unlikely._ZN7vandrel12WorkerThreadC1ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_5OrderENS0_5AtEndE
-      .text.unlikely._ZN7vandrel12WorkerThreadC2ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_5OrderENS0_5AtEndE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110ReplyGuardD1Ev
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110ReplyGuardD2Ev
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110awaitReplyEPZNS0_10awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEEE243_ZN7vandrel12_GLOBAL__N_110awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110awaitReplyEPZNS0_10awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEEE243_ZN7vandrel12_GLOBAL__N_110awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110awaitReplyESt10shared_ptrINS_15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110hasEntriesERKSt6vectorISt10shared_ptrINS_10DrawActionEESaIS4_EE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110logFailureEPZNS0_10logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE112_ZN7vandrel12_GLOBAL__N_110logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110logFailureEPZNS0_10logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE112_ZN7vandrel12_GLOBAL__N_110logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110logFailureERKNS_11ThreadReplyIvEENS_11AppSettingsE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_110sameLocaleERKNS_6LocaleES3_
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_111ReplyTarget11customEventEP6QEvent
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_111defaultPageEv
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_111openCheckedERK7QString
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_111sendOpacityEPZNS0_11sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEEE111_ZN7vandrel12_GLOBAL__N_111sendOpacityESt10shared_ptrINS_17WindowManagerPlusEEdS1_INS0_14OpacityRequestEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_112asciiLettersERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEmm.constprop.0.isra.0
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_112discardReplyEPZNS0_12discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEE221_ZN7vandrel12_GLOBAL__N_112discardReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_112topLevelKeysERKN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_113makeBaseThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_113makeDrawThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_113makeScrollbarENS0_4PickE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_114OpacityRequestD1Ev
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_114OpacityRequestD2Ev
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_114makeAboutThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_114makeFieldThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_115awaitCompletionEPZNS0_15awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEEE97_ZN7vandrel12_GLOBAL__N_115awaitCompletionESt10shared_ptrINS_15ResultCompleterINS_4UnitEEEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_115makeDialogThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_116ShownBuilderView5eventEP6QEvent
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_117captureLabelStyleEv
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_117makeDropDownThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_117makeFloatingPanelENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_118makeLayerListThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_119makeButtonIconStyleENS0_4PickE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryEPZNS0_20showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEEE108_ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryEPZNS0_20showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEEE108_ZN7vandrel12_GLOBAL__N_120showDatabaseRecoveryESt10shared_ptrINS_8DatabaseEES1_INS_14AppEnvironmentEE.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_122makeColorCropItemThemeEv
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_123makeScreenshotListThemeENS0_4PickERKNS_12AppTextThemeE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_126makeButtonIconOutlineStyleENS0_4PickE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_16createERN6SQLite8DatabaseERKNS_16TableDescriptionE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_16finishE6QImageib
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_17toItemsERKSt6vectorINS_19ScreenshotTableItemESaIS2_EE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_18locationEN14QStandardPaths16StandardLocationE
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_19flagReplyEPZNS0_9flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKcE220_ZN7vandrel12_GLOBAL__N_19flagReplyEN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEEEPKc.Frame.destroy
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.actor
-      .text.unlikely._ZN7vandrel12_GLOBAL__N_19setHotKeyEPZNS0_9setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemEE124_ZN7vandrel12_GLOBAL__N_19setHotKeyESt10shared_ptrINS_13AppRepositoryEES1_INS_17IAppHotKeyServiceEENS_13AppHotKeyItemE.Frame.destroy
-      .text.unlikely._ZN7vandrel12runUnawaitedEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel12storeSettingERNS_11SettingsDAOENS_11AppSettingsE7QString
-      .text.unlikely._ZN7vandrel13AppHotKeyItem10listToJsonB5cxx11ERKSt6vectorIS0_SaIS0_EE
-      .text.unlikely._ZN7vandrel13AppRepository12storeHotKeysEv
-      .text.unlikely._ZN7vandrel13AppRepository14platformLocaleEv
-      .text.unlikely._ZN7vandrel13AppRepository16setTempDirectoryE7QString
-      .text.unlikely._ZN7vandrel13AppRepository22setScreenshotDirectoryE7QString
-      .text.unlikely._ZN7vandrel13AppRepository4loadEPZNS0_4loadEvE39_ZN7vandrel13AppRepository4loadEv.Frame.actor
-      .text.unlikely._ZN7vandrel13AppRepository4loadEPZNS0_4loadEvE39_ZN7vandrel13AppRepository4loadEv.Frame.destroy
-      .text.unlikely._ZN7vandrel13AppRepository4loadEv
-      .text.unlikely._ZN7vandrel13AppRepository5storeENS_11AppSettingsE7QString
-      .text.unlikely._ZN7vandrel13AppRepository9setHotKeyENS_13AppHotKeyItemE
-      .text.unlikely._ZN7vandrel13AppRepositoryC1ESt10shared_ptrINS_11SettingsDAOEE
-      .text.unlikely._ZN7vandrel13AppRepositoryC2ESt10shared_ptrINS_11SettingsDAOEE
-      .text.unlikely._ZN7vandrel13AppRouterView11buildScreenERKNS0_5EntryE
-      .text.unlikely._ZN7vandrel13AppRouterView11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel13AppRouterView5EntryC1EOS1_
-      .text.unlikely._ZN7vandrel13AppRouterView5EntryC2EOS1_
-      .text.unlikely._ZN7vandrel13AppRouterView5EntryD1Ev
-      .text.unlikely._ZN7vandrel13AppRouterView5EntryD2Ev
-      .text.unlikely._ZN7vandrel13AppRouterView7presentERNS0_5EntryE
-      .text.unlikely._ZN7vandrel13AppRouterViewC1ERNS_15AppRouterConfigESt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS7_EERKNS_13PageRouteInfoEEESt4lessIS4_ESaISt4pairIKS4_SF_EEENS_14RouterPlatformEPS7_
-      .text.unlikely._ZN7vandrel13AppRouterViewC2ERNS_15AppRouterConfigESt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS7_EERKNS_13PageRouteInfoEEESt4lessIS4_ESaISt4pairIKS4_SF_EEENS_14RouterPlatformEPS7_
-      .text.unlikely._ZN7vandrel13CrashReporter5startEPZNS0_5startESt8functionIFvvEEE56_ZN7vandrel13CrashReporter5startESt8functionIFvvEE.Frame.actor
-      .text.unlikely._ZN7vandrel13CrashReporter5startEPZNS0_5startESt8functionIFvvEEE56_ZN7vandrel13CrashReporter5startESt8functionIFvvEE.Frame.destroy
-      .text.unlikely._ZN7vandrel13CrashReporter5startESt8functionIFvvEE
-      .text.unlikely._ZN7vandrel13CrashReporterC1ENS_18CrashReportOptionsE
-      .text.unlikely._ZN7vandrel13CrashReporterC2ENS_18CrashReportOptionsE
-      .text.unlikely._ZN7vandrel13DrawModeImage13defaultCursorEv
-      .text.unlikely._ZN7vandrel13DrawTextStyleC1ERKS0_
-      .text.unlikely._ZN7vandrel13DrawTextStyleC1EdiNS_13DrawFontStyleESt8optionalISt6vectorINS_18HtmlTextDecorationESaIS4_EEEdS2_IdEd7QString
-      .text.unlikely._ZN7vandrel13DrawTextStyleC1Ev
-      .text.unlikely._ZN7vandrel13DrawTextStyleC2ERKS0_
-      .text.unlikely._ZN7vandrel13DrawTextStyleC2EdiNS_13DrawFontStyleESt8optionalISt6vectorINS_18HtmlTextDecorationESaIS4_EEEdS2_IdEd7QString
-      .text.unlikely._ZN7vandrel13DrawTextStyleC2Ev
-      .text.unlikely._ZN7vandrel13DrawTextStyleD1Ev
-      .text.unlikely._ZN7vandrel13DrawTextStyleD2Ev
-      .text.unlikely._ZN7vandrel13DrawTextStyleaSEOS0_.isra.0
-      .text.unlikely._ZN7vandrel13FrameDrawableC1ENS_8Drawable12ConstructKeyE
-      .text.unlikely._ZN7vandrel13FrameDrawableC2ENS_8Drawable12ConstructKeyE
-      .text.unlikely._ZN7vandrel13GroupDrawable17recalculateAspectEv
-      .text.unlikely._ZN7vandrel13GroupDrawableC1ENS_8Drawable12ConstructKeyENS_9GroupArgsE
-      .text.unlikely._ZN7vandrel13GroupDrawableC2ENS_8Drawable12ConstructKeyENS_9GroupArgsE
-      .text.unlikely._ZN7vandrel13HotKeyService12definitionOfERKNS_13AppHotKeyItemE
-      .text.unlikely._ZN7vandrel13HotKeyService13unregisterAllEPZNS0_13unregisterAllEvE49_ZN7vandrel13HotKeyService13unregisterAllEv.Frame.actor
-      .text.unlikely._ZN7vandrel13HotKeyService13unregisterAllEPZNS0_13unregisterAllEvE49_ZN7vandrel13HotKeyService13unregisterAllEv.Frame.destroy
-      .text.unlikely._ZN7vandrel13HotKeyService13unregisterAllEv
-      .text.unlikely._ZN7vandrel13HotKeyService21hotKeyOperationStreamEv
-      .text.unlikely._ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE
-      .text.unlikely._ZN7vandrel13HotKeyService9setHotKeyEPZNS0_9setHotKeyENS_13AppHotKeyItemEE62_ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE.Frame.actor
-      .text.unlikely._ZN7vandrel13HotKeyService9setHotKeyEPZNS0_9setHotKeyENS_13AppHotKeyItemEE62_ZN7vandrel13HotKeyService9setHotKeyENS_13AppHotKeyItemE.Frame.destroy
-      .text.unlikely._ZN7vandrel13HotKeyServiceC1ESt10shared_ptrINS_14IGlobalHotKeysEE
-      .text.unlikely._ZN7vandrel13HotKeyServiceC2ESt10shared_ptrINS_14IGlobalHotKeysEE
-      .text.unlikely._ZN7vandrel13LoggerPrinterC1Ev
-      .text.unlikely._ZN7vandrel13LoggerPrinterC2Ev
-      .text.unlikely._ZN7vandrel13MethodChannel12invokeMethodENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINS8_11ordered_mapESt6vectorS6_blmdSaNS8_14adl_serializerESB_IhSaIhEEEE
-      .text.unlikely._ZN7vandrel13MethodChannel20setMethodCallHandlerESt8functionIFN5QCoro4TaskIN8nlohmann16json_abi_v3_11_210basic_jsonINS5_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS5_14adl_serializerES8_IhSaIhEEEEEESE_SI_EE
-      .text.unlikely._ZN7vandrel13MethodChannelC1ERNS_15EngineMessengerENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel13MethodChannelC2ERNS_15EngineMessengerENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel13PageRouteInfoD1Ev
-      .text.unlikely._ZN7vandrel13PageRouteInfoD2Ev
-      .text.unlikely._ZN7vandrel13PreviewWorkerC1ESt10shared_ptrINS_12ReplyChannelEESt8functionIFvRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEES4_IFSA_SC_EE
-      .text.unlikely._ZN7vandrel13PreviewWorkerC2ESt10shared_ptrINS_12ReplyChannelEESt8functionIFvRKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEES4_IFSA_SC_EE
-      .text.unlikely._ZN7vandrel13ScreenshotDAO14getScreenshotsEv
-      .text.unlikely._ZN7vandrel13ShapeDrawableC1ENS_8Drawable12ConstructKeyENS_12DrawableArgsESt10shared_ptrINS_13StrokePainterEE
-      .text.unlikely._ZN7vandrel13ShapeDrawableC2ENS_8Drawable12ConstructKeyENS_12DrawableArgsESt10shared_ptrINS_13StrokePainterEE
-      .text.unlikely._ZN7vandrel13StrokePainterC1ESt10shared_ptrINS_5BrushEENS_14StrokeSettingsE
-      .text.unlikely._ZN7vandrel13StrokePainterC1Ev
-      .text.unlikely._ZN7vandrel13WindowService14waitUntilReadyEv
-      .text.unlikely._ZN7vandrel13WindowService16setWindowOptionsENS_10WinOptionsE
-      .text.unlikely._ZN7vandrel13WindowService16setWindowOptionsEPZNS0_16setWindowOptionsENS_10WinOptionsEE67_ZN7vandrel13WindowService16setWindowOptionsENS_10WinOptionsE.Frame.actor
-      .text.unlikely._ZN7vandrel13WindowService16setWindowOptionsEPZNS0_16setWindowOptionsENS_10WinOptionsEE67_ZN7vandrel13WindowService16setWindowOptionsENS_10WinOptionsE.Frame.destroy
-      .text.unlikely._ZN7vandrel13WindowService5buildEPZNS0_5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EEE162_ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE.Frame.actor
-      .text.unlikely._ZN7vandrel13WindowService5buildEPZNS0_5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EEE162_ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE.Frame.destroy
-      .text.unlikely._ZN7vandrel13WindowService5buildERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EE
-      .text.unlikely._ZN7vandrel13WindowServiceC1ERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt10shared_ptrINS_17WindowManagerPlusEEbb
-      .text.unlikely._ZN7vandrel13WindowServiceC2ERNS_24WindowManagerPlusContextERNS_15IFrameSchedulerESt10shared_ptrINS_17WindowManagerPlusEEbb
-      .text.unlikely._ZN7vandrel13X11Connection15addEventHandlerESt8functionIFbPK19xcb_generic_event_tEE
-      .text.unlikely._ZN7vandrel13X11Connection15fromApplicationEv
-      .text.unlikely._ZN7vandrel13X11Connection20scheduleQueuedEventsEv
-      .text.unlikely._ZN7vandrel13X11Connection4syncEv
-      .text.unlikely._ZN7vandrel13X11Connection8dispatchEPK19xcb_generic_event_t
-      .text.unlikely._ZN7vandrel13X11ConnectionC1EP16xcb_connection_tib
-      .text.unlikely._ZN7vandrel13X11ConnectionC2EP16xcb_connection_tib
-      .text.unlikely._ZN7vandrel13X11KeyGrabber4grabEjtSt8functionIFvvEE
-      .text.unlikely._ZN7vandrel13X11KeyGrabber5masksEv
-      .text.unlikely._ZN7vandrel13X11KeyGrabber6ungrabERKNS0_11CombinationE
-      .text.unlikely._ZN7vandrel13X11KeyGrabber7onEventEPK19xcb_generic_event_t
-      .text.unlikely._ZN7vandrel13X11KeyGrabber7releaseEi
-      .text.unlikely._ZN7vandrel13X11KeyGrabberC1ESt10shared_ptrINS_13X11ConnectionEE
-      .text.unlikely._ZN7vandrel13X11KeyGrabberC2ESt10shared_ptrINS_13X11ConnectionEE
-      .text.unlikely._ZN7vandrel14ActionProvider12DependenciesD1Ev
-      .text.unlikely._ZN7vandrel14ActionProvider12DependenciesD2Ev
-      .text.unlikely._ZN7vandrel14ActionProviderC1ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel14ActionProviderC2ENS0_12DependenciesE
-      .text.unlikely._ZN7vandrel14AppButtonThemeaSEOS0_.isra.0
-      .text.unlikely._ZN7vandrel14DatabaseRepair10quickCheckB5cxx11ERN6SQLite8DatabaseE
-      .text.unlikely._ZN7vandrel14DatabaseRepair10takeNoticeERK7QString
-      .text.unlikely._ZN7vandrel14DatabaseSchema13settingsTableEv
-      .text.unlikely._ZN7vandrel14DatabaseSchema14analyticsTableEv
-      .text.unlikely._ZN7vandrel14DatabaseSchema15screenshotTableEv
-      .text.unlikely._ZN7vandrel14DatabaseSchema4openERK7QString
-      .text.unlikely._ZN7vandrel14DatabaseSchema6quotedERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel14DatabaseSchema6tablesEv
-      .text.unlikely._ZN7vandrel14DatabaseSchema7migrateERN6SQLite8DatabaseERK7QString
-      .text.unlikely._ZN7vandrel14DatabaseServer4postESt8functionIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEE
-      .text.unlikely._ZN7vandrel14DatabaseServer7connectERK7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS7_EES3_EE
-      .text.unlikely._ZN7vandrel14DatabaseServerC1E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS5_EERKS1_EE
-      .text.unlikely._ZN7vandrel14DatabaseServerC2E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS5_EERKS1_EE
-      .text.unlikely._ZN7vandrel14DomainDiModule11fontServiceERNS_17SingletonRegistryE
-      .text.unlikely._ZN7vandrel14DomainDiModule13hotKeyServiceERNS_17SingletonRegistryE
-      .text.unlikely._ZN7vandrel14DomainDiModuleC1ESt10shared_ptrINS_14DataDiProviderEES1_INS_15ServiceProviderEERNS_17SingletonRegistryES1_INS_14AppEnvironmentEE
-      .text.unlikely._ZN7vandrel14DomainDiModuleC2ESt10shared_ptrINS_14DataDiProviderEES1_INS_15ServiceProviderEERNS_17SingletonRegistryES1_INS_14AppEnvironmentEE
-      .text.unlikely._ZN7vandrel14DrawController7setModeESt10shared_ptrINS_9IDrawModeEE
-      .text.unlikely._ZN7vandrel14DrawControllerC1EPNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel14DrawControllerC2EPNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel14DrawModeSelect13defaultCursorEv
-      .text.unlikely._ZN7vandrel14DrawModeSelect22onTransformRectChangedEv
-      .text.unlikely._ZN7vandrel14DrawModeSelectC1ERNS_14DrawControllerE
-      .text.unlikely._ZN7vandrel14DrawModeSelectC2ERNS_14DrawControllerE
-      .text.unlikely._ZN7vandrel14ObservableBaseIRK6QSizeFE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRK7QStringE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKNS_5RectoEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt10shared_ptrINS_14ICursorPainterEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt10shared_ptrINS_8DrawPageEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt10shared_ptrINS_9IDrawModeEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt6vectorINS_13AppHotKeyItemESaIS2_EEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt6vectorISt10shared_ptrINS_10DriverBaseEESaIS4_EEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt6vectorISt10shared_ptrINS_14ScreenshotItemEESaIS4_EEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt6vectorISt10shared_ptrINS_20ILayoutConfigurationEESaIS4_EEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt6vectorISt10shared_ptrINS_9ColorItemEESaIS4_EEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt8optionalI7QStringEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt8optionalINS_10WinOptionsEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt8optionalINS_11PackageInfoEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt8optionalINS_6LocaleEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKSt8optionalINS_8ModeToolEEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRKdE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRNS_8Matrix2DEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableBaseIRNS_8NotifierEE14deliverCurrentEv
-      .text.unlikely._ZN7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
-      .text.unlikely._ZN7vandrel14ObservableCore13deliverQueuedEPv
-      .text.unlikely._ZN7vandrel14ObservableCore14removeListenerERKNS_11CallbackKeyE
-      .text.unlikely._ZN7vandrel14ObservableCore15notifyListenersEv
-      .text.unlikely._ZN7vandrel14ObservableCore16attachObservableERS0_
-      .text.unlikely._ZN7vandrel14ObservableCore16detachObservableERS0_
-      .text.unlikely._ZN7vandrel14ObservableCore20startNotifyListenersEPv
-      .text.unlikely._ZN7vandrel14ObservableCore5EntryD1Ev
-      .text.unlikely._ZN7vandrel14ObservableCore5EntryD2Ev
-      .text.unlikely._ZN7vandrel14ObservableCore8addEntryENS0_5EntryE
-      .text.unlikely._ZN7vandrel14ObservableCoreC2Ev
-      .text.unlikely._ZN7vandrel14ObservableCoreD2Ev
-      .text.unlikely._ZN7vandrel14ObservableListINS_13AppHotKeyItemEE11removeWhereERKSt8functionIFbRKS1_EE
-      .text.unlikely._ZN7vandrel14ObservableListINS_13AppHotKeyItemEE3addES1_
-      .text.unlikely._ZN7vandrel14ObservableListISt10shared_ptrINS_10DrawEffectEEED1Ev
-      .text.unlikely._ZN7vandrel14SviperViewBase11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel14SviperViewBase16contextAvailableERNS_16SviperWidgetBaseE
-      .text.unlikely._ZN7vandrel14SviperViewBaseC1EP7QWidget
-      .text.unlikely._ZN7vandrel14SviperViewBaseC2EP7QWidget
-      .text.unlikely._ZN7vandrel14ToolController15onToolActivatedEv
-      .text.unlikely._ZN7vandrel14UpdaterService19feedUrlFromSettingsERK9QSettingsb
-      .text.unlikely._ZN7vandrel14UpdaterService26setUpdateAvailableCallbackESt8functionIFvRKNS_10UpdateInfoEEE
-      .text.unlikely._ZN7vandrel14UpdaterService5buildEPZNS0_5buildEiNS_11PackageInfoE4QUrlE63_ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl.Frame.actor
-      .text.unlikely._ZN7vandrel14UpdaterService5buildEPZNS0_5buildEiNS_11PackageInfoE4QUrlE63_ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl.Frame.destroy
-      .text.unlikely._ZN7vandrel14UpdaterService5buildEiNS_11PackageInfoE4QUrl
-      .text.unlikely._ZN7vandrel14UpdaterServiceC1EiNS_11PackageInfoE4QUrlSt8functionIF9QDateTimevEE
-      .text.unlikely._ZN7vandrel14UpdaterServiceC2EiNS_11PackageInfoE4QUrlSt8functionIF9QDateTimevEE
-      .text.unlikely._ZN7vandrel14WindowPlatformD1Ev
-      .text.unlikely._ZN7vandrel14WindowPlatformD2Ev
-      .text.unlikely._ZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupE
-      .text.unlikely._ZN7vandrel14startAppWindowEPZNS_14startAppWindowEPNS_9AppWindowENS_10AppStartupEE65_ZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupE.Frame.actor
-      .text.unlikely._ZN7vandrel14startAppWindowEPZNS_14startAppWindowEPNS_9AppWindowENS_10AppStartupEE65_ZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupE.Frame.destroy
-      .text.unlikely._ZN7vandrel15AppLocalization11translationEv
-      .text.unlikely._ZN7vandrel15AppLocalization28localeListResolutionCallbackERKSt8optionalISt6vectorINS_6LocaleESaIS3_EEERKS5_
-      .text.unlikely._ZN7vandrel15AppLocalization4loadB5cxx11ERKSt8optionalINS_6LocaleEE
-      .text.unlikely._ZN7vandrel15AppLocalization9setLocaleERKSt8optionalINS_6LocaleEE
-      .text.unlikely._ZN7vandrel15AppLocalizationC1ENS_18TranslationManagerE
-      .text.unlikely._ZN7vandrel15AppLocalizationC1Ev
-      .text.unlikely._ZN7vandrel15AppLocalizationC2ENS_18TranslationManagerE
-      .text.unlikely._ZN7vandrel15AppLocalizationC2Ev
-      .text.unlikely._ZN7vandrel15AppRouterConfig7setViewEPNS_13AppRouterViewE
-      .text.unlikely._ZN7vandrel15AppRouterConfigC1Eb
-      .text.unlikely._ZN7vandrel15AppRouterConfigC2Eb
-      .text.unlikely._ZN7vandrel15DependencyScope7currentEv
-      .text.unlikely._ZN7vandrel15DrawModeBuilder6selectEv
-      .text.unlikely._ZN7vandrel15LensDrawerThemeC1Ev
-      .text.unlikely._ZN7vandrel15LensDrawerThemeC2Ev
-      .text.unlikely._ZN7vandrel15ObservableValueINS_10ListChangeINS_13AppHotKeyItemEEEE16deliverScheduledEv
-      .text.unlikely._ZN7vandrel15ObservableValueINS_10ListChangeISt10shared_ptrINS_10DriverBaseEEEEE16deliverScheduledEv
-      .text.unlikely._ZN7vandrel15RebuildableView11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel15RebuildableView5eventEP6QEvent
-      .text.unlikely._ZN7vandrel15RebuildableViewC1EP7QWidget
-      .text.unlikely._ZN7vandrel15RebuildableViewC2EP7QWidget
-      .text.unlikely._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE10onCompleteESt8functionIFvRKNS_6ResultISF_EEEE
-      .text.unlikely._ZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEE8completeENS_6ResultISF_EE.isra.0
-      .text.unlikely._ZN7vandrel15ResultCompleterINS_4UnitEE10onCompleteESt8functionIFvRKNS_6ResultIS1_EEEE
-      .text.unlikely._ZN7vandrel15ResultCompleterINS_4UnitEE8completeENS_6ResultIS1_EE.isra.0
-      .text.unlikely._ZN7vandrel15SentryAnalytics10trackEventENS_14AnalyticsEventE
-      .text.unlikely._ZN7vandrel15SentryAnalytics10trackEventEPZNS0_10trackEventENS_14AnalyticsEventEE67_ZN7vandrel15SentryAnalytics10trackEventENS_14AnalyticsEventE.Frame.actor
-      .text.unlikely._ZN7vandrel15SentryAnalytics10trackEventEPZNS0_10trackEventENS_14AnalyticsEventEE67_ZN7vandrel15SentryAnalytics10trackEventENS_14AnalyticsEventE.Frame.destroy
-      .text.unlikely._ZN7vandrel15SentryAnalytics5buildEPZNS0_5buildESt8functionIFvvEENS_18CrashReportOptionsEE82_ZN7vandrel15SentryAnalytics5buildESt8functionIFvvEENS_18CrashReportOptionsE.Frame.actor
-      .text.unlikely._ZN7vandrel15SentryAnalytics5buildEPZNS0_5buildESt8functionIFvvEENS_18CrashReportOptionsEE82_ZN7vandrel15SentryAnalytics5buildESt8functionIFvvEENS_18CrashReportOptionsE.Frame.destroy
-      .text.unlikely._ZN7vandrel15SentryAnalytics5buildESt8functionIFvvEENS_18CrashReportOptionsE
-      .text.unlikely._ZN7vandrel15ServiceProvider5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformEE159_ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE.Frame.actor
-      .text.unlikely._ZN7vandrel15ServiceProvider5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformEE159_ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE.Frame.destroy
-      .text.unlikely._ZN7vandrel15ServiceProvider5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformE
-      .text.unlikely._ZN7vandrel15ServiceProvider8ServicesD1Ev
-      .text.unlikely._ZN7vandrel15ServiceProvider8ServicesD2Ev
-      .text.unlikely._ZN7vandrel15ServiceProviderC1ENS0_8ServicesE
-      .text.unlikely._ZN7vandrel15ServiceProviderC2ENS0_8ServicesE
-      .text.unlikely._ZN7vandrel15SetHotKeyAction7executeENS_13AppHotKeyItemE
-      .text.unlikely._ZN7vandrel15SetHotKeyAction7executeENS_13AppHotKeyItemE.localalias
-      .text.unlikely._ZN7vandrel15SingleChildView11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel15SingleChildView12replaceChildESt10unique_ptrI7QWidgetSt14default_deleteIS2_EE
-      .text.unlikely._ZN7vandrel15SingleChildViewC1EP7QWidget
-      .text.unlikely._ZN7vandrel15SingleChildViewC2EP7QWidget
-      .text.unlikely._ZN7vandrel15ToolsRepository11applyStoredERKSt8optionalI7QStringERKNSt15__exception_ptr13exception_ptrE
-      .text.unlikely._ZN7vandrel15ToolsRepositoryC1ESt10shared_ptrINS_11SettingsDAOEE
-      .text.unlikely._ZN7vandrel15ToolsRepositoryC2ESt10shared_ptrINS_11SettingsDAOEE
-      .text.unlikely._ZN7vandrel15TrayTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel15listX11MonitorsERNS_13X11ConnectionE
-      .text.unlikely._ZN7vandrel16AboutTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel16AppConfiguration4initEPZNS0_4initEvE42_ZN7vandrel16AppConfiguration4initEv.Frame.actor
-      .text.unlikely._ZN7vandrel16AppConfiguration4initEPZNS0_4initEvE42_ZN7vandrel16AppConfiguration4initEv.Frame.destroy
-      .text.unlikely._ZN7vandrel16AppConfiguration4initEv
-      .text.unlikely._ZN7vandrel16AppConfiguration5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEEE185_ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE.Frame.actor
-      .text.unlikely._ZN7vandrel16AppConfiguration5buildEPZNS0_5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEEE185_ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE.Frame.destroy
-      .text.unlikely._ZN7vandrel16AppConfiguration5buildESt10shared_ptrIKNS_6FlavorEESt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaISB_EENS_14WindowPlatformES1_INS_14AppEnvironmentEE
-      .text.unlikely._ZN7vandrel16AppConfigurationC1ESt10shared_ptrIKNS_6FlavorEES1_INS_15ServiceProviderEES1_INS_14AppEnvironmentEE
-      .text.unlikely._ZN7vandrel16AppConfigurationC2ESt10shared_ptrIKNS_6FlavorEES1_INS_15ServiceProviderEES1_INS_14AppEnvironmentEE
-      .text.unlikely._ZN7vandrel16AppFlowPresenter14updateTrayMenuEv
-      .text.unlikely._ZN7vandrel16AppFlowPresenterC1ENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEESt10shared_ptrINS_15AppLocalizationEE
-      .text.unlikely._ZN7vandrel16AppFlowPresenterC2ENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEESt10shared_ptrINS_15AppLocalizationEE
-      .text.unlikely._ZN7vandrel16ApplicationPartsD1Ev
-      .text.unlikely._ZN7vandrel16ApplicationPartsD2Ev
-      .text.unlikely._ZN7vandrel16BrushTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel16ColorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel16EditorScreenView4initEv
-      .text.unlikely._ZN7vandrel16PanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel16ScreenCaptureX1118getDisplayInfoListEv
-      .text.unlikely._ZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEv
-      .text.unlikely._ZN7vandrel16ScreenCaptureX11C1ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
-      .text.unlikely._ZN7vandrel16ScreenCaptureX11C2ESt10shared_ptrINS_13X11ConnectionEESt8functionIFSt8optionalINS_14MonitorMetricsEERK7QStringRK5QRectEE
-      .text.unlikely._ZN7vandrel16SviperWidgetBase10retryLaterEv
-      .text.unlikely._ZN7vandrel16SviperWidgetBase11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel16SviperWidgetBase16attachWhenPlacedEb
-      .text.unlikely._ZN7vandrel16SviperWidgetBase5eventEP6QEvent
-      .text.unlikely._ZN7vandrel16SviperWidgetBase6attachEv
-      .text.unlikely._ZN7vandrel16SviperWidgetBaseC1EP7QWidget
-      .text.unlikely._ZN7vandrel16SviperWidgetBaseC2EP7QWidget
-      .text.unlikely._ZN7vandrel16WindowRepository13setWinOptionsENS_10WinOptionsE
-      .text.unlikely._ZN7vandrel16WindowRepository4loadEPZNS0_4loadEvE42_ZN7vandrel16WindowRepository4loadEv.Frame.actor
-      .text.unlikely._ZN7vandrel16WindowRepository4loadEPZNS0_4loadEvE42_ZN7vandrel16WindowRepository4loadEv.Frame.destroy
-      .text.unlikely._ZN7vandrel16WindowRepository4loadEv
-      .text.unlikely._ZN7vandrel16X11GlobalHotKeys6createERKNS_16HotKeyDefinitionESt8functionIFvvEE
-      .text.unlikely._ZN7vandrel16X11GlobalHotKeys7releaseEi
-      .text.unlikely._ZN7vandrel16X11GlobalHotKeysC1ESt10shared_ptrINS_13X11ConnectionEE
-      .text.unlikely._ZN7vandrel16X11GlobalHotKeysC2ESt10shared_ptrINS_13X11ConnectionEE
-      .text.unlikely._ZN7vandrel16X11ScreenGrabber10grabSharedERK5QRect
-      .text.unlikely._ZN7vandrel16X11ScreenGrabber4grabERK5QRect
-      .text.unlikely._ZN7vandrel16X11ScreenGrabber6warmUpEv
-      .text.unlikely._ZN7vandrel16X11ScreenGrabberC1ESt10shared_ptrINS_13X11ConnectionEENS0_6MethodE
-      .text.unlikely._ZN7vandrel16X11ScreenGrabberC2ESt10shared_ptrINS_13X11ConnectionEENS0_6MethodE
-      .text.unlikely._ZN7vandrel16cursorPainterForENS_10CursorTypeE
-      .text.unlikely._ZN7vandrel16loadAppResourcesEv
-      .text.unlikely._ZN7vandrel16qtMonitorMetricsERK7QStringRK5QRect
-      .text.unlikely._ZN7vandrel16translationTableB5cxx11Ev
-      .text.unlikely._ZN7vandrel17AnalyticsSettings4loadERK9QSettings
-      .text.unlikely._ZN7vandrel17AnalyticsSettingsD1Ev
-      .text.unlikely._ZN7vandrel17AnalyticsSettingsD2Ev
-      .text.unlikely._ZN7vandrel17AppFlowInteractor10hotKeysObsEv
-      .text.unlikely._ZN7vandrel17AppFlowInteractor12hotKeyStreamEv
-      .text.unlikely._ZN7vandrel17AppFlowInteractor13cursorShowObsEv
-      .text.unlikely._ZN7vandrel17AppFlowInteractor13setupTrayMenuESt6vectorINS_12TrayMenuItemESaIS2_EE
-      .text.unlikely._ZN7vandrel17AppFlowInteractor17windowEventStreamEv
-      .text.unlikely._ZN7vandrel17AppFlowInteractor9localeObsEv
-      .text.unlikely._ZN7vandrel17AppFlowInteractorC1ERNS_17IAppConfigurationE
-      .text.unlikely._ZN7vandrel17AppFlowInteractorC2ERNS_17IAppConfigurationE
-      .text.unlikely._ZN7vandrel17CanvasTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17ColumnDescriptionD1Ev
-      .text.unlikely._ZN7vandrel17ColumnDescriptionD2Ev
-      .text.unlikely._ZN7vandrel17CommonTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17CommonTranslationD1Ev
-      .text.unlikely._ZN7vandrel17CommonTranslationD2Ev
-      .text.unlikely._ZN7vandrel17DiProviderBuilderINS_13AppRepositoryEE3getEv
-      .text.unlikely._ZN7vandrel17DiProviderBuilderINS_16DatabaseProviderEE3getEv
-      .text.unlikely._ZN7vandrel17DiProviderBuilderINS_16WindowRepositoryEE3getEv
-      .text.unlikely._ZN7vandrel17EditorScreenStateC1ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
-      .text.unlikely._ZN7vandrel17EditorScreenStateC2ESt10shared_ptrINS_19LayoutConfigurationEES1_INS_9ColorItemEE
-      .text.unlikely._ZN7vandrel17EditorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17EditorTranslationC1EOS0_
-      .text.unlikely._ZN7vandrel17EditorTranslationC2EOS0_
-      .text.unlikely._ZN7vandrel17ErrorsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics10trackEventENS_14AnalyticsEventE
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics10trackEventEPZNS0_10trackEventENS_14AnalyticsEventEE69_ZN7vandrel17FirebaseAnalytics10trackEventENS_14AnalyticsEventE.Frame.actor
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics10trackEventEPZNS0_10trackEventENS_14AnalyticsEventEE69_ZN7vandrel17FirebaseAnalytics10trackEventENS_14AnalyticsEventE.Frame.destroy
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics5buildEPZNS0_5buildESt10shared_ptrINS_17MeasurementClientEEE82_ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE.Frame.actor
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics5buildEPZNS0_5buildESt10shared_ptrINS_17MeasurementClientEEE82_ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE.Frame.destroy
-      .text.unlikely._ZN7vandrel17FirebaseAnalytics5buildESt10shared_ptrINS_17MeasurementClientEE
-      .text.unlikely._ZN7vandrel17GestureRecognizerC1ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
-      .text.unlikely._ZN7vandrel17GestureRecognizerC2ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
-      .text.unlikely._ZN7vandrel17HeaderTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17HotkeyTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17LayersTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17MeasurementClient10initializeEv
-      .text.unlikely._ZN7vandrel17MeasurementClient9sendEventERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERKN8nlohmann16json_abi_v3_11_210basic_jsonINSA_11ordered_mapESt6vectorS6_blmdSaNSA_14adl_serializerESD_IhSaIhEEEE
-      .text.unlikely._ZN7vandrel17MeasurementClientC1ENS_19MeasurementSettingsESt10shared_ptrINS_16IPreferenceStoreEESt8functionIF9QDateTimevEE
-      .text.unlikely._ZN7vandrel17MeasurementClientC2ENS_19MeasurementSettingsESt10shared_ptrINS_16IPreferenceStoreEESt8functionIF9QDateTimevEE
-      .text.unlikely._ZN7vandrel17ScreenshotActionsC1ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_21IScreenCaptureServiceEEvEES1_IFS2_INS_14IWindowServiceEEvEES1_IFS2_INS_13AppRepositoryEEvEES1_IFS2_INS_13ScreenCaptureEEvEES1_IF7QStringvEE
-      .text.unlikely._ZN7vandrel17ScreenshotActionsC2ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_21IScreenCaptureServiceEEvEES1_IFS2_INS_14IWindowServiceEEvEES1_IFS2_INS_13AppRepositoryEEvEES1_IFS2_INS_13ScreenCaptureEEvEES1_IF7QStringvEE
-      .text.unlikely._ZN7vandrel17ShadowTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17TransformRectNone7changesEv
-      .text.unlikely._ZN7vandrel17TransformRectNone7driversEv
-      .text.unlikely._ZN7vandrel17UpdateTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus10setOpacityEd
-      .text.unlikely._ZN7vandrel17WindowManagerPlus11addListenerEPNS_14WindowListenerE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus11isMaximizedEv
-      .text.unlikely._ZN7vandrel17WindowManagerPlus11isMinimizedEv
-      .text.unlikely._ZN7vandrel17WindowManagerPlus12isFullScreenEv
-      .text.unlikely._ZN7vandrel17WindowManagerPlus12setHasShadowEb
-      .text.unlikely._ZN7vandrel17WindowManagerPlus12setResizableEb
-      .text.unlikely._ZN7vandrel17WindowManagerPlus14setAlwaysOnTopEb
-      .text.unlikely._ZN7vandrel17WindowManagerPlus14setMinimumSizeE6QSizeF
-      .text.unlikely._ZN7vandrel17WindowManagerPlus15setPreventCloseEb
-      .text.unlikely._ZN7vandrel17WindowManagerPlus16setTitleBarStyleENS_13TitleBarStyleE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus18setBackgroundColorEj
-      .text.unlikely._ZN7vandrel17WindowManagerPlus20waitUntilReadyToShowEPZNS0_20waitUntilReadyToShowEvE60_ZN7vandrel17WindowManagerPlus20waitUntilReadyToShowEv.Frame.actor
-      .text.unlikely._ZN7vandrel17WindowManagerPlus20waitUntilReadyToShowEPZNS0_20waitUntilReadyToShowEvE60_ZN7vandrel17WindowManagerPlus20waitUntilReadyToShowEv.Frame.destroy
-      .text.unlikely._ZN7vandrel17WindowManagerPlus20waitUntilReadyToShowEv
-      .text.unlikely._ZN7vandrel17WindowManagerPlus4callENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINS8_11ordered_mapESt6vectorS6_blmdSaNS8_14adl_serializerESB_IhSaIhEEEE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus4sendENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINS8_11ordered_mapESt6vectorS6_blmdSaNS8_14adl_serializerESB_IhSaIhEEEE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus8setTitleENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel17WindowManagerPlus9setBoundsESt8optionalI7QPointFES1_I6QSizeFEb
-      .text.unlikely._ZN7vandrel17WindowManagerPlusC1ERNS_24WindowManagerPlusContextEiSt10shared_ptrINS_13MethodChannelEE
-      .text.unlikely._ZN7vandrel17WindowManagerPlusC2ERNS_24WindowManagerPlusContextEiSt10shared_ptrINS_13MethodChannelEE
-      .text.unlikely._ZN7vandrel17flavorFromSettingESt17basic_string_viewIcSt11char_traitsIcEE
-      .text.unlikely._ZN7vandrel17keysymForHidUsageEj
-      .text.unlikely._ZN7vandrel17makeGlobalHotKeysEv
-      .text.unlikely._ZN7vandrel18AppButtonIconThemeaSEOS0_.isra.0
-      .text.unlikely._ZN7vandrel18CaptureTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18ColorCropItemThemeC1Ev
-      .text.unlikely._ZN7vandrel18ColorCropItemThemeC2Ev
-      .text.unlikely._ZN7vandrel18CrashReportOptions9forFlavorEb
-      .text.unlikely._ZN7vandrel18CrashReportOptionsD1Ev
-      .text.unlikely._ZN7vandrel18CrashReportOptionsD2Ev
-      .text.unlikely._ZN7vandrel18CropToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
-      .text.unlikely._ZN7vandrel18DrawableController12onChildAddedERKSt10shared_ptrINS_8DrawableEE
-      .text.unlikely._ZN7vandrel18DrawableController13onFlagChangedEv
-      .text.unlikely._ZN7vandrel18DrawableController13onPageChangedEv
-      .text.unlikely._ZN7vandrel18DrawableController14setCurrentPageESt10shared_ptrINS_8DrawPageEE
-      .text.unlikely._ZN7vandrel18DrawableController16refreshFlagListsEv
-      .text.unlikely._ZN7vandrel18DrawableController9subscribeERNS_8DrawableE
-      .text.unlikely._ZN7vandrel18DrawableControllerC1Ev
-      .text.unlikely._ZN7vandrel18DrawableControllerC2Ev
-      .text.unlikely._ZN7vandrel18EffectsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18HistoryTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18IncapsulatorPluralC1ENS_6PluralE
-      .text.unlikely._ZN7vandrel18IncapsulatorPluralC2ENS_6PluralE
-      .text.unlikely._ZN7vandrel18InheritedValueBase11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel18InheritedValueBase16notifyDependentsEv
-      .text.unlikely._ZN7vandrel18InheritedValueBaseC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EEPS2_
-      .text.unlikely._ZN7vandrel18InheritedValueBaseC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EEPS2_
-      .text.unlikely._ZN7vandrel18MonthOfTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18MonthOfTranslationD1Ev
-      .text.unlikely._ZN7vandrel18MonthOfTranslationD2Ev
-      .text.unlikely._ZN7vandrel18PackageInfoService15loadPackageInfoEPZNS0_15loadPackageInfoEvE56_ZN7vandrel18PackageInfoService15loadPackageInfoEv.Frame.actor
-      .text.unlikely._ZN7vandrel18PackageInfoService15loadPackageInfoEPZNS0_15loadPackageInfoEvE56_ZN7vandrel18PackageInfoService15loadPackageInfoEv.Frame.destroy
-      .text.unlikely._ZN7vandrel18PackageInfoService15loadPackageInfoEv
-      .text.unlikely._ZN7vandrel18ScopedSubscription5resetEv
-      .text.unlikely._ZN7vandrel18ScopedSubscriptionD1Ev
-      .text.unlikely._ZN7vandrel18ScopedSubscriptionD2Ev
-      .text.unlikely._ZN7vandrel18SteadyGestureClockC1Ev
-      .text.unlikely._ZN7vandrel18SteadyGestureClockC2Ev
-      .text.unlikely._ZN7vandrel18ToolbarTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18TranslationManager15loadTranslationERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel18TranslationManagerC1Ev
-      .text.unlikely._ZN7vandrel18TranslationManagerC2Ev
-      .text.unlikely._ZN7vandrel18registerAppPluginsB5cxx11ERKSt6vectorINS_21AppPluginRegistrationESaIS1_EE
-      .text.unlikely._ZN7vandrel19DatabaseTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel19DatetimeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel19FileExplorerServiceC1ESt10shared_ptrINS_20IFileManagerLauncherEE
-      .text.unlikely._ZN7vandrel19FileExplorerServiceC2ESt10shared_ptrINS_20IFileManagerLauncherEE
-      .text.unlikely._ZN7vandrel19ImageFitTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel19LayoutConfiguration20defaultConfigurationEv
-      .text.unlikely._ZN7vandrel19LayoutConfigurationC1ENS_4AxisERKSt10shared_ptrINS_24LayoutConfigurationGroupEE
-      .text.unlikely._ZN7vandrel19LayoutConfigurationC2ENS_4AxisERKSt10shared_ptrINS_24LayoutConfigurationGroupEE
-      .text.unlikely._ZN7vandrel19LicensesTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel19ObservableValueBaseIRKSt8optionalINS_6LocaleEEE16addListenerValueERKNS_8CallbackIFvS5_EEE
-      .text.unlikely._ZN7vandrel19ObservableValueBaseIRKbE16addListenerValueERKNS_8CallbackIFvS2_EEE
-      .text.unlikely._ZN7vandrel19SettingsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel19SetupTrayMenuAction7executeENS_25SetupTrayMenuActionParamsE
-      .text.unlikely._ZN7vandrel19SetupTrayMenuActionD1Ev
-      .text.unlikely._ZN7vandrel19SetupTrayMenuActionD2Ev
-      .text.unlikely._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED1Ev
-      .text.unlikely._ZN7vandrel19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateED2Ev
-      .text.unlikely._ZN7vandrel20BrushTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel20CreateToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
-      .text.unlikely._ZN7vandrel20InspectorTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel20InspectorTranslationD1Ev
-      .text.unlikely._ZN7vandrel20InspectorTranslationD2Ev
-      .text.unlikely._ZN7vandrel20RecoveredTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel20ScreenshotRepository4loadEPZNS0_4loadEvE46_ZN7vandrel20ScreenshotRepository4loadEv.Frame.actor
-      .text.unlikely._ZN7vandrel20ScreenshotRepository4loadEPZNS0_4loadEvE46_ZN7vandrel20ScreenshotRepository4loadEv.Frame.destroy
-      .text.unlikely._ZN7vandrel20ScreenshotRepository4loadEv
-      .text.unlikely._ZN7vandrel20SelectToolController11getModeToolERKSt10shared_ptrINS_9IDrawModeEE
-      .text.unlikely._ZN7vandrel20TapGestureRecognizerC1ERNS_12GestureArenaERNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel20TapGestureRecognizerC2ERNS_12GestureArenaERNS_13IGestureClockE
-      .text.unlikely._ZN7vandrel20TextStyleTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel20X11NativeEventFilter17nativeEventFilterERK10QByteArrayPvPx
-      .text.unlikely._ZN7vandrel21AppAnalyticsEventList7appOpenEv
-      .text.unlikely._ZN7vandrel21ColorPanelTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel21EditorScreenPresenter15onUpdateChangedEv
-      .text.unlikely._ZN7vandrel21EditorScreenPresenter8onCancelEv
-      .text.unlikely._ZN7vandrel21EditorScreenPresenterC1ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
-      .text.unlikely._ZN7vandrel21EditorScreenPresenterC2ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEE
-      .text.unlikely._ZN7vandrel21SaveFailedTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel21windowIdFromArgumentsERKSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS6_EE
-      .text.unlikely._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED1Ev
-      .text.unlikely._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEED2Ev
-      .text.unlikely._ZN7vandrel22AppWidgetStatePropertyINS_9TextStyleEEaSEOS2_.isra.0
-      .text.unlikely._ZN7vandrel22CanvasViewerController13setTargetZoomEd
-      .text.unlikely._ZN7vandrel22CanvasViewerController21onTargetMatrixChangedEv
-      .text.unlikely._ZN7vandrel22CanvasViewerController6zoomToERKSt10shared_ptrINS_8DrawableEEb
-      .text.unlikely._ZN7vandrel22CanvasViewerController8easeStepEv
-      .text.unlikely._ZN7vandrel22CanvasViewerControllerC1EPNS_15IFrameSchedulerE
-      .text.unlikely._ZN7vandrel22EditorScreenInteractor13updateInfoObsEv
-      .text.unlikely._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
-      .text.unlikely._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
-      .text.unlikely._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
-      .text.unlikely._ZN7vandrel22LineEndTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel22RectangleShapeDrawable9onRepaintEv
-      .text.unlikely._ZN7vandrel22RectangleShapeDrawableC1ENS_8Drawable12ConstructKeyENS_13RectangleArgsE
-      .text.unlikely._ZN7vandrel22RectangleShapeDrawableC2ENS_8Drawable12ConstructKeyENS_13RectangleArgsE
-      .text.unlikely._ZN7vandrel22RectangleShapeDrawableD1Ev
-      .text.unlikely._ZN7vandrel22RectangleShapeDrawableD2Ev
-      .text.unlikely._ZN7vandrel22SizePresetsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel23DeleteDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel23LayoutConfigurationItemC1ENS_4AxisENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_7OptionsE
-      .text.unlikely._ZN7vandrel23LayoutConfigurationItemC2ENS_4AxisENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_7OptionsE
-      .text.unlikely._ZN7vandrel23SettingsPreferenceStoreC1E7QStringS1_
-      .text.unlikely._ZN7vandrel23SettingsPreferenceStoreC2E7QStringS1_
-      .text.unlikely._ZN7vandrel23deserializeAppThemeTypeERKSt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text.unlikely._ZN7vandrel23readLayoutConfigurationERKSt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text.unlikely._ZN7vandrel24AppAnalyticsEventAppOpenC1Ev
-      .text.unlikely._ZN7vandrel24AppAnalyticsEventAppOpenC2Ev
-      .text.unlikely._ZN7vandrel24LayersListComponentThemeC1Ev
-      .text.unlikely._ZN7vandrel24LayersListComponentThemeC2Ev
-      .text.unlikely._ZN7vandrel24LayersListComponentThemeD1Ev
-      .text.unlikely._ZN7vandrel24LayersListComponentThemeD2Ev
-      .text.unlikely._ZN7vandrel24LayoutConfigurationGroupC1ESt6vectorISt10shared_ptrINS_20ILayoutConfigurationEESaIS4_EE
-      .text.unlikely._ZN7vandrel24LayoutConfigurationGroupC2ESt6vectorISt10shared_ptrINS_20ILayoutConfigurationEESaIS4_EE
-      .text.unlikely._ZN7vandrel24PanZoomGestureRecognizerC1ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
-      .text.unlikely._ZN7vandrel24PanZoomGestureRecognizerC2ERNS_12GestureArenaESt3setINS_17PointerDeviceKindESt4lessIS4_ESaIS4_EE
-      .text.unlikely._ZN7vandrel24ScreenCapturePlaceholderD1Ev
-      .text.unlikely._ZN7vandrel24ScreenCapturePlaceholderD2Ev
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContext12fromWindowIdEi
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEPZNS0_17ensureInitializedEiE64_ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi.Frame.actor
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEPZNS0_17ensureInitializedEiE64_ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi.Frame.destroy
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContext17ensureInitializedEi
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContextC1ERNS_15EngineMessengerESt8functionIFdvEE
-      .text.unlikely._ZN7vandrel24WindowManagerPlusContextC2ERNS_15EngineMessengerESt8functionIFdvEE
-      .text.unlikely._ZN7vandrel25StrokePositionTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel25SystemFileManagerLauncherC1E15QDBusConnection7QString
-      .text.unlikely._ZN7vandrel25SystemFileManagerLauncherC2E15QDBusConnection7QString
-      .text.unlikely._ZN7vandrel27FolderScanDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel28MakePreviewScreenshotsActionC1ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_13AppRepositoryEEvEERNS_17ScreenshotActionsES1_IF7QStringvEE
-      .text.unlikely._ZN7vandrel28MakePreviewScreenshotsActionC2ESt8functionIFSt10shared_ptrINS_20ScreenshotRepositoryEEvEES1_IFS2_INS_13AppRepositoryEEvEERNS_17ScreenshotActionsES1_IF7QStringvEE
-      .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeC1Ev
-      .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeC2Ev
-      .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeD1Ev
-      .text.unlikely._ZN7vandrel28ScreenshotListComponentThemeD2Ev
-      .text.unlikely._ZN7vandrel4nameENS_13TitleBarStyleE
-      .text.unlikely._ZN7vandrel4nameENS_14AppHotKeyScopeE
-      .text.unlikely._ZN7vandrel4nameENS_18AppHotKeyOperationE
-      .text.unlikely._ZN7vandrel4nameENS_9AppFlavorE
-      .text.unlikely._ZN7vandrel4wrapERKSt8optionalINS_13AppHotKeyItemEERK7QString
-      .text.unlikely._ZN7vandrel5BrushC2Ev
-      .text.unlikely._ZN7vandrel5BrushD2Ev
-      .text.unlikely._ZN7vandrel6Locale11deserializeERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel6LocaleC1ERKS0_
-      .text.unlikely._ZN7vandrel6LocaleC2ERKS0_
-      .text.unlikely._ZN7vandrel6LocaleD1Ev
-      .text.unlikely._ZN7vandrel6LocaleD2Ev
-      .text.unlikely._ZN7vandrel6LoggerC1ESt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text.unlikely._ZN7vandrel6LoggerC2ESt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text.unlikely._ZN7vandrel6Plural7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZN7vandrel6detail10runGuardedEPZNS0_10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EEE113_ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE.Frame.actor
-      .text.unlikely._ZN7vandrel6detail10runGuardedEPZNS0_10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EEE113_ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE.Frame.destroy
-      .text.unlikely._ZN7vandrel6detail10runGuardedINS_4UnitEEEN5QCoro4TaskIvEESt8functionIFNS4_INS_6ResultIT_EEEEvEES6_IFvS9_EE
-      .text.unlikely._ZN7vandrel7AppFlow10buildStateEPNS_18IAppFlowInteractorE
-      .text.unlikely._ZN7vandrel7AppFlow11buildRouterEP7QWidget
-      .text.unlikely._ZN7vandrel7AppFlow11qt_metacastEPKc
-      .text.unlikely._ZN7vandrel7AppFlow14buildPresenterENS_19SviperConfigurationINS_12AppFlowStateENS_18IAppFlowInteractorENS_14IAppFlowRouterESt9monostateEE
-      .text.unlikely._ZN7vandrel7AppFlow15buildInteractorEP7QWidget
-      .text.unlikely._ZN7vandrel7AppFlow9buildViewEv
-      .text.unlikely._ZN7vandrel7AppFlowC1ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EESt10shared_ptrINS_15AppLocalizationEES6_INS_14IAppFlowRouterEES6_INS_18IAppFlowInteractorEEPS2_
-      .text.unlikely._ZN7vandrel7AppFlowC2ESt10unique_ptrI7QWidgetSt14default_deleteIS2_EESt10shared_ptrINS_15AppLocalizationEES6_INS_14IAppFlowRouterEES6_INS_18IAppFlowInteractorEEPS2_
-      .text.unlikely._ZN7vandrel7JsonMapC1ENS_8JsonNodeE
-      .text.unlikely._ZN7vandrel7JsonMapC2ENS_8JsonNodeE
-      .text.unlikely._ZN7vandrel7PainterC2ESt10shared_ptrINS_5BrushEE
-      .text.unlikely._ZN7vandrel7PainterD2Ev
-      .text.unlikely._ZN7vandrel7ToolSet13onModeChangedEv
-      .text.unlikely._ZN7vandrel7ToolSetC1ESt10shared_ptrINS_11ToolContextEE
-      .text.unlikely._ZN7vandrel7ToolSetC2ESt10shared_ptrINS_11ToolContextEE
-      .text.unlikely._ZN7vandrel7scopeOfENS_18AppHotKeyOperationE
-      .text.unlikely._ZN7vandrel8AppTheme5lightEv
-      .text.unlikely._ZN7vandrel8AppThemeC1ENS_10BrightnessE
-      .text.unlikely._ZN7vandrel8AppThemeC2ENS_10BrightnessE
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_11WindowEventEEED1Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_11WindowEventEEED2Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_18AppHotKeyOperationEEED1Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_18AppHotKeyOperationEEED2Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_4UnitEEED1Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKNS_4UnitEEED2Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKbEED1Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvRKbEED2Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvvEED1Ev
-      .text.unlikely._ZN7vandrel8CallbackIFvvEED2Ev
-      .text.unlikely._ZN7vandrel8Database13defaultFolderEv
-      .text.unlikely._ZN7vandrel8Database18takeRecoveryNoticeEv
-      .text.unlikely._ZN7vandrel8Database3runISt6vectorINS_19ScreenshotTableItemESaIS3_EEEENS_11ThreadReplyIT_EESt8functionIFS7_RN6SQLite8DatabaseEEE
-      .text.unlikely._ZN7vandrel8Database3runISt8optionalI7QStringEEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEE
-      .text.unlikely._ZN7vandrel8Database3runIvEENS_11ThreadReplyIT_EESt8functionIFS3_RN6SQLite8DatabaseEEE
-      .text.unlikely._ZN7vandrel8Database5buildERK7QString
-      .text.unlikely._ZN7vandrel8DatabaseC1ESt10shared_ptrINS_14DatabaseServerEE
-      .text.unlikely._ZN7vandrel8DatabaseC2ESt10shared_ptrINS_14DatabaseServerEE
-      .text.unlikely._ZN7vandrel8DrawPageC1ESt10shared_ptrINS_13FrameDrawableEE7QString
-      .text.unlikely._ZN7vandrel8DrawPageC2ESt10shared_ptrINS_13FrameDrawableEE7QString
-      .text.unlikely._ZN7vandrel8Drawable13onTreeRepaintEv
-      .text.unlikely._ZN7vandrel8Drawable14onRepaintHoverEv
-      .text.unlikely._ZN7vandrel8Drawable15anchorOffsetForERKNS_9AlignmentERK6QSizeF
-      .text.unlikely._ZN7vandrel8Drawable17recalculateAspectEv
-      .text.unlikely._ZN7vandrel8Drawable17recalculateAspectEv.localalias
-      .text.unlikely._ZN7vandrel8Drawable18finishConstructionEv
-      .text.unlikely._ZN7vandrel8Drawable7setSizeERK6QSizeF
-      .text.unlikely._ZN7vandrel8Drawable8aspectOfERK6QSizeF
-      .text.unlikely._ZN7vandrel8Drawable9onRepaintEv
-      .text.unlikely._ZN7vandrel8DrawableC1ENS0_12ConstructKeyENS_12DrawableArgsE
-      .text.unlikely._ZN7vandrel8DrawableC2ENS0_12ConstructKeyENS_12DrawableArgsE
-      .text.unlikely._ZN7vandrel8DrawableD1Ev
-      .text.unlikely._ZN7vandrel8DrawableD2Ev
-      .text.unlikely._ZN7vandrel8JsonListC1ENS_8JsonNodeE
-      .text.unlikely._ZN7vandrel8JsonListC2ENS_8JsonNodeE
-      .text.unlikely._ZN7vandrel8Matrix2D10observableEv
-      .text.unlikely._ZN7vandrel8Matrix2D10setScalingERKNS_3PtsE
-      .text.unlikely._ZN7vandrel8Matrix2D15notifyListenersEv
-      .text.unlikely._ZN7vandrel8Matrix2D8setFlagsERKNS_3PtsE
-      .text.unlikely._ZN7vandrel8Matrix2D9postScaleEddd
-      .text.unlikely._ZN7vandrel8Matrix2DC1ERKNS_2PtEdRKNS_3PtsE
-      .text.unlikely._ZN7vandrel8Matrix2DC2ERKNS_2PtEdRKNS_3PtsE
-      .text.unlikely._ZN7vandrel8Matrix2DD1Ev
-      .text.unlikely._ZN7vandrel8Matrix2DD2Ev
-      .text.unlikely._ZN7vandrel8jsonRealB5cxx11Ed
-      .text.unlikely._ZN7vandrel8themeForENS_12AppThemeTypeEPKNS_17SystemColorSchemeE
-      .text.unlikely._ZN7vandrel8toStringB5cxx11ENS_14AppHotKeyScopeE
-      .text.unlikely._ZN7vandrel8toStringB5cxx11ENS_18AppHotKeyOperationE
-      .text.unlikely._ZN7vandrel9Analytics10trackEventERKNS_14AnalyticsEventE
-      .text.unlikely._ZN7vandrel9Analytics3addENS_18AppAnalyticsSystemESt10shared_ptrINS_16IAnalyticsSystemEE
-      .text.unlikely._ZN7vandrel9Analytics5drainEPZNS0_5drainESt10shared_ptrINS_16IAnalyticsSystemEEE72_ZN7vandrel9Analytics5drainESt10shared_ptrINS_16IAnalyticsSystemEE.Frame.actor
-      .text.unlikely._ZN7vandrel9Analytics5drainEPZNS0_5drainESt10shared_ptrINS_16IAnalyticsSystemEEE72_ZN7vandrel9Analytics5drainESt10shared_ptrINS_16IAnalyticsSystemEE.Frame.destroy
-      .text.unlikely._ZN7vandrel9Analytics5drainESt10shared_ptrINS_16IAnalyticsSystemEE
-      .text.unlikely._ZN7vandrel9AppWindow15makeEnvironmentEv
-      .text.unlikely._ZN7vandrel9AppWindow3runERNS_6EngineENS_10AppStartupE
-      .text.unlikely._ZN7vandrel9AppWindowC1ERNS_6EngineE
-      .text.unlikely._ZN7vandrel9AppWindowC2ERNS_6EngineE
-      .text.unlikely._ZN7vandrel9BaseThemeC1Ev
-      .text.unlikely._ZN7vandrel9BaseThemeC2Ev
-      .text.unlikely._ZN7vandrel9BaseThemeD1Ev
-      .text.unlikely._ZN7vandrel9BaseThemeD2Ev
-      .text.unlikely._ZN7vandrel9ColorItemC1ERKNS_5ColorE
-      .text.unlikely._ZN7vandrel9ColorItemC1ERKNS_8HSBColorE
-      .text.unlikely._ZN7vandrel9TextStyle2ofERK7QStringdid
-      .text.unlikely._ZN7vandrel9hueSixthsERKNS_5ColorE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_value7destroyENS0_6detail7value_tE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_valueC1ENS0_6detail7value_tE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE10json_valueC2ENS0_6detail7value_tE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC1ERKSD_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC1ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ERKSD_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC2ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tE.constprop.0
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEixES9_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEixIKcEERSD_PT_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_211ordered_mapINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_10basic_jsonIS1_St6vectorS7_blmdSaNS0_14adl_serializerES9_IhSaIhEEEESt4lessIvESaISt4pairIKS7_SD_EEEixERSH_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail10serializerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12dump_escapedERKSB_b
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail10serializerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE4dumpERKSF_bbjj
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12handle_valueIDnEEPSF_OT_.isra.0
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12handle_valueIRSB_EEPSF_OT_.isra.0
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12handle_valueIRdEEPSF_OT_.isra.0
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail19json_sax_dom_parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEE12start_objectEm
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE16write_charactersEPKcm
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED1Ev
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEED2Ev
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE11scan_numberEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE11scan_stringEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE18next_byte_in_rangeESt16initializer_listIiE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE3getEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE4scanEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE11scan_stringEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE18next_byte_in_rangeESt16initializer_listIiE
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE3getEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail5lexerINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE4scanEv
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail6parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE18sax_parse_internalINS1_19json_sax_dom_parserISF_EEEEbPT_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail6parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIN9__gnu_cxx17__normal_iteratorIPKcSB_EEEEE5parseEbRSF_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail6parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE18sax_parse_internalINS1_19json_sax_dom_parserISF_EEEEbPT_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail6parserINS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEENS1_22iterator_input_adapterIPKcEEE5parseEbRSF_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail8to_charsIdEEPcS3_PKcT_
-      .text.unlikely._ZN8nlohmann16json_abi_v3_11_26detail9dtoa_impl6grisu2IdEEvPcRiS5_T_
-      .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectISt8functionIFvvEELi0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
-      .text.unlikely._ZN9QtPrivate18QFunctorSlotObjectIZN7vandrel16SviperWidgetBase10retryLaterEvEUlvE_Li0ENS_4ListIJEEEvE4implEiPNS_15QSlotObjectBaseEP7QObjectPPvPb
-      .text.unlikely._ZN9__gnu_cxx5__ops16_Iter_equals_valIKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEclIPKSt17basic_string_viewIcS5_EEEbT_.isra.0
-      .text.unlikely._ZNK6SQLite6Column6getIntEv
-      .text.unlikely._ZNK6SQLite6Column9getStringB5cxx11Ev
-      .text.unlikely._ZNK6SQLite9Statement20getPreparedStatementEv
-      .text.unlikely._ZNK6SQLite9Statement9getColumnEi
-      .text.unlikely._ZNK7QString11toStdStringB5cxx11Ev
-      .text.unlikely._ZNK7vandrel10AppActions13setupTrayMenuEv
-      .text.unlikely._ZNK7vandrel10AppActions5setupEv
-      .text.unlikely._ZNK7vandrel10WinOptions13copyWithOtherERKS0_
-      .text.unlikely._ZNK7vandrel10WinOptions6toJsonB5cxx11Ev
-      .text.unlikely._ZNK7vandrel11AppFlowView10metaObjectEv
-      .text.unlikely._ZNK7vandrel11Application10metaObjectEv
-      .text.unlikely._ZNK7vandrel11BuilderView10metaObjectEv
-      .text.unlikely._ZNK7vandrel11PhysicalKey8toStringB5cxx11Ev
-      .text.unlikely._ZNK7vandrel11PhysicalKey9shortNameEv
-      .text.unlikely._ZNK7vandrel11ReplySenderISt6vectorINS_19ScreenshotTableItemESaIS2_EEE7deliverIZZNS_8Database3runIS4_EENS_11ThreadReplyIT_EESt8functionIFSA_RN6SQLite8DatabaseEEEENKUlPSE_RKNSt15__exception_ptr13exception_ptrEE_clESI_SM_EUlvE_EEvOSA_
-      .text.unlikely._ZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS_8Database3runIS3_EENS_11ThreadReplyIT_EESt8functionIFS9_RN6SQLite8DatabaseEEEENKUlPSD_RKNSt15__exception_ptr13exception_ptrEE_clESH_SL_EUlvE_EEvOS9_
-      .text.unlikely._ZNK7vandrel11ReplySenderISt8optionalINS_22DatabaseRecoveryNoticeEEE7deliverIZZNS_8Database3runIS3_EENS_11ThreadReplyIT_EESt8functionIFS9_RN6SQLite8DatabaseEEEENKUlPSD_RKNSt15__exception_ptr13exception_ptrEE_clESH_SL_EUlvE_EEvOS9_
-      .text.unlikely._ZNK7vandrel11ReplySenderIvE7deliverIZZNS_8Database3runIvEENS_11ThreadReplyIT_EESt8functionIFS6_RN6SQLite8DatabaseEEEENKUlPSA_RKNSt15__exception_ptr13exception_ptrEE_clESE_SI_EUlvE_EEvOS6_
-      .text.unlikely._ZNK7vandrel11ThreadReplyISt8optionalI7QStringEE12await_resumeEv
-      .text.unlikely._ZNK7vandrel11ThreadReplyIvE12await_resumeEv
-      .text.unlikely._ZNK7vandrel11WinPosition6toJsonB5cxx11Ev
-      .text.unlikely._ZNK7vandrel12AppAnalytics7convertERKNS_17AppAnalyticsEventE
-      .text.unlikely._ZNK7vandrel12SubscriptioncvSt10shared_ptrINS_23IObservableSubscriptionEEEv
-      .text.unlikely._ZNK7vandrel13AppHotKeyItem19toCombinationStringEv
-      .text.unlikely._ZNK7vandrel13AppHotKeyItem6toJsonB5cxx11Ev
-      .text.unlikely._ZNK7vandrel13AppHotKeyItem8toStringB5cxx11Ev
-      .text.unlikely._ZNK7vandrel13AppRouterView10metaObjectEv
-      .text.unlikely._ZNK7vandrel13CrashReporter14pendingReportsEv
-      .text.unlikely._ZNK7vandrel13CrashReporter18pruneStoredReportsEv
-      .text.unlikely._ZNK7vandrel13DrawTextStyle8copyWithERKNS_20DrawTextStyleChangesE
-      .text.unlikely._ZNK7vandrel13GroupDrawable14backgroundSizeEv
-      .text.unlikely._ZNK7vandrel13GroupDrawable15calculateBoundsEv
-      .text.unlikely._ZNK7vandrel13LoggerPrinter3logERKNS_8LogEntryERKSt8optionalINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE
-      .text.unlikely._ZNK7vandrel13X11Connection10checkAliveEv
-      .text.unlikely._ZNK7vandrel13X11Connection8isUsableEv
-      .text.unlikely._ZNK7vandrel13X11KeyGrabber12lockVariantsEtRKNS0_5MasksE
-      .text.unlikely._ZNK7vandrel13X11KeyGrabber12toXModifiersEtRKNS0_5MasksE
-      .text.unlikely._ZNK7vandrel14AppEnvironment16ensureWindowOpenEv
-      .text.unlikely._ZNK7vandrel14ObservableCore12checkDependsEv
-      .text.unlikely._ZNK7vandrel14ObservableCore4findERKNS_11CallbackKeyE
-      .text.unlikely._ZNK7vandrel14SviperViewBase10metaObjectEv
-      .text.unlikely._ZNK7vandrel15AppRouterConfig12initialRouteEv
-      .text.unlikely._ZNK7vandrel15AppRouterConfig4viewEv
-      .text.unlikely._ZNK7vandrel15ServiceProvider15makePathServiceEv
-      .text.unlikely._ZNK7vandrel15ServiceProvider24makeScreenCaptureServiceEv
-      .text.unlikely._ZNK7vandrel16AppFlowPresenter5textsEv
-      .text.unlikely._ZNK7vandrel16ProductionFlavor4kindEv
-      .text.unlikely._ZNK7vandrel16SviperWidgetBase10metaObjectEv
-      .text.unlikely._ZNK7vandrel16TableDescription15createStatementB5cxx11Ev
-      .text.unlikely._ZNK7vandrel16X11ScreenGrabber8rootSizeEv
-      .text.unlikely._ZNK7vandrel17AnalyticsSettings12crashOptionsEbRK7QStringS3_
-      .text.unlikely._ZNK7vandrel17WindowManagerPlus11hasListenerEPKNS_14WindowListenerE
-      .text.unlikely._ZNK7vandrel17WindowManagerPlus13callArgumentsEN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEE
-      .text.unlikely._ZNK7vandrel17WindowManagerPlus9isCurrentEv
-      .text.unlikely._ZNK7vandrel18DrawableController8isInPageERKSt10shared_ptrINS_8DrawableEE
-      .text.unlikely._ZNK7vandrel18InheritedValueBase10metaObjectEv
-      .text.unlikely._ZNK7vandrel20AnalyticsEventMapper10convertMapERKN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEE
-      .text.unlikely._ZNK7vandrel22CanvasViewerController9limitZoomEd
-      .text.unlikely._ZNK7vandrel5Color6toJsonB5cxx11Ev
-      .text.unlikely._ZNK7vandrel5Color8toQColorEv
-      .text.unlikely._ZNK7vandrel5Color9writeJsonERNS_10JsonWriterE
-      .text.unlikely._ZNK7vandrel5Recto12inflateEdgesERK9QMarginsF
-      .text.unlikely._ZNK7vandrel5Recto5shiftERK7QPointF
-      .text.unlikely._ZNK7vandrel6Locale9serializeB5cxx11Ev
-      .text.unlikely._ZNK7vandrel6Locale9toQLocaleEv
-      .text.unlikely._ZNK7vandrel6Logger3logENS_8LogLevelERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZNK7vandrel7AppFlow10metaObjectEv
-      .text.unlikely._ZNK7vandrel7JsonMap10getQStringERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEERK7QString
-      .text.unlikely._ZNK7vandrel7JsonMap11getStringOrERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZNK7vandrel7JsonMap13optionalFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPKcMN8nlohmann16json_abi_v3_11_210basic_jsonINSC_11ordered_mapESt6vectorS6_blmdSaNSC_14adl_serializerESF_IhSaIhEEEEKFbvE
-      .text.unlikely._ZNK7vandrel7JsonMap13requiredFieldERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEPKcMN8nlohmann16json_abi_v3_11_210basic_jsonINSC_11ordered_mapESt6vectorS6_blmdSaNSC_14adl_serializerESF_IhSaIhEEEEKFbvEb
-      .text.unlikely._ZNK7vandrel7JsonMap4findERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text.unlikely._ZNK7vandrel7JsonMap6getMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINSA_11ordered_mapESt6vectorS6_blmdSaNSA_14adl_serializerESD_IhSaIhEEEE
-      .text.unlikely._ZNK7vandrel7SetOnceINS_14ActionProviderEE3getEv
-      .text.unlikely._ZNK7vandrel7ToolSet12findModeToolERKSt10shared_ptrINS_9IDrawModeEE
-      .text.unlikely._ZNK7vandrel7WinSize6toJsonB5cxx11Ev
-      .text.unlikely._ZNK7vandrel8AppTheme7paletteEv
-      .text.unlikely._ZNK7vandrel8Drawable15calculateBoundsEv
-      .text.unlikely._ZNK7vandrel8Drawable17containsInSubtreeEPKS0_
-      .text.unlikely._ZNK7vandrel8Drawable4sizeEv
-      .text.unlikely._ZNK7vandrel8Matrix2D11almostEqualERKS0_
-      .text.unlikely._ZNK7vandrel8Matrix2D7scalingEv
-      .text.unlikely._ZNK7vandrel9TextStyle5qfontEv
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE2atERKS9_
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE2atIRPKcLi0EEERKSD_OT_
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE4dumpEicbNS0_6detail15error_handler_tE
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE9is_objectEv
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEE9is_stringEv
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_26detail9iter_implIKNS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEEdeEv
-      .text.unlikely._ZNK8nlohmann16json_abi_v3_11_26detail9iter_implIKNS0_10basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES5_IhSaIhEEEEEeqISH_LDnEEEbRKT_
-      .text.unlikely._ZNKSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE19_M_find_before_nodeEmRS2_m.isra.0
-      .text.unlikely._ZNKSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE4findERS2_
-      .text.unlikely._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareEPKc.isra.0
-      .text.unlikely._ZNKSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7compareERKS4_.isra.0
-      .text.unlikely._ZNKSt9type_info9hash_codeEv.isra.0
-      .text.unlikely._ZNR5QCoro6detail11TaskPromiseIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEE6resultEv
-      .text.unlikely._ZNR5QCoro6detail11TaskPromiseIbE6resultEv
-      .text.unlikely._ZNSt10_HashtableIPKN7vandrel8DrawableESt4pairIKS3_St10shared_ptrIS1_EESaIS8_ENSt8__detail10_Select1stESt8equal_toIS3_ESt4hashIS3_ENSA_18_Mod_range_hashingENSA_20_Default_ranged_hashENSA_20_Prime_rehash_policyENSA_17_Hashtable_traitsILb0ELb0ELb1EEEE9_M_rehashEmRKm
-      .text.unlikely._ZNSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE21_M_insert_unique_nodeEmmPNS7_10_Hash_nodeIS5_Lb0EEEm
-      .text.unlikely._ZNSt10_HashtableISt10type_indexSt4pairIKS0_St10shared_ptrIvEESaIS5_ENSt8__detail10_Select1stESt8equal_toIS0_ESt4hashIS0_ENS7_18_Mod_range_hashingENS7_20_Default_ranged_hashENS7_20_Prime_rehash_policyENS7_17_Hashtable_traitsILb0ELb0ELb1EEEE9_M_rehashEmRKm
-      .text.unlikely._ZNSt10__weak_ptrIN7vandrel14ToolControllerELN9__gnu_cxx12_Lock_policyE2EE9_M_assignEPS1_RKSt14__shared_countILS3_2EE
-      .text.unlikely._ZNSt11_Deque_baseISt8functionIFvvEESaIS2_EE17_M_initialize_mapEm.constprop.0
-      .text.unlikely._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_
-      .text.unlikely._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKSt14__shared_countILS1_2EE
-      .text.unlikely._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKS2_
-      .text.unlikely._ZNSt12__weak_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKSt14__shared_countILS1_2EE
-      .text.unlikely._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC1ERKS2_
-      .text.unlikely._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEC2ERKS2_
-      .text.unlikely._ZNSt14__shared_countILN9__gnu_cxx12_Lock_policyE2EEaSERKS2_.isra.0
-      .text.unlikely._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE10_M_releaseEv
-      .text.unlikely._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE15_M_weak_releaseEv
-      .text.unlikely._ZNSt16_Sp_counted_baseILN9__gnu_cxx12_Lock_policyE2EE24_M_release_last_use_coldEv
-      .text.unlikely._ZNSt17_Function_handlerIF7QStringvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS2_16AppConfigurationEERKS5_INS2_9AnalyticsEEE_clES4_S9_SD_EUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFN5QCoro4TaskIN7vandrel6ResultINS2_4UnitEEEEEvEZNS2_19ActionAsyncNoParamsIS4_E5startEvEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFN5QCoro4TaskIN7vandrel6ResultINS2_4UnitEEEEEvEZNS2_19ActionAsyncNoParamsIS4_E5startEvEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFN5QCoro4TaskIvEEvEZN7vandrel9Analytics10trackEventERKNS4_14AnalyticsEventEEUlvE_E10_M_managerERSt9_Any_dataRKSB_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFN5QCoro4TaskIvEEvEZN7vandrel9Analytics10trackEventERKNS4_14AnalyticsEventEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFN7vandrel5ColorEvEZZ20vandrel_engine_entryENKUlRNS0_14AppEnvironmentERKSt10shared_ptrINS0_16AppConfigurationEERKS5_INS0_9AnalyticsEEE_clES4_S9_SD_EUlvE1_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel10AppActionsEEvEZNS1_14ActionProviderC4ENS5_12DependenciesEEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel11SettingsDAOEEvEZNS1_16DatabaseProviderC4ES0_INS1_8DatabaseEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12IFontServiceEEvEZNS1_14DomainDiModule11fontServiceERNS1_17SingletonRegistryEEUlvE_E10_M_managerERSt9_Any_dataRKSA_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12IFontServiceEEvEZNS1_14DomainDiModule11fontServiceERNS1_17SingletonRegistryEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12IPathServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12IPathServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12ITrayServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel12ITrayServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel13AppRepositoryEEvEZNS1_14DomainDiModuleC4ES0_INS1_14DataDiProviderEES0_INS1_15ServiceProviderEERNS1_17SingletonRegistryES0_INS1_14AppEnvironmentEEEUlvE0_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel13AppRepositoryEEvEZNS1_18RepositoryProviderC4ES0_INS1_17DiProviderBuilderINS1_16DatabaseProviderEEEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel13ScreenCaptureEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel13ScreenCaptureEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel13ScreenshotDAOEEvEZNS1_16DatabaseProviderC4ES0_INS1_8DatabaseEEEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel14IWindowServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel14IWindowServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel15ToolsRepositoryEEvEZNS1_18RepositoryProviderC4ES0_INS1_17DiProviderBuilderINS1_16DatabaseProviderEEEEEUlvE2_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel16DatabaseProviderEEvEZNS1_12DataDiModuleC4ERK7QStringEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel16WindowRepositoryEEvEZNS1_14DomainDiModuleC4ES0_INS1_14DataDiProviderEES0_INS1_15ServiceProviderEERNS1_17SingletonRegistryES0_INS1_14AppEnvironmentEEEUlvE2_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel16WindowRepositoryEEvEZNS1_18RepositoryProviderC4ES0_INS1_17DiProviderBuilderINS1_16DatabaseProviderEEEEEUlvE1_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel17IAppHotKeyServiceEEvEZNS1_14DomainDiModule13hotKeyServiceERNS1_17SingletonRegistryEEUlvE_E10_M_managerERSt9_Any_dataRKSA_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel17IAppHotKeyServiceEEvEZNS1_14DomainDiModule13hotKeyServiceERNS1_17SingletonRegistryEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel17ScreenshotActionsEEvEZNS1_14ActionProviderC4ENS5_12DependenciesEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel18RepositoryProviderEEvEZNS1_14DomainDiModuleC4ES0_INS1_14DataDiProviderEES0_INS1_15ServiceProviderEERNS1_17SingletonRegistryES0_INS1_14AppEnvironmentEEEUlvE1_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel18RepositoryProviderEEvEZNS1_14DomainDiModuleC4ES0_INS1_14DataDiProviderEES0_INS1_15ServiceProviderEERNS1_17SingletonRegistryES0_INS1_14AppEnvironmentEEEUlvE1_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel20ScreenshotRepositoryEEvEZNS1_14DomainDiModuleC4ES0_INS1_14DataDiProviderEES0_INS1_15ServiceProviderEERNS1_17SingletonRegistryES0_INS1_14AppEnvironmentEEEUlvE_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel20ScreenshotRepositoryEEvEZNS1_18RepositoryProviderC4ES0_INS1_17DiProviderBuilderINS1_16DatabaseProviderEEEEEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFSt10shared_ptrIN7vandrel21IScreenCaptureServiceEEvEZNS1_12_GLOBAL__N_14keepIS2_EESt8functionIFS0_IT_EvEES9_EUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E0_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E1_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E2_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E3_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E4_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERKN7vandrel13PageRouteInfoEEZN12_GLOBAL__N_18appPagesEvEUlS8_E_E9_M_invokeERKSt9_Any_dataS8_
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel13AppRepositoryES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESB_EUlS7_S4_E1_E9_M_invokeERKSt9_Any_dataS7_OS4_
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EERN7vandrel17IAppConfigurationERNS5_15AppRouterConfigES4_EZZ20vandrel_engine_entryENKUlSt10shared_ptrINS5_16AppConfigurationEEE0_clESD_EUlS7_S9_S4_E0_E9_M_invokeERKSt9_Any_dataS7_S9_OS4_
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEZ20vandrel_engine_entryEUlS8_E0_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEZ20vandrel_engine_entryEUlS8_E0_E9_M_invokeERKSt9_Any_dataOS8_
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS2_EERK7QStringEPS9_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS2_EERK7QStringEPS9_E9_M_invokeERKSt9_Any_dataS8_
-      .text.unlikely._ZNSt17_Function_handlerIFSt6vectorIN7vandrel19ScreenshotTableItemESaIS2_EERN6SQLite8DatabaseEEZNS1_13ScreenshotDAO14getScreenshotsEvEUlS7_E_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt6vectorIN7vandrel19ScreenshotTableItemESaIS2_EERN6SQLite8DatabaseEEZNS1_13ScreenshotDAO14getScreenshotsEvEUlS7_E_E9_M_invokeERKSt9_Any_dataS7_
-      .text.unlikely._ZNSt17_Function_handlerIFSt8optionalI7QStringERN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11getSettingsENS7_11AppSettingsEEUlS5_E_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt8optionalI7QStringERN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11getSettingsENS7_11AppSettingsEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
-      .text.unlikely._ZNSt17_Function_handlerIFSt8optionalIN7vandrel14MonitorMetricsEERK7QStringRK5QRectEPSA_E9_M_invokeERKSt9_Any_dataS6_S9_
-      .text.unlikely._ZNSt17_Function_handlerIFSt8optionalIN7vandrel22DatabaseRecoveryNoticeEERN6SQLite8DatabaseEEZNS1_8Database18takeRecoveryNoticeEvEUlS6_E_E10_M_managerERSt9_Any_dataRKSB_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFSt8optionalIN7vandrel22DatabaseRecoveryNoticeEERN6SQLite8DatabaseEEZNS1_8Database18takeRecoveryNoticeEvEUlS6_E_E9_M_invokeERKSt9_Any_dataS6_
-      .text.unlikely._ZNSt17_Function_handlerIFbPK19xcb_generic_event_tEZN7vandrel13X11KeyGrabberC4ESt10shared_ptrINS4_13X11ConnectionEEEUlS2_E_E10_M_managerERSt9_Any_dataRKSB_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFbPK19xcb_generic_event_tEZN7vandrel13X11KeyGrabberC4ESt10shared_ptrINS4_13X11ConnectionEEEUlS2_E_E9_M_invokeERKSt9_Any_dataOS2_
-      .text.unlikely._ZNSt17_Function_handlerIFbRKN7vandrel13AppHotKeyItemEEZNS0_13AppRepository9setHotKeyES1_EUlS3_E_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFdvEZN7vandrel9AppWindowC4ERNS1_6EngineEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvN7vandrel12ChannelReplyEEZNS0_13MethodChannel12invokeMethodENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINSB_11ordered_mapESt6vectorS9_blmdSaNSB_14adl_serializerESE_IhSaIhEEEEEUlS1_E_E10_M_managerERSt9_Any_dataRKSL_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvN7vandrel12ChannelReplyEEZNS0_13MethodChannel12invokeMethodENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEN8nlohmann16json_abi_v3_11_210basic_jsonINSB_11ordered_mapESt6vectorS9_blmdSaNSB_14adl_serializerESE_IhSaIhEEEEEUlS1_E_E9_M_invokeERKSt9_Any_dataOS1_
-      .text.unlikely._ZNSt17_Function_handlerIFvN7vandrel6ResultINS0_4UnitEEEEZNS0_12IActionAsyncIS2_E5buildESt8functionIFN5QCoro4TaskIS3_EEvEEEUlS3_E_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvN7vandrel6ResultINS0_4UnitEEEEZNS0_12IActionAsyncIS2_E5buildESt8functionIFN5QCoro4TaskIS3_EEvEEEUlS3_E_E9_M_invokeERKSt9_Any_dataOS3_
-      .text.unlikely._ZNSt17_Function_handlerIFvPKcEZN7vandrel9AppWindow15makeEnvironmentEvEUlS1_E1_E9_M_invokeERKSt9_Any_dataOS1_
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt6vectorINS8_19ScreenshotTableItemESaISC_EEEENS8_11ThreadReplyIT_EESt8functionIFSG_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSO_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt6vectorINS8_19ScreenshotTableItemESaISC_EEEENS8_11ThreadReplyIT_EESt8functionIFSG_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt8optionalI7QStringEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSN_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt8optionalI7QStringEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt8optionalINS8_22DatabaseRecoveryNoticeEEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSN_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runISt8optionalINS8_22DatabaseRecoveryNoticeEEEENS8_11ThreadReplyIT_EESt8functionIFSF_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runIvEENS8_11ThreadReplyIT_EESt8functionIFSC_RS1_EEEUlS2_S6_E_E10_M_managerERSt9_Any_dataRKSK_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEZN7vandrel8Database3runIvEENS8_11ThreadReplyIT_EESt8functionIFSC_RS1_EEEUlS2_S6_E_E9_M_invokeERKSt9_Any_dataOS2_S6_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel11ThreadReplyISt8optionalI7QStringEEEEZNS0_15ToolsRepositoryC4ESt10shared_ptrINS0_11SettingsDAOEEEUlS7_E_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel11ThreadReplyISt8optionalI7QStringEEEEZNS0_15ToolsRepositoryC4ESt10shared_ptrINS0_11SettingsDAOEEEUlS7_E_E9_M_invokeERKSt9_Any_dataS7_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel11ThreadReplyIvEEEZNS0_12_GLOBAL__N_110logFailureES4_NS0_11AppSettingsEEUlS4_E_E10_M_managerERSt9_Any_dataRKSA_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel11ThreadReplyIvEEEZNS0_12_GLOBAL__N_110logFailureES4_NS0_11AppSettingsEEUlS4_E_E9_M_invokeERKSt9_Any_dataS4_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEEEZNKS0_12ResultFutureISG_E13await_suspendENSt7__n486116coroutine_handleIvEEEUlSJ_E_E10_M_managerERSt9_Any_dataRKSS_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEEEZNKS0_12ResultFutureISG_E13await_suspendENSt7__n486116coroutine_handleIvEEEUlSJ_E_E9_M_invokeERKSt9_Any_dataSJ_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEEEZNS0_12ResultFutureISG_EC4ERKSt10shared_ptrINS0_15ResultCompleterISG_EEEEUlSJ_E_E10_M_managerERSt9_Any_dataRKSV_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEEEZNS0_12ResultFutureISG_EC4ERKSt10shared_ptrINS0_15ResultCompleterISG_EEEEUlSJ_E_E9_M_invokeERKSt9_Any_dataSJ_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultINS0_4UnitEEEEZNKS0_12ResultFutureIS2_E13await_suspendENSt7__n486116coroutine_handleIvEEEUlS5_E_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultINS0_4UnitEEEEZNKS0_12ResultFutureIS2_E13await_suspendENSt7__n486116coroutine_handleIvEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultINS0_4UnitEEEEZNS0_12ResultFutureIS2_EC4ERKSt10shared_ptrINS0_15ResultCompleterIS2_EEEEUlS5_E_E10_M_managerERSt9_Any_dataRKSH_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRKN7vandrel6ResultINS0_4UnitEEEEZNS0_12ResultFutureIS2_EC4ERKSt10shared_ptrINS0_15ResultCompleterIS2_EEEEUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
-      .text.unlikely._ZNSt17_Function_handlerIFvRKSt8optionalIN7vandrel6LocaleEEEZZ20vandrel_engine_entryENKUlRNS1_14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS9_INS1_9AnalyticsEEE_clES8_SD_SH_EUlS5_E_E9_M_invokeERKSt9_Any_dataS5_
-      .text.unlikely._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11setSettingsENS4_22SettingsTableCompanionEEUlS2_E_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRN6SQLite8DatabaseEEZN7vandrel11SettingsDAO11setSettingsENS4_22SettingsTableCompanionEEUlS2_E_E9_M_invokeERKSt9_Any_dataS2_
-      .text.unlikely._ZNSt17_Function_handlerIFvRN7vandrel14AppEnvironmentERKSt10shared_ptrINS0_16AppConfigurationEERKS3_INS0_9AnalyticsEEEZ20vandrel_engine_entryEUlS2_S7_SB_E_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvRN7vandrel14AppEnvironmentERKSt10shared_ptrINS0_16AppConfigurationEERKS3_INS0_9AnalyticsEEEZ20vandrel_engine_entryEUlS2_S7_SB_E_E9_M_invokeERKSt9_Any_dataS2_S7_SB_
-      .text.unlikely._ZNSt17_Function_handlerIFvSt8functionIFvvEEEZN7vandrel9AppWindow15makeEnvironmentEvEUlS2_E_E9_M_invokeERKSt9_Any_dataOS2_
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSD_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt8optionalI7QStringEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKSC_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11ReplySenderIvEC4ESt10shared_ptrINS1_12ReplyChannelEEEUlvE_E10_M_managerERSt9_Any_dataRKS9_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS1_10WinOptionsEEUlvE_E10_M_managerERSt9_Any_dataRKS6_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS1_10WinOptionsEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel12ReplyChannelC4EvEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel13HotKeyService9setHotKeyENS1_13AppHotKeyItemEEUlvE_E10_M_managerERSt9_Any_dataRKS6_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel13WindowService16setWindowOptionsENS1_10WinOptionsEEUlvE0_E10_M_managerERSt9_Any_dataRKS6_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel13WindowService16setWindowOptionsENS1_10WinOptionsEEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14DatabaseServer4postESt8functionIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEEEUlvE_E10_M_managerERSt9_Any_dataRKSF_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14DatabaseServer4postESt8functionIFvPN6SQLite8DatabaseERKNSt15__exception_ptr13exception_ptrEEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14DatabaseServerC4E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS7_EERKS3_EEEUlvE_E10_M_managerERSt9_Any_dataRKSJ_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14DatabaseServerC4E7QStringRKSt8functionIFSt10unique_ptrIN6SQLite8DatabaseESt14default_deleteIS7_EERKS3_EEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14startAppWindowEPNS1_9AppWindowENS1_10AppStartupEEUlvE_E10_M_managerERSt9_Any_dataRKS7_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel14startAppWindowEPNS1_9AppWindowENS1_10AppStartupEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEE4postESt8functionIFvRKNS1_6ResultISH_EEEEEUlvE_E10_M_managerERSt9_Any_dataRKSS_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS4_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS4_14adl_serializerES7_IhSaIhEEEEE4postESt8functionIFvRKNS1_6ResultISH_EEEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterINS1_4UnitEE4postESt8functionIFvRKNS1_6ResultIS3_EEEEEUlvE_E10_M_managerERSt9_Any_dataRKSE_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel15ResultCompleterINS1_4UnitEE4postESt8functionIFvRKNS1_6ResultIS3_EEEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel15ToolsRepositoryC4ESt10shared_ptrINS1_11SettingsDAOEEEUlvE0_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel16ScreenCaptureX1118warmUpInBackgroundEvEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel18DrawableController13onFlagChangedEvEUlvE_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel18DrawableController13onFlagChangedEvEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel7ToolSetC4ESt10shared_ptrINS1_11ToolContextEEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow15makeEnvironmentEvEUlvE0_E10_M_managerERSt9_Any_dataRKS5_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEEUlvE_E10_M_managerERSt9_Any_dataRKS8_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEE7deliverIZZNS1_8Database3runIS6_EENS1_11ThreadReplyIT_EESt8functionIFSC_RN6SQLite8DatabaseEEEENKUlPSG_RKNSt15__exception_ptr13exception_ptrEE_clESK_SO_EUlvE_EEvOSC_EUlvE_E10_M_managerERSt9_Any_dataRKSU_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt6vectorINS1_19ScreenshotTableItemESaIS4_EEE7deliverIZZNS1_8Database3runIS6_EENS1_11ThreadReplyIT_EESt8functionIFSC_RN6SQLite8DatabaseEEEENKUlPSG_RKNSt15__exception_ptr13exception_ptrEE_clESK_SO_EUlvE_EEvOSC_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E10_M_managerERSt9_Any_dataRKST_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalI7QStringEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E10_M_managerERSt9_Any_dataRKST_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderISt8optionalINS1_22DatabaseRecoveryNoticeEEE7deliverIZZNS1_8Database3runIS5_EENS1_11ThreadReplyIT_EESt8functionIFSB_RN6SQLite8DatabaseEEEENKUlPSF_RKNSt15__exception_ptr13exception_ptrEE_clESJ_SN_EUlvE_EEvOSB_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderIvE7deliverIZZNS1_8Database3runIvEENS1_11ThreadReplyIT_EESt8functionIFS8_RN6SQLite8DatabaseEEEENKUlPSC_RKNSt15__exception_ptr13exception_ptrEE_clESG_SK_EUlvE_EEvOS8_EUlvE_E10_M_managerERSt9_Any_dataRKSQ_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZNK7vandrel11ReplySenderIvE7deliverIZZNS1_8Database3runIvEENS1_11ThreadReplyIT_EESt8functionIFS8_RN6SQLite8DatabaseEEEENKUlPSC_RKNSt15__exception_ptr13exception_ptrEE_clESG_SK_EUlvE_EEvOS8_EUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS4_INS1_9AnalyticsEEE_clES3_S8_SC_EUlvE3_E10_M_managerERSt9_Any_dataRKSG_St18_Manager_operation
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZZ20vandrel_engine_entryENKUlRN7vandrel14AppEnvironmentERKSt10shared_ptrINS1_16AppConfigurationEERKS4_INS1_9AnalyticsEEE_clES3_S8_SC_EUlvE3_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZZN7vandrel14ActionProviderC4ENS2_12DependenciesEENKUlvE0_clEvEUlvE_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt17_Function_handlerIFvvEZZN7vandrel9AppWindow3runERNS1_6EngineENS1_10AppStartupEENKUlvE_clEvEUlvE0_E9_M_invokeERKSt9_Any_data
-      .text.unlikely._ZNSt19_Sp_counted_deleterIP12sqlite3_stmtZN6SQLite9Statement16prepareStatementEvEUlS1_E_SaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt19_Sp_counted_deleterIP12sqlite3_stmtZN6SQLite9Statement16prepareStatementEvEUlS1_E_SaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
+      .text._ZplRK7QStringPKc
+      .text.startup
       .text.unlikely._ZNSt22_Optional_payload_baseINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE8_M_resetEv.part.0
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultINS0_4UnitEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIKN7vandrel6ResultINS0_4UnitEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11FillPainterESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11FillPainterESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11SetupActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11SetupActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt6vectorINS0_19ScreenshotTableItemESaIS3_EEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt6vectorINS0_19ScreenshotTableItemESaIS3_EEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalI7QStringEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalINS0_22DatabaseRecoveryNoticeEEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyISt8optionalINS0_22DatabaseRecoveryNoticeEEE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyIvE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel11ThreadReplyIvE5StateESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12DrawModeBaseESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12DrawModeBaseESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12ResultFutureIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEE8ReceivedESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12ResultFutureIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEE8ReceivedESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12ResultFutureINS0_4UnitEE8ReceivedESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12ResultFutureINS0_4UnitEE8ReceivedESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12_GLOBAL__N_110ReplyGuardESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12_GLOBAL__N_110ReplyGuardESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12_GLOBAL__N_114OpacityRequestESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel12_GLOBAL__N_114OpacityRequestESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel13FrameDrawableESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel13FrameDrawableESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel13StrokePainterESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel13StrokePainterESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel15ResultCompleterIN8nlohmann16json_abi_v3_11_210basic_jsonINS3_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS3_14adl_serializerES6_IhSaIhEEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel15ResultCompleterINS0_4UnitEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel15ResultCompleterINS0_4UnitEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel19SetupTrayMenuActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel19SetupTrayMenuActionESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel22RectangleShapeDrawableESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel22RectangleShapeDrawableESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel24ScreenCapturePlaceholderESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel24ScreenCapturePlaceholderESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel8DrawPageESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel8DrawPageESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel9NoneBrushESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN7vandrel9NoneBrushESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIN8nlohmann16json_abi_v3_11_26detail21output_string_adapterIcNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIN7vandrel4UnitEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIN7vandrel4UnitEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_I7QStringEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_I7QStringEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_IN7vandrel22DatabaseRecoveryNoticeEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalIS0_IN7vandrel22DatabaseRecoveryNoticeEEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalISt6vectorIN7vandrel19ScreenshotTableItemESaIS3_EEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceISt8optionalISt6vectorIN7vandrel19ScreenshotTableItemESaIS3_EEESaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIcSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_destroyEv
-      .text.unlikely._ZNSt23_Sp_counted_ptr_inplaceIcSaIvELN9__gnu_cxx12_Lock_policyE2EE10_M_disposeEv
-      .text.unlikely._ZNSt3mapI7QStringSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS3_EERKN7vandrel13PageRouteInfoEEESt4lessIS0_ESaISt4pairIKS0_SC_EEEixERSG_
-      .text.unlikely._ZNSt6thread11_State_implINS_8_InvokerISt5tupleIJZN7vandrel12WorkerThreadC4ENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS4_5OrderENS4_5AtEndEEUlvE_EEEEE6_M_runEv
-      .text.unlikely._ZNSt6vectorIN5QCoro4TaskIvEESaIS2_EE12emplace_backIJS2_EEERS2_DpOT_.isra.0
-      .text.unlikely._ZNSt6vectorIN7vandrel10ListChangeINS0_13AppHotKeyItemEEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel10ListChangeINS0_13AppHotKeyItemEEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel10ListChangeISt10shared_ptrINS0_10DriverBaseEEEESaIS5_EED1Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel10ListChangeISt10shared_ptrINS0_10DriverBaseEEEESaIS5_EED2Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EE12emplace_backIJS1_EEERS1_DpOT_.isra.0
-      .text.unlikely._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EED1Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel12TrayMenuItemESaIS1_EED2Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel13AppHotKeyItemESaIS1_EED1Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel13AppHotKeyItemESaIS1_EED2Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel17ColumnDescriptionESaIS1_EEC1ESt16initializer_listIS1_ERKS2_.isra.0
-      .text.unlikely._ZNSt6vectorIN7vandrel18AppRouteDefinitionESaIS1_EE12emplace_backIJS1_EEERS1_DpOT_.isra.0
-      .text.unlikely._ZNSt6vectorIN7vandrel18ScopedSubscriptionESaIS1_EE12emplace_backIJSt10shared_ptrINS0_23IObservableSubscriptionEEEEERS1_DpOT_.isra.0
-      .text.unlikely._ZNSt6vectorIN7vandrel19ScreenshotTableItemESaIS1_EED1Ev
-      .text.unlikely._ZNSt6vectorIN7vandrel19ScreenshotTableItemESaIS1_EED2Ev
-      .text.unlikely._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED1Ev
-      .text.unlikely._ZNSt6vectorINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESaIS5_EED2Ev
-      .text.unlikely._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EE9push_backERKS2_
-      .text.unlikely._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EEC1ERKS4_
-      .text.unlikely._ZNSt6vectorINSt7__n486116coroutine_handleIvEESaIS2_EEC2ERKS4_
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel10DrawEffectEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel10DrawEffectEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel10DriverBaseEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel10DriverBaseEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel14ScreenshotItemEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel14ScreenshotItemEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel16IAnalyticsSystemEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel16IAnalyticsSystemEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EEC1ESt16initializer_listIS3_ERKS4_
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EEC2ESt16initializer_listIS3_ERKS4_
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel20ILayoutConfigurationEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel8DrawableEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel8DrawableEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel9ColorItemEESaIS3_EED1Ev
-      .text.unlikely._ZNSt6vectorISt10shared_ptrIN7vandrel9ColorItemEESaIS3_EED2Ev
-      .text.unlikely._ZNSt6vectorIbSaIbEE13_M_insert_auxESt13_Bit_iteratorb.isra.0
-      .text.unlikely._ZNSt6vectorIbSaIbEE9push_backEb
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE10_M_replaceEmmPKcm
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPKcEEvT_S8_St20forward_iterator_tag.isra.0
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.constprop.0
       .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.isra.0
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKc
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6appendEPKcm
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE7reserveEm
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9_M_mutateEmmPKcm
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE9push_backEc
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1EOS4_
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC1IS3_EEPKcRKS3_.constprop.0
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2EOS4_
+      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE6insertEmPKc.constprop.0
       .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEC2IS3_EEPKcRKS3_.constprop.0
-      .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEaSEOS4_.isra.0
-      .text.unlikely._ZNSt7__cxx119to_stringEi
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE24_M_get_insert_unique_posERS2_
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorISF_ERS2_
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE4findERS2_
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE7_M_copyILb0ENSL_11_Alloc_nodeEEEPSt13_Rb_tree_nodeISF_ESQ_PSt18_Rb_tree_node_baseRT0_.isra.0
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS5_EERKN7vandrel13PageRouteInfoEEEESt10_Select1stISF_ESt4lessIS0_ESaISF_EE8_M_eraseEPSt13_Rb_tree_nodeISF_E.isra.0
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8weak_ptrIN7vandrel14DatabaseServerEEESt10_Select1stIS7_ESt4lessIS0_ESaIS7_EE24_M_get_insert_unique_posERS2_
-      .text.unlikely._ZNSt8_Rb_treeI7QStringSt4pairIKS0_St8weak_ptrIN7vandrel14DatabaseServerEEESt10_Select1stIS7_ESt4lessIS0_ESaIS7_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS7_ERS2_
-      .text.unlikely._ZNSt8_Rb_treeIN7vandrel17PointerDeviceKindES1_St9_IdentityIS1_ESt4lessIS1_ESaIS1_EE24_M_get_insert_unique_posERKS1_
-      .text.unlikely._ZNSt8_Rb_treeIN7vandrel17PointerDeviceKindES1_St9_IdentityIS1_ESt4lessIS1_ESaIS1_EE8_M_eraseEPSt13_Rb_tree_nodeIS1_E.isra.0
-      .text.unlikely._ZNSt8_Rb_treeIN7vandrel18AppAnalyticsSystemES1_St9_IdentityIS1_ESt4lessIS1_ESaIS1_EE7_M_copyILb0ENS7_11_Alloc_nodeEEEPSt13_Rb_tree_nodeIS1_ESC_PSt18_Rb_tree_node_baseRT0_.isra.0
-      .text.unlikely._ZNSt8_Rb_treeIN7vandrel18AppAnalyticsSystemES1_St9_IdentityIS1_ESt4lessIS1_ESaIS1_EE8_M_eraseEPSt13_Rb_tree_nodeIS1_E.isra.0
-      .text.unlikely._ZNSt8_Rb_treeIN7vandrel20AppAnalyticsPlatformES1_St9_IdentityIS1_ESt4lessIS1_ESaIS1_EE8_M_eraseEPSt13_Rb_tree_nodeIS1_E.isra.0
-      .text.unlikely._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St10shared_ptrIKN7vandrel11TranslationEEESt10_Select1stISD_ESt4lessIS5_ESaISD_EE22_M_emplace_hint_uniqueIJRS7_RSC_EEESt17_Rb_tree_iteratorISD_ESt23_Rb_tree_const_iteratorISD_EDpOT_
-      .text.unlikely._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St10shared_ptrIKN7vandrel11TranslationEEESt10_Select1stISD_ESt4lessIS5_ESaISD_EE24_M_get_insert_unique_posERS7_
-      .text.unlikely._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St10shared_ptrIKN7vandrel11TranslationEEESt10_Select1stISD_ESt4lessIS5_ESaISD_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorISD_ERS7_
-      .text.unlikely._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St10shared_ptrIvEESt10_Select1stISA_ESt4lessIS5_ESaISA_EE24_M_get_insert_unique_posERS7_
-      .text.unlikely._ZNSt8_Rb_treeINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEESt4pairIKS5_St10shared_ptrIvEESt10_Select1stISA_ESt4lessIS5_ESaISA_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorISA_ERS7_
-      .text.unlikely._ZNSt8_Rb_treeIPKN7vandrel16IAnalyticsSystemESt4pairIKS3_NS0_9Analytics5QueueEESt10_Select1stIS8_ESt4lessIS3_ESaIS8_EE22_M_emplace_hint_uniqueIJRKSt21piecewise_construct_tSt5tupleIJOS3_EESJ_IJEEEEESt17_Rb_tree_iteratorIS8_ESt23_Rb_tree_const_iteratorIS8_EDpOT_.isra.0
-      .text.unlikely._ZNSt8_Rb_treeIPKN7vandrel16IAnalyticsSystemESt4pairIKS3_NS0_9Analytics5QueueEESt10_Select1stIS8_ESt4lessIS3_ESaIS8_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS8_ERS5_
-      .text.unlikely._ZNSt8_Rb_treeISt4pairIjtES0_IKS1_N7vandrel13X11KeyGrabber11CombinationEESt10_Select1stIS6_ESt4lessIS1_ESaIS6_EE22_M_emplace_hint_uniqueIJRS2_S5_EEESt17_Rb_tree_iteratorIS6_ESt23_Rb_tree_const_iteratorIS6_EDpOT_
-      .text.unlikely._ZNSt8_Rb_treeISt4pairIjtES0_IKS1_N7vandrel13X11KeyGrabber11CombinationEESt10_Select1stIS6_ESt4lessIS1_ESaIS6_EE24_M_get_insert_unique_posERS2_
-      .text.unlikely._ZNSt8_Rb_treeIiSt4pairIKiS0_IjtEESt10_Select1stIS3_ESt4lessIiESaIS3_EE29_M_get_insert_hint_unique_posESt23_Rb_tree_const_iteratorIS3_ERS1_
-      .text.unlikely._ZNSt8_Rb_treeIiSt4pairIKiSt8functionIFbPK19xcb_generic_event_tEEESt10_Select1stIS8_ESt4lessIiESaIS8_EE22_M_emplace_hint_uniqueIJRS1_S7_EEESt17_Rb_tree_iteratorIS8_ESt23_Rb_tree_const_iteratorIS8_EDpOT_
-      .text.unlikely._ZNSt8_Rb_treeIiSt4pairIKiSt8functionIFvvEEESt10_Select1stIS5_ESt4lessIiESaIS5_EE22_M_emplace_hint_uniqueIJRS1_S4_EEESt17_Rb_tree_iteratorIS5_ESt23_Rb_tree_const_iteratorIS5_EDpOT_
-      .text.unlikely._ZNSt8_Rb_treeIiSt4pairIKiSt8functionIFvvEEESt10_Select1stIS5_ESt4lessIiESaIS5_EE8_M_eraseEPSt13_Rb_tree_nodeIS5_E.isra.0
-      .text.unlikely._ZNSt8_Rb_treeImSt4pairIKmSt8functionIFvvEEESt10_Select1stIS5_ESt4lessImESaIS5_EE22_M_emplace_hint_uniqueIJRS1_S4_EEESt17_Rb_tree_iteratorIS5_ESt23_Rb_tree_const_iteratorIS5_EDpOT_
-      .text.unlikely._ZNSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEEC1ERKSA_
-      .text.unlikely._ZNSt8functionIFSt10unique_ptrI7QWidgetSt14default_deleteIS1_EESt10shared_ptrIN7vandrel16AppConfigurationEEEEC2ERKSA_
-      .text.unlikely._ZNSt8functionIFbiN8nlohmann16json_abi_v3_11_26detail13parse_event_tERNS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEC1ERKSJ_
-      .text.unlikely._ZNSt8functionIFbiN8nlohmann16json_abi_v3_11_26detail13parse_event_tERNS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEC2ERKSJ_
-      .text.unlikely._ZNSt8optionalIN7vandrel9TextStyleEEaSIS1_EENSt9enable_ifIX7__and_vISt6__not_ISt7is_sameIS2_NSt9remove_cvINSt16remove_referenceIT_E4typeEE4typeEEES5_ISt6__and_IJSt9is_scalarIS1_ES6_IS1_NSt5decayIS9_E4typeEEEEESt16is_constructibleIS1_JS9_EESt13is_assignableIRS1_S9_EEERS2_E4typeEOS9_.isra.0
-      .text.unlikely._ZSt10_ConstructIN7vandrel17ScreenshotActionsEJRSt8functionIFSt10shared_ptrINS0_20ScreenshotRepositoryEEvEERS2_IFS3_INS0_21IScreenCaptureServiceEEvEERS2_IFS3_INS0_14IWindowServiceEEvEERS2_IFS3_INS0_13AppRepositoryEEvEERS2_IFS3_INS0_13ScreenCaptureEEvEEEEvPT_DpOT0_
-      .text.unlikely._ZSt10__do_visitINSt8__detail9__variant20__variant_idx_cookieEZNS1_15_Copy_ctor_baseILb0EJN7vandrel13ResultSuccessINS4_4UnitEEENS4_11ResultErrorENS4_12ResultCancelEEEC4ERKSA_EUlOT_T0_E_JRKSt7variantIJS7_S8_S9_EEEEDcOSF_DpOT1_
-      .text.unlikely._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJN7vandrel13ResultSuccessIN8nlohmann16json_abi_v3_11_210basic_jsonINS6_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS6_14adl_serializerES9_IhSaIhEEEEEENS3_11ResultErrorENS3_12ResultCancelEEE8_M_resetEvEUlOT_E_JRSt7variantIJSK_SL_SM_EEEEDcOT0_DpOT1_.constprop.0
-      .text.unlikely._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJN7vandrel13ResultSuccessINS3_4UnitEEENS3_11ResultErrorENS3_12ResultCancelEEE8_M_resetEvEUlOT_E_JRSt7variantIJS6_S7_S8_EEEEDcOT0_DpOT1_.constprop.0
-      .text.unlikely._ZSt10__do_visitIvZNSt8__detail9__variant16_Variant_storageILb0EJSt9monostateN7vandrel6ResultINS4_4UnitEEENSt15__exception_ptr13exception_ptrEEE8_M_resetEvEUlOT_E_JRSt7variantIJS3_S7_S9_EEEEDcOT0_DpOT1_.isra.0
-      .text.unlikely._ZSt9__find_ifIPKN8nlohmann16json_abi_v3_11_26detail8json_refINS1_10basic_jsonINS1_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS1_14adl_serializerES6_IhSaIhEEEEEEN9__gnu_cxx5__ops12_Iter_negateIZNSG_C4ESt16initializer_listISH_EbNS2_7value_tEEUlRSI_E_EEET_ST_ST_T0_St26random_access_iterator_tag.isra.0
-      .text.unlikely._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEOS8_S9_
-      .text.unlikely._ZStplIcSt11char_traitsIcESaIcEENSt7__cxx1112basic_stringIT_T0_T1_EEPKS5_RKS8_
-      .text.unlikely._ZThn112_N7vandrel10ObservableISt10shared_ptrINS_14ScreenshotItemEENS_15DefaultEqualityIS3_EEE16addListenerValueERKNS_8CallbackIFvRKS3_EEE
-      .text.unlikely._ZThn112_NK7vandrel10ObservableISt8optionalINS_10UpdateInfoEENS_15DefaultEqualityIS3_EEE5valueEv
-      .text.unlikely._ZThn16_N7vandrel10QtTrayIcon11setListenerEPNS_17ITrayIconListenerE
-      .text.unlikely._ZTv0_n32_N7vandrel14ObservableCore11addListenerERKNS_8CallbackIFvvEEE
-      .text.unlikely._ZZ20vandrel_engine_entryENKUlSt10shared_ptrIN7vandrel16AppConfigurationEEE0_clES2_
-      .text.unlikely._ZZN7vandrel11SetupAction14defaultHotKeysENS_18AppHotKeyOperationEENKUlNS_11PhysicalKeyESt8optionalINS_17AppHotKeyModifierEEE_clES2_S5_.isra.0
-      .text.unlikely._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D1Ev
-      .text.unlikely._ZZN7vandrel11SetupAction15setUpMainWindowEvENUlRKbE2_D2Ev
-      .text.unlikely._ZZN7vandrel11SetupAction28applyWindowOptionsAfterFrameENS_10WinOptionsEENKUlvE_clEv
-      .text.unlikely._ZZN7vandrel12ResultFutureIN8nlohmann16json_abi_v3_11_210basic_jsonINS2_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS2_14adl_serializerES5_IhSaIhEEEEEC4ERKSt10shared_ptrINS_15ResultCompleterISF_EEEENKUlRKNS_6ResultISF_EEE_clESQ_
-      .text.unlikely._ZZN7vandrel13ScreenshotDAO14getScreenshotsEvENKUlRN6SQLite8DatabaseEE_clES3_.constprop.0
-      .text.unlikely._ZZN7vandrel14ActionProviderC4ENS0_12DependenciesEENKUlvE0_clEv
-      .text.unlikely._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D1Ev
-      .text.unlikely._ZZN7vandrel14startAppWindowEPNS_9AppWindowENS_10AppStartupEENUlvE_D2Ev
-      .text.unlikely._ZZN7vandrel16X11ScreenGrabber10grabSharedERK5QRectENUlPvE_4_FUNES4_
-      .text.unlikely._ZZN7vandrel21EditorScreenPresenterC4ENS_19SviperConfigurationINS_17EditorScreenStateENS_23IEditorScreenInteractorENS_19IEditorScreenRouterESt9monostateEEENUlPvE2_4_FUNES7_
-      .text.unlikely._ZZN7vandrel6Plural7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEENKUlPKcE_clESD_.isra.0
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_12HoverOverlay13onPageChangedEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_14ObservableCore15notifyListenersEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_18DrawableController13onPageChangedEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_22CanvasViewerController21onTargetMatrixChangedEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_8Drawable13onTreeRepaintEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_8Drawable14onRepaintHoverEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel8CallbackIFvvEE4bindIXadL_ZNS_8Drawable15onRepaintSignalEvEES4_EES2_PT0_ENUlPvE_4_FUNES7_
-      .text.unlikely._ZZN7vandrel9AppWindow3runERNS_6EngineENS_10AppStartupEENKUlvE_clEv
-      .text.unlikely._ZZN8nlohmann16json_abi_v3_11_210basic_jsonINS0_11ordered_mapESt6vectorNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEblmdSaNS0_14adl_serializerES3_IhSaIhEEEC4ESt16initializer_listINS0_6detail8json_refISD_EEEbNSF_7value_tEENKUlRKSH_E_clESL_.constprop.0
-      .text.unlikely._ZZNK5QCoro4TaskI7QStringEawEvEN11TaskAwaiter12await_resumeEv
-      .text.unlikely._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN7vandrel12_GLOBAL__N_119configureSqliteOnceEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv
-      .text.unlikely._ZeqRK7QStringS1_
-      .text.unlikely._ZltRK7QStringS1_
-      .text.unlikely.__cpu_indicator_init
-      .text.unlikely.get_available_features.constprop.0
-      .text.unlikely.has_cpu_feature.part.0.constprop.0
-      .text.unlikely.set_cpu_feature.constprop.0
-      .text.unlikely.vandrel_engine_entry
       .text.vandrel_engine_entry
     )
+    *libSQLiteCpp.a:Column.cpp.o(.text)
+    *libSQLiteCpp.a:Database.cpp.o(.text)
+    *libSQLiteCpp.a:Statement.cpp.o(.text)
+    *libSQLiteCpp.a:Transaction.cpp.o(.text)
+    *libgcc.a:cpuinfo.o(.text)
   }
 }
 INSERT BEFORE .text;

@@ -98,6 +98,8 @@ TEST_F(AppEndToEnd, FirstStartStoresTheDefaultsAndTakesTheHotKey)
     // Nothing was sent: the network stack is not loaded.
     EXPECT_FALSE(hasMapped(*vandrel, "libQt6Network"));
     EXPECT_FALSE(hasMapped(*vandrel, "libvandrel_network"));
+    // Nor was an image read or written: the image plug-ins wait for a window to show.
+    EXPECT_FALSE(hasMapped(*vandrel, "imageformats/"));
 }
 
 TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
@@ -135,6 +137,8 @@ TEST_F(AppEndToEnd, ASecondStartShowsTheFirstAndEnds)
     EXPECT_TRUE(geometry.contains("Position: 192,108")) << geometry.toStdString();
     EXPECT_TRUE(geometry.contains("Geometry: 1152x648")) << geometry.toStdString();
     EXPECT_EQ(first->state(), QProcess::Running);
+    // Shown, it has loaded the image plug-ins on its main thread, before anything reads an image.
+    EXPECT_TRUE(hasMapped(*first, "imageformats/libqjpeg"));
 }
 
 TEST_F(AppEndToEnd, APrintKeyHeldByAnotherProgramFallsBackToControlPrint)

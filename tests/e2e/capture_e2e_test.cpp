@@ -260,7 +260,7 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     EXPECT_TRUE(errorLines(log().toStdString()).empty()) << log().toStdString();
     EXPECT_FALSE(QRegularExpression(" (warning|error) .*ReplyDroppedExcept").match(log()).hasMatch()) << log().toStdString();
     // The captures' previews were written and read on pool threads: the image plug-ins, loaded on
-    // the main thread at the start, gave Qt no object to move between threads.
+    // the main thread as the first capture showed, gave Qt no object to move between threads.
     EXPECT_FALSE(log().contains("moveToThread")) << log().toStdString();
 }
 

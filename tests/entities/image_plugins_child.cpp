@@ -1,5 +1,5 @@
-// A fresh program that starts as Vandrel does (Qt's messages into the log, the image plug-ins loaded
-// on the main thread), writes a JPEG on a pool thread as a capture's preview is, then reads a PNG,
+// A fresh program that starts as Vandrel does once its first window shows (Qt's messages into the
+// log, the image plug-ins loaded on the main thread), writes a JPEG on a pool thread as a capture's preview is, then reads a PNG,
 // a JPEG and a WebP and writes a JPEG on many pool threads at once, a few rounds. It prints the image plug-ins it has mapped ("mapped <name>" lines), gives
 // Qt a warning of its own to pass on, and prints "done".
 #include "core/logger.h"

@@ -33,8 +33,8 @@ ChildRun runImagePluginsChild(bool logging)
     return run;
 }
 
-// A program that has just started reads images of each format we read on many pool threads at
-// once: the plug-ins were loaded on the main thread at the start, so Qt has nothing to warn about
+// A program that has just shown its first window reads images of each format we read on many pool
+// threads at once: the plug-ins were loaded on the main thread before, so Qt has nothing to warn about
 // (it once printed "QObject::moveToThread: Current thread ... is not the object's thread" again
 // and again), and only the plug-ins of our formats are mapped. Whatever Qt says goes into the log,
 // at its level, and onto standard error only through it. Each run is a process of its own: in this
