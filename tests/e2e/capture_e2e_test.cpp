@@ -29,6 +29,8 @@
 #include <cstdlib>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -257,7 +259,10 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     expectMainWindowBack();
     // Three whole capture cycles, each ending with its window's close: nothing of it is an error, and
     // the replies the closed window will never give are no warning either.
-    EXPECT_TRUE(errorLines(log().toStdString()).empty()) << log().toStdString();
+    std::vector<std::string> errors = errorLines(log().toStdString());
+    // The update check, 10 s after the window takes the focus, has no network here and fails on its own.
+    std::erase_if(errors, [](const std::string& line) { return line.find("UpdateCheckExcept") != std::string::npos; });
+    EXPECT_TRUE(errors.empty()) << log().toStdString();
     EXPECT_FALSE(QRegularExpression(" (warning|error) .*ReplyDroppedExcept").match(log()).hasMatch()) << log().toStdString();
     // The captures' previews were written and read on pool threads: the image plug-ins, loaded on
     // the main thread as the first capture showed, gave Qt no object to move between threads.
