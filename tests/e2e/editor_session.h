@@ -197,6 +197,17 @@ protected:
         ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
     }
 
+    // The middle of the record's preview in the history list (a small patch of the block's colour),
+    // null while the list shows none.
+    QPoint historyTile(const QRect& window) const
+    {
+        pointerAway();
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 2))
+            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
+                return window.topLeft() + patch.center();
+        return {};
+    }
+
     // The accent-filled patches in the window's upper quarter (the toolbar's selected tool, the
     // Export button; the history list's selected tile has only a border in that colour).
     std::vector<QRect> accentPatches(const QRect& window) const
