@@ -4,9 +4,14 @@
 #include "analytics_base/crash_handler.h"
 #include "analytics_base/firebase_analytics.h"
 #include "analytics_base/settings_preference_store.h"
+#include "app/action_provider.h"
 #include "core/async/run_unawaited.h"
+#include "core/except.h"
 #include "core/logger.h"
+#include "core/result.h"
 #include "data/database_server.h"
+#include "domain/app/app_actions.h"
+#include "domain/app/app_environment.h"
 #include "platform/engine_runtime.h"
 #include "platform/freed_memory.h"
 #include "platform/program_end.h"
@@ -40,6 +45,26 @@ AnalyticsEvent appOpenEvent()
     event.name = "AppOpen";
     event.systems = {AppAnalyticsSystem::sentry, AppAnalyticsSystem::firebase};
     return event;
+}
+
+// The end the session asks for: nobody is there to answer a question, so a drawing that cannot be
+// stored is told of where the session keeps what programs say, and the program ends all the same.
+QCoro::Task<void> endWithoutAsking(std::shared_ptr<AppConfiguration> configuration,
+                                   std::shared_ptr<AppEnvironment> environment)
+{
+    if (environment->storeOpenWork) {
+        QCoro::Task<Result<Unit>> storing = environment->storeOpenWork();
+        const Result<Unit> stored = co_await storing;
+        if (stored.isError()) {
+            const std::string said = "The drawing on the open screenshot could not be stored and is lost: " +
+                                     errorMessage(stored.errorCase().error());
+            Logger("AppWindow").error(said);
+            std::fprintf(stderr, "vandrel: %s\n", said.c_str());
+            std::fflush(stderr);
+        }
+    }
+    QCoro::Task<void> exiting = configuration->actionProvider().app().exitApp()->call();
+    co_await exiting;
 }
 
 } // namespace
@@ -187,7 +212,7 @@ void AppWindow::watchProgramEnd()
             environment_->exitProcess(0);
             return;
         }
-        runUnawaited(configuration_->actionProvider().app().exitApp()->call(), "exitApp");
+        runUnawaited(endWithoutAsking(configuration_, environment_), "endWithoutAsking");
     };
     handlers.lastChance = [this] {
         Logger("AppWindow").warning("The X server is gone: the drawing is stored and the program ends");

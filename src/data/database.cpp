@@ -2,6 +2,8 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <sqlite3.h>
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QStandardPaths>
@@ -23,6 +25,28 @@ std::optional<DatabaseUnavailable> DatabaseUnavailableExcept::of(const std::exce
         std::rethrow_exception(error);
     } catch (const DatabaseUnavailableExcept& unavailable) {
         return unavailable.unavailable();
+    } catch (...) {
+        return std::nullopt;
+    }
+}
+
+DatabaseRefusedExcept::DatabaseRefusedExcept(DatabaseUnavailable refused)
+    : DatabaseExcept("DatabaseRefusedExcept",
+                     "The database " + refused.filePath.toStdString() + " refused a change: " + refused.detail),
+      refused_(std::move(refused))
+{
+}
+
+std::optional<DatabaseUnavailable> databaseFailurePlace(const std::exception_ptr& error)
+{
+    if (!error)
+        return std::nullopt;
+    try {
+        std::rethrow_exception(error);
+    } catch (const DatabaseUnavailableExcept& unavailable) {
+        return unavailable.unavailable();
+    } catch (const DatabaseRefusedExcept& refused) {
+        return refused.refused();
     } catch (...) {
         return std::nullopt;
     }
@@ -77,6 +101,21 @@ void Database::throwNotOpen(const std::exception_ptr& openError)
     } catch (...) {
     }
     throw DatabaseExcept("The database is not open: " + errorMessage(openError));
+}
+
+void Database::throwFailed(const QString& filePath, const std::exception_ptr& error)
+{
+    switch (DatabaseUnavailable::sqliteCodeOf(error)) {
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+    case SQLITE_IOERR:
+    case SQLITE_CANTOPEN:
+    case SQLITE_PERM:
+    case SQLITE_BUSY:
+        throw DatabaseRefusedExcept(DatabaseUnavailable::diagnose(filePath, error));
+    default:
+        throw DatabaseExcept(errorMessage(error));
+    }
 }
 
 } // namespace vandrel

@@ -42,6 +42,22 @@ private:
     DatabaseUnavailable unavailable_;
 };
 
+// A statement that the file's place on disk refused while the history was open: the disk filled up,
+// the file or its folder became read-only, another program holds the file. Which file, and why.
+class DatabaseRefusedExcept : public DatabaseExcept {
+public:
+    explicit DatabaseRefusedExcept(DatabaseUnavailable refused);
+
+    const DatabaseUnavailable& refused() const { return refused_; }
+
+private:
+    DatabaseUnavailable refused_;
+};
+
+// Which file and why, of a database failure that says so: one that cannot be opened, or a statement
+// that its place on disk refused; none for any other failure.
+std::optional<DatabaseUnavailable> databaseFailurePlace(const std::exception_ptr& error);
+
 // One window's handle on the shared database of the process. Statements run on the database
 // thread; their values come back to this window's thread as queued tasks. Once the window's
 // database has gone, its replies are dropped: waiters resume with ReplyDroppedExcept.
@@ -63,7 +79,8 @@ public:
     ThreadReply<T> run(std::function<T(SQLite::Database&)> work)
     {
         ReplySender<T> sender(replies_.channel());
-        server_->post([sender, work = std::move(work)](SQLite::Database* database, const std::exception_ptr& openError) {
+        server_->post([sender, work = std::move(work), path = filePath()](SQLite::Database* database,
+                                                                          const std::exception_ptr& openError) {
             sender.deliver([&]() -> T {
                 if (!database)
                     throwNotOpen(openError);
@@ -71,9 +88,8 @@ public:
                     return work(*database);
                 } catch (const Except&) {
                     throw;
-                } catch (const std::exception& error) {
-                    // An Except is logged when made, so no failed statement goes unnoticed.
-                    throw DatabaseExcept(error.what());
+                } catch (const std::exception&) {
+                    throwFailed(path, std::current_exception());
                 }
             });
         });
@@ -93,6 +109,10 @@ public:
 private:
     explicit Database(std::shared_ptr<DatabaseServer> server);
     [[noreturn]] static void throwNotOpen(const std::exception_ptr& openError);
+    // A statement failed: a DatabaseRefusedExcept when the file's place on disk refused it, else a
+    // DatabaseExcept with the failure's text. An Except is logged when made, so no failed statement
+    // goes unnoticed.
+    [[noreturn]] static void throwFailed(const QString& filePath, const std::exception_ptr& error);
 
     std::shared_ptr<DatabaseServer> server_;
     ReplyChannelOwner replies_;

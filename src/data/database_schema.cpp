@@ -138,17 +138,6 @@ private:
     MissingFolders folders_;
 };
 
-int sqliteCodeOf(const std::exception_ptr& error)
-{
-    try {
-        std::rethrow_exception(error);
-    } catch (const SQLite::Exception& sqlite) {
-        return sqlite.getErrorCode() & 0xFF;
-    } catch (...) {
-        return 0;
-    }
-}
-
 // The body of DatabaseSchema::open.
 std::unique_ptr<SQLite::Database> openOrReplace(const QString& filePath)
 {
@@ -247,8 +236,7 @@ std::unique_ptr<SQLite::Database> DatabaseSchema::open(const QString& filePath)
         const std::exception_ptr error = std::current_exception();
         // The connection is closed by now: what it made can go.
         before.takeAway();
-        throw DatabaseUnavailableExcept(
-            DatabaseUnavailable::diagnose(filePath, errorMessage(error), sqliteCodeOf(error)));
+        throw DatabaseUnavailableExcept(DatabaseUnavailable::diagnose(filePath, error));
     }
 }
 

@@ -1,10 +1,13 @@
 #include "data/database_unavailable.h"
 
+#include "core/except.h"
 #include "core/missing_folders.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <SQLiteCpp/Exception.h>
 
 #include <sqlite3.h>
 
@@ -116,6 +119,22 @@ DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::
     found.cause = causeOf(sqliteCode, refused.error, refused.access);
     found.blockingPath = refused.path;
     return found;
+}
+
+DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, const std::exception_ptr& error)
+{
+    return diagnose(filePath, errorMessage(error), sqliteCodeOf(error));
+}
+
+int DatabaseUnavailable::sqliteCodeOf(const std::exception_ptr& error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SQLite::Exception& sqlite) {
+        return sqlite.getErrorCode() & 0xFF;
+    } catch (...) {
+        return 0;
+    }
 }
 
 } // namespace vandrel

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <string>
 
 namespace vandrel {
@@ -43,6 +44,10 @@ struct DatabaseUnavailable {
     // Looks at the file's place on disk, writing nothing, to tell why opening it failed with
     // `detail` (and SQLite's primary result code, 0 when the failure was not SQLite's).
     static DatabaseUnavailable diagnose(const QString& filePath, std::string detail, int sqliteCode = 0);
+    // The same for what was thrown: its text, and SQLite's primary result code when SQLite threw it.
+    static DatabaseUnavailable diagnose(const QString& filePath, const std::exception_ptr& error);
+    // SQLite's primary result code of what was thrown; 0 when SQLite did not throw it.
+    static int sqliteCodeOf(const std::exception_ptr& error);
 
     // The cause of a failure with SQLite's primary result code (0 when the failure was not SQLite's),
     // when the system refuses `access` with the errno `accessError` (ENOSPC: the disk lacks the room;

@@ -69,6 +69,7 @@ WinOptions WinOptions::copyWithOther(const WinOptions& other) const
     take(result.skipTaskbar, other.skipTaskbar);
     take(result.showTitleBar, other.showTitleBar);
     take(result.focus, other.focus);
+    take(result.maximized, other.maximized);
     return result;
 }
 
@@ -89,6 +90,7 @@ JsonValue WinOptions::toJson() const
     json["skipTaskbar"] = orNull(skipTaskbar, plain);
     json["showTitleBar"] = orNull(showTitleBar, plain);
     json["focus"] = orNull(focus, plain);
+    json["maximized"] = orNull(maximized, plain);
     return json;
 }
 
@@ -114,6 +116,8 @@ WinOptions WinOptions::fromJson(const JsonMap& map)
     o.skipTaskbar = map.getBoolOr("skipTaskbar");
     o.showTitleBar = map.getBoolOr("showTitleBar");
     o.focus = map.getBoolOr("focus");
+    // Options stored before the window remembered being maximised have no such key.
+    o.maximized = map.getBoolOr("maximized");
     return o;
 }
 
@@ -138,7 +142,7 @@ std::size_t WinOptions::hash() const
 {
     const std::optional<std::size_t> titleHash = title ? std::optional<std::size_t>(qHash(*title)) : std::nullopt;
     return hashFields(position, size, minSize, alwaysOnTop, resizable, backgroundColor, titleHash, opacity, shadow,
-                      fullscreen, visibleOnAllWorkspaces, skipTaskbar, showTitleBar, focus);
+                      fullscreen, visibleOnAllWorkspaces, skipTaskbar, showTitleBar, focus, maximized);
 }
 
 } // namespace vandrel

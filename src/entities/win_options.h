@@ -85,13 +85,15 @@ struct WinOptions {
     std::optional<bool> skipTaskbar = std::nullopt;
     std::optional<bool> showTitleBar = std::nullopt;
     std::optional<bool> focus = std::nullopt;
+    // Maximised over the work area; `position` and `size` stay the bounds it leaves maximised for.
+    std::optional<bool> maximized = std::nullopt;
 
     // A copy in which every option present in `other` replaces this one's; an absent option of
     // `other` keeps this one's (an option can be set this way, never cleared).
     WinOptions copyWithOther(const WinOptions& other) const;
     WinOptions copyWith(const WinOptions& changes) const { return copyWithOther(changes); }
 
-    // All fourteen keys in field order, null for an absent option.
+    // Every key in field order, null for an absent option.
     JsonValue toJson() const;
     // Reads "size", "minSize", "position", then the other keys in field order. Missing or null
     // gives an absent option; a value of the wrong kind is reported and gives an absent option (an

@@ -82,6 +82,31 @@ TEST_F(WindowServiceTest, FirstOptionsSendEverythingInOrderThenOnlyChanges)
 }
 
 
+TEST_F(WindowServiceTest, MaximisedOptionsSetTheBoundsToRestoreToFirst)
+{
+    WinOptions options;
+    options.position = WinPosition(100, 50);
+    options.size = WinSize(800, 600);
+    options.maximized = true;
+    const std::size_t first = wire.size();
+    ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
+    ASSERT_EQ(methodsSince(first), (std::vector<std::string>{"setBounds", "maximize"}));
+    EXPECT_EQ(lastCall("maximize")->arguments.dump(), R"({"vertically":false})");
+    EXPECT_TRUE(window()->isMaximized());
+    EXPECT_TRUE(waitFor([&] { return service().maximized().peek(); }));
+
+    // The same again sends nothing; not maximised any more, the window is restored.
+    const std::size_t second = wire.size();
+    ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
+    EXPECT_TRUE(methodsSince(second).empty());
+    options.maximized = false;
+    ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
+    EXPECT_EQ(methodsSince(second), std::vector<std::string>{"unmaximize"});
+    EXPECT_FALSE(window()->isMaximized());
+    EXPECT_EQ(window()->geometry(), QRect(100, 50, 800, 600));
+    EXPECT_TRUE(waitFor([&] { return !service().maximized().peek(); }));
+}
+
 TEST_F(WindowServiceTest, OpacityChangesOnlyAfterTheNextFrame)
 {
     ASSERT_TRUE(runTask(service().show()).value);

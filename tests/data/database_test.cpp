@@ -18,6 +18,8 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <optional>
+#include <string>
 #include <thread>
 
 namespace vandrel {
@@ -406,6 +408,61 @@ TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
         database.reset();
         DatabaseServer::drainAll();
         EXPECT_EQ(listing(folder).join('\n').toStdString(), before);
+    }
+}
+
+// A change that the open file cannot take tells which file and why, as a file that cannot be opened
+// does; a statement that is wrong in itself tells no place.
+TEST(Database, AChangeTheFileCannotTakeSaysWhichFileAndWhy)
+{
+    struct Case {
+        const char* name;
+        // Keeps the next change from being taken for as long as what it answers lives.
+        std::function<std::shared_ptr<void>(Database& database, const QString& folder)> block;
+        std::string statement;
+        std::optional<DatabaseUnavailableCause> cause;
+    };
+    const std::string insert = "INSERT INTO settings_table (key, value) VALUES ('big', hex(randomblob(200000)))";
+    const Case cases[] = {
+        {"the disk is full",
+         [](Database& database, const QString&) {
+             // The file may grow no further: SQLite's own full disk.
+             await(database.run<void>([](SQLite::Database& db) {
+                 db.exec("PRAGMA max_page_count = " + std::to_string(db.execAndGet("PRAGMA page_count").getInt()));
+             }));
+             return std::shared_ptr<void>();
+         },
+         insert, DatabaseUnavailableCause::notEnoughSpace},
+        {"another program holds it",
+         [](Database&, const QString& folder) {
+             auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));
+             holder->exec("BEGIN EXCLUSIVE");
+             return std::static_pointer_cast<void>(holder);
+         },
+         insert, DatabaseUnavailableCause::inUse},
+        {"the statement is wrong", [](Database&, const QString&) { return std::shared_ptr<void>(); },
+         "INSERT INTO settings_table (key, value) VALUES (NULL, NULL)", std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString folder = test::tempFolder();
+        auto database = Database::build(folder);
+        await(database->ready());
+        const std::shared_ptr<void> blocked = c.block(*database, folder);
+        std::exception_ptr failure;
+        try {
+            await(database->run<void>([&c](SQLite::Database& db) { db.exec(c.statement); }));
+        } catch (const DatabaseExcept&) {
+            failure = std::current_exception();
+        }
+        ASSERT_TRUE(failure) << "the change was taken";
+        const std::optional<DatabaseUnavailable> place = databaseFailurePlace(failure);
+        ASSERT_EQ(place.has_value(), c.cause.has_value()) << errorMessage(failure);
+        if (!place)
+            continue;
+        EXPECT_EQ(place->cause, *c.cause) << place->detail;
+        EXPECT_EQ(place->filePath, folder + "/app.sqlite");
+        EXPECT_EQ(place->folder, folder);
     }
 }
 

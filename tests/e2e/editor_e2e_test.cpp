@@ -397,6 +397,43 @@ TEST_F(EditorUnderAWindowManager, ABoxDrawnAfterAZoomShowsWhileItIsDraggedAndAft
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
+// A record whose screenshot file was deleted in the file manager, opened again from the history:
+// a message says which file is missing, the record stays, and a rectangle drawn on its page is
+// stored with it when the program ends.
+TEST_F(EditorEndToEnd, ARecordWhoseFileIsGoneSaysSoAndItsDrawingIsStored)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    const QString file = rows()[0].filePath;
+    // The history's tile: the one small patch of the captured colour (the page shows it large).
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] {
+        pointerAway();
+        // Its preview is a JPEG file: near the colour.
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 16))
+            if (patch.width() >= 20 && patch.width() <= 120 && patch.height() <= 120)
+                tile = window.topLeft() + patch.center();
+        return !tile.isNull();
+    })) << "the history shows the record's preview";
+    ASSERT_TRUE(QFile::remove(file));
+
+    xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+    QRect close;
+    ASSERT_TRUE(waitFor([&] { return !(close = dialogButton()).isEmpty(); })) << log().toStdString();
+    EXPECT_TRUE(waitFor([&] { return log().contains("The screenshot file " + file + " of record "); })) << log().toStdString();
+    click(close.center());
+    ASSERT_TRUE(waitFor([&] { return dialogButton().isEmpty(); })) << "the message closes";
+
+    ASSERT_NO_FATAL_FAILURE(drawRectangle(window, page));
+    exitThroughTheTray();
+    EXPECT_EQ(program->exitCode(), 0);
+    const std::vector<Row> stored = rows();
+    ASSERT_EQ(stored.size(), 1u) << "the record stays";
+    EXPECT_EQ(stored[0].filePath, file);
+    EXPECT_EQ(storedRectangles(), 1) << storedDrawing().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+}
+
 // How the program is ended from outside, a moment after an edit.
 struct OutsideEnd {
     const char* name;

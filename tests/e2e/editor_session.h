@@ -14,6 +14,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QPainter>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,6 +27,7 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
 #include <optional>
@@ -96,6 +101,16 @@ protected:
     {
         const std::vector<Row> found = rows();
         return found.empty() || !found[0].data ? QString() : QString::fromStdString(*found[0].data);
+    }
+    // The rectangles drawn on the first page of the first record's stored drawing.
+    int storedRectangles() const
+    {
+        const QJsonArray children = QJsonDocument::fromJson(storedDrawing().toUtf8())
+                                        .object()["pages"].toArray()
+                                        .at(0).toObject()["content"].toObject()["children"].toArray();
+        return static_cast<int>(std::count_if(children.begin(), children.end(), [](const QJsonValue& child) {
+            return child.toObject()["type"].toString() == "rectangleShape";
+        }));
     }
 
     void click(QPoint at) const
@@ -202,9 +217,63 @@ protected:
     QPoint historyTile(const QRect& window) const
     {
         pointerAway();
-        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 2))
+        // The preview is a JPEG file: near the colour.
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 16))
             if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
                 return window.topLeft() + patch.center();
+        return {};
+    }
+
+    // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a
+    // rectangle drawn, on the screen once let go.
+    void drawRectangle(const QRect& window, const QRect& page)
+    {
+        QPoint select;
+        ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+        const QPoint tool = select + QPoint(0, 9 * kToolStep);
+        click(tool);
+        ASSERT_TRUE(waitFor([&] {
+            pointerAway();
+            return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
+        })) << "the rectangle tool shows selected";
+        const QRect box(page.center() - QPoint(60, 40), page.center() + QPoint(60, 40));
+        pointerAway();
+        const QImage before = grab(box);
+        drag(box.topLeft(), box.bottomRight());
+        ASSERT_TRUE(waitFor([&] {
+            pointerAway();
+            const QImage now = grab(box);
+            int changed = 0;
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    changed += now.pixel(x, y) != before.pixel(x, y);
+            return changed * 2 > now.width() * now.height();
+        })) << "the rectangle shows" << log().toStdString();
+    }
+
+    // The filled button of a dialog of the main window on the screen: an accent-filled button in the
+    // middle of the window, where dialogs are centred (the toolbar's selected tool lies at the
+    // window's edge, the canvas bar's Export button above, both dimmed under a dialog's barrier;
+    // the history's selected tile has only a border in the accent). Empty while none shows.
+    QRect dialogButton() const
+    {
+        const QRect window = shownMainWindow(x).rect;
+        if (window.isEmpty())
+            return {};
+        pointerAway();
+        const QRect middle(window.left() + window.width() / 4, window.top() + window.height() / 3, window.width() / 2,
+                           window.height() / 3);
+        const QImage shown = grab(middle);
+        for (const QRect& patch : patchesOf(shown, kSelectedTool.rgb(), 6)) {
+            if (patch.height() < 28 || patch.height() > 44 || patch.width() < patch.height())
+                continue;
+            int filled = 0;
+            for (int y = patch.top(); y <= patch.bottom(); ++y)
+                for (int x = patch.left(); x <= patch.right(); ++x)
+                    filled += isColour(shown.pixel(x, y), kSelectedTool, 6);
+            if (filled * 2 > patch.width() * patch.height())
+                return patch.translated(middle.topLeft());
+        }
         return {};
     }
 
@@ -242,8 +311,7 @@ protected:
     QByteArray readClipboard(const QString& type) const
     {
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         reader.setProcessEnvironment(env);
         reader.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
         if (!reader.waitForFinished(scaledMs(kPatienceMs)))
@@ -350,8 +418,7 @@ protected:
         QTemporaryDir folder;
         QProcess shell;
         shell.setWorkingDirectory(folder.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         shell.setProcessEnvironment(env);
         shell.start("bash", {"-c", command});
         if (!shell.waitForFinished(scaledMs(kPatienceMs)) || shell.exitCode() != 0)

@@ -31,18 +31,6 @@ class EditorLayoutEndToEnd : public ProgramSession {
 protected:
     EditorLayoutEndToEnd() : ProgramSession(screenWithTrayUnderOpenbox()) {}
 
-    // The main window brought up by the tray icon: its rectangle on the screen, empty while none shows.
-    QRect openMainWindow() const
-    {
-        QString icon;
-        if (!waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }))
-            return {};
-        xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
-        QRect window;
-        waitFor([&] { return !(window = shownMainWindow(x).rect).isEmpty(); });
-        return window;
-    }
-
     // Xvfb paints the pointer into the screen, and a button under it shows its hover.
     void pointerAway() const { xdotool({"mousemove", "1", "1"}); }
 
@@ -118,7 +106,7 @@ std::string text(const std::vector<int>& columns)
 TEST_F(EditorLayoutEndToEnd, PanelSizesComeBackAtTheNextStartAndAPanelMovedByASeparatorIsDrawn)
 {
     start();
-    QRect window = openMainWindow();
+    QRect window = openMainWindow().rect;
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     std::vector<int> lines;
     ASSERT_TRUE(waitFor([&] { return (lines = separatorColumns(window)).size() == 6; })) << text(lines);
@@ -137,7 +125,7 @@ TEST_F(EditorLayoutEndToEnd, PanelSizesComeBackAtTheNextStartAndAPanelMovedByASe
     exitThroughTheTray();
     EXPECT_EQ(program->exitCode(), 0);
     start();
-    window = openMainWindow();
+    window = openMainWindow().rect;
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     std::vector<int> restored;
     EXPECT_TRUE(waitFor([&] { return (restored = separatorColumns(window)) == resized; }))

@@ -72,14 +72,35 @@ protected:
     }
     bool mainWindowHasTheKeyboard() const { return hasKeyboard(mainWindowId()); }
 
-    // The tray menu's last item ends the program.
-    void exitThroughTheTray()
+    // The main window brought up by a click on the tray icon; empty while none shows.
+    ShownWindow openMainWindow() const
+    {
+        QString icon;
+        if (!waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }))
+            return {};
+        xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+        ShownWindow window;
+        waitFor([&] { return !(window = shownMainWindow(x)).rect.isEmpty(); });
+        return window;
+    }
+
+    // The tray menu's last item, which ends the program.
+    void chooseExitInTheTray()
     {
         QString icon;
         ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
+        const int windows = static_cast<int>(
+            xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size());
         xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
-        ASSERT_TRUE(waitFor([&] { return !xdotool({"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] {
+            return xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size() > windows;
+        })) << "the tray icon's menu";
         xdotool({"key", "Up", "Return"});
+    }
+    // The same, and the program ends.
+    void exitThroughTheTray()
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseExitInTheTray());
         ASSERT_TRUE(program->waitForFinished(kPatienceMs)) << log().toStdString();
         log();
     }
@@ -88,8 +109,7 @@ protected:
     void offerOnClipboard(const QString& type, const QString& file)
     {
         auto helper = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         helper->setProcessEnvironment(env);
         helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
         ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));

@@ -162,39 +162,71 @@ inline bool dragUnderWay(const QString& display)
     return owned;
 }
 
-// What a window manager's close button does: WM_DELETE_WINDOW to the window. Empty once the server
-// has taken the message; otherwise what went wrong.
-inline QString requestClose(const QString& display, const QString& windowId)
+// The atom of the name, created when missing; none when the server does not answer.
+inline xcb_atom_t internAtom(xcb_connection_t* c, const char* name)
+{
+    auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
+    const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
+    std::free(reply);
+    return a;
+}
+
+// A client message about the window: its type, then the numbers and the atoms (five at most), sent
+// to the window itself or, as requests to the window manager go, to the root window. Empty once the
+// server has taken it; otherwise what went wrong.
+inline QString sendClientMessage(const QString& display, const QString& windowId, const char* type,
+                                 const std::vector<const char*>& atoms, const std::vector<uint32_t>& numbers,
+                                 bool toRoot)
 {
     const XConnection connection = connectTo(display);
     xcb_connection_t* c = connection.get();
     if (xcb_connection_has_error(c))
         return "cannot connect to " + display;
-    auto atom = [c](const char* name) {
-        auto cookie = xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name);
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(c, cookie, nullptr);
-        const xcb_atom_t a = reply ? reply->atom : xcb_atom_t(XCB_ATOM_NONE);
-        std::free(reply);
-        return a;
-    };
     xcb_client_message_event_t event;
     std::memset(&event, 0, sizeof event);
     event.response_type = XCB_CLIENT_MESSAGE;
     event.format = 32;
     event.window = windowId.toUInt();
-    event.type = atom("WM_PROTOCOLS");
-    event.data.data32[0] = atom("WM_DELETE_WINDOW");
-    event.data.data32[1] = XCB_CURRENT_TIME;
-    if (event.type == XCB_ATOM_NONE || event.data.data32[0] == XCB_ATOM_NONE)
-        return "cannot name the WM_PROTOCOLS atoms";
+    event.type = internAtom(c, type);
+    std::size_t k = 0;
+    for (; k < numbers.size() && k < 5; ++k)
+        event.data.data32[k] = numbers[k];
+    for (std::size_t a = 0; a < atoms.size() && k < 5; ++a, ++k) {
+        event.data.data32[k] = internAtom(c, atoms[a]);
+        if (event.data.data32[k] == XCB_ATOM_NONE)
+            return QString("cannot name the atom %1").arg(atoms[a]);
+    }
+    if (event.type == XCB_ATOM_NONE)
+        return QString("cannot name the atom %1").arg(type);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    const uint32_t mask = toRoot ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY
+                                 : XCB_EVENT_MASK_NO_EVENT;
     // Checked, so the server has read the request before we hang up: the X server drops what it
     // has not read yet from a client whose connection is already closed.
-    const xcb_void_cookie_t sent =
-        xcb_send_event_checked(c, 0, event.window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&event));
+    const xcb_void_cookie_t sent = xcb_send_event_checked(c, 0, toRoot ? root : event.window, mask,
+                                                          reinterpret_cast<const char*>(&event));
     std::unique_ptr<xcb_generic_error_t, decltype(&std::free)> error(xcb_request_check(c, sent), &std::free);
     if (error)
-        return QString("sending WM_DELETE_WINDOW to %1 failed with X error %2").arg(windowId).arg(int(error->error_code));
+        return QString("sending %1 to %2 failed with X error %3").arg(type, windowId).arg(int(error->error_code));
     return {};
+}
+
+// What a window manager's close button does: WM_DELETE_WINDOW to the window. Empty once the server
+// has taken the message; otherwise what went wrong.
+inline QString requestClose(const QString& display, const QString& windowId)
+{
+    return sendClientMessage(display, windowId, "WM_PROTOCOLS", {"WM_DELETE_WINDOW"}, {}, false);
+}
+
+// What a task bar or the window manager's own menu asks of the manager: the window maximised both
+// ways, or restored. Empty once the server has taken the request; otherwise what went wrong.
+inline QString requestMaximised(const QString& display, const QString& windowId, bool maximised)
+{
+    // _NET_WM_STATE_ADD (1) or _REMOVE (0), for both directions at once.
+    return sendClientMessage(display, windowId, "_NET_WM_STATE",
+                             {"_NET_WM_STATE_MAXIMIZED_VERT", "_NET_WM_STATE_MAXIMIZED_HORZ"},
+                             {maximised ? 1u : 0u}, true);
 }
 
 // The program's window inside the notification area (trayer's panel); empty while there is none.

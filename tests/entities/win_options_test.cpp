@@ -27,7 +27,8 @@ WinOptions full()
                       .visibleOnAllWorkspaces = false,
                       .skipTaskbar = true,
                       .showTitleBar = false,
-                      .focus = true};
+                      .focus = true,
+                      .maximized = true};
 }
 
 TEST(WinPositionAndSize, NumbersTruncateTowardZero)
@@ -51,13 +52,14 @@ TEST(WinPositionAndSize, NumbersOutsideTheIntegerRangeAreHeldNotWrapped)
 
 class WinOptionsJson : public JsonReports {};
 
-TEST_F(WinOptionsJson, WritesAllFourteenKeysWithNullForAbsent)
+TEST_F(WinOptionsJson, WritesEveryKeyWithNullForAbsent)
 {
     const WinOptions o{.minSize = WinSize(720, 480)};
     EXPECT_EQ(o.toJson().dump(),
               R"({"position":null,"size":null,"minSize":{"width":720,"height":480},"alwaysOnTop":null,)"
               R"("resizable":null,"backgroundColor":null,"title":null,"opacity":null,"shadow":null,)"
-              R"("fullscreen":null,"visibleOnAllWorkspaces":null,"skipTaskbar":null,"showTitleBar":null,"focus":null})");
+              R"("fullscreen":null,"visibleOnAllWorkspaces":null,"skipTaskbar":null,"showTitleBar":null,"focus":null,)"
+              R"("maximized":null})");
     EXPECT_EQ(WinOptions{.opacity = 0.0}.toJson()["opacity"].dump(), "0.0");
 }
 
@@ -95,6 +97,12 @@ INSTANTIATE_TEST_SUITE_P(
         LenientCase{R"({"opacity":1})", WinOptions{},
                     {"The field 'opacity' has wrong type ('double' expected but 'int' given)"}},
         LenientCase{R"({"opacity":1.0,"title":null,"focus":false})", WinOptions{.opacity = 1.0, .focus = false}, {}},
+        // Written before the window remembered being maximised: the bounds alone.
+        LenientCase{R"({"position":{"x":100,"y":200},"size":{"width":1400,"height":800},"focus":null})",
+                    WinOptions{.position = WinPosition(100, 200), .size = WinSize(1400, 800)},
+                    {}},
+        LenientCase{R"({"maximized":1})", WinOptions{},
+                    {"The field 'maximized' has wrong type ('bool' expected but 'int' given)"}},
         // Read order: size, minSize, position, then the rest in field order.
         LenientCase{R"({"position":[1,2],"title":5,"minSize":true,"size":"big"})",
                     WinOptions{},

@@ -143,6 +143,9 @@ QCoro::Task<void> WindowService::setWindowOptions(WinOptions options)
         calls.push_back(current_->setBounds(withPosition ? std::optional(options.position->toOffset()) : std::nullopt,
                                             withSize ? std::optional(options.size->toSize()) : std::nullopt));
     }
+    // After the bounds: they are what the window returns to when it is restored.
+    if (changed(options.maximized, &WinOptions::maximized))
+        calls.push_back(*options.maximized ? current_->maximize(false) : current_->unmaximize());
     if (changed(options.backgroundColor, &WinOptions::backgroundColor))
         calls.push_back(current_->setBackgroundColor(argb32(*options.backgroundColor)));
     if (changed(options.resizable, &WinOptions::resizable))

@@ -1,8 +1,11 @@
 #pragma once
 
+#include "core/result.h"
 #include "data/database_repair.h"
 #include "entities/color.h"
 #include "entities/locale.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <QString>
 
@@ -40,6 +43,9 @@ struct AppEnvironment {
     std::function<void(const DatabaseRecoveryNotice&)> showDatabaseRecovery;
     // Ends the process with the code.
     std::function<void(int)> exitProcess;
+    // Stores the work the window holds open (the editor's drawing) now, and tells how that went:
+    // success when it is stored or there is nothing to store. The editor gives it while it is there.
+    std::function<QCoro::Task<Result<Unit>>()> storeOpenWork;
     // Expires when the window's engine ends; work that resumes later stops there. Never expires
     // when not given.
     std::weak_ptr<const void> windowAlive;

@@ -30,6 +30,13 @@ QString appNameOf(const AppEnvironment& environment)
     return environment.appName ? environment.appName() : QString::fromUtf8(appNameText);
 }
 
+// The display marked primary, else the first; `displays` is not empty.
+const DisplayInfo& primaryOf(const std::vector<DisplayInfo>& displays)
+{
+    auto primary = std::find_if(displays.begin(), displays.end(), [](const DisplayInfo& d) { return d.isPrimary; });
+    return primary != displays.end() ? *primary : displays.front();
+}
+
 void mark(const AppEnvironment& environment, const char* step)
 {
     if (environment.markStartup)
@@ -66,7 +73,8 @@ QCoro::Task<void> loadFonts(std::weak_ptr<IFontService> weakFonts, std::shared_p
     repository->setFonts(std::move(byName));
 }
 
-// A move or resize of the main window: once options are stored, they follow the window.
+// A move, resize, maximise or restore of the main window: once options are stored, they follow the
+// window. A maximised window covers the work area: the stored bounds stay those it is restored to.
 QCoro::Task<void> storeBounds(std::weak_ptr<IWindowService> weakWindow, std::shared_ptr<WindowRepository> repository)
 {
     std::shared_ptr<IWindowService> window = weakWindow.lock();
@@ -74,12 +82,16 @@ QCoro::Task<void> storeBounds(std::weak_ptr<IWindowService> weakWindow, std::sha
         co_return;
     QCoro::Task<QRectF> reading = window->getBounds();
     const QRectF bounds = co_await reading;
+    const bool maximized = window->maximized().peek();
     const std::optional<WinOptions> stored = repository->winOptionsObs.peek();
     if (!stored)
         co_return;
     WinOptions changed = *stored;
-    changed.position = WinPosition(bounds.left(), bounds.top());
-    changed.size = WinSize(bounds.width(), bounds.height());
+    changed.maximized = maximized;
+    if (!maximized) {
+        changed.position = WinPosition(bounds.left(), bounds.top());
+        changed.size = WinSize(bounds.width(), bounds.height());
+    }
     ThreadReply<void> written = repository->setWinOptions(std::move(changed));
     co_await written;
 }
@@ -151,13 +163,37 @@ WinOptions SetupAction::defaultWindowOptions(const std::vector<DisplayInfo>& dis
         Logger::w("No display is known: the window keeps its size and place");
         return options;
     }
-    auto primary = std::find_if(displays.begin(), displays.end(), [](const DisplayInfo& d) { return d.isPrimary; });
-    const DisplayInfo& display = primary != displays.end() ? *primary : displays.front();
+    const DisplayInfo& display = primaryOf(displays);
     const double width = static_cast<double>(std::max<std::int64_t>(display.size.width, 0));
     const double height = static_cast<double>(std::max<std::int64_t>(display.size.height, 0));
     options.size = WinSize(width * 0.6, height * 0.6);
     // As specified: the display's own origin is not added.
     options.position = WinPosition(width * 0.1, height * 0.1);
+    return options;
+}
+
+WinOptions SetupAction::placedOnDisplays(WinOptions options, const std::vector<DisplayInfo>& displays)
+{
+    if (!options.position || !options.size || displays.empty())
+        return options;
+    const WinPosition at = *options.position;
+    const WinSize size = *options.size;
+    const std::int64_t middle = at.x + size.width / 2;
+    const bool reachable = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& d) {
+        return d.containsInclusive(middle, at.y + size.height / 2) && d.containsInclusive(middle, at.y);
+    });
+    if (reachable)
+        return options;
+    const DisplayInfo& display = primaryOf(displays);
+    const bool hasWorkArea = display.visibleSize.width > 0 && display.visibleSize.height > 0;
+    const DisplayPosition areaAt = hasWorkArea ? display.visiblePosition : display.position;
+    const DisplaySize area = hasWorkArea ? display.visibleSize : display.size;
+    const WinSize fitted(std::clamp<std::int64_t>(size.width, 0, std::max<std::int64_t>(area.width, 0)),
+                         std::clamp<std::int64_t>(size.height, 0, std::max<std::int64_t>(area.height, 0)));
+    options.size = fitted;
+    options.position =
+        WinPosition(areaAt.x + (area.width - fitted.width) / 2, areaAt.y + (area.height - fitted.height) / 2);
+    Logger::w("The stored window place is on no display now: the window is centred on the primary display");
     return options;
 }
 
@@ -277,8 +313,11 @@ QCoro::Task<WinOptions> SetupAction::setUpMainWindow()
     QCoro::Task<void> loadingWindow = windowRepository->load();
     co_await loadingWindow;
     d_.environment->ensureWindowOpen();
-    session->listeners.add(d_.window->maximized().addListenerValue(
-        [windowRepository](const bool& maximized) { windowRepository->maximizedObs.setValue(maximized); }));
+    session->listeners.add(
+        d_.window->maximized().addListenerValue([weakWindow, windowRepository](const bool& maximized) {
+            windowRepository->maximizedObs.setValue(maximized);
+            runUnawaited(storeBounds(weakWindow, windowRepository), "storeBounds");
+        }));
     // A found update reaches the repository even before the window's first focus.
     d_.updater->setUpdateAvailableCallback([app](const UpdateInfo& info) { app->setUpdateInfo(info); });
     std::weak_ptr<SetupSession> weakSession = session;
@@ -359,7 +398,8 @@ void SetupAction::applyWindowOptionsAfterFrame(WinOptions branch)
             std::optional<WinOptions> stored;
             if (main)
                 stored = d.repositories->window()->winOptionsObs.peek();
-            const WinOptions base = stored ? *stored : self->getDefaultWindowOptions();
+            const WinOptions base = stored ? placedOnDisplays(*stored, d.screenCapture->getDisplayInfoList())
+                                           : self->getDefaultWindowOptions();
             const WinOptions applied = base.copyWithOther(branch);
             runUnawaited(d.window->setWindowOptions(applied), "setWindowOptions");
             if (main && (!stored || *stored != applied))

@@ -71,6 +71,11 @@ public:
     // 720×480. Without a display marked primary the first display is taken; without any display
     // only the minimum size is set.
     static WinOptions defaultWindowOptions(const std::vector<DisplayInfo>& displays);
+    // Stored bounds that no display can show reachably (a monitor unplugged since, a smaller screen)
+    // are brought onto the primary display: centred in its work area, as large as they were where
+    // that fits. They stay as they are while one display holds both the window's centre and the middle
+    // of its top edge, by which the window is moved; without a position, a size or displays as well.
+    static WinOptions placedOnDisplays(WinOptions options, const std::vector<DisplayInfo>& displays);
     // The bounding rectangle of every display, from the first display on; none without displays.
     static std::optional<QRectF> displaysUnion(const std::vector<DisplayInfo>& displays);
 

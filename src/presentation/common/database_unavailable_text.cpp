@@ -5,9 +5,7 @@
 
 namespace vandrel {
 
-namespace {
-
-QString reasonOf(const UnavailableTranslation& texts, const DatabaseUnavailable& unavailable)
+QString databaseUnavailableReason(const UnavailableTranslation& texts, const DatabaseUnavailable& unavailable)
 {
     // A file that refuses lies in the folder the message names: its name says which.
     const QString refusing = QFileInfo(unavailable.blockingPath).fileName();
@@ -34,12 +32,10 @@ QString reasonOf(const UnavailableTranslation& texts, const DatabaseUnavailable&
     return QString::fromStdString(unavailable.detail);
 }
 
-} // namespace
-
 QString databaseUnavailableMessage(const UnavailableTranslation& texts, const DatabaseUnavailable& unavailable)
 {
     return texts.message(QFileInfo(unavailable.filePath).fileName(), QDir::toNativeSeparators(unavailable.folder),
-                         reasonOf(texts, unavailable));
+                         databaseUnavailableReason(texts, unavailable));
 }
 
 } // namespace vandrel

@@ -22,6 +22,16 @@ void AppFlowInteractor::exitApp()
     runUnawaited(configuration_.actionProvider().app().exitApp()->call(), "exitApp");
 }
 
+QCoro::Task<Result<Unit>> AppFlowInteractor::storeOpenWork()
+{
+    const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment();
+    if (environment && environment->storeOpenWork) {
+        QCoro::Task<Result<Unit>> storing = environment->storeOpenWork();
+        co_return co_await storing;
+    }
+    co_return Result<Unit>::successEmpty();
+}
+
 QCoro::Task<void> AppFlowInteractor::showApp(std::optional<WinOptions> options)
 {
     return configuration_.actionProvider().app().showApp()->call(ShowAppActionParams{std::move(options)});

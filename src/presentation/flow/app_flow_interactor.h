@@ -30,6 +30,9 @@ class IAppFlowInteractor : public SviperInteractor {
 public:
     virtual void setupTrayMenu(std::vector<TrayMenuItem> items) = 0;
     virtual void exitApp() = 0;
+    // Stores the work the window holds open (the editor's drawing) and tells how that went; success
+    // when there is nothing to store.
+    virtual QCoro::Task<Result<Unit>> storeOpenWork() = 0;
     // Applies the options (if any), restores, shows and focuses the window.
     virtual QCoro::Task<void> showApp(std::optional<WinOptions> options) = 0;
     virtual void checkUpdates() = 0;
@@ -67,6 +70,7 @@ public:
 
     void setupTrayMenu(std::vector<TrayMenuItem> items) override;
     void exitApp() override;
+    QCoro::Task<Result<Unit>> storeOpenWork() override;
     QCoro::Task<void> showApp(std::optional<WinOptions> options) override;
     void checkUpdates() override;
     QCoro::Task<void> setWindowOptions(WinOptions options) override;

@@ -3,8 +3,13 @@
 #include "core/async/async.h"
 #include "core/json.h"
 #include "core/logger.h"
+#include "data/database.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
+#include "presentation/common/database_unavailable_text.h"
+
+#include <QDir>
+#include <QFileInfo>
 
 #include <algorithm>
 
@@ -118,6 +123,44 @@ QCoro::Task<void> endCapture(AppFlowPresenter* flow, std::uint64_t serial)
     }
 }
 
+QCoro::Task<void> exitAfterStoring(AppFlowPresenter* flow)
+{
+    std::weak_ptr<const void> alive = flow->lifeToken();
+    std::shared_ptr<IAppFlowInteractor> interactor = flow->interactor;
+    std::shared_ptr<IAppFlowRouter> router = flow->router;
+    Result<Unit> stored = Result<Unit>::successEmpty();
+    try {
+        QCoro::Task<Result<Unit>> storing = interactor->storeOpenWork();
+        stored = co_await storing;
+    } catch (...) {
+        stored = Result<Unit>::error(std::current_exception());
+    }
+    if (alive.expired() || flow->isDisposed())
+        co_return;
+    if (stored.isError() && router) {
+        flowLog().error("The drawing could not be stored before the program ends: " +
+                        describeException(stored.errorCase().error()));
+        const UnstoredDrawingTranslation texts = flow->texts().tray.unstoredDrawing;
+        const QString message = flow->unstoredDrawingMessage(stored);
+        try {
+            QCoro::Task<void> showing = interactor->showApp(std::nullopt);
+            co_await showing;
+        } catch (...) {
+            flowLog().error("The main window could not be shown: " + describeException(std::current_exception()));
+        }
+        if (alive.expired())
+            co_return;
+        QCoro::Task<bool> asking = router->askToQuitWithoutDrawing(texts.title, message, texts.keep, texts.quit);
+        const bool quit = co_await asking;
+        if (alive.expired() || !quit) {
+            flowLog().info("The program stays open with the drawing that could not be stored");
+            co_return;
+        }
+        flowLog().warning("The program ends without the drawing that could not be stored");
+    }
+    interactor->exitApp();
+}
+
 AppFlowPresenter::AppFlowPresenter(AppFlowConfiguration configuration, std::shared_ptr<AppLocalization> localization)
     : SviperPresenter(std::move(configuration)),
       localization_(localization ? std::move(localization) : std::make_shared<AppLocalization>())
@@ -197,7 +240,17 @@ void AppFlowPresenter::onAboutPressed()
 
 void AppFlowPresenter::onExitPressed()
 {
-    interactor->exitApp();
+    runUnawaited(exitAfterStoring(this), "exitAfterStoring");
+}
+
+QString AppFlowPresenter::unstoredDrawingMessage(const Result<Unit>& stored) const
+{
+    const UnstoredDrawingTranslation& said = texts().tray.unstoredDrawing;
+    const std::exception_ptr& error = stored.errorCase().error();
+    if (const std::optional<DatabaseUnavailable> place = databaseFailurePlace(error))
+        return said.message(QFileInfo(place->filePath).fileName(), QDir::toNativeSeparators(place->folder),
+                            databaseUnavailableReason(texts().database.unavailable, *place));
+    return said.failed(QString::fromStdString(errorMessage(error)));
 }
 
 void AppFlowPresenter::onWindowEvent(const WindowEvent& event)

@@ -33,6 +33,8 @@ public:
     void onTakeScreenshotPressed();
     void onCheckUpdatesPressed();
     void onAboutPressed();
+    // The open drawing is stored first; when it cannot be, the window comes forward and asks whether
+    // to keep the program open or to quit without the drawing (a dismissal keeps it open).
     void onExitPressed();
     void onWindowEvent(const WindowEvent& event);
 
@@ -56,10 +58,13 @@ private:
     friend QCoro::Task<void> openCaptureWindow(AppFlowPresenter* flow, std::uint64_t serial);
     friend QCoro::Task<void> receiveCapture(AppFlowPresenter* flow, std::uint64_t serial, CaptureScreenOutput output);
     friend QCoro::Task<void> endCapture(AppFlowPresenter* flow, std::uint64_t serial);
+    friend QCoro::Task<void> exitAfterStoring(AppFlowPresenter* flow);
 
     bool isCycle(std::uint64_t serial) const { return cycle_ && cycle_->serial == serial; }
     const Translation& texts() const;
     void reportSaveFailure(const Result<Unit>& result, const QString& keptFolder);
+    // Why the drawing was not stored, and what quitting now means.
+    QString unstoredDrawingMessage(const Result<Unit>& stored) const;
 
     std::shared_ptr<AppLocalization> localization_;
     std::optional<Cycle> cycle_;

@@ -34,6 +34,22 @@ void AppFlowRouter::showSaveFailure(QString title, QString message, QString clos
     showMessage(AppRouter::of(routes_), std::move(title), std::move(message), std::move(closeLabel));
 }
 
+QCoro::Task<bool> AppFlowRouter::askToQuitWithoutDrawing(QString title, QString message, QString keepLabel,
+                                                         QString quitLabel)
+{
+    AppRouter router = AppRouter::of(routes_);
+    if (!router.isValid())
+        co_return false;
+    // Keeping it open is the filled button: the one that loses nothing.
+    DialogScreenInput<bool> input{std::move(title),
+                                  std::move(message),
+                                  {DialogButtonInfo<bool>{std::move(quitLabel), false, true},
+                                   DialogButtonInfo<bool>{std::move(keepLabel), true, false}}};
+    QCoro::Task<std::optional<bool>> asking = router.navigateToDialog(std::move(input));
+    const std::optional<bool> answer = co_await asking;
+    co_return answer.value_or(false);
+}
+
 void AppFlowRouter::showMessage(AppRouter router, QString title, QString message, QString closeLabel)
 {
     if (!router.isValid())

@@ -297,6 +297,104 @@ TEST_F(SetupActionTest, TheMainWindowsEventsReachTheRepositories)
     EXPECT_TRUE(waitFor([&] { return !locales.empty() && locales.back() == Locale{"ru", std::nullopt}; }));
 }
 
+TEST_F(SetupActionTest, AMaximisedWindowKeepsTheBoundsItIsRestoredToAcrossARestart)
+{
+    ASSERT_TRUE(runSetup().isSuccess());
+    std::shared_ptr<WindowRepository> windowRepository = repositories->window();
+    auto stored = [&] { return windowRepository->winOptionsObs.peek().value_or(WinOptions{}); };
+    window->bounds = QRectF(100, 200, 1400, 800);
+    window->resizeStream().addValue(Unit{});
+    ASSERT_TRUE(waitFor([&] { return stored().position == WinPosition(100, 200); }));
+
+    // Maximised, the window covers the display; its flag comes before or after the resize.
+    window->maximized().setValue(true);
+    window->bounds = QRectF(0, 0, 1920, 1080);
+    window->resizeStream().addValue(Unit{});
+    ASSERT_TRUE(waitFor([&] { return stored().maximized == true; }));
+    settle();
+    DatabaseServer::drainAll();
+    const WinOptions written = WinOptions::fromString(*storedSetting("windowOptions"));
+    EXPECT_EQ(written.maximized, true);
+    EXPECT_EQ(written.position, WinPosition(100, 200));
+    EXPECT_EQ(written.size, WinSize(1400, 800));
+
+    // The next start maximises the window over the bounds it had before.
+    repositories = repositoriesIn(folder);
+    window.reset();
+    ASSERT_TRUE(runSetup().isSuccess());
+    ASSERT_EQ(window->appliedOptions.size(), 1u);
+    EXPECT_EQ(window->appliedOptions.front().maximized, true);
+    EXPECT_EQ(window->appliedOptions.front().position, WinPosition(100, 200));
+    EXPECT_EQ(window->appliedOptions.front().size, WinSize(1400, 800));
+
+    // Restored, the bounds follow the window again.
+    windowRepository = repositories->window();
+    window->maximized().setValue(true);
+    ASSERT_TRUE(waitFor([&] { return windowRepository->maximizedObs.peek(); }));
+    window->bounds = QRectF(150, 260, 1300, 700);
+    window->maximized().setValue(false);
+    window->resizeStream().addValue(Unit{});
+    EXPECT_TRUE(waitFor([&] {
+        return stored().maximized == false && stored().position == WinPosition(150, 260) &&
+               stored().size == WinSize(1300, 700);
+    }));
+}
+
+TEST_F(SetupActionTest, StoredBoundsOnNoDisplayComeOntoThePrimaryOne)
+{
+    struct Case {
+        const char* name;
+        std::vector<DisplayInfo> displays;
+        QRect stored;
+        QRect placed;
+    };
+    const DisplayInfo left = display(0, 0, 1280, 1024, true);
+    const DisplayInfo right = display(1280, 0, 1920, 1080, false);
+    DisplayInfo laptop = left;
+    laptop.visibleSize = {1280, 1000}; // a panel along the bottom
+    DisplayInfo secondPrimary = display(1920, 0, 1280, 1024, true);
+    secondPrimary.visiblePosition = {1920, 30};
+    secondPrimary.visibleSize = {1280, 994};
+    const std::vector<Case> cases = {
+        {"on its monitor", {left, right}, {2000, 150, 1000, 700}, {2000, 150, 1000, 700}},
+        {"across two monitors", {left, right}, {1000, 100, 900, 700}, {1000, 100, 900, 700}},
+        {"partly past the screen's edge", {left}, {-300, 100, 800, 600}, {-300, 100, 800, 600}},
+        {"its monitor unplugged", {laptop}, {2000, 150, 1000, 700}, {140, 150, 1000, 700}},
+        {"mostly past a smaller screen", {laptop}, {1190, 100, 900, 600}, {190, 200, 900, 600}},
+        {"its top above every monitor", {laptop}, {100, -500, 800, 900}, {240, 50, 800, 900}},
+        {"larger than the work area", {laptop, display(1280, 0, 1920, 1080, false)}, {-2500, 0, 1600, 1200},
+         {0, 0, 1280, 1000}},
+        {"the primary monitor second, its work area below a top panel", {display(0, 0, 1920, 1080, false), secondPrimary},
+         {-3000, 100, 800, 600}, {2160, 227, 800, 600}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WinOptions stored{.position = WinPosition(c.stored.x(), c.stored.y()),
+                          .size = WinSize(c.stored.width(), c.stored.height()),
+                          .minSize = WinSize(720, 480),
+                          .maximized = true};
+        WinOptions expected = stored;
+        expected.position = WinPosition(c.placed.x(), c.placed.y());
+        expected.size = WinSize(c.placed.width(), c.placed.height());
+        const WinOptions placed = SetupAction::placedOnDisplays(stored, c.displays);
+        EXPECT_EQ(placed, expected) << placed.toJson().dump();
+    }
+    const WinOptions sizeOnly{.size = WinSize(800, 600)};
+    EXPECT_EQ(SetupAction::placedOnDisplays(sizeOnly, {left}), sizeOnly);
+    const WinOptions far{.position = WinPosition(5000, 5000), .size = WinSize(800, 600)};
+    EXPECT_EQ(SetupAction::placedOnDisplays(far, {}), far) << "no display known: nothing to place on";
+
+    // At the start: the window is applied on the monitor, and stored where it now is.
+    createDatabase();
+    store("windowOptions", WinOptions{.position = WinPosition(2000, 150), .size = WinSize(1000, 700)}.toJson().dump());
+    platform->displays = {laptop};
+    ASSERT_TRUE(runSetup().isSuccess());
+    ASSERT_EQ(window->appliedOptions.size(), 1u);
+    EXPECT_EQ(window->appliedOptions.front().position, WinPosition(140, 150));
+    EXPECT_EQ(window->appliedOptions.front().size, WinSize(1000, 700));
+    EXPECT_EQ(WinOptions::fromString(*storedSetting("windowOptions")).position, WinPosition(140, 150));
+}
+
 TEST_F(SetupActionTest, FocusArmsOneUpdateCheck)
 {
     UpdateInfo newer;

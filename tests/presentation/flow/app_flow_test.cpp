@@ -1,6 +1,7 @@
 #include "presentation/flow/app_flow.h"
 
 #include "core/except.h"
+#include "data/database.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
@@ -20,6 +21,11 @@ class FakeFlowInteractor : public IAppFlowInteractor {
 public:
     void setupTrayMenu(std::vector<TrayMenuItem> items) override { menus.push_back(std::move(items)); }
     void exitApp() override { calls.push_back("exit"); }
+    QCoro::Task<Result<Unit>> storeOpenWork() override
+    {
+        calls.push_back("store");
+        co_return storeResult;
+    }
     QCoro::Task<void> showApp(std::optional<WinOptions> options) override
     {
         calls.push_back(options && options->opacity ? "show " + std::to_string(*options->opacity) : "show");
@@ -79,6 +85,7 @@ public:
     std::vector<std::vector<Color>> added;
     std::optional<int> nextWindowId = 4;
     Result<Unit> saveResult = Result<Unit>::successEmpty();
+    Result<Unit> storeResult = Result<Unit>::successEmpty();
 
     Observable<std::optional<Locale>> locale;
     Observable<bool> cursorShow{true};
@@ -94,8 +101,15 @@ public:
     {
         failures.push_back(title + " | " + message + " | " + closeLabel);
     }
+    QCoro::Task<bool> askToQuitWithoutDrawing(QString title, QString message, QString keepLabel, QString quitLabel) override
+    {
+        questions.push_back(title + " | " + message + " | " + keepLabel + " | " + quitLabel);
+        co_return quitAnswer;
+    }
     int aboutOpened = 0;
     std::vector<QString> failures;
+    std::vector<QString> questions;
+    bool quitAnswer = false;
 };
 
 std::vector<QString> labels(const std::vector<TrayMenuItem>& menu)
@@ -198,7 +212,7 @@ TEST_F(AppFlowTest, TheTrayMenuFollowsTheLanguageAndTheScreenshotHotKey)
     world->menus.back()[3].onSelected();
     world->menus.back()[2].onSelected();
     test::settle();
-    EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"checkUpdates", "exit", "show"}));
+    EXPECT_EQ(callsSince(mark), (std::vector<std::string>{"checkUpdates", "store", "exit", "show"}));
     EXPECT_EQ(router->aboutOpened, 1);
 }
 
@@ -331,6 +345,55 @@ TEST_F(AppFlowTest, AFailedSaveIsReportedAndTheWindowStillComesBack)
     ASSERT_EQ(router->failures.size(), 2u);
     EXPECT_TRUE(router->failures[1].contains(QStringLiteral("could not be saved: "))) << router->failures[1].toStdString();
     EXPECT_TRUE(router->failures[1].contains(QStringLiteral("disk full"))) << router->failures[1].toStdString();
+}
+
+// Exit stores the open drawing first. When that fails the program stays, comes forward and asks,
+// saying why in the window's language; only the answer to quit ends it.
+TEST_F(AppFlowTest, ExitStoresTheDrawingFirstAndAsksWhenItCannot)
+{
+    DatabaseUnavailable fullDisk;
+    fullDisk.filePath = QStringLiteral("/home/u/Documents/app.sqlite");
+    fullDisk.folder = QStringLiteral("/home/u/Documents");
+    fullDisk.cause = DatabaseUnavailableCause::notEnoughSpace;
+    fullDisk.detail = "database or disk is full";
+    struct Case {
+        const char* name;
+        const char* language;
+        Result<Unit> stored;
+        bool quit;
+        std::vector<std::string> calls;
+        // What the question says besides its title and buttons; none when nothing is asked.
+        std::vector<QString> says;
+    };
+    const std::vector<Case> cases = {
+        {"stored", "en", Result<Unit>::successEmpty(), false, {"store", "exit"}, {}},
+        {"full disk, kept open", "en", Result<Unit>::error(DatabaseRefusedExcept(fullDisk)), false, {"store", "show"},
+         {"The drawing could not be stored | ", "in the file app.sqlite in the folder /home/u/Documents: "
+          "there is not enough free space on the disk.", "the drawing is lost", " | Keep it open | Quit without it"}},
+        {"full disk, quit", "en", Result<Unit>::error(DatabaseRefusedExcept(fullDisk)), true, {"store", "show", "exit"},
+         {"there is not enough free space on the disk"}},
+        {"full disk, in Russian", "ru", Result<Unit>::error(DatabaseRefusedExcept(fullDisk)), false, {"store", "show"},
+         {"Не удалось сохранить рисунок | ", "в файл app.sqlite в папке /home/u/Documents: на диске недостаточно "
+          "свободного места.", " | Оставить открытым | Выйти без рисунка"}},
+        {"another failure", "en", Result<Unit>::error(AppExcept("ReplyDroppedExcept", "The owner of the reply has gone")),
+         true, {"store", "show", "exit"}, {"could not be stored: The owner of the reply has gone."}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        localization->setLocale(Locale{c.language, std::nullopt});
+        world->locale.setValue(Locale{c.language, std::nullopt});
+        test::settle();
+        world->storeResult = c.stored;
+        router->quitAnswer = c.quit;
+        router->questions.clear();
+        const std::size_t mark = world->calls.size();
+        world->menus.back()[3].onSelected();
+        test::settle();
+        EXPECT_EQ(callsSince(mark), c.calls);
+        ASSERT_EQ(router->questions.size(), c.says.empty() ? 0u : 1u);
+        for (const QString& part : c.says)
+            EXPECT_TRUE(router->questions[0].contains(part)) << router->questions[0].toStdString() << "\n" << part.toStdString();
+    }
 }
 
 TEST_F(AppFlowTest, WhileTheCursorIsHiddenTheContentGetsNoClicks)

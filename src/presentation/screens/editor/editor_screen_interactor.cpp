@@ -2,11 +2,14 @@
 
 #include "app/action_provider.h"
 #include "app/app_configuration.h"
+#include "core/async/run_in_pool.h"
 #include "data/repository_provider.h"
 #include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
 #include "domain/window/window_actions_group.h"
 #include "domain/screenshot/screenshot_actions.h"
+
+#include <QFileInfo>
 
 namespace vandrel {
 
@@ -60,6 +63,18 @@ void EditorScreenInteractor::recordOpened()
 {
     if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())
         environment->workEnded("recordOpened");
+}
+
+void EditorScreenInteractor::offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store)
+{
+    if (const std::shared_ptr<AppEnvironment>& environment = configuration_.actionProvider().environment())
+        environment->storeOpenWork = std::move(store);
+}
+
+ThreadReply<bool> EditorScreenInteractor::fileExists(QString path)
+{
+    // A disk that went away may keep the look-up waiting.
+    return runInPool<bool>(replies_.channel(), [path = std::move(path)] { return QFileInfo::exists(path); });
 }
 
 } // namespace vandrel

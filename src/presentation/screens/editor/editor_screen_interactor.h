@@ -1,14 +1,21 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
 #include "core/async/thread_reply.h"
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
+#include "core/result.h"
 #include "domain/file/file_actions.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
 #include "entities/update_info.h"
 #include "platform/clipboard.h"
 
+#include <qcoro/qcorotask.h>
+
+#include <QString>
+
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -44,6 +51,11 @@ public:
     // A record is on the canvas in place of the last one: the memory the last one held goes back to
     // the system (noted in the start-up trace).
     virtual void recordOpened() {}
+    // What the program's end runs to store the drawing first and hear how that went; none takes it
+    // back.
+    virtual void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) { (void)store; }
+    // Whether the file is there, looked for off the UI thread.
+    virtual ThreadReply<bool> fileExists(QString path) = 0;
 };
 
 class EditorScreenInteractor : public IEditorScreenInteractor {
@@ -61,10 +73,13 @@ public:
     void focusWindow() override;
     IClipboard& clipboard() override { return clipboard_; }
     void recordOpened() override;
+    void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override;
+    ThreadReply<bool> fileExists(QString path) override;
 
 private:
     IAppConfiguration& configuration_;
     SystemClipboard clipboard_;
+    ReplyChannelOwner replies_;
 };
 
 } // namespace vandrel

@@ -31,6 +31,19 @@ QCoro::Task<void> askToUpdate(std::shared_ptr<IEditorScreenRouter> router, Updat
         editorLog().warning("No program opened the download link " + info.downloadUrl.toStdString());
 }
 
+// The outcome of a write: the failure it ended with, if any.
+QCoro::Task<Result<Unit>> outcomeOf(std::optional<ThreadReply<bool>> writing)
+{
+    if (writing) {
+        try {
+            co_await *writing;
+        } catch (...) {
+            co_return Result<Unit>::error(std::current_exception());
+        }
+    }
+    co_return Result<Unit>::success(Unit{});
+}
+
 } // namespace
 
 EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configuration)
@@ -48,6 +61,7 @@ EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configura
     // An update found before the editor started is offered too, once the screen is in place.
     MicrotaskQueue::current().schedule([](void* self) { static_cast<EditorScreenPresenter*>(self)->onUpdateChanged(); },
                                        this, alive_);
+    interactor->offerOpenWork([this] { return storeDrawing(); });
 }
 
 void EditorScreenPresenter::onUpdateChanged()
@@ -73,6 +87,7 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
         if (loaded.isSuccess()) {
             draw.zoomTo(draw.drawableController().root(), false);
             interactor->recordOpened();
+            lookForScreenshotFile(item);
             return;
         }
         editorLog().error("The drawing of screenshot " + std::to_string(item->id()) +
@@ -82,6 +97,7 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
     }
     openScreenshotAlone(*item);
     interactor->recordOpened();
+    lookForScreenshotFile(item);
 }
 
 void EditorScreenPresenter::onNewScreenshot(const ScreenshotItemPtr& item)
@@ -103,23 +119,39 @@ void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
     draw.zoomTo(frame, false);
 }
 
+void EditorScreenPresenter::lookForScreenshotFile(const ScreenshotItemPtr& item)
+{
+    const QString path = item->filePath();
+    std::weak_ptr<int> alive = alive_;
+    interactor->fileExists(path).onDone([this, alive, item, path](const ThreadReply<bool>& done) {
+        // Another record opened meanwhile, or the editor has gone: that one is not on the page.
+        if (alive.expired() || isDisposed() || done.isFailed() || done.value() || state->currentScreenshot.peek() != item)
+            return;
+        editorLog().warning("The screenshot file " + path.toStdString() + " of record " + std::to_string(item->id()) +
+                            " is missing; the record opens without it");
+        if (router)
+            router->tellMissingFile(path);
+    });
+}
+
 bool EditorScreenPresenter::keepsStoredDocument() const
 {
     return unreadableDocument_ && unreadableDocument_ == state->currentScreenshot.peek() &&
            !state->drawController->canUndoObs().peek();
 }
 
-void EditorScreenPresenter::saveScreenshotData()
+std::optional<ThreadReply<bool>> EditorScreenPresenter::saveScreenshotData()
 {
     const ScreenshotItemPtr item = state->currentScreenshot.peek();
     if (!item || keepsStoredDocument())
-        return;
+        return std::nullopt;
     std::optional<std::string> text = state->drawController->toJson();
     if (!text)
-        return;
+        return std::nullopt;
     const std::int64_t id = item->id();
     std::weak_ptr<EditorScreenState> target = state;
-    interactor->saveScreenshotData(item, std::move(text)).onDone([target, id](const ThreadReply<bool>& done) {
+    ThreadReply<bool> writing = interactor->saveScreenshotData(item, std::move(text));
+    writing.onDone([target, id](const ThreadReply<bool>& done) {
         const std::shared_ptr<EditorScreenState> live = target.lock();
         if (done.isFailed()) {
             const std::string reason = describeException(done.error());
@@ -135,6 +167,12 @@ void EditorScreenPresenter::saveScreenshotData()
         if (live)
             live->saveError.setValue(std::nullopt);
     });
+    return writing;
+}
+
+QCoro::Task<Result<Unit>> EditorScreenPresenter::storeDrawing()
+{
+    return outcomeOf(saveScreenshotData());
 }
 
 void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
@@ -182,6 +220,7 @@ void EditorScreenPresenter::onDispose()
     saveTimer_.stop();
     newScreenshots_.reset();
     updates_.reset();
+    interactor->offerOpenWork(nullptr);
     // Sent now, the last save runs before the database thread ends.
     onSaveTimer();
 }

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <memory>
+#include <optional>
 
 namespace vandrel {
 
@@ -33,8 +34,11 @@ public:
     void onNewScreenshot(const ScreenshotItemPtr& item);
 
     // Hands the drawing of the current record to the save queue. A failed save is logged and shown
-    // (saveError) and the drawing stays as it is; a good one clears the shown error.
-    void saveScreenshotData();
+    // (saveError) and the drawing stays as it is; a good one clears the shown error. The reply of
+    // the write, none when there is nothing to write.
+    std::optional<ThreadReply<bool>> saveScreenshotData();
+    // The same, for the program's end: completes once the write has run, with its failure if any.
+    QCoro::Task<Result<Unit>> storeDrawing();
     void onConfigurationChanged(const LayoutConfigurationPtr& configuration);
     void saveConfiguration();
     // The periodic save: the drawing, then a layout still pending.
@@ -76,6 +80,9 @@ private:
     // the user changes the drawing.
     bool keepsStoredDocument() const;
     void openScreenshotAlone(const ScreenshotItem& item);
+    // A record whose screenshot file has gone opens all the same (its drawing stays and is stored as
+    // before); the user is told which file is missing.
+    void lookForScreenshotFile(const ScreenshotItemPtr& item);
 
     // Copy, cut and paste, drops and exports, over this screen's state.
     EditorClipboard clipboard_{state, interactor};

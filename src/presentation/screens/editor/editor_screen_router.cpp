@@ -3,6 +3,9 @@
 #include "core/views/inherited_value.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/translation.h"
+#include "presentation/flow/app_flow_router.h"
+
+#include <QDir>
 
 namespace vandrel {
 
@@ -26,6 +29,16 @@ QCoro::Task<std::optional<bool>> EditorScreenRouter::navigateToUpdateScreen(Upda
     question.message = texts.message(info.shortVersionString);
     question.buttons = {{texts.later, false, false}, {texts.download, true, true}};
     return AppRouter::of(context_).navigateToDialog(std::move(question));
+}
+
+void EditorScreenRouter::tellMissingFile(QString path)
+{
+    auto* localization = context_ ? InheritedValue<AppLocalization>::of(context_) : nullptr;
+    if (!localization)
+        return;
+    const MissingFileTranslation& texts = localization->value().translation().editor.history.missingFile;
+    AppFlowRouter::showMessage(AppRouter::of(context_), texts.title, texts.message(QDir::toNativeSeparators(path)),
+                               texts.close);
 }
 
 } // namespace vandrel

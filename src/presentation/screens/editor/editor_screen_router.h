@@ -22,6 +22,9 @@ public:
     virtual QCoro::Task<std::optional<bool>> navigateToUpdateScreen(UpdateInfo info) = 0;
     // Opens a web link; false when no program takes it.
     virtual QCoro::Task<bool> intentLink(QString url) = 0;
+    // Tells the user, in a message with one button, that the screenshot file of the record just
+    // opened is missing; nothing waits for it.
+    virtual void tellMissingFile(QString path) = 0;
 };
 
 class EditorScreenRouter : public IEditorScreenRouter {
@@ -32,6 +35,7 @@ public:
 
     QCoro::Task<std::optional<bool>> navigateToUpdateScreen(UpdateInfo info) override;
     QCoro::Task<bool> intentLink(QString url) override { return AppRouter::of(context_).intentLink(std::move(url)); }
+    void tellMissingFile(QString path) override;
 
 private:
     QPointer<QWidget> context_;

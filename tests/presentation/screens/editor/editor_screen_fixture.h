@@ -14,6 +14,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMimeData>
+#include <QStringList>
 #include <QTemporaryDir>
 #include <QUuid>
 
@@ -89,6 +90,20 @@ public:
     void focusWindow() override { ++focusRequests; }
     IClipboard& clipboard() override { return clip; }
     void recordOpened() override { ++recordsOpened; }
+    void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override { openWork = std::move(store); }
+    // Answered at once from missingFiles, unless the test holds the answers back.
+    ThreadReply<bool> fileExists(QString path) override
+    {
+        lookups.push_back(Lookup{path, {}});
+        if (!holdLookups)
+            lookups.back().reply.complete(!missingFiles.contains(path));
+        return lookups.back().reply;
+    }
+    void answerLookups()
+    {
+        for (Lookup& lookup : lookups)
+            lookup.reply.complete(!missingFiles.contains(lookup.path));
+    }
 
     Observable<ScreenshotItemPtr> lastScreenshot;
     Observable<std::optional<UpdateInfo>> updateInfo;
@@ -103,6 +118,14 @@ public:
     int focusRequests = 0;
     int recordsOpened = 0;
     FakeClipboard clip;
+    std::function<QCoro::Task<Result<Unit>>()> openWork;
+    struct Lookup {
+        QString path;
+        ThreadReply<bool> reply;
+    };
+    std::vector<Lookup> lookups;
+    QStringList missingFiles;
+    bool holdLookups = false;
 };
 
 class TestEditorScreen : public EditorScreen {

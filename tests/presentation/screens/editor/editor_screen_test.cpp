@@ -1,4 +1,5 @@
 #include "core/views/animated_switcher.h"
+#include "data/database.h"
 #include "draw/drawable_test_support.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/models/image_brush.h"
@@ -18,6 +19,7 @@
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/layers_panel.h"
 #include "presentation/screens/editor/panels/tool_options_panel.h"
+#include "support/await_task.h"
 #include "support/logged_by.h"
 #include "presentation/screens/editor/panels/toolbar_panel.h"
 #include "presentation/screens/editor/tools/rectangle_tool_controller.h"
@@ -252,6 +254,86 @@ TEST_F(EditorScreenTest, TheDrawingIsSavedEveryMinuteAndWhenTheScreenCloses)
     harness.reset();
     ASSERT_EQ(fake->saves.size(), 1u);
     EXPECT_EQ(fake->saves[0].item->id(), 7);
+}
+
+// The program's end stores the drawing through what the editor offers it, and hears how the write
+// went: a failure comes back as it was raised (it says why). The offer goes with the editor.
+TEST_F(EditorScreenTest, TheProgramsEndStoresTheDrawingAndHearsHowThatWent)
+{
+    ASSERT_TRUE(fake->openWork);
+    EXPECT_TRUE(awaitTask(fake->openWork()).isSuccess()) << "nothing is open";
+    EXPECT_TRUE(fake->saves.empty());
+
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    DatabaseUnavailable fullDisk;
+    fullDisk.filePath = QStringLiteral("/home/u/Documents/app.sqlite");
+    fullDisk.cause = DatabaseUnavailableCause::notEnoughSpace;
+    for (const bool fails : {true, false}) {
+        SCOPED_TRACE(fails ? "the disk is full" : "stored");
+        QCoro::Task<Result<Unit>> storing = fake->openWork();
+        ASSERT_FALSE(fake->saves.empty());
+        EXPECT_EQ(fake->saves.back().item->id(), 1);
+        EXPECT_EQ(fake->saves.back().data, draw().toJson());
+        if (fails)
+            fake->saves.back().reply.fail(std::make_exception_ptr(DatabaseRefusedExcept(fullDisk)));
+        else
+            fake->saves.back().reply.complete(true);
+        const Result<Unit> stored = awaitTask(std::move(storing));
+        ASSERT_EQ(stored.isError(), fails);
+        if (fails) {
+            const std::optional<DatabaseUnavailable> place = databaseFailurePlace(stored.errorCase().error());
+            ASSERT_TRUE(place);
+            EXPECT_EQ(place->cause, DatabaseUnavailableCause::notEnoughSpace);
+        }
+        settle();
+        EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError") != nullptr, fails);
+    }
+    harness.reset();
+    EXPECT_FALSE(fake->openWork);
+}
+
+// A record whose screenshot file has gone opens all the same, and the user is told which file is
+// missing; the record's drawing is stored as any other. A look-up that another record overtook
+// tells nothing.
+TEST_F(EditorScreenTest, ARecordWhoseFileIsMissingSaysWhichFileAndKeepsItsDrawing)
+{
+    const auto message = [&] {
+        auto* shown = findNamed<QLabel>(harness->top(), "dialogMessage");
+        return shown ? shown->text() : QString();
+    };
+    fake->missingFiles = {QStringLiteral("/shots/2.png")};
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    EXPECT_EQ(message(), QString()) << "its file is there";
+
+    presenter().onHistoryItemPressed(record(2, 640, 480));
+    ASSERT_TRUE(waitFor([&] { return !message().isEmpty(); }));
+    EXPECT_TRUE(message().contains("The screenshot file /shots/2.png is missing")) << message().toStdString();
+    auto* title = findNamed<QLabel>(harness->top(), "dialogTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Screenshot file missing");
+    EXPECT_EQ(root().size(), QSizeF(640, 480));
+    auto* close = findNamed<AppButton>(harness->top(), "dialogButton");
+    ASSERT_NE(close, nullptr);
+    const QPointF centre = QRectF(close->rect()).center();
+    sendMouse(close, QEvent::MouseButtonPress, centre, Qt::LeftButton, Qt::LeftButton);
+    sendMouse(close, QEvent::MouseButtonRelease, centre);
+    ASSERT_TRUE(waitFor([&] { return message().isEmpty(); }));
+
+    addRectangle();
+    presenter().onSaveTimer();
+    ASSERT_FALSE(fake->saves.empty());
+    EXPECT_EQ(fake->saves.back().item->id(), 2);
+    EXPECT_EQ(fake->saves.back().data, draw().toJson());
+    EXPECT_EQ(root().childrenObs().peek().size(), 1u);
+
+    fake->holdLookups = true;
+    presenter().onHistoryItemPressed(record(2, 640, 480));
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    fake->answerLookups();
+    settle();
+    EXPECT_EQ(message(), QString());
 }
 
 TEST_F(EditorScreenTest, ALayoutChangeIsStoredAtOnceAndReadBack)
