@@ -1,6 +1,8 @@
-// A dialog of the editor's window open when a capture begins, under openbox: once the capture ends,
-// the main window comes back with the dialog above it and the dialog takes the keyboard.
+// Dialogs of the editor's window under openbox: one open when a capture begins comes back above the
+// main window with the keyboard once the capture ends; one opened while a text is being typed gives
+// the keyboard back to the text when it closes.
 #include "editor_session.h"
+#include "program_home.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +12,7 @@
 #include <QString>
 
 #include <cstddef>
+#include <optional>
 #include <string>
 
 namespace vandrel::test {
@@ -86,6 +89,112 @@ INSTANTIATE_TEST_SUITE_P(
                     DialogAcrossACapture{"FileDialogThenARegion", false, true},
                     DialogAcrossACapture{"QuestionThenEscape", true, false},
                     DialogAcrossACapture{"QuestionThenARegion", true, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog opened and closed between two runs of typing into one text, as a user does it.
+enum class DialogWhileTyping { settings, settingsInAnotherLanguage, exportFile, deleteQuestion };
+
+struct TypingAcrossADialog {
+    const char* name;
+    DialogWhileTyping dialog;
+};
+
+class EditorTypingAcrossADialog : public EditorUnderAWindowManager,
+                                  public testing::WithParamInterface<TypingAcrossADialog> {
+protected:
+    // Whether something lies over the page's corner (a dialog, or the barrier that dims the window
+    // around one).
+    bool pageCovered(const QRect& page) const
+    {
+        pointerAway();
+        return !isColour(grab(QRect(page.topLeft() + QPoint(6, 6), QSize(1, 1))).pixel(0, 0), kBlock);
+    }
+
+    // Opens the dialog with the pointer and closes it again without changing anything in the drawing.
+    void openAndClose(const QRect& window, const QRect& page)
+    {
+        switch (GetParam().dialog) {
+        case DialogWhileTyping::settings:
+        case DialogWhileTyping::settingsInAnotherLanguage: {
+            // The title bar's gear; the dialog's Close button below the hot-key field, to the right.
+            click(QPoint(window.right() - 191, window.top() + 19));
+            ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the Settings dialog";
+            if (GetParam().dialog == DialogWhileTyping::settingsInAnotherLanguage) {
+                // The language field, the dialog's first; its list starts with Russian.
+                click(window.center() + QPoint(0, -137));
+                key("Down");
+                key("Return");
+                ASSERT_TRUE(waitFor([&] { return ProgramHome(home.path()).setting("locale") == "ru"; }))
+                    << "Russian chosen" << log().toStdString();
+            }
+            click(window.center() + QPoint(222, 192));
+            break;
+        }
+        case DialogWhileTyping::exportFile: {
+            QRect exportAt;
+            ASSERT_TRUE(waitFor([&] { return (exportAt = exportButton(window)).width() >= 100; }));
+            click(exportAt.center());
+            QString dialog;
+            ASSERT_TRUE(waitFor([&] {
+                return !(dialog = windowsNamed("^Please select an output file:$").value(0)).isEmpty() && hasKeyboard(dialog);
+            })) << log().toStdString();
+            key("Escape");
+            ASSERT_TRUE(waitFor([&] { return windowsNamed("^Please select an output file:$").isEmpty(); }));
+            break;
+        }
+        case DialogWhileTyping::deleteQuestion:
+            // The trash button at the right end of the history list's bar; Cancel, the question's
+            // last button.
+            click(QPoint(window.right() - 25, window.bottom() - 26));
+            ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the question whether to delete the record";
+            click(window.center() + QPoint(139, 33));
+            break;
+        }
+        ASSERT_TRUE(waitFor([&] { return !pageCovered(page); })) << "the dialog has closed";
+        ASSERT_TRUE(waitFor([&] { return mainWindowHasTheKeyboard(); })) << "the window manager gives the window the keyboard";
+    }
+};
+
+// Text tool, a click on the page, "abc"; the dialog opened and closed; "def": the text holds "abcdef",
+// and a click beside it ends the editing as usual.
+TEST_P(EditorTypingAcrossADialog, TheTypingGoesOnIntoTheText)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    QPoint select;
+    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+    if (GetParam().dialog == DialogWhileTyping::deleteQuestion) {
+        // The record chosen in the history list, so that its trash button asks.
+        QPoint tile;
+        ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
+            << "the history shows the record's preview";
+        click(tile);
+    }
+    const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
+    click(select + QPoint(0, kToolStep));
+    click(QPoint(lower.left() + 40, lower.center().y()));
+    xdotool({"type", "abc"});
+    ASSERT_TRUE(waitFor([&] { return inkOn(lower) > 0; })) << "the text shows";
+
+    ASSERT_NO_FATAL_FAILURE(openAndClose(window, page));
+    xdotool({"type", "def"});
+    click(QPoint(page.center().x(), page.top() + 20));
+    ASSERT_TRUE(waitFor([&] { return toolButton(window, 0) == select; })) << "the click ends the editing";
+
+    // Ended by the desktop session, the program stores the drawing as it is.
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    const QString stored = storedDrawing();
+    EXPECT_TRUE(stored.contains("\"abcdef\"")) << stored.toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EditorTypingAcrossADialog,
+    testing::Values(TypingAcrossADialog{"Settings", DialogWhileTyping::settings},
+                    TypingAcrossADialog{"SettingsInAnotherLanguage", DialogWhileTyping::settingsInAnotherLanguage},
+                    TypingAcrossADialog{"Export", DialogWhileTyping::exportFile},
+                    TypingAcrossADialog{"DeleteQuestion", DialogWhileTyping::deleteQuestion}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

@@ -123,14 +123,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
         return !(window = mainWindow()).isEmpty();
     })) << log().toStdString();
     QPoint tile;
-    ASSERT_TRUE(waitFor([&] {
-        pointerAway();
-        // Its preview is a JPEG file: near the colour.
-        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 16))
-            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
-                return !(tile = window.topLeft() + patch.center()).isNull();
-        return false;
-    })) << "the history shows the record's preview";
+    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record's preview";
     // A machine under load can deliver the double press as two single ones (or before the list has
     // settled under the pointer): it is pressed again until the record opens, a few times at most.
     const auto drawingShown = [&] {

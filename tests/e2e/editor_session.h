@@ -212,6 +212,18 @@ protected:
         ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
     }
 
+    // The middle of the record's preview in the history list (a small patch of the block's colour),
+    // null while the list shows none.
+    QPoint historyTile(const QRect& window) const
+    {
+        pointerAway();
+        // The preview is a JPEG file: near the colour.
+        for (const QRect& patch : patchesOf(grab(window), kBlock.rgb(), 16))
+            if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
+                return window.topLeft() + patch.center();
+        return {};
+    }
+
     // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a
     // rectangle drawn, on the screen once let go.
     void drawRectangle(const QRect& window, const QRect& page)

@@ -131,10 +131,14 @@ ResultFuture<std::any> AppRouterView::push(PageRouteInfo request)
         return ResultFuture<std::any>::completed(
             Result<std::any>::error(std::make_exception_ptr(AppExcept("RouteNotFoundExcept", reason))));
     }
-    // A page covered by a page is dropped; it is built again when it is uncovered.
-    if (route->kind == AppRouteKind::page && !stack_.empty()) {
+    if (!stack_.empty()) {
         Entry& covered = stack_.back();
-        if (!covered.route->keepAliveWhenCovered && !covered.barrier)
+        // The window's own focus widget: it has the keyboard, or gets it when the window is active
+        // again (a route opened from the tray icon's menu, which has the keyboard meanwhile).
+        QWidget* focus = window()->focusWidget();
+        covered.focusWhenCovered = focus && isAncestorOf(focus) ? focus : nullptr;
+        // A page covered by a page is dropped; it is built again when it is uncovered.
+        if (route->kind == AppRouteKind::page && !covered.route->keepAliveWhenCovered && !covered.barrier)
             delete covered.screen.data();
     }
     Entry entry;
@@ -152,6 +156,12 @@ bool AppRouterView::pop(std::any output)
         return false;
     Entry top = std::move(stack_.back());
     stack_.pop_back();
+    Entry& uncovered = stack_.back();
+    const bool dropped = !uncovered.screen && !uncovered.barrier;
+    // Before the route hides: hiding the widget that has the keyboard would first hand it to the
+    // next one in the tab order, wherever that lies.
+    if (!dropped)
+        giveFocusBack(uncovered);
     // Removed later: the code that asked for the pop may be running inside the route's screen.
     if (top.barrier) {
         top.barrier->hide();
@@ -160,13 +170,22 @@ bool AppRouterView::pop(std::any output)
         top.screen->hide();
         top.screen->deleteLater();
     }
-    Entry& uncovered = stack_.back();
-    if (!uncovered.screen && !uncovered.barrier)
+    if (dropped)
         present(uncovered);
-    else if (uncovered.screen)
-        uncovered.screen->setFocus();
     top.popped->complete(Result<std::any>::success(std::move(output)));
     return true;
+}
+
+void AppRouterView::giveFocusBack(Entry& uncovered)
+{
+    QWidget* focus = uncovered.focusWhenCovered;
+    uncovered.focusWhenCovered = nullptr;
+    // Gone (a change of language or theme builds the screen's content again) or put out of reach
+    // while it was covered: the screen decides what takes the keyboard.
+    if (!focus || !focus->isVisible() || !focus->isEnabled())
+        focus = uncovered.screen;
+    if (focus)
+        focus->setFocus(Qt::OtherFocusReason);
 }
 
 void AppRouterView::popUntilFirst()

@@ -32,7 +32,8 @@ struct RouterPlatform {
 // The stack of routes of one window. Pages fill the view; a dialog sits over everything below it,
 // centred, behind a dimming barrier that takes every press outside the dialog and dismisses it.
 // Navigation never runs a nested event loop: a pushed route hands back a future that completes
-// when the route is popped. The initial route of the table is shown when the view is made.
+// when the route is popped. The initial route of the table is shown when the view is made. A popped
+// route gives the keyboard back to where it was when that route was pushed.
 class AppRouterView : public QWidget {
     Q_OBJECT
 public:
@@ -70,12 +71,17 @@ private:
         const AppRouteDefinition* route = nullptr;
         QPointer<QWidget> screen;
         QPointer<QWidget> barrier; // dialogs only
+        // The widget that had the window's keyboard when a route was pushed over this one.
+        QPointer<QWidget> focusWhenCovered;
         std::shared_ptr<ResultCompleter<std::any>> popped;
     };
 
     std::unique_ptr<QWidget> buildScreen(const Entry& entry);
     void present(Entry& entry);
     void layOut(Entry& entry);
+    // The keyboard goes back to the widget of the uncovered route that had it, or to its screen
+    // (which may hand it on to what stands for that widget now) when that one is gone.
+    void giveFocusBack(Entry& uncovered);
 
     AppRouterConfig& config_;
     PageBuilders builders_;

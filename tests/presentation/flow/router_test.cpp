@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 
 namespace vandrel::test {
@@ -140,6 +142,30 @@ TEST_F(RouterTest, AQuestionDialogGivesTheValueItWasClosedWith)
     settle();
     EXPECT_FALSE(answered->has_value());
     EXPECT_EQ(view->pageNames().size(), 2u);
+}
+
+// A closed dialog gives the keyboard back to the widget of the page below that had it, or to the
+// page's screen when that widget has gone while the dialog was open.
+TEST_F(RouterTest, AClosedDialogGivesTheKeyboardBackToWhereItWas)
+{
+    QWidget* page = view->screenAt(0);
+    auto* field = new QLineEdit(page);
+    field->show();
+    view->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == field; }));
+
+    QCoro::Task<void> settings = router().navigateToSettingsScreen();
+    ASSERT_EQ(view->pageNames().back(), pages::settings);
+    EXPECT_EQ(QApplication::focusWidget(), view->screenAt(1)) << "the dialog takes the keyboard";
+    ASSERT_TRUE(router().pop());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    QCoro::Task<void> about = router().navigateToAboutScreen();
+    ASSERT_EQ(view->pageNames().back(), pages::about);
+    delete field;
+    ASSERT_TRUE(router().pop());
+    EXPECT_EQ(QApplication::focusWidget(), page);
 }
 
 TEST_F(RouterTest, ARouteWithoutAScreenIsRefused)

@@ -105,6 +105,9 @@ void ScreenshotListComponentView::buildContent()
     QWidget* body = ownBody.get();
     detector_ = new FocusableActionDetectorDeprecated(std::move(actions), std::move(shortcuts), std::move(ownBody));
     detector_->setObjectName(QStringLiteral("ScreenshotListComponent"));
+    // A press on the grid gives the list the keyboard (the grid hands it on); a press on a button of
+    // its bar leaves the keyboard where it is, with the text being typed on the canvas.
+    detector_->setFocusPolicy(Qt::TabFocus);
     // The list takes the keyboard while the pointer is over it, unless something else in the window
     // holds it, and gives it back when the pointer leaves.
     detector_->setOnShowHoverHighlight([detector = detector_](bool hovering) {

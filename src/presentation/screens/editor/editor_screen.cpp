@@ -10,7 +10,10 @@ EditorScreen::EditorScreen() : SviperPage(QStringLiteral("EditorScreen")) {}
 
 std::unique_ptr<SviperViewBase> EditorScreen::buildView()
 {
-    return std::make_unique<EditorScreenView>();
+    auto view = std::make_unique<EditorScreenView>();
+    // The keyboard given to the page goes on to what the view says takes it (its canvas).
+    setFocusProxy(view.get());
+    return view;
 }
 
 std::shared_ptr<IEditorScreenInteractor> EditorScreen::buildInteractor(QWidget* context)

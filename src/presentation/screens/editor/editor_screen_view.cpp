@@ -167,6 +167,9 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
 
     // The panels in the order the layout stack takes them.
     canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, texts);
+    // The keyboard given to the screen goes to the canvas: a dialog that closes after this content
+    // replaced the one it was opened over gives it back so.
+    setFocusProxy(&focusNode());
     std::vector<LayoutWidget*> panels{
         // The toolbar alone has a colour of its own: white in the light theme.
         new ToolbarPanel(state.tools, presenter, texts,

@@ -6,12 +6,14 @@
 #include "draw/models/painter.h"
 #include "draw/modes/draw_mode_image.h"
 #include "draw/modes/draw_mode_select.h"
+#include "draw/modes/draw_mode_text.h"
 #include "draw/shaders/transparency_shader.h"
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "draw/views/draw_decoration.h"
 #include "draw/views/grid_decoration.h"
 #include "draw/views/ruler_painter.h"
+#include "entities/locale.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
@@ -28,6 +30,10 @@
 #include <QLineEdit>
 #include <QTest>
 #include <QWheelEvent>
+
+#include <optional>
+#include <string>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -193,6 +199,64 @@ TEST_F(EditorDrawing, KeysReachTheCanvasAfterAPressOnTheToolbar)
     press(Qt::Key_Escape);
     EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(draw().drawModeObs().peek()), nullptr);
 }
+
+// A dialog of the window opened while a text is being edited, and what happens while it is open.
+struct DialogOverAText {
+    const char* name;
+    // The buttons of the dialog; the last one closes it.
+    std::vector<QString> buttons;
+    // A language chosen while it is open: the window's content is built again in it.
+    std::optional<Locale> language;
+};
+
+class EditorTypingAcrossADialog : public EditorDrawing, public ::testing::WithParamInterface<DialogOverAText> {};
+
+// Once the dialog closes, the keys go on into the text, the caret where they left it, and a press on
+// the canvas ends the editing as it does without a dialog.
+TEST_P(EditorTypingAcrossADialog, TheTypingGoesOnInTheTextOnceTheDialogCloses)
+{
+    openScreenshot();
+    const auto text = writeText(Pt(40, 40), QStringLiteral("abc"));
+    ASSERT_NE(text, nullptr);
+    ASSERT_EQ(text->text().text(), QStringLiteral("abc"));
+
+    DialogScreenInput<bool> input;
+    input.title = QStringLiteral("Title");
+    input.message = QStringLiteral("Message");
+    for (const QString& label : GetParam().buttons)
+        input.buttons.push_back({label, false, std::nullopt});
+    QCoro::Task<std::optional<bool>> asking = harness->router().navigateToDialog(std::move(input));
+    settle();
+    ASSERT_EQ(harness->pageNames().back(), pages::dialog);
+    ASSERT_NE(QApplication::focusWidget(), &canvas()) << "the dialog has the keyboard";
+    if (GetParam().language) {
+        harness->setLanguage(*GetParam().language);
+        ASSERT_TRUE(std::dynamic_pointer_cast<DrawModeText>(draw().drawModeObs().peek())) << "still editing";
+    }
+    const std::vector<AppButton*> buttons = descendants<AppButton>(harness->top());
+    ASSERT_EQ(buttons.size(), GetParam().buttons.size());
+    mouse.click(buttons.back(), buttons.back()->rect().center());
+    settle();
+    ASSERT_EQ(harness->pageNames(), std::vector<QString>{pages::editor});
+
+    type(QStringLiteral("def"));
+    EXPECT_EQ(text->text().text(), QStringLiteral("abcdef"));
+    const auto editing = std::dynamic_pointer_cast<DrawModeText>(draw().drawModeObs().peek());
+    ASSERT_NE(editing, nullptr);
+    EXPECT_EQ(editing->cursorPosition(), 6);
+    mouse.click(&canvas(), at(Pt(300, 250)));
+    settle();
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(draw().drawModeObs().peek()), nullptr);
+    EXPECT_EQ(root().children().peek(), DrawableList{text});
+    EXPECT_EQ(text->text().text(), QStringLiteral("abcdef"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EditorTypingAcrossADialog,
+    ::testing::Values(DialogOverAText{"AMessage", {QStringLiteral("Close")}, std::nullopt},
+                      DialogOverAText{"AQuestionWhileTheLanguageChanges",
+                                      {QStringLiteral("Delete"), QStringLiteral("Cancel")}, Locale{"ru", std::nullopt}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // Apply is one undo step: one Ctrl+Z gives back the document as it was before Apply, the drawables
 // drawn earlier included; the page outside the image shows what lies under the page.
