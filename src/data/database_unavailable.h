@@ -15,6 +15,7 @@ enum class DatabaseUnavailableCause {
     noPermission,   // the user may not write in the folder
     notAFolder,     // a file stands where the folder (or one above it) should be
     notAFile,       // a folder stands where the file, or a journal beside it, should be
+    notAPlainFile,  // a pipe, a socket or a device stands there
     inUse,          // another program holds the file
     notEnoughSpace, // the disk has less room left than the history needs
     other,          // only SQLite's or the system's own words say why

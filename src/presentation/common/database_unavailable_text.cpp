@@ -24,6 +24,8 @@ QString reasonOf(const UnavailableTranslation& texts, const DatabaseUnavailable&
         return texts.notAFolder(QDir::toNativeSeparators(unavailable.blockingPath));
     case DatabaseUnavailableCause::notAFile:
         return texts.notAFile(refusing);
+    case DatabaseUnavailableCause::notAPlainFile:
+        return texts.notAPlainFile(refusing);
     case DatabaseUnavailableCause::inUse:
         return texts.inUse;
     case DatabaseUnavailableCause::notEnoughSpace:
