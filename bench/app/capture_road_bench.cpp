@@ -8,6 +8,7 @@
 //   in-process Enter benchmark measures for Vandrel). A peer that is not installed is skipped.
 #include "data/synthetic_screen.h"
 #include "program_launch.h"
+#include "support/test_support.h"
 
 #include <benchmark/benchmark.h>
 
@@ -129,12 +130,7 @@ void peerFullScreen(benchmark::State& state, const char* program, const std::fun
         return;
     }
     QTemporaryDir home;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", server().display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    env.insert("HOME", home.path());
-    env.insert("XDG_CONFIG_HOME", home.filePath(".config"));
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
+    QProcessEnvironment env = vandrel::test::programEnvironment(server(), home.path());
     for (auto _ : state) {
         QTemporaryDir out;
         QProcess peer;

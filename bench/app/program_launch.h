@@ -2,6 +2,7 @@
 
 // A program of ours started as a user would, on a benchmark's private X server, with a home of its
 // own and its trace of steps.
+#include "support/test_support.h"
 #include "support/xvfb_server.h"
 
 #include <QDir>
@@ -38,20 +39,9 @@ public:
     {
         if (prepare)
             prepare(QDir(home_.path()));
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", server.display());
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        const QString runtime = home_.filePath("runtime");
-        QDir().mkpath(runtime);
-        QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        env.insert("HOME", home_.path());
-        env.insert("XDG_CONFIG_HOME", home_.filePath(".config"));
-        env.insert("XDG_DATA_HOME", home_.filePath(".local/share"));
-        env.insert("XDG_CACHE_HOME", home_.filePath(".cache"));
-        env.insert("XDG_RUNTIME_DIR", runtime);
+        QProcessEnvironment env = test::programEnvironment(server, home_.path());
         env.insert("VANDREL_STARTUP_TRACE", home_.filePath("trace"));
         env.remove("VANDREL_APP_LIBRARY");
-        env.remove("DBUS_SESSION_BUS_ADDRESS");
         process_.setProcessEnvironment(env);
         // Nobody reads the program's output while it runs: into a file, never into a full pipe.
         process_.setStandardOutputFile(QProcess::nullDevice());

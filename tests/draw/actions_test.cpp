@@ -361,6 +361,63 @@ TEST_F(EditActions, EditsOfAnotherDriverOrKindStartANewStep)
     EXPECT_TRUE(test::ptNear(c->position(), start + Pt(5, 0)));
 }
 
+// While a gesture's step is open nothing can be redone; a gesture that comes to nothing (a menu's
+// previews ending where they began) gives back what could be redone, one that changes something
+// ends it, and so does undoing a step still open.
+TEST_F(EditActions, AGestureThatComesToNothingKeepsWhatCouldBeRedone)
+{
+    auto driver = nameDriver(a);
+    ASSERT_TRUE(page.perform(rename(driver, "First")));
+    page.undo();
+    ASSERT_EQ(page.redoCount(), 1u);
+
+    ASSERT_TRUE(page.perform(rename(driver, "Previewed", false)));
+    EXPECT_EQ(page.redoCount(), 0u) << "an open step has changed the document";
+    ASSERT_TRUE(page.perform(rename(driver, "Rectangle", false)));
+    page.history().commit();
+    EXPECT_EQ(page.undoCount(), 0u);
+    EXPECT_EQ(page.redoCount(), 1u) << "back where it began";
+    page.redo();
+    EXPECT_EQ(a->name(), QString("First"));
+
+    page.undo();
+    ASSERT_TRUE(page.perform(rename(driver, "Previewed", false)));
+    ASSERT_TRUE(page.perform(rename(driver, "Chosen", false)));
+    page.history().commit();
+    EXPECT_EQ(page.redoCount(), 0u) << "a change ends what could be redone";
+    page.undo();
+    EXPECT_EQ(a->name(), QString("Rectangle"));
+    ASSERT_TRUE(page.perform(rename(driver, "Open", false)));
+    page.undo();
+    EXPECT_EQ(page.redoCount(), 1u) << "the open step undone, and nothing from before it";
+    page.redo();
+    EXPECT_EQ(a->name(), QString("Open"));
+}
+
+// A step that keeps whole states (a drag) gives back what it changed and keeps what changed
+// outside the history after it, at the top level of the state and inside it.
+TEST_F(EditActions, AnUpdateUndoesAndRedoesOnlyWhatItChanged)
+{
+    c->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(0, 1, 0))));
+    const Pt start = c->position();
+    ASSERT_TRUE(page.perform(std::make_shared<UpdateDrawableAction>(DrawableList{c})));
+    c->setPosition(start + Pt(7, 0));
+    ASSERT_TRUE(page.perform(std::make_shared<SetLockedAction>(b, true))); // the drag is over
+    c->setName("Named outside");
+    c->fillPainter()->setBrush(std::make_shared<ColorBrush>(Color{1, 0, 0, 1}));
+
+    page.undo();
+    page.undo();
+    EXPECT_TRUE(test::ptNear(c->position(), start));
+    EXPECT_EQ(c->name(), QString("Named outside"));
+    EXPECT_EQ(fillColor(*c), (Color{1, 0, 0, 1}));
+    c->setName("Named after the undo");
+    page.redo();
+    EXPECT_TRUE(test::ptNear(c->position(), start + Pt(7, 0)));
+    EXPECT_EQ(c->name(), QString("Named after the undo"));
+    EXPECT_EQ(fillColor(*c), (Color{1, 0, 0, 1}));
+}
+
 // The brush a driver edited is replaced, and restoring the node from its record builds yet another
 // one: undoing the edit must not reach the first brush's freed memory (run under ASan).
 TEST_F(EditActions, UndoingADriverEditAfterItsOwnerWasReplacedIsSafe)

@@ -231,8 +231,7 @@ protected:
     QByteArray readClipboard(const QString& type) const
     {
         QProcess reader;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         reader.setProcessEnvironment(env);
         reader.start("xclip", {"-selection", "clipboard", "-t", type, "-o"});
         if (!reader.waitForFinished(scaledMs(kPatienceMs)))
@@ -339,8 +338,7 @@ protected:
         QTemporaryDir folder;
         QProcess shell;
         shell.setWorkingDirectory(folder.path());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         shell.setProcessEnvironment(env);
         shell.start("bash", {"-c", command});
         if (!shell.waitForFinished(scaledMs(kPatienceMs)) || shell.exitCode() != 0)

@@ -180,6 +180,7 @@ TEST(HostWithoutX, AWaylandSessionWithoutAnXServerIsToldInOneLine)
     for (const auto& [name, value] : privateHomeVariables(home.path()))
         env.insert(name, value);
     env.remove("DISPLAY");
+    env.remove("DBUS_SESSION_BUS_ADDRESS");
     env.remove("QT_QPA_PLATFORM");
     env.insert("WAYLAND_DISPLAY", "wayland-0");
     QProcess program;

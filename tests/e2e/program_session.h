@@ -88,8 +88,7 @@ protected:
     void offerOnClipboard(const QString& type, const QString& file)
     {
         auto helper = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", x.display());
+        QProcessEnvironment env = x.processEnvironment();
         helper->setProcessEnvironment(env);
         helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
         ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));

@@ -1,7 +1,6 @@
 #include "support/test_support.h"
 
 #include "platform/microtask_queue.h"
-#include "support/xvfb_server.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -86,17 +85,6 @@ std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString&
             {"XDG_DATA_HOME", folder + "/.local/share"},
             {"XDG_CACHE_HOME", folder + "/.cache"},
             {"XDG_RUNTIME_DIR", runtime}};
-}
-
-QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home)
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("DISPLAY", x.display());
-    env.insert("QT_QPA_PLATFORM", "xcb");
-    for (const auto& [name, value] : privateHomeVariables(home))
-        env.insert(QString::fromLatin1(name), value);
-    env.remove("DBUS_SESSION_BUS_ADDRESS");
-    return env;
 }
 
 std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnvironment& environment)

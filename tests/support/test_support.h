@@ -43,11 +43,6 @@ bool waitFor(const std::function<bool()>& done, int timeoutMs = kPatienceMs);
 // a stale answer never lands). Never a way to wait for something that does happen: use waitFor.
 void runEventsFor(int ms);
 
-class XvfbServer;
-
-// The environment of a program of ours on the server: Qt on xcb, the home folders inside `home`,
-// no session bus.
-QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home);
 // Starts the program with the environment (as it is: callers set DISPLAY and the home folders) and
 // waits until it runs.
 std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnvironment& environment);

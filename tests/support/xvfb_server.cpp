@@ -1,6 +1,7 @@
 #include "support/xvfb_server.h"
 
 #include "support/child_process.h"
+#include "support/session_bus.h"
 #include "support/test_support.h"
 
 #include <QDir>
@@ -87,6 +88,7 @@ XvfbServer::XvfbServer(Options options)
 XvfbServer::~XvfbServer()
 {
     stop();
+    bus_.reset();
 }
 
 bool XvfbServer::start(const Options& options)
@@ -137,6 +139,9 @@ bool XvfbServer::start(const Options& options)
             first = false;
         }
     }
+    bus_ = std::make_unique<SessionBus>();
+    if (!bus_->isRunning())
+        return false;
     if (options.windowManager) {
         windowManager_ = std::make_unique<ChildProcess>();
         ChildProcess::Options managerOptions;
@@ -169,10 +174,28 @@ void XvfbServer::stop()
 
 QStringList XvfbServer::environment() const
 {
+    return processEnvironment().toStringList();
+}
+
+QProcessEnvironment XvfbServer::processEnvironment() const
+{
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("DISPLAY", display_);
     env.remove("WAYLAND_DISPLAY");
-    return env.toStringList();
+    if (bus_ && bus_->isRunning())
+        env.insert("DBUS_SESSION_BUS_ADDRESS", bus_->address());
+    else
+        env.remove("DBUS_SESSION_BUS_ADDRESS");
+    return env;
+}
+
+QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home)
+{
+    QProcessEnvironment env = x.processEnvironment();
+    env.insert("QT_QPA_PLATFORM", "xcb");
+    for (const auto& [name, value] : privateHomeVariables(home))
+        env.insert(QString::fromLatin1(name), value);
+    return env;
 }
 
 QString XvfbServer::run(const QString& program, const QStringList& arguments, bool* ok, int timeoutMs) const

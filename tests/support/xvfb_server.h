@@ -6,16 +6,19 @@
 #include <memory>
 
 class QImage;
+class QProcessEnvironment;
 
 namespace vandrel::test {
 class ChildProcess;
+class SessionBus;
 }
 
 namespace vandrel::test {
 
-// A private X server for one test binary or fixture: Xvfb on a display number it picks itself
-// (-displayfd), optionally split into RandR monitors and with a tray. Everything it started is
-// stopped, by process id, when it is destroyed.
+// A private desktop session for one test binary or fixture: Xvfb on a display number it picks itself
+// (-displayfd), optionally split into RandR monitors and with a window manager and a tray, and a
+// D-Bus session bus of its own. Everything it started is stopped, by process id, when it is
+// destroyed.
 class XvfbServer {
 public:
     struct Monitor {
@@ -46,8 +49,9 @@ public:
     bool isRunning() const { return !display_.isEmpty(); }
     // ":N"
     const QString& display() const { return display_; }
-    // The process environment with DISPLAY pointing here (for child programs).
+    // The process environment with DISPLAY and the session bus pointing here (for child programs).
     QStringList environment() const;
+    QProcessEnvironment processEnvironment() const;
     // Runs an X client (xdotool, xrandr, …) against this display; answers its standard output, or
     // an empty text with ok = false when it fails or outlasts its deadline (scaled like every wait).
     QString run(const QString& program, const QStringList& arguments, bool* ok = nullptr, int timeoutMs = 30000) const;
@@ -64,7 +68,12 @@ private:
     std::unique_ptr<ChildProcess> xvfb_;
     std::unique_ptr<ChildProcess> tray_;
     std::unique_ptr<ChildProcess> windowManager_;
+    std::unique_ptr<SessionBus> bus_;
     QString display_;
 };
+
+// The environment of a program of ours on the server: Qt on xcb, the home folders inside `home`,
+// the server's own session bus.
+QProcessEnvironment programEnvironment(const XvfbServer& x, const QString& home);
 
 } // namespace vandrel::test

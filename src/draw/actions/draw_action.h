@@ -64,6 +64,12 @@ public:
     }
     // A merged step that changes nothing (a slider scrubbed back to where it started) is dropped.
     virtual bool isNoOp() const { return false; }
+    // The edit that made the step is over: a step that puts back whole states takes what the edit
+    // left now, so that undo and redo write back only what the step itself changed, and a change
+    // made later outside the history (a value that records no step) stays. Called before anything
+    // else happens to the history and before such a change; until the step folds in another edit,
+    // a later call changes nothing.
+    virtual void settle() {}
     // Whether it may add, remove or move nodes: the controller then reads the tree anew for the
     // lists. Selection and property edits do not.
     virtual bool changesTree() const { return true; }

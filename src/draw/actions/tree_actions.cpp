@@ -24,6 +24,30 @@ void sortByIndex(std::vector<DrawablePlace>& places)
                      [](const DrawablePlace& a, const DrawablePlace& b) { return a.index < b.index; });
 }
 
+// The state `present` with a step's change of it undone: where the state the step left (`left`)
+// differs from the one it goes back to (`back`), `back`'s part; elsewhere `present`'s, which keeps
+// what changed outside the history meanwhile. Maps are compared key by key, the rest as wholes.
+JsonValue withChangesOf(const JsonValue& present, const JsonValue& left, const JsonValue& back)
+{
+    if (back == left)
+        return present;
+    if (!present.is_object() || !left.is_object() || !back.is_object())
+        return back;
+    JsonValue result = present;
+    for (auto it = back.begin(); it != back.end(); ++it) {
+        const auto was = left.find(it.key());
+        if (was != left.end() && *was == it.value())
+            continue;
+        const auto now = present.find(it.key());
+        result[it.key()] =
+            was != left.end() && now != present.end() ? withChangesOf(*now, *was, it.value()) : it.value();
+    }
+    for (auto it = left.begin(); it != left.end(); ++it)
+        if (!back.contains(it.key()))
+            result.erase(it.key());
+    return result;
+}
+
 void putBack(const std::vector<DrawablePlace>& places)
 {
     for (const DrawablePlace& place : places)
@@ -161,10 +185,10 @@ DrawActionPtr UpdateDrawableAction::init(IDrawableController&)
 DrawActionPtr UpdateDrawableAction::perform(IDrawableController&)
 {
     for (const DrawablePtr& node : drawables_) {
-        JsonValue present = node->snapshot();
-        if (auto it = snapshots_.find(node.get()); it != snapshots_.end())
-            node->restore(JsonMap(it->second));
-        snapshots_[node.get()] = std::move(present);
+        if (snapshots_.contains(node.get()))
+            swap(node);
+        else
+            snapshots_[node.get()] = node->snapshot();
     }
     return self();
 }
@@ -172,20 +196,37 @@ DrawActionPtr UpdateDrawableAction::perform(IDrawableController&)
 bool UpdateDrawableAction::mergeWith(const DrawAction& next)
 {
     const auto* update = dynamic_cast<const UpdateDrawableAction*>(&next);
-    return update && update->drawables_ == drawables_;
+    if (!update || update->drawables_ != drawables_)
+        return false;
+    // The edit goes on: what it leaves is known only when it is over.
+    left_.clear();
+    return true;
+}
+
+void UpdateDrawableAction::settle()
+{
+    if (!left_.empty())
+        return;
+    for (const DrawablePtr& node : drawables_)
+        left_[node.get()] = node->snapshot();
 }
 
 DrawActionPtr UpdateDrawableAction::undo(IDrawableController&)
 {
-    for (const DrawablePtr& node : drawables_) {
-        JsonValue present = node->snapshot();
-        auto it = snapshots_.find(node.get());
-        if (it == snapshots_.end())
-            continue;
-        node->restore(JsonMap(it->second));
-        it->second = std::move(present);
-    }
+    for (const DrawablePtr& node : drawables_)
+        if (snapshots_.contains(node.get()))
+            swap(node);
     return self();
+}
+
+void UpdateDrawableAction::swap(const DrawablePtr& node)
+{
+    JsonValue present = node->snapshot();
+    JsonValue& back = snapshots_[node.get()];
+    const auto left = left_.find(node.get());
+    node->restore(JsonMap(left != left_.end() ? withChangesOf(present, left->second, back) : back));
+    back = std::move(present);
+    left_[node.get()] = node->snapshot();
 }
 
 } // namespace vandrel

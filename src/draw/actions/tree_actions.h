@@ -68,10 +68,12 @@ private:
     std::vector<DrawablePlace> oldPlaces_;
 };
 
-// Swaps the whole state of drawables with a recorded one. Built before the caller changes them: the
+// Swaps the state of drawables with a recorded one. Built before the caller changes them: the
 // first perform only records the state before the edit; undo and redo swap it back and forth.
 // Updates of the same drawables merge (a drag sends one per move, the last with commit true): the
-// step keeps the state from before its first update.
+// step keeps the state from before its first update. Once settled, a swap writes back only what
+// differs between the two states the step moves between; what changed outside the history since
+// (a value that records no step) stays as it is.
 class UpdateDrawableAction final : public DrawAction {
 public:
     explicit UpdateDrawableAction(DrawableList drawables, bool commit = true)
@@ -83,10 +85,15 @@ public:
     DrawActionPtr undo(IDrawableController& controller) override;
     DrawMergeId mergeId() const override { return DrawMergeId::drawablesUpdate; }
     bool mergeWith(const DrawAction& next) override;
+    void settle() override;
 
 private:
+    void swap(const DrawablePtr& node);
+
     DrawableList drawables_;
+    // What the next swap puts back, and (once settled) the state the last edit or swap left.
     std::unordered_map<const Drawable*, JsonValue> snapshots_;
+    std::unordered_map<const Drawable*, JsonValue> left_;
 };
 
 } // namespace vandrel

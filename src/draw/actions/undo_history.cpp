@@ -1,5 +1,7 @@
 #include "draw/actions/undo_history.h"
 
+#include <utility>
+
 namespace vandrel {
 
 namespace {
@@ -17,6 +19,7 @@ bool UndoHistory::perform(const DrawActionPtr& action, IDrawableController& cont
 {
     if (!action)
         return false;
+    settle();
     DrawActionPtr ready = action->init(controller);
     if (!ready) {
         if (action->isCommitted())
@@ -24,19 +27,28 @@ bool UndoHistory::perform(const DrawActionPtr& action, IDrawableController& cont
         return false;
     }
     DrawActionPtr entry = ready->perform(controller);
-    if (!redoList_.peek().empty())
-        redoList_.clear();
     if (!undoList_.peek().empty()) {
         DrawAction& top = *undoList_.peek().back();
         if (!top.isCommitted() && entry->mergeId() != DrawMergeId::none && top.mergeId() == entry->mergeId() &&
             top.mergeWith(*entry)) {
-            if (entry->isCommitted())
-                top.commit();
-            if (top.isNoOp())
+            if (top.isNoOp()) {
                 undoList_.removeLast();
+                // Nothing was changed after all: what could be redone before still can.
+                if (!redoAside_.empty())
+                    redoList_.addAll(std::exchange(redoAside_, {}));
+                return true;
+            }
+            if (entry->isCommitted())
+                commit();
             return true;
         }
-        top.commit();
+        commit();
+    }
+    if (!redoList_.peek().empty()) {
+        std::vector<DrawActionPtr> undone = redoList_.peek();
+        redoList_.clear();
+        if (!entry->isCommitted())
+            redoAside_ = std::move(undone);
     }
     undoList_.add(std::move(entry));
     return true;
@@ -46,14 +58,22 @@ void UndoHistory::commit()
 {
     if (!undoList_.peek().empty())
         undoList_.peek().back()->commit();
+    redoAside_.clear();
+}
+
+void UndoHistory::settle()
+{
+    if (!undoList_.peek().empty())
+        undoList_.peek().back()->settle();
 }
 
 bool UndoHistory::undo(IDrawableController& controller)
 {
     if (undoList_.peek().empty())
         return false;
+    settle();
+    commit();
     DrawActionPtr last = undoList_.removeLast();
-    last->commit();
     redoList_.add(last->undo(controller));
     return true;
 }
@@ -62,8 +82,9 @@ bool UndoHistory::redo(IDrawableController& controller)
 {
     if (redoList_.peek().empty())
         return false;
-    DrawActionPtr last = redoList_.removeLast();
+    settle();
     commit();
+    DrawActionPtr last = redoList_.removeLast();
     undoList_.add(last->redo(controller));
     return true;
 }
@@ -72,6 +93,7 @@ void UndoHistory::clear()
 {
     undoList_.clear();
     redoList_.clear();
+    redoAside_.clear();
 }
 
 } // namespace vandrel

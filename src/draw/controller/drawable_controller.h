@@ -55,7 +55,7 @@ public:
 
     // --- history (UndoHistory: edits of one gesture merge into one step) ---
     // Runs a new action and records it: false (nothing recorded, the redo history kept) when its
-    // init finds nothing to do. A recorded action empties the redo history.
+    // init finds nothing to do. A recorded step empties the redo history (see UndoHistory::perform).
     bool perform(const DrawActionPtr& action)
     {
         const ActionScope scope(*this, action.get());
@@ -63,6 +63,8 @@ public:
     }
     // Closes the open step: the gesture that sent its edits has ended.
     void commitStep() { history_.commit(); }
+    // A change that records no step is about to be made: undoing the step before it leaves it.
+    void settleStep() { history_.settle(); }
     void undo()
     {
         const ActionScope scope(*this, newest(history_.undoList()));

@@ -139,6 +139,7 @@ public:
         update();
     }
     void setLivePreviewEnabled(bool on) { livePreview_ = on; }
+    bool livePreviewEnabled() const { return livePreview_; }
     bool isPreviewing() const { return previewing_; }
 
     // The pointer on a row: apply its value for a look (a first preview remembers the value from

@@ -5,6 +5,7 @@
 #include "draw/models/driver.h"
 
 #include <memory>
+#include <utility>
 
 class QWidget;
 
@@ -45,6 +46,16 @@ public:
         if (DrawController* c = controller())
             return c->registerUndo(std::make_shared<UndoDriverAction<V>>(driver, std::move(value), !gesture_));
         return false;
+    }
+
+    // Runs a write that is no undo step (a value the history does not keep): the step before it
+    // is undone without taking it back.
+    template <class Write>
+    void writeUnrecorded(Write&& write) const
+    {
+        if (DrawController* c = controller())
+            c->drawableController().settleStep();
+        std::forward<Write>(write)();
     }
 
     bool inGesture() const { return gesture_; }

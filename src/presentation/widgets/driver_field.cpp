@@ -3,6 +3,7 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/app_text_field.h"
+#include "presentation/widgets/edit_drop_down_field.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/pointer_access.h"
@@ -15,41 +16,16 @@
 
 namespace vandrel {
 
-// The presets menu of a driver field: a run of previews while the menu is open is one gesture, so
-// that it leaves one undo step (none when it ends where it began).
-class PresetsDropDown : public AppDropDownField<QString> {
+// The presets menu of a driver field, written through the field's own edits.
+class PresetsDropDown : public EditDropDownField<QString> {
 public:
     PresetsDropDown(DriverFieldBase* field, DriverEdits& edits, std::vector<QString> presets,
                     std::function<void(const QString&)> choose)
-        : AppDropDownField<QString>(
-              std::move(presets), field->valueAsText(), std::move(choose),
-              [](const QString& text, bool) { return text; }, field),
-          edits_(edits)
+        : EditDropDownField<QString>(
+              edits, std::move(presets), field->valueAsText(), std::move(choose),
+              [](const QString& text, bool) { return text; }, field)
     {
     }
-
-    void setPreview(bool on)
-    {
-        setLivePreviewEnabled(on);
-        livePreview_ = on;
-    }
-
-protected:
-    void rowEntered(int row) override
-    {
-        if (livePreview_ && !edits_.inGesture())
-            edits_.beginGesture();
-        AppDropDownField<QString>::rowEntered(row);
-    }
-    void menuClosed(std::optional<int> chosen) override
-    {
-        AppDropDownField<QString>::menuClosed(chosen);
-        edits_.endGesture();
-    }
-
-private:
-    DriverEdits& edits_;
-    bool livePreview_ = false;
 };
 
 DriverFieldBase::DriverFieldBase(QWidget* leading, DrawController* controller, QWidget* parent)
@@ -117,7 +93,7 @@ void DriverFieldBase::start(IObservableBase& listenable, std::vector<QString> pr
             if (acceptsInput())
                 submit(text);
         });
-        presets_->setPreview(livePreview);
+        presets_->setLivePreviewEnabled(livePreview);
         presets_->setMenuWidth(kPresetsMenuWidth);
         presets_->setMenuOffset(QPointF(0, -4));
         presets_->setOpensLeft(true);

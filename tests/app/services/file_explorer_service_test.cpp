@@ -1,5 +1,5 @@
 #include "app/services/file_explorer_service.h"
-#include "private_bus.h"
+#include "support/session_bus.h"
 #include "support/await_task.h"
 #include "support/test_support.h"
 
@@ -114,7 +114,7 @@ const QString kAwkwardName = QStringLiteral("my \"shots\" & 'more' #1 100%.png")
 
 TEST(SystemFileManagerLauncher, AsksTheFileManagerOverDBus)
 {
-    test::PrivateBus bus;
+    test::SessionBus bus;
     ASSERT_TRUE(bus.isRunning());
     FakeFileManager manager;
     QDBusConnection service = bus.connect("file-manager");
@@ -137,7 +137,7 @@ TEST(SystemFileManagerLauncher, AsksTheFileManagerOverDBus)
 
 TEST(SystemFileManagerLauncher, WithoutFileManagerTheOpenerGetsTheFolderAsOneArgument)
 {
-    test::PrivateBus bus; // a bus on which nobody offers the file-manager interface
+    test::SessionBus bus; // a bus on which nobody offers the file-manager interface
     ASSERT_TRUE(bus.isRunning());
     const QString scratch = test::tempFolder();
     const QString opener = scratch + "/opener";

@@ -65,7 +65,7 @@ TEST_F(AppearanceViewsTest, TheStrokeRowFollowsTheBrushAndTheOutline)
     EXPECT_EQ(arrowView->positionField(), nullptr) << "an arrow line has no stroke position";
 }
 
-TEST_F(AppearanceViewsTest, LineEndChoicesWriteWithoutUndo)
+TEST_F(AppearanceViewsTest, LineEndChoicesWriteTheTypeAsOneStep)
 {
     auto arrow = Drawable::make<ArrowLineDrawable>();
     ASSERT_TRUE(controller.addDrawable(arrow));
@@ -80,7 +80,7 @@ TEST_F(AppearanceViewsTest, LineEndChoicesWriteWithoutUndo)
     list->livePreviewAccept();
     test::settle();
     EXPECT_EQ(end->getValue(), LineEndType::diamond);
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 1);
 }
 
 TEST_F(AppearanceViewsTest, LineEndPainterDrawsTheStemIntoTheMark)
@@ -198,7 +198,7 @@ TEST_F(AppearanceViewsTest, AlignmentBarsShowAndWriteTheAlignment)
     EXPECT_EQ(align->getValue(), TextAlign::end);
     EXPECT_TRUE(view->bar()->buttons()[2]->isSelected());
     EXPECT_FALSE(view->bar()->buttons()[0]->isSelected());
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 1);
 
     auto vertical = driverOf<TextAlignVerticalDriver>(*text);
     auto* vview = show<TextAlignmentDriverView>(vertical);

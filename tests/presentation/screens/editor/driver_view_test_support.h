@@ -45,9 +45,9 @@ inline QString faceText(QWidget* field)
     return texts.join(" ");
 }
 
-// Chooses the menu row named `label` as a user does: a click on the field opens the menu, the
-// pointer rests on the row (which previews it) and clicks it.
-inline void chooseRow(RealMouse& mouse, DropDownFieldBase* field, const QString& label)
+// Opens the drop-down's menu with a click and rests the pointer on the row named `label`, which
+// previews it; `at` is where on the menu.
+inline void restOnRow(RealMouse& mouse, DropDownFieldBase* field, const QString& label, QPoint& at)
 {
     mouse.click(field, field->rect().center());
     settle();
@@ -56,10 +56,18 @@ inline void chooseRow(RealMouse& mouse, DropDownFieldBase* field, const QString&
     const auto& rows = menu->rows();
     const auto row = std::find(rows.begin(), rows.end(), label);
     ASSERT_NE(row, rows.end()) << label.toStdString();
-    const QPoint at = menu->rowRect(static_cast<int>(row - rows.begin())).center();
+    at = menu->rowRect(static_cast<int>(row - rows.begin())).center();
     mouse.move(menu, at);
     settle();
-    mouse.click(menu, at);
+}
+
+// Chooses the menu row named `label` as a user does: a click on the field opens the menu, the
+// pointer rests on the row (which previews it) and clicks it.
+inline void chooseRow(RealMouse& mouse, DropDownFieldBase* field, const QString& label)
+{
+    QPoint at;
+    ASSERT_NO_FATAL_FAILURE(restOnRow(mouse, field, label, at));
+    mouse.click(field->menu(), at);
     settle();
 }
 

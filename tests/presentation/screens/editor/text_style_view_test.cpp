@@ -110,7 +110,7 @@ TEST_F(TextStyleViewTest, FamilyListShowsTheClosestFaceOfEachFamily)
     test::settle();
     EXPECT_EQ(style->getValue().fontFamily(), "Duo");
     EXPECT_EQ(FontSelectVariant::from(style->getValue()), duo) << "the face findVariant picked for 500";
-    EXPECT_EQ(undoSteps(), before) << "a family choice records no step";
+    EXPECT_EQ(undoSteps(), before + 1) << "a family choice is one step";
 }
 
 TEST_F(TextStyleViewTest, StyleListFollowsTheFamily)

@@ -7,6 +7,7 @@
 #include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/edit_drop_down_field.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/painter_driver_field.h"
@@ -99,7 +100,7 @@ TextColorDriverView::TextColorDriverView(std::shared_ptr<TextColorDriver> driver
 StrokePaintDriverView::StrokePaintDriverView(std::shared_ptr<StrokePainterDriver> driver,
                                              DrawController* controller, QWidget* parent)
     : DriverGroup(textsOf(parent).editor.inspector.stroke, new QWidget, parent), driver_(std::move(driver)),
-      controller_(controller)
+      controller_(controller), edits_(controller)
 {
     auto* column = new QVBoxLayout(child());
     column->setContentsMargins(0, 0, 0, 0);
@@ -144,9 +145,9 @@ void StrokePaintDriverView::rebuildRow()
         const std::weak_ptr<StrokePainter> weak = painter_;
         auto* list = new AppDropDownField<StrokePosition>(
             {StrokePosition::inside, StrokePosition::center, StrokePosition::outside}, painter_->strokePosition(),
-            [weak](const StrokePosition& p) {
+            [this, weak](const StrokePosition& p) {
                 if (auto painter = weak.lock())
-                    painter->setStrokePosition(p);
+                    edits_.writeUnrecorded([&] { painter->setStrokePosition(p); });
             },
             [this](const StrokePosition& p, bool) { return strokePositionName(this, p); });
         list->setLivePreviewEnabled(true);
@@ -213,18 +214,20 @@ const std::vector<LineEndType>& LineEndDriverView::types()
     return all;
 }
 
-LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent)
+LineEndDriverView::LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, DrawController* controller,
+                                     QWidget* parent)
     : DriverGroup(dynamic_cast<StartLineEndTypeDriver*>(driver.get()) ? textsOf(parent).editor.inspector.arrowStart
                                                                       : textsOf(parent).editor.inspector.arrowEnd,
-                  new QWidget, parent)
+                  new QWidget, parent),
+      edits_(controller)
 {
     const bool start = dynamic_cast<StartLineEndTypeDriver*>(driver.get()) != nullptr;
     const std::weak_ptr<LineEndTypeDriver> weak = driver;
-    auto* list = new AppDropDownField<LineEndType>(
-        types(), driver->getValue(),
-        [weak](const LineEndType& type) {
+    auto* list = new EditDropDownField<LineEndType>(
+        edits_, types(), driver->getValue(),
+        [this, weak](const LineEndType& type) {
             if (auto d = weak.lock())
-                d->setValue(type);
+                edits_.set(std::static_pointer_cast<Driver<LineEndType>>(d), type);
         },
         [this](const LineEndType& type, bool) { return lineEndName(this, type); });
     // Face and menu rows alike: the preview (mirrored for the start, so both marks point away from
@@ -288,8 +291,9 @@ void AlignmentBar::refresh()
         buttons_[i]->setSelected(choices_[i].selected());
 }
 
-TextAlignDriverView::TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, QWidget* parent)
-    : DriverGroup(textsOf(parent).editor.inspector.textAlign, new QWidget, parent)
+TextAlignDriverView::TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, DrawController* controller,
+                                         QWidget* parent)
+    : DriverGroup(textsOf(parent).editor.inspector.textAlign, new QWidget, parent), edits_(controller)
 {
     const std::weak_ptr<TextAlignDriver> weak = driver;
     const auto is = [weak](std::initializer_list<TextAlign> any) {
@@ -298,10 +302,10 @@ TextAlignDriverView::TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver
             return d && std::find(list.begin(), list.end(), d->getValue()) != list.end();
         };
     };
-    const auto write = [weak](TextAlign a) {
-        return [weak, a] {
+    const auto write = [this, weak](TextAlign a) {
+        return [this, weak, a] {
             if (auto d = weak.lock())
-                d->setValue(a);
+                edits_.set(std::static_pointer_cast<Driver<TextAlign>>(d), a);
         };
     };
     bar_ = new AlignmentBar({{AppVectorAsset::textAlignLeft, is({TextAlign::start, TextAlign::left}), write(TextAlign::start)},
@@ -315,19 +319,20 @@ TextAlignDriverView::TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver
     watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([this] { bar_->refresh(); })));
 }
 
-TextAlignmentDriverView::TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver, QWidget* parent)
-    : DriverGroup(QString(), new QWidget, parent)
+TextAlignmentDriverView::TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver,
+                                                 DrawController* controller, QWidget* parent)
+    : DriverGroup(QString(), new QWidget, parent), edits_(controller)
 {
     const std::weak_ptr<TextAlignVerticalDriver> weak = driver;
-    const auto choice = [weak](AppVectorAsset icon, TextAlignVertical a) {
+    const auto choice = [this, weak](AppVectorAsset icon, TextAlignVertical a) {
         return AlignmentBar::Choice{icon,
                                     [weak, a] {
                                         auto d = weak.lock();
                                         return d && d->getValue() == a;
                                     },
-                                    [weak, a] {
+                                    [this, weak, a] {
                                         if (auto d = weak.lock())
-                                            d->setValue(a);
+                                            edits_.set(std::static_pointer_cast<Driver<TextAlignVertical>>(d), a);
                                     }};
     };
     bar_ = new AlignmentBar({choice(AppVectorAsset::textVAlignTop, TextAlignVertical::top()),

@@ -5,6 +5,7 @@
 #include "draw/models/text_style.h"
 #include "presentation/common/app_assets.h"
 #include "presentation/screens/editor/inspector/driver_widget.h"
+#include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 
@@ -47,7 +48,8 @@ public:
 
 // The stroke's brush, and below it (unless the brush is none) its width and, for closed outlines,
 // its position. The row follows the painter: a new painter or brush rebuilds it, and the position
-// list shows every change of the painter's position.
+// list shows every change of the painter's position. The position is set on the painter with no
+// undo step of its own.
 class StrokePaintDriverView : public DriverGroup {
 public:
     StrokePaintDriverView(std::shared_ptr<StrokePainterDriver> driver, DrawController* controller,
@@ -62,6 +64,7 @@ private:
 
     std::shared_ptr<StrokePainterDriver> driver_;
     DrawController* controller_;
+    DriverEdits edits_;
     QWidget* row_ = nullptr;
     QWidget* width_ = nullptr;
     DropDownFieldBase* position_ = nullptr;
@@ -83,13 +86,14 @@ private:
     QColor color_;
 };
 
-// A line's start or end mark as a list with live preview; written straight through the driver.
-// The start's preview is mirrored, so both marks point away from the line.
+// A line's start or end mark as a list with live preview; each choice is one undo step. The
+// start's preview is mirrored, so both marks point away from the line.
 class LineEndDriverView : public DriverGroup, public WidthNeedingView {
 public:
     static constexpr double kPreviewSize = 24.0;
 
-    explicit LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, QWidget* parent = nullptr);
+    LineEndDriverView(std::shared_ptr<LineEndTypeDriver> driver, DrawController* controller,
+                      QWidget* parent = nullptr);
     // As wide as the list's face must be to show the preview and the longest name beside it.
     int neededWidth() const override;
     DropDownFieldBase* list() const { return list_; }
@@ -100,6 +104,7 @@ public:
                           const QRectF& area, const TextStyle& style, QColor color);
 
 private:
+    DriverEdits edits_;
     DropDownFieldBase* list_ = nullptr;
     ScopedSubscription watch_;
 };
@@ -124,24 +129,28 @@ private:
     std::vector<AppButton*> buttons_;
 };
 
-// The horizontal alignment of a text: left, centre, right, justify (no undo step).
+// The horizontal alignment of a text: left, centre, right, justify (each press one undo step).
 class TextAlignDriverView : public DriverGroup {
 public:
-    explicit TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, QWidget* parent = nullptr);
+    TextAlignDriverView(std::shared_ptr<TextAlignDriver> driver, DrawController* controller,
+                        QWidget* parent = nullptr);
     AlignmentBar* bar() const { return bar_; }
 
 private:
+    DriverEdits edits_;
     AlignmentBar* bar_;
     ScopedSubscription watch_;
 };
 
-// The vertical alignment of a text: top, centre, bottom (no undo step).
+// The vertical alignment of a text: top, centre, bottom (each press one undo step).
 class TextAlignmentDriverView : public DriverGroup {
 public:
-    explicit TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver, QWidget* parent = nullptr);
+    TextAlignmentDriverView(std::shared_ptr<TextAlignVerticalDriver> driver, DrawController* controller,
+                            QWidget* parent = nullptr);
     AlignmentBar* bar() const { return bar_; }
 
 private:
+    DriverEdits edits_;
     AlignmentBar* bar_;
     ScopedSubscription watch_;
 };

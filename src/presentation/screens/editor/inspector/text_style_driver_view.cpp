@@ -8,6 +8,7 @@
 #include "presentation/screens/editor/inspector/driver_numbers.h"
 #include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/app_drop_down_field.h"
+#include "presentation/widgets/edit_drop_down_field.h"
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/driver_field.h"
 
@@ -98,17 +99,18 @@ void TextStyleDriverView::paintFamilyItem(QPainter& painter, const QString& fami
 
 TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver, DrawController* controller,
                                          QWidget* parent)
-    : QWidget(parent), driver_(std::move(driver)), fonts_(windowFonts(parent)), shown_(driver_->getValue())
+    : QWidget(parent), driver_(std::move(driver)), edits_(controller), fonts_(windowFonts(parent)),
+      shown_(driver_->getValue())
 {
     const auto& t = textsOf(parent).editor.inspector.textStyle;
     const std::weak_ptr<TextStyleDriver> weak = driver_;
-    const auto write = [weak](const auto& change) {
+    const auto write = [this, weak](const auto& change) {
         if (auto d = weak.lock())
-            d->setValue(change(d->getValue()));
+            edits_.set(std::static_pointer_cast<Driver<DrawTextStyle>>(d), change(d->getValue()));
     };
 
-    family_ = new AppDropDownField<FontSelectVariant>(
-        {}, FontSelectVariant::from(shown_),
+    family_ = new EditDropDownField<FontSelectVariant>(
+        edits_, {}, FontSelectVariant::from(shown_),
         [write](const FontSelectVariant& v) {
             write([&](const DrawTextStyle& s) { return withFace(s, v.style).copyWith({.fontFamily = v.family}); });
         },
@@ -117,8 +119,8 @@ TextStyleDriverView::TextStyleDriverView(std::shared_ptr<TextStyleDriver> driver
                                const TextStyle& style) { paintFamilyItem(painter, v.family, collapsed, area, style); });
     family_->setMenuWidth(200);
     family_->setLivePreviewEnabled(true);
-    style_ = new AppDropDownField<FontInfoStyle>(
-        {}, FontInfoStyle{weightOf(shown_), postureOf(shown_), false},
+    style_ = new EditDropDownField<FontInfoStyle>(
+        edits_, {}, FontInfoStyle{weightOf(shown_), postureOf(shown_), false},
         [write](const FontInfoStyle& face) { write([&](const DrawTextStyle& s) { return withFace(s, face); }); },
         [](const FontInfoStyle& face, bool) { return face.label(); });
     style_->setLeadingIcon(AppVectorAsset::textWeight);

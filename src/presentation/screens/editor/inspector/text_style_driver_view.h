@@ -4,6 +4,7 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/text_style.h"
 #include "entities/font_info.h"
+#include "presentation/widgets/driver_edits.h"
 
 #include <QWidget>
 
@@ -36,8 +37,8 @@ struct FontSelectVariant {
 };
 
 // The text's font: the family and style lists over the window's fonts, then its size, line height
-// and letter spacing. The family and style choices write straight through the driver (no undo
-// step, as the alignments); each number is an undo step restoring the whole style.
+// and letter spacing. Each choice of a family or style and each number is one undo step restoring
+// the whole style.
 class TextStyleDriverView : public QWidget {
 public:
     using Fonts = std::map<QString, FontInfo>;
@@ -77,6 +78,8 @@ private:
     };
 
     std::shared_ptr<TextStyleDriver> driver_;
+    // The family and style choices' (each number box has its own).
+    DriverEdits edits_;
     Observable<Fonts, NeverEqual<Fonts>>* fonts_ = nullptr;
     AppDropDownField<FontSelectVariant>* family_ = nullptr;
     AppDropDownField<FontInfoStyle>* style_ = nullptr;

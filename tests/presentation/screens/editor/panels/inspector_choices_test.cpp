@@ -1,4 +1,5 @@
 #include "draw/actions/undo_driver_action.h"
+#include "draw/draw_test_support.h"
 #include "draw/drawables/arrow_line_drawable.h"
 #include "draw/drawables/bullet_drawable.h"
 #include "draw/drawables/kind_drivers.h"
@@ -18,7 +19,10 @@
 #include "../driver_view_test_support.h"
 
 #include <QLabel>
+#include <QTest>
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <string>
@@ -41,6 +45,8 @@ struct InspectorChoice {
     std::function<int(Drawable&)> held;
     // An edit to one of them as one undo step.
     std::function<DrawActionPtr(Drawable&, int which)> edit;
+    // Whether a choice in the control is an undo step of its own.
+    bool recorded = true;
 };
 
 template <class V>
@@ -110,7 +116,7 @@ QWidget* lineEndList(DriversColumn& column, const QString& title)
 template <class Node>
 InspectorChoice strokePositionChoice(std::string name)
 {
-    return choiceOver<StrokePosition>(
+    InspectorChoice c = choiceOver<StrokePosition>(
         std::move(name), "Inside", "Outside",
         [] {
             auto node = Drawable::make<Node>();
@@ -128,6 +134,8 @@ InspectorChoice strokePositionChoice(std::string name)
                 [](StrokePainter& p, StrokePosition position) { p.setStrokePosition(position); });
         },
         eitherOf(StrokePosition::inside, StrokePosition::outside));
+    c.recorded = false;
+    return c;
 }
 
 InspectorChoice textStyleChoice(std::string name, QString first, QString second,
@@ -189,6 +197,18 @@ std::vector<InspectorChoice> inspectorChoices()
                         },
                         [](const DrawTextStyle& s, int which) {
                             return s.copyWith({.fontSize = which ? 32.0 : 24.0});
+                        }),
+        textStyleChoice("line height preset", "75%", "150%",
+                        [](TextStyleDriverView& v) {
+                            return static_cast<DriverFieldBase*>(v.fields()[1])->presetsField();
+                        },
+                        [](const DrawTextStyle& s, int which) { return s.copyWith({.height = which ? 1.5 : 0.75}); }),
+        textStyleChoice("letter spacing preset", "50%", "125%",
+                        [](TextStyleDriverView& v) {
+                            return static_cast<DriverFieldBase*>(v.fields()[2])->presetsField();
+                        },
+                        [](const DrawTextStyle& s, int which) {
+                            return s.copyWith({.letterSpacing = which ? 1.25 : 0.5});
                         }),
         alignmentChoice<TextAlignDriverView, TextAlignDriver, TextAlign>("text alignment", 0, 2, TextAlign::start,
                                                                          TextAlign::end),
@@ -259,6 +279,37 @@ struct InspectorChoicesTest : ToolFixture {
         chooseRow(mouse, static_cast<DropDownFieldBase*>(control), label);
     }
 
+    // Previews the row named `label` and closes the menu with Escape.
+    void hoverThenClose(QWidget* control, const QString& label)
+    {
+        auto* list = static_cast<DropDownFieldBase*>(control);
+        QPoint at;
+        ASSERT_NO_FATAL_FAILURE(restOnRow(mouse, list, label, at));
+        QTest::keyClick(list->menu(), Qt::Key_Escape);
+        settle();
+        ASSERT_TRUE(waitFor([&] { return list->menu() == nullptr; }));
+    }
+
+    // The document as it is stored, and what its history can undo and redo.
+    struct Record {
+        std::string document;
+        std::size_t undo = 0;
+        std::size_t redo = 0;
+        bool operator==(const Record&) const = default;
+    };
+    Record record()
+    {
+        return {controller.toJson().value_or(""), controller.drawableController().undoList().peek().size(),
+                controller.drawableController().redoList().peek().size()};
+    }
+    // A drag of the node on the canvas records its whole state before the drag as one step.
+    void dragBy(const DrawablePtr& node, Pt by)
+    {
+        ASSERT_TRUE(controller.updateDrawable(node));
+        node->setPosition(node->position() + by);
+        settle();
+    }
+
     std::shared_ptr<TestConfiguration> configuration = std::make_shared<TestConfiguration>();
     std::shared_ptr<AppLocalization> localization = std::make_shared<AppLocalization>();
     ThemedWindow window{QSize(320, 900)};
@@ -306,6 +357,63 @@ TEST_F(InspectorChoicesTest, EveryChoiceShowsTheValueItsNodeHolds)
         control = controlFor(c, node);
         ASSERT_NE(control, nullptr);
         EXPECT_EQ(shown(control), c.labels[0]) << "the first selected again";
+    }
+}
+
+// A choice made in the control is one undo step from the value before it: undo gives that value back
+// and nothing else, redo the choice, and a choice ends what could be redone. Previews that end with
+// the menu closed without a choice change neither the document nor its history. A choice that is
+// no step (the stroke position) stays when the step before it is undone and redone.
+TEST_F(InspectorChoicesTest, EveryChoiceIsOneUndoStepAndPreviewsLeaveNone)
+{
+    for (const InspectorChoice& c : inspectorChoices()) {
+        SCOPED_TRACE(c.name);
+        const DrawablePtr node = add(c, 0);
+        QWidget* control = controlFor(c, node);
+        ASSERT_NE(control, nullptr);
+        const Pt start = node->position();
+        dragBy(node, Pt(10, 5));
+        // A later drag undone: something to redo.
+        dragBy(node, Pt(30, 0));
+        controller.undo();
+        settle();
+        ASSERT_TRUE(ptNear(node->position(), start + Pt(10, 5)));
+        const Record before = record();
+        ASSERT_EQ(before.redo, 1u);
+
+        if (!dynamic_cast<AlignmentBar*>(control)) {
+            ASSERT_NO_FATAL_FAILURE(hoverThenClose(control, c.labels[1]));
+            EXPECT_EQ(c.held(*node), 0) << "closed without a choice";
+            EXPECT_EQ(record(), before) << "previews leave the document and the history as they were";
+        }
+
+        choose(control, c.labels[1]);
+        ASSERT_EQ(c.held(*node), 1);
+        const Record chosen = record();
+        if (c.recorded) {
+            EXPECT_EQ(chosen.undo, before.undo + 1) << "the choice is one step";
+            EXPECT_EQ(chosen.redo, 0u) << "and ends what could be redone";
+            controller.undo();
+            settle();
+            EXPECT_EQ(record().document, before.document) << "undo gives back the value before, and only it";
+            EXPECT_EQ(shown(control), c.labels[0]);
+            controller.redo();
+            settle();
+            EXPECT_EQ(record(), chosen) << "redo makes the choice again";
+            EXPECT_EQ(shown(control), c.labels[1]);
+        } else {
+            EXPECT_EQ(chosen.undo, before.undo) << "no step of its own";
+            EXPECT_EQ(chosen.redo, before.redo);
+            controller.undo();
+            settle();
+            EXPECT_TRUE(ptNear(node->position(), start)) << "undo takes back the drag before the choice";
+            EXPECT_EQ(c.held(*node), 1) << "and leaves the choice";
+            controller.redo();
+            settle();
+            EXPECT_EQ(record(), chosen) << "redo gives the drag again, with the choice";
+        }
+        ASSERT_TRUE(controller.removeDrawable(node));
+        settle();
     }
 }
 
