@@ -31,19 +31,24 @@ struct Refused {
     int error = 0;
     FileAccess access = FileAccess::folder;
     QString path;
+    // A pipe, a socket or a device: SQLite reads and writes it only to fail with "disk I/O error".
+    bool special = false;
 };
 
 // The first thing on the way to reading and writing the database that is refused: the file and the
-// journals SQLite keeps beside it, the folder that takes new journals, the room on its disk.
+// journals SQLite keeps beside it (the rollback journal of a crashed write included), the folder
+// that takes new journals, the room on its disk.
 Refused firstRefusal(const QString& filePath, const QString& folder)
 {
-    for (const char* suffix : {"", "-wal", "-shm"}) {
+    for (const char* suffix : {"", "-wal", "-shm", "-journal"}) {
         const QString path = filePath + suffix;
         const QFileInfo info(path);
         if (!info.exists())
             continue;
         if (info.isDir())
             return {EISDIR, FileAccess::writeFile, path};
+        if (!info.isFile())
+            return {0, FileAccess::writeFile, path, true};
         if (const int error = refusal(path, R_OK))
             return {error, FileAccess::readFile, path};
         if (const int error = refusal(path, W_OK))
@@ -92,7 +97,8 @@ DatabaseUnavailable DatabaseUnavailable::diagnose(const QString& filePath, std::
     }
 
     const Refused refused = firstRefusal(found.filePath, existing);
-    found.cause = causeOf(sqliteCode, refused.error, refused.access);
+    found.cause = refused.special ? FileRefusal::notAPlainFile
+                                  : causeOf(sqliteCode, refused.error, refused.access);
     found.blockingPath = refused.path;
     return found;
 }

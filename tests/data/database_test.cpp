@@ -15,12 +15,15 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <functional>
 #include <future>
 #include <memory>
 #include <optional>
 #include <string>
 #include <thread>
+
+#include <sys/stat.h>
 
 namespace vandrel {
 namespace {
@@ -325,7 +328,8 @@ INSTANTIATE_TEST_SUITE_P(
 QStringList listing(const QString& root)
 {
     QStringList entries;
-    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    QDirIterator it(root, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
     while (it.hasNext()) {
         it.next();
         entries.push_back(QDir(root).relativeFilePath(it.filePath()) + " " + QString::number(it.fileInfo().size()));
@@ -369,8 +373,8 @@ void writeHistory(const QString& folder)
     await(dao.setSettings(SettingsTableCompanion{"theme", "dark"}));
 }
 
-// A history that opens and reads but cannot be written fails to open, with the reason, and stays
-// as it was: nothing could be kept in it.
+// A history that cannot be opened, or opens and reads but cannot be written, fails to open with the
+// reason, and stays as it was: nothing could be kept in it.
 TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
 {
     struct Case {
@@ -387,6 +391,20 @@ TEST(Database, AHistoryThatCannotBeWrittenIsToldAndLeftAsItWas)
              return std::shared_ptr<void>();
          },
          FileRefusal::notAFile, "/app.sqlite-shm"},
+        {"its rollback journal is a folder",
+         [](const QString& folder) {
+             EXPECT_TRUE(QDir().mkpath(folder + "/app.sqlite-journal"));
+             return std::shared_ptr<void>();
+         },
+         FileRefusal::notAFile, "/app.sqlite-journal"},
+        {"it is a pipe",
+         [](const QString& folder) {
+             const QString file = folder + "/app.sqlite";
+             EXPECT_TRUE(QFile::remove(file));
+             EXPECT_EQ(::mkfifo(QFile::encodeName(file).constData(), 0644), 0) << std::strerror(errno);
+             return std::shared_ptr<void>();
+         },
+         FileRefusal::notAPlainFile, "/app.sqlite"},
         {"another program holds it",
          [](const QString& folder) {
              auto holder = std::make_shared<SQLite::Database>(test::inspect(folder));

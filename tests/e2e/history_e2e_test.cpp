@@ -21,6 +21,7 @@
 #include <memory>
 #include <ostream>
 
+#include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
 
@@ -41,6 +42,10 @@ enum class Blocked {
     heldByAnotherProgram,
     // A folder where SQLite keeps the history's shared-memory index, app.sqlite-shm.
     indexIsAFolder,
+    // A folder where SQLite would keep the rollback journal of a write, app.sqlite-journal.
+    journalIsAFolder,
+    // A named pipe in the place of the history's file.
+    historyIsAPipe,
     // An empty write-ahead log (app.sqlite-wal) or index that may be read but not written. Root may
     // write any file: it runs the program in a user namespace of its own, where it may not.
     readOnlyLog,
@@ -52,8 +57,9 @@ enum class Blocked {
 
 void PrintTo(Blocked blocked, std::ostream* os)
 {
-    static const char* const names[] = {"ReadOnlyMount",   "FolderBelowAFile", "HeldByAnotherProgram", "IndexIsAFolder",
-                                        "ReadOnlyLog",     "ReadOnlyIndex",    "NearlyFullDisk"};
+    static const char* const names[] = {"ReadOnlyMount",    "FolderBelowAFile", "HeldByAnotherProgram",
+                                        "IndexIsAFolder",   "JournalIsAFolder", "HistoryIsAPipe",
+                                        "ReadOnlyLog",      "ReadOnlyIndex",    "NearlyFullDisk"};
     *os << names[static_cast<int>(blocked)];
 }
 
@@ -75,6 +81,8 @@ QStringList listing(const QString& root)
                         QString(" mode %1").arg(static_cast<int>(info.permissions()), 0, 16);
         if (info.isDir()) {
             entry += "/";
+        } else if (!info.isFile()) {
+            entry += " special"; // a pipe: reading it would wait for a writer
         } else {
             QFile file(info.filePath());
             const QByteArray content = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
@@ -166,9 +174,17 @@ protected:
             reason = "another program is using it";
             break;
         case Blocked::indexIsAFolder:
+        case Blocked::journalIsAFolder: {
             ASSERT_NO_FATAL_FAILURE(makeHistory());
-            ASSERT_TRUE(QDir().mkpath(documents + "/app.sqlite-shm"));
-            reason = "app.sqlite-shm is a folder, not a file";
+            const QString name = GetParam() == Blocked::indexIsAFolder ? "app.sqlite-shm" : "app.sqlite-journal";
+            ASSERT_TRUE(QDir().mkpath(QDir(documents).filePath(name)));
+            reason = name + " is a folder, not a file";
+            break;
+        }
+        case Blocked::historyIsAPipe:
+            ASSERT_TRUE(QDir().mkpath(documents));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(QDir(documents).filePath("app.sqlite")).constData(), 0644), 0);
+            reason = "app.sqlite is a pipe or a device, not an ordinary file";
             break;
         case Blocked::readOnlyLog:
         case Blocked::readOnlyIndex: {
@@ -406,8 +422,8 @@ TEST_P(UnopenableHistory, IsToldAndEndsTheProgramLeavingTheHomeAsItWas)
 
 INSTANTIATE_TEST_SUITE_P(Blocked, UnopenableHistory,
                          ::testing::Values(Blocked::readOnlyMount, Blocked::belowAFile, Blocked::heldByAnotherProgram,
-                                           Blocked::indexIsAFolder, Blocked::readOnlyLog, Blocked::readOnlyIndex,
-                                           Blocked::nearlyFullDisk),
+                                           Blocked::indexIsAFolder, Blocked::journalIsAFolder, Blocked::historyIsAPipe,
+                                           Blocked::readOnlyLog, Blocked::readOnlyIndex, Blocked::nearlyFullDisk),
                          [](const ::testing::TestParamInfo<Blocked>& info) { return ::testing::PrintToString(info.param); });
 
 } // namespace

@@ -105,7 +105,8 @@ AppButtonTheme makeButtonOutlineStyle(Pick p, const AppTextTheme& text)
     t.borderColor.base = p(0xFFCCCCCC, 0xFF383838);
     t.borderColor.hovered = t.borderColor.selected = p(0xFF808080, 0xFF202020);
     t.backgroundColor.hovered = t.backgroundColor.selected = p(0xFFF0F0F0, 0xFF4A4A4A);
-    t.textStyle = text.label.withColor(p(0xFF999999, 0xFFD6D6D6));
+    // Dark enough on the light dialogs to read as a button that works, as the outlined icons do.
+    t.textStyle = text.label.withColor(p(0xFF606060, 0xFFD6D6D6));
     return t;
 }
 
@@ -242,6 +243,8 @@ FieldTheme makeFieldTheme(Pick p, const AppTextTheme& text)
     t.groupLabelStyle = text.caption.withColor(c(0xFF808080));
     t.stateColor.base = p(0xFF999999, 0xFF808080);
     t.stateColor.disabled = c(0xFFEEEEEE);
+    // The dark theme's red is light enough to read on its dialogs' grey.
+    t.errorColor = p(0xFFC42B1C, 0xFFFFBDB5);
     AppButtonIconTheme& icon = t.iconButton;
     icon.backgroundColor = only(kTransparent);
     icon.borderWidth = 1.0;

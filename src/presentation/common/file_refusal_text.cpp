@@ -22,6 +22,8 @@ QString fileRefusalText(const FileRefusalTranslation& texts, FileRefusal cause, 
         return texts.notAFolder(QDir::toNativeSeparators(blockingPath));
     case FileRefusal::notAFile:
         return texts.notAFile(refusing);
+    case FileRefusal::notAPlainFile:
+        return texts.notAPlainFile(refusing);
     case FileRefusal::missingFolder:
         return texts.missingFolder;
     case FileRefusal::inUse:

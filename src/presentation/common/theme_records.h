@@ -177,6 +177,8 @@ struct FieldTheme {
     AppWidgetStateProperty<TextStyle> textStyle;
     TextStyle groupLabelStyle;
     AppWidgetStateProperty<Color> stateColor;
+    // An error told under a field (a refused hot key).
+    Color errorColor;
     AppButtonIconTheme iconButton;
 };
 

@@ -297,8 +297,9 @@ void AppFlowPresenter::reportSaveFailure(const Result<Unit>& result, const QStri
     const bool kept = result.except().code() == std::string(SaveScreenshotsAction::keptElsewhereCode);
     // The user reads the failure's own words, not the program's record of it.
     const QString said = QString::fromStdString(result.except().message().value_or(reason));
+    const QString title = kept ? capture.saveFailed.keptTitle : capture.saveFailed.title;
     const QString message = kept ? capture.saveFailed.kept(keptFolder) : capture.saveFailed.lost(said);
-    router->showSaveFailure(capture.saveFailed.title, message, capture.saveFailed.close);
+    router->showSaveFailure(title, message, capture.saveFailed.close);
 }
 
 } // namespace vandrel

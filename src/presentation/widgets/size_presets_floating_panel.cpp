@@ -5,6 +5,7 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/control_support.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPainter>
@@ -28,6 +29,11 @@ SizePresetItem ratio(const char* name, double value)
     return SizePresetRatioItem{QString::fromUtf8(name), value};
 }
 
+// The box of categories and presets, the column of categories in it and the space around a title.
+constexpr int kContentWidth = 300;
+constexpr int kColumnWidth = 100;
+constexpr int kTitleInset = 8;
+
 QLabel* styledLabel(const QString& text, const TextStyle& style)
 {
     auto* label = new QLabel(text);
@@ -35,12 +41,12 @@ QLabel* styledLabel(const QString& text, const TextStyle& style)
     return label;
 }
 
-// Lays the text out in lines of the width, broken between words, and inside a word that is wider
-// than a line; answers the height of the lines.
+// Lays the text out in lines of the width, broken between words only; answers the height of the
+// lines.
 double layOutWrapped(QTextLayout& layout, double width)
 {
     QTextOption option;
-    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    option.setWrapMode(QTextOption::WordWrap);
     layout.setTextOption(option);
     layout.beginLayout();
     double height = 0.0;
@@ -53,17 +59,28 @@ double layOutWrapped(QTextLayout& layout, double width)
     return height;
 }
 
-// A category title in the column's width: it wraps where it is too long for one line ("Product
-// Hunt"), inside a word that is too long for a line too ("Соотношение").
+// A category title in the column's width: it wraps between its words where it is too long for one
+// line ("Product Hunt", "Соотношение сторон").
 class CategoryTitle : public QLabel {
 public:
     CategoryTitle(const QString& text, const TextStyle& style, int width) : QLabel(text)
     {
         applyTextStyle(this, style);
-        setContentsMargins(8, 8, 8, 8);
+        setContentsMargins(kTitleInset, kTitleInset, kTitleInset, kTitleInset);
         QTextLayout layout(text, font());
-        const double lines = layOutWrapped(layout, width - 16);
-        setFixedSize(width, 16 + static_cast<int>(std::ceil(lines)));
+        const double lines = layOutWrapped(layout, width - 2 * kTitleInset);
+        setFixedSize(width, 2 * kTitleInset + static_cast<int>(std::ceil(lines)));
+    }
+
+    // The width of the column that shows each word of the titles on a line, at least `least`.
+    static int columnWidth(const std::vector<SizePresetCategory>& categories, const TextStyle& style, int least)
+    {
+        const QFontMetricsF metrics(style.qfont());
+        double widest = 0.0;
+        for (const SizePresetCategory& category : categories)
+            for (const QString& word : category.title.split(QLatin1Char(' '), Qt::SkipEmptyParts))
+                widest = std::max(widest, metrics.horizontalAdvance(word));
+        return std::max(least, static_cast<int>(std::ceil(widest)) + 2 * kTitleInset);
     }
 
 protected:
@@ -148,7 +165,7 @@ QWidget* SizePresetsFloatingPanel::buildContent()
     }
     // Made under the panel, so that what it builds finds the window's theme and texts.
     auto* content = new QWidget(this);
-    content->setFixedSize(300, 400);
+    content->setFixedSize(kContentWidth, 400);
     auto* row = new QHBoxLayout(content);
     row->setContentsMargins(0, 0, 0, 0);
     row->setSpacing(8);
@@ -158,14 +175,18 @@ QWidget* SizePresetsFloatingPanel::buildContent()
         layout->setContentsMargins(0, 0, 0, 0);
         layout->setSpacing(8);
         const SizePresetsFloatingPanelTheme& theme = themeOf(context).sizePresetsFloatingPanelTheme;
+        // Wider where a title holds a word longer than the column; the presets keep their room.
+        const int columnWidth = CategoryTitle::columnWidth(categories_, theme.titleStyle, kColumnWidth);
+        content->setFixedWidth(kContentWidth + columnWidth - kColumnWidth);
         auto* left = new QWidget;
-        left->setFixedWidth(100);
+        left->setFixedWidth(columnWidth);
         auto* column = new QVBoxLayout(left);
         column->setContentsMargins(0, 0, 0, 0);
         column->setSpacing(4);
         for (int i = 0; i < static_cast<int>(categories_.size()); ++i) {
             auto* button = new AppButton(AppButtonType::normal);
-            auto* label = new CategoryTitle(categories_[static_cast<std::size_t>(i)].title, theme.titleStyle, 100);
+            auto* label =
+                new CategoryTitle(categories_[static_cast<std::size_t>(i)].title, theme.titleStyle, columnWidth);
             button->setChild(label);
             button->setSelected(i == category);
             button->setOnPressed([this, i] { categoryObs_.setValue(i); });

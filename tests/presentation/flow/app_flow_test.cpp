@@ -323,28 +323,42 @@ TEST_F(AppFlowTest, TheWindowComesBackWhateverHappenedToTheCapture)
     EXPECT_EQ(std::count(world->calls.begin(), world->calls.end(), "ended"), 5);
 }
 
+// The title says what happened: screenshots kept in the fallback folder are saved, only elsewhere;
+// lost ones are not saved. In either language.
 TEST_F(AppFlowTest, AFailedSaveIsReportedAndTheWindowStillComesBack)
 {
-    const std::string text = captureResult({}, {filled(4, 3, qRgb(1, 2, 3))});
-    world->saveResult = Result<Unit>::error(
+    struct Case {
+        const char* language;
+        Result<Unit> outcome;
+        const char* report;
+    };
+    const Result<Unit> kept = Result<Unit>::error(
         AppExcept(std::string(SaveScreenshotsAction::keptElsewhereCode), "1 of 1 images could not be written"));
-    startCapture();
-    send(4, "captureResult", JsonValue(text));
-    ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
-    EXPECT_EQ(world->calls.back(), "ended");
-    EXPECT_EQ(world->calls[world->calls.size() - 2], "show 1.000000");
-    ASSERT_EQ(router->failures.size(), 1u);
-    EXPECT_EQ(router->failures[0],
-              QStringLiteral("Screenshots not saved | The screenshot folder cannot be written to. The screenshots were "
-                             "kept in /data/unsaved screenshots. | OK"));
-
-    world->saveResult = Result<Unit>::error(AppExcept("ScreenshotsNotSavedExcept", "Image 1 of 1: disk full"));
-    startCapture();
-    send(4, "captureResult", JsonValue(text));
-    ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
-    ASSERT_EQ(router->failures.size(), 2u);
-    EXPECT_TRUE(router->failures[1].contains(QStringLiteral("could not be saved: "))) << router->failures[1].toStdString();
-    EXPECT_TRUE(router->failures[1].contains(QStringLiteral("disk full"))) << router->failures[1].toStdString();
+    const Result<Unit> lost = Result<Unit>::error(AppExcept("ScreenshotsNotSavedExcept", "Image 1 of 1: disk full"));
+    const Case cases[] = {
+        {"en", kept,
+         "Screenshots kept in another folder | The screenshot folder cannot be written to. The screenshots were kept "
+         "in /data/unsaved screenshots. | OK"},
+        {"en", lost, "Screenshots not saved | The screenshots could not be saved: Image 1 of 1: disk full | OK"},
+        {"ru", kept,
+         "Скриншоты сохранены в другой папке | В папку для скриншотов нельзя записать. Скриншоты сохранены в "
+         "/data/unsaved screenshots. | ОК"},
+        {"ru", lost, "Скриншоты не сохранены | Не удалось сохранить скриншоты: Image 1 of 1: disk full | ОК"},
+    };
+    const std::string text = captureResult({}, {filled(4, 3, qRgb(1, 2, 3))});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        localization->setLocale(Locale{c.language, std::nullopt});
+        world->saveResult = c.outcome;
+        const std::size_t reported = router->failures.size();
+        startCapture();
+        send(4, "captureResult", JsonValue(text));
+        ASSERT_TRUE(test::waitFor([&] { return !presenter().isCapturing(); }));
+        EXPECT_EQ(world->calls.back(), "ended");
+        EXPECT_EQ(world->calls[world->calls.size() - 2], "show 1.000000");
+        ASSERT_EQ(router->failures.size(), reported + 1);
+        EXPECT_EQ(router->failures.back().toStdString(), c.report);
+    }
 }
 
 // Exit stores the open drawing first. When that fails the program stays, comes forward and asks,

@@ -126,7 +126,7 @@ TEST_F(FloatingPanelTest, PresetsReportTheirSizeAndClose)
 }
 
 // In either language every category title and every preset shows whole: a title too long for the
-// column of categories wraps.
+// column of categories wraps between its words, never inside one.
 TEST_F(FloatingPanelTest, EveryTitleAndPresetShowsWholeInEitherLanguage)
 {
     AppButton* button = buttonAt(QPoint(10, 50));
@@ -139,6 +139,15 @@ TEST_F(FloatingPanelTest, EveryTitleAndPresetShowsWholeInEitherLanguage)
             test::settle();
             SCOPED_TRACE(std::string(language) + ", " + panel->categories()[category].title.toStdString());
             test::expectTextsWhole(panel);
+        }
+        for (const SizePresetCategory& category : panel->categories()) {
+            QLabel* title = visibleLabel(panel, category.title);
+            ASSERT_NE(title, nullptr) << category.title.toStdString();
+            const QStringList words = category.title.split(' ', Qt::SkipEmptyParts);
+            for (const test::DrawnText& line : test::drawnTexts(title))
+                for (const QString& word : line.text.split(' ', Qt::SkipEmptyParts))
+                    EXPECT_TRUE(words.contains(word)) << "\"" << category.title.toStdString() << "\" broken at \""
+                                                      << line.text.toStdString() << "\"";
         }
     }
 }

@@ -14,6 +14,7 @@
 #include <QWidget>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <memory>
 #include <vector>
@@ -84,6 +85,22 @@ inline QRgb inkOf(const QImage& image, const QRect& area, QRgb background)
             if (distance(image.pixel(x, y), background) > distance(ink, background))
                 ink = image.pixel(x, y);
     return ink;
+}
+
+// How far apart two colours read, as the Web Content Accessibility Guidelines measure it: from 1
+// (the same) to 21 (black on white). Text wants 4.5 or more.
+inline double contrastRatio(QRgb a, QRgb b)
+{
+    const auto luminance = [](QRgb rgb) {
+        const auto linear = [](int channel) {
+            const double c = channel / 255.0;
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        return 0.2126 * linear(qRed(rgb)) + 0.7152 * linear(qGreen(rgb)) + 0.0722 * linear(qBlue(rgb));
+    };
+    const double la = luminance(a);
+    const double lb = luminance(b);
+    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
 }
 
 inline QImage grabImage(QWidget* widget)

@@ -24,8 +24,6 @@ namespace vandrel {
 
 namespace {
 
-constexpr Color kErrorColor = Color::fromArgb32(0xFFC42B1C);
-
 QLabel* styledLabel(const QString& text, const TextStyle& style)
 {
     auto* label = new QLabel(text);
@@ -128,7 +126,7 @@ std::unique_ptr<QWidget> SettingsScreenView::buildBody(QWidget* context)
     column->addWidget(styledLabel(texts.settings.hotkey.screenshot, labelStyle));
     AppRepository& settings = *configuration.repositoryProvider().app();
     HotKeyField::Texts hotKeyTexts{texts.settings.hotkey.errors.alreadyUsed, texts.settings.hotkey.errors.noModifier,
-                                   theme.textTheme.body.withColor(kErrorColor)};
+                                   theme.textTheme.body.withColor(theme.fieldTheme.errorColor)};
     auto* hotKey = new HotKeyField(AppHotKeyOperation::screenshot, configuration.actionProvider().app(),
                                    settings.hotKeysObs, std::move(hotKeyTexts), keyboard_);
     hotKey->setObjectName(QStringLiteral("settingsHotKey"));

@@ -63,6 +63,33 @@ TEST_F(DialogScreenTest, ButtonsInTheGivenOrderThePrimaryOneFilledAndThePressedV
     EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor});
 }
 
+// Every button of the question works, and its label reads so in either theme: as far from the
+// dialog behind it as text needs to be read (a faint grey reads as a disabled button).
+TEST_F(DialogScreenTest, EveryButtonsLabelReadsInEitherTheme)
+{
+    for (const AppThemeType theme : {AppThemeType::light, AppThemeType::dark}) {
+        harness.setTheme(theme);
+        const DialogScreenInput<bool> question = deleteQuestion();
+        ask(question);
+        const std::vector<AppButton*> row = buttons();
+        ASSERT_EQ(row.size(), question.buttons.size());
+        const QImage shown = grabImage(harness.window());
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            AppButton* button = row[i];
+            SCOPED_TRACE((theme == AppThemeType::light ? "light, " : "dark, ") +
+                         question.buttons[i].text.toStdString());
+            ASSERT_TRUE(button->isEnabled());
+            const QRect area(button->mapTo(harness.window(), QPoint(0, 0)), button->size());
+            // Inside the outline, beside the label.
+            const QRgb behind = shown.pixel(area.left() + 3, area.center().y());
+            const QRgb ink = inkOf(shown, area.adjusted(4, 4, -4, -4), behind);
+            EXPECT_GE(contrastRatio(ink, behind), 4.5) << std::hex << ink << " on " << behind;
+        }
+        harness.router().pop();
+        settle();
+    }
+}
+
 TEST_F(DialogScreenTest, ABlankTitleShowsNoTitleLineAndTheMessageMovesUp)
 {
     auto titled = ask(deleteQuestion());

@@ -209,6 +209,34 @@ TEST_F(SettingsScreenTest, ACombinationTakenElsewhereShowsTheErrorAndTheOldKeyWo
     EXPECT_EQ(storedItems(), std::vector{item(PhysicalKey::function(2), std::vector{AppHotKeyModifier::alt})});
 }
 
+// The error under the field is red and reads against the dialog in either theme.
+TEST_F(SettingsScreenTest, TheHotKeyErrorReadsInEitherTheme)
+{
+    const AppHotKeyItem taken = item(PhysicalKey::letter('T'), std::vector{AppHotKeyModifier::control});
+    configuration->hotKeys().taken.push_back(taken);
+    storeHotKey(kStored);
+    for (const AppThemeType theme : {AppThemeType::light, AppThemeType::dark}) {
+        SCOPED_TRACE(theme == AppThemeType::light ? "light" : "dark");
+        harness.setTheme(theme);
+        open();
+        startRecording();
+        record({KEY_LEFTCTRL, KEY_T});
+        ASSERT_EQ(hotKeyField()->errorText(), "Hotkey is already in use");
+        auto* error = findNamed<QLabel>(harness.top(), "hotKeyError");
+        ASSERT_NE(error, nullptr);
+        const QRect area(error->mapTo(harness.window(), QPoint(0, 0)), error->size());
+        const QImage shown = grabImage(harness.window());
+        // Past the end of the text, on the dialog.
+        const QRgb behind = shown.pixel(area.right() - 2, area.center().y());
+        const QRgb ink = inkOf(shown, area, behind);
+        EXPECT_GE(contrastRatio(ink, behind), 4.5) << std::hex << ink << " on " << behind;
+        EXPECT_GT(qRed(ink), qGreen(ink) + 40) << std::hex << ink;
+        EXPECT_GT(qRed(ink), qBlue(ink) + 40) << std::hex << ink;
+        harness.router().pop();
+        settle();
+    }
+}
+
 TEST_F(SettingsScreenTest, ClosingWhileRecordingGrabsTheStoredKeyAgain)
 {
     storeHotKey(kStored);

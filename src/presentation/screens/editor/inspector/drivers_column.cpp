@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <optional>
 #include <set>
 
 namespace vandrel {
@@ -35,6 +36,38 @@ int neededWidthOf(QWidget* view)
     return box ? box->neededWidth() : 0;
 }
 
+constexpr int kRowSpacing = 8;
+
+// The widths of a row's views side by side in `width`: equal shares where every value fits its
+// share; else the views whose value does not fit (a rotation of six characters) take what they need
+// and the others share the rest, each keeping what it needs itself. None where they do not fit a
+// line.
+std::optional<std::vector<int>> sideBySide(const std::vector<QWidget*>& views, int width)
+{
+    const int count = static_cast<int>(views.size());
+    const int room = width - kRowSpacing * (count - 1);
+    std::vector<int> widths(views.size(), room / count);
+    int rest = room;
+    int sharing = count;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        if (const int needed = neededWidthOf(views[i]); needed > widths[i]) {
+            widths[i] = needed;
+            rest -= needed;
+            --sharing;
+        }
+    }
+    if (rest < 0)
+        return std::nullopt;
+    for (std::size_t i = 0; i < views.size(); ++i) {
+        const int needed = neededWidthOf(views[i]);
+        if (sharing < count && needed <= room / count)
+            widths[i] = rest / sharing;
+        if (widths[i] < std::max(needed, views[i]->minimumSizeHint().width()))
+            return std::nullopt;
+    }
+    return widths;
+}
+
 } // namespace
 
 DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& viewOf, QWidget* parent)
@@ -52,7 +85,7 @@ DriverSectionPart::DriverSectionPart(const PickedSection& picked, const ViewOf& 
     column->addSpacing(8);
     for (const auto& row : picked.rows) {
         auto* line = new QHBoxLayout;
-        line->setSpacing(8);
+        line->setSpacing(kRowSpacing);
         std::vector<QWidget*> views;
         for (const DriverPtr& driver : row) {
             QWidget* view = viewOf(driver);
@@ -96,13 +129,13 @@ void DriverSectionPart::arrangeRows()
         const std::vector<QWidget*>& views = rowViews_[i];
         if (views.size() < 2)
             continue;
-        const int share = (inner - 8 * static_cast<int>(views.size() - 1)) / static_cast<int>(views.size());
-        const bool stacked =
-            std::any_of(views.begin(), views.end(), [share](QWidget* view) { return neededWidthOf(view) > share; });
+        const std::optional<std::vector<int>> widths = sideBySide(views, inner);
         QBoxLayout* line = rowLayouts_[i];
         // Stacked, the views lie as close as the rows of the section do.
-        line->setDirection(stacked ? QBoxLayout::TopToBottom : QBoxLayout::LeftToRight);
-        line->setSpacing(stacked ? 0 : 8);
+        line->setDirection(widths ? QBoxLayout::LeftToRight : QBoxLayout::TopToBottom);
+        line->setSpacing(widths ? kRowSpacing : 0);
+        for (std::size_t k = 0; k < views.size(); ++k)
+            line->setStretch(static_cast<int>(k), widths ? std::max(1, (*widths)[k]) : 1);
     }
 }
 

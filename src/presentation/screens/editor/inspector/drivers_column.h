@@ -36,8 +36,9 @@ protected:
 
 private:
     void refresh();
-    // Each row side by side, or its views one under the other where one of them would not get the
-    // width it needs (WidthNeedingView, or the number of a lone box) from an equal share.
+    // Each row side by side in equal shares; where one view would not get the width it needs
+    // (WidthNeedingView, or the number of a lone box) from its share, it takes that width and the
+    // others share the rest; where that leaves another too little, its views one under the other.
     void arrangeRows();
 
     const DriverSection* section_;

@@ -285,6 +285,58 @@ TEST_F(ToolOptionsPanelTest, FiveDigitNumbersShowWholeAtTheDefaultAndTheSmallest
     }
 }
 
+// The rotation shares its row with the two flips. A value that fits a third of the row keeps the
+// three in equal thirds; a longer one widens the rotation's box as far as the value needs, the flips
+// staying beside it on the same line, level with the box.
+TEST_F(ToolOptionsPanelTest, ALongRotationKeepsTheFlipsBesideIt)
+{
+    texts->setGeometry(0, 0, kDefaultWidth, 500);
+    window.resize(kDefaultWidth, 500);
+    const auto shape = addRect({100, 50, 200, 100});
+    select({shape});
+    settle();
+    std::vector<QWidget*> row;
+    for (DriverSectionPart* section : panel->column().visibleSections())
+        for (const std::vector<QWidget*>& views : section->rowViews())
+            if (views.size() == 3)
+                row = views;
+    ASSERT_EQ(row.size(), 3u) << "rotation, flip horizontal, flip vertical";
+    const std::vector<DriverFieldBase*> boxes = descendants<DriverFieldBase>(row[0]);
+    ASSERT_EQ(boxes.size(), 1u);
+    QLineEdit* box = boxes.front()->lineEdit();
+    QWidget* viewport = panel->scrollArea().viewport();
+    const auto centreY = [&](QWidget* widget) { return widget->mapTo(viewport, widget->rect().center()).y(); };
+
+    struct Case {
+        double degrees;
+        const char* shown;
+        bool fitsAThird;
+    };
+    for (const Case& c : {Case{12.5, "12.5", true}, Case{123.45, "123.45", false}, Case{-179.99, "-179.99", false}}) {
+        SCOPED_TRACE(c.shown);
+        shape->setRotation(c.degrees * std::numbers::pi / 180.0);
+        settle();
+        ASSERT_EQ(box->text().toStdString(), c.shown);
+        expectWithinPanel();
+        for (QWidget* flip : {row[1], row[2]}) {
+            EXPECT_EQ(flip->y(), row[0]->y()) << "on the rotation's line";
+            EXPECT_GT(flip->x(), row[0]->geometry().right());
+            const std::vector<AppButton*> buttons = descendants<AppButton>(flip);
+            ASSERT_EQ(buttons.size(), 1u);
+            EXPECT_NEAR(centreY(buttons.front()), centreY(box), 1) << "level with the box";
+        }
+        EXPECT_EQ(row[2]->x() - row[1]->geometry().right(), row[1]->x() - row[0]->geometry().right())
+            << "8 apart";
+        if (c.fitsAThird) {
+            EXPECT_NEAR(row[0]->width(), row[1]->width(), 1);
+            EXPECT_NEAR(row[1]->width(), row[2]->width(), 1);
+        } else {
+            EXPECT_GT(row[0]->width(), row[1]->width());
+            EXPECT_GE(row[0]->width(), boxes.front()->neededWidth());
+        }
+    }
+}
+
 TEST_F(ToolOptionsPanelTest, ScrollsUpAndDownOnly)
 {
     window.resize(300, 160);
