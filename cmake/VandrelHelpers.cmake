@@ -84,8 +84,9 @@ function(vandrel_test name)
 endfunction()
 
 # vandrel_bench(NAME SOURCES... [DEPS ...] [SMOKE_FILTER regex]): a Google Benchmark binary; ctest runs
-# it once, briefly (only the benchmarks SMOKE_FILTER names, where the largest sizes take minutes), so
-# it keeps building and working; the numbers come from running it by hand.
+# it once, briefly (only the benchmarks SMOKE_FILTER names, where the largest sizes take minutes, and
+# each repeated as bench/smoke.h allows), so it keeps building and working; the numbers come from
+# running it by hand.
 function(vandrel_bench name)
   cmake_parse_arguments(A "" "SMOKE_FILTER" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${A_SOURCES})
@@ -97,7 +98,8 @@ function(vandrel_bench name)
       set(filter "--benchmark_filter=${A_SMOKE_FILTER}")
     endif()
     add_test(NAME ${name}.smoke COMMAND ${name} --benchmark_min_time=0.001 ${filter})
-    set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+    # VANDREL_BENCH_SMOKE: a benchmark may repeat itself less (bench/smoke.h).
+    set_tests_properties(${name}.smoke PROPERTIES LABELS bench ENVIRONMENT "QT_QPA_PLATFORM=offscreen;VANDREL_BENCH_SMOKE=1")
   endif()
 endfunction()
 

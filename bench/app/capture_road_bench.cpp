@@ -9,6 +9,7 @@
 #include "data/synthetic_screen.h"
 #include "program_launch.h"
 #include "support/test_support.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -104,7 +105,10 @@ void BM_HotKeyToOverlayPainted4K_Vandrel(benchmark::State& state)
 {
     hotKeyToOverlayPainted(state, 0);
 }
-BENCHMARK(BM_HotKeyToOverlayPainted4K_Vandrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_HotKeyToOverlayPainted4K_Vandrel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(10, 1));
 
 // The program gives a capture's memory back 1.5 s after the capture ends: the next one, 3 s later,
 // maps its buffers again.
@@ -115,7 +119,7 @@ void BM_HotKeyToOverlayPainted4K_AfterIdle_Vandrel(benchmark::State& state)
 BENCHMARK(BM_HotKeyToOverlayPainted4K_AfterIdle_Vandrel)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(10);
+    ->Iterations(vandrel::bench::smokeOr(10, 1));
 
 // A peer program run to its end; its output goes into a fresh folder.
 void peerFullScreen(benchmark::State& state, const char* program, const std::function<QStringList(const QString&)>& arguments)
@@ -152,12 +156,18 @@ void BM_FullScreenToFile4K_Flameshot(benchmark::State& state)
 {
     peerFullScreen(state, "flameshot", [](const QString& folder) { return QStringList{"full", "-p", folder}; });
 }
-BENCHMARK(BM_FullScreenToFile4K_Flameshot)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullScreenToFile4K_Flameshot)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(5, 1));
 
 void BM_FullScreenToFile4K_Ksnip(benchmark::State& state)
 {
     peerFullScreen(state, "ksnip", [](const QString& folder) { return QStringList{"-f", "-p", folder + "/shot.png"}; });
 }
-BENCHMARK(BM_FullScreenToFile4K_Ksnip)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_FullScreenToFile4K_Ksnip)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(5, 1));
 
 } // namespace

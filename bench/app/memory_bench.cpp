@@ -18,6 +18,7 @@
 #include "e2e/x_screen.h"
 #include "program_launch.h"
 #include "support/test_support.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -141,8 +142,9 @@ void BM_ResidentMemoryAfterCapturesAndRecords_Vandrel(benchmark::State& state)
         return;
     }
     const QRect block = blockArea({width, width * 9 / 16});
-    constexpr int kCaptures = 20;
-    constexpr int kRecords = 20;
+    // The smoke run takes a few: it only shows the road still works.
+    const int kCaptures = vandrel::bench::smokeOr(20, 2);
+    const int kRecords = vandrel::bench::smokeOr(20, 2);
     // The time the memory has to come back in (shorter in the smoke run).
     const int idleAfterMs = std::min(5, idleSeconds()) * 1000;
     std::map<std::string, long> kb;

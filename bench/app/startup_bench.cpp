@@ -11,6 +11,7 @@
 
 #include "data/database.h"
 #include "data/screenshot_dao.h"
+#include "smoke.h"
 
 #include <SQLiteCpp/Database.h>
 
@@ -152,9 +153,18 @@ void BM_IdleResidentMemory_BareQt(benchmark::State& state)
     idleMemory(state, BARE_QT_WINDOW, {"shown"});
 }
 
-BENCHMARK(BM_ColdStartToTrayAndHotKey_Vandrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ColdStartWith100000Screenshots_Vandrel)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
-BENCHMARK(BM_ColdStartToWindowShown_BareQt)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10);
+BENCHMARK(BM_ColdStartToTrayAndHotKey_Vandrel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(10, 1));
+BENCHMARK(BM_ColdStartWith100000Screenshots_Vandrel)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(10, 1));
+BENCHMARK(BM_ColdStartToWindowShown_BareQt)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(vandrel::bench::smokeOr(10, 1));
 BENCHMARK(BM_IdleResidentMemory_Vandrel)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 BENCHMARK(BM_IdleResidentMemory_BareQt)->UseManualTime()->Unit(benchmark::kSecond)->Iterations(1);
 

@@ -5,6 +5,7 @@
 #include "data/screenshot_repository.h"
 #include "data/settings_dao.h"
 #include "synthetic_screen.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -230,7 +231,7 @@ BENCHMARK(BM_QImageSavePng4K)->Unit(benchmark::kMillisecond)->UseRealTime();
 void BM_Preview4K(benchmark::State& state)
 {
     QTemporaryDir folder;
-    const int count = qEnvironmentVariableIsSet("VANDREL_BENCH_SMOKE") ? 20 : static_cast<int>(state.range(0));
+    const int count = vandrel::bench::smokeOr(static_cast<int>(state.range(0)), 20);
     const QString source = folder.path() + "/capture.png";
     PngWriter::writeFile(capture4K(), source);
     ReplyChannelOwner owner;

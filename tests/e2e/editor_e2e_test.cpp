@@ -77,7 +77,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     // An arrow across the upper half with the arrow tool, a text in the lower half with the text tool.
     QPoint select;
     ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    click(select + QPoint(0, 6 * kToolStep));
+    click(select + QPoint(0, kArrowTool * kToolStep));
     drag(QPoint(upper.left() + 40, upper.center().y()), QPoint(upper.right() - 40, upper.center().y()));
     ASSERT_TRUE(waitFor([&] { return inkOn(upper) > 0; })) << "the arrow shows";
     click(select + QPoint(0, kToolStep));
@@ -336,14 +336,7 @@ TEST_F(EditorUnderAWindowManager, ABoxDrawnAfterAZoomShowsWhileItIsDraggedAndAft
 {
     QRect window, page;
     ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
-    QPoint select;
-    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    const QPoint rectangleTool = select + QPoint(0, 9 * kToolStep);
-    click(rectangleTool);
-    ASSERT_TRUE(waitFor([&] {
-        pointerAway();
-        return pixelsOf(QRect(rectangleTool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
-    })) << "the rectangle tool shows selected";
+    ASSERT_NO_FATAL_FAILURE(chooseTool(window, kRectangleTool));
 
     const QPoint centre = page.center();
     pointerAway();

@@ -55,6 +55,19 @@ inline bool isColour(QRgb pixel, const QColor& colour, int tolerance = 12)
            std::abs(qBlue(pixel) - colour.blue()) <= tolerance;
 }
 
+// The same picture but for antialiasing: a shape drawn again from the same values may round an
+// edge pixel a level apart.
+inline bool looksAlike(const QImage& a, const QImage& b, int tolerance = 3)
+{
+    if (a.size() != b.size())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (!isColour(a.pixel(x, y), QColor(b.pixel(x, y)), tolerance))
+                return false;
+    return true;
+}
+
 class EditorEndToEnd : public ProgramSession {
 protected:
     explicit EditorEndToEnd(XvfbServer::Options screen = screenWithTray()) : ProgramSession(std::move(screen)) {}
@@ -224,18 +237,25 @@ protected:
         return {};
     }
 
-    // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a
-    // rectangle drawn, on the screen once let go.
-    void drawRectangle(const QRect& window, const QRect& page)
+    // The toolbar's tool at `index` (see toolButton) clicked while the canvas selects, once it shows
+    // selected.
+    void chooseTool(const QRect& window, int index)
     {
         QPoint select;
         ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-        const QPoint tool = select + QPoint(0, 9 * kToolStep);
+        const QPoint tool = select + QPoint(0, index * kToolStep);
         click(tool);
         ASSERT_TRUE(waitFor([&] {
             pointerAway();
             return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
-        })) << "the rectangle tool shows selected";
+        })) << "tool " << index << " shows selected";
+    }
+
+    // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a
+    // rectangle drawn, on the screen once let go.
+    void drawRectangle(const QRect& window, const QRect& page)
+    {
+        ASSERT_NO_FATAL_FAILURE(chooseTool(window, kRectangleTool));
         const QRect box(page.center() - QPoint(60, 40), page.center() + QPoint(60, 40));
         pointerAway();
         const QImage before = grab(box);
@@ -261,8 +281,11 @@ protected:
         if (window.isEmpty())
             return {};
         pointerAway();
-        const QRect middle(window.left() + window.width() / 4, window.top() + window.height() / 3, window.width() / 2,
-                           window.height() / 3);
+        // Across the widest dialog (its text wraps at 600 px), short of the toolbar on the right,
+        // whose selected tool has the same colour.
+        const int left = window.center().x() - 330;
+        const int right = std::min(window.center().x() + 330, window.right() - 250);
+        const QRect middle(left, window.top() + window.height() / 3, right - left, window.height() / 3);
         const QImage shown = grab(middle);
         for (const QRect& patch : patchesOf(shown, kSelectedTool.rgb(), 6)) {
             if (patch.height() < 28 || patch.height() > 44 || patch.width() < patch.height())
@@ -346,6 +369,8 @@ protected:
 
     // The toolbar's buttons: one below the other, the selected one in the theme's accent.
     static constexpr int kToolStep = 40;
+    static constexpr int kArrowTool = 6;
+    static constexpr int kRectangleTool = 9;
     static inline const QColor kSelectedTool{62, 99, 221};
     // The light theme's canvas grid and ruler ticks, and its ruler.
     static inline const QColor kGrid{kLightCanvasGrid};

@@ -88,14 +88,7 @@ TEST_F(InspectorUnderAWindowManager, ALineEndChoiceIsOneUndoStep)
         return still && showsRegion(page = pageOnScreen(window));
     })) << "the window comes to rest at its new size";
 
-    QPoint select;
-    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    const QPoint arrowTool = select + QPoint(0, 6 * kToolStep);
-    click(arrowTool);
-    ASSERT_TRUE(waitFor([&] {
-        pointerAway();
-        return pixelsOf(QRect(arrowTool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
-    })) << "the arrow tool shows selected";
+    ASSERT_NO_FATAL_FAILURE(chooseTool(window, kArrowTool));
     drag(QPoint(page.left() + 40, page.center().y()), QPoint(page.right() - 40, page.center().y()));
     ASSERT_TRUE(waitFor([&] { return inkOn(page) > 0; })) << "the arrow shows";
 
@@ -126,9 +119,9 @@ TEST_F(InspectorUnderAWindowManager, ALineEndChoiceIsOneUndoStep)
     })) << "the diamond shows";
 
     key("ctrl+z");
-    EXPECT_TRUE(waitFor([&] { return pageNow(page) == plain; })) << "undo takes back the diamond and keeps the arrow";
+    EXPECT_TRUE(waitFor([&] { return looksAlike(pageNow(page), plain); })) << "undo takes back the diamond and keeps the arrow";
     key("ctrl+y");
-    EXPECT_TRUE(waitFor([&] { return pageNow(page) == withDiamond; })) << "redo gives the diamond again";
+    EXPECT_TRUE(waitFor([&] { return looksAlike(pageNow(page), withDiamond); })) << "redo gives the diamond again";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

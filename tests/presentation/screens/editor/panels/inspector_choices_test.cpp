@@ -369,8 +369,10 @@ TEST_F(InspectorChoicesTest, EveryChoiceIsOneUndoStepAndPreviewsLeaveNone)
     for (const InspectorChoice& c : inspectorChoices()) {
         SCOPED_TRACE(c.name);
         const DrawablePtr node = add(c, 0);
-        QWidget* control = controlFor(c, node);
-        ASSERT_NE(control, nullptr);
+        ASSERT_NE(controlFor(c, node), nullptr);
+        // The column builds its controls anew when the selection's drivers change (an undo may
+        // do that): the control is looked up each time it is used.
+        const auto control = [&] { return c.control(panel->column()); };
         const Pt start = node->position();
         dragBy(node, Pt(10, 5));
         // A later drag undone: something to redo.
@@ -380,14 +382,15 @@ TEST_F(InspectorChoicesTest, EveryChoiceIsOneUndoStepAndPreviewsLeaveNone)
         ASSERT_TRUE(ptNear(node->position(), start + Pt(10, 5)));
         const Record before = record();
         ASSERT_EQ(before.redo, 1u);
+        ASSERT_NE(control(), nullptr) << "the node stays selected";
 
-        if (!dynamic_cast<AlignmentBar*>(control)) {
-            ASSERT_NO_FATAL_FAILURE(hoverThenClose(control, c.labels[1]));
+        if (!dynamic_cast<AlignmentBar*>(control())) {
+            ASSERT_NO_FATAL_FAILURE(hoverThenClose(control(), c.labels[1]));
             EXPECT_EQ(c.held(*node), 0) << "closed without a choice";
             EXPECT_EQ(record(), before) << "previews leave the document and the history as they were";
         }
 
-        choose(control, c.labels[1]);
+        choose(control(), c.labels[1]);
         ASSERT_EQ(c.held(*node), 1);
         const Record chosen = record();
         if (c.recorded) {
@@ -396,11 +399,11 @@ TEST_F(InspectorChoicesTest, EveryChoiceIsOneUndoStepAndPreviewsLeaveNone)
             controller.undo();
             settle();
             EXPECT_EQ(record().document, before.document) << "undo gives back the value before, and only it";
-            EXPECT_EQ(shown(control), c.labels[0]);
+            EXPECT_EQ(shown(control()), c.labels[0]);
             controller.redo();
             settle();
             EXPECT_EQ(record(), chosen) << "redo makes the choice again";
-            EXPECT_EQ(shown(control), c.labels[1]);
+            EXPECT_EQ(shown(control()), c.labels[1]);
         } else {
             EXPECT_EQ(chosen.undo, before.undo) << "no step of its own";
             EXPECT_EQ(chosen.redo, before.redo);
