@@ -1,5 +1,5 @@
 /* The functions of the application library that a start runs, first in its code (written by
-   scripts/start-order; 1167 sections). Built with -ffunction-sections, each function is a
+   scripts/start-order; 1166 sections). Built with -ffunction-sections, each function is a
    section of its own; a name that matches nothing is ignored. The static initialisers and the
    compiler's start file (its frame_dummy) run at every load. */
 SECTIONS
@@ -175,7 +175,6 @@ SECTIONS
       .text._ZN7vandrel12_GLOBAL__N_110hasEntriesERKSt6vectorISt10shared_ptrINS_10DrawActionEESaIS4_EE
       .text._ZN7vandrel12_GLOBAL__N_110logFailureEPZNS0_10logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE112_ZN7vandrel12_GLOBAL__N_110logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.Frame.actor
       .text._ZN7vandrel12_GLOBAL__N_110logFailureEPZNS0_10logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE112_ZN7vandrel12_GLOBAL__N_110logFailureEN5QCoro4TaskIvEENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE.Frame.destroy
-      .text._ZN7vandrel12_GLOBAL__N_110logFailureERKNS_11ThreadReplyIvEENS_11AppSettingsE
       .text._ZN7vandrel12_GLOBAL__N_110sameLocaleERKNS_6LocaleES3_
       .text._ZN7vandrel12_GLOBAL__N_111ReplyTarget11customEventEP6QEvent
       .text._ZN7vandrel12_GLOBAL__N_111defaultPageEv
@@ -586,6 +585,8 @@ SECTIONS
       .text._ZN7vandrel22EditorScreenInteractor17lastScreenshotObsEv
       .text._ZN7vandrel22EditorScreenInteractor17selectedColorItemEv
       .text._ZN7vandrel22EditorScreenInteractor23layoutConfigurationTextB5cxx11Ev
+      .text._ZN7vandrel22FileRefusalTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
+      .text._ZN7vandrel22FileRefusalTranslationD2Ev
       .text._ZN7vandrel22LineEndTypeTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel22MissingFileTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel22RectangleShapeDrawable9onRepaintEv
@@ -593,7 +594,6 @@ SECTIONS
       .text._ZN7vandrel22RectangleShapeDrawableD2Ev
       .text._ZN7vandrel22SizePresetsTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel22UnavailableTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
-      .text._ZN7vandrel22UnavailableTranslationD2Ev
       .text._ZN7vandrel22removeUnnamedTempFilesERK7QStringRK4QSetIS0_ERK9QDateTime
       .text._ZN7vandrel23DeleteDialogTranslation7fromMapERKNS_7JsonMapERKNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEE
       .text._ZN7vandrel23LayoutConfigurationItemC2ENS_4AxisENSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEENS0_7OptionsE
@@ -1164,7 +1164,6 @@ SECTIONS
       .text._ZZNSt9once_flag18_Prepare_executionC4IZSt9call_onceIZN7vandrel12_GLOBAL__N_119configureSqliteOnceEvEUlvE_JEEvRS_OT_DpOT0_EUlvE_EERS7_ENUlvE_4_FUNEv
       .text._ZeqRK7QStringS1_
       .text._ZltRK7QStringS1_
-      .text._ZplRK7QStringPKc
       .text.startup
       .text.unlikely._ZNSt22_Optional_payload_baseINSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEEEE8_M_resetEv.part.0
       .text.unlikely._ZNSt7__cxx1112basic_stringIcSt11char_traitsIcESaIcEE12_M_constructIPcEEvT_S7_St20forward_iterator_tag.isra.0
