@@ -55,6 +55,14 @@ endfunction()
 # -DVANDREL_UNIT_TESTS=OFF their programs are only built when asked for by name, and ctest has none.
 option(VANDREL_UNIT_TESTS "Build and register the unit and widget test programs" ON)
 
+# With VANDREL_TEST_SHARDS at N > 0 a test program is N ctest tests, each running its share of the
+# program's tests in one process (GoogleTest's sharding), instead of one ctest test per test. The
+# sanitizer trees of scripts/test use it: there a process's start (an instrumented program of some
+# hundred megabytes, Qt and its fonts) costs several times what most tests cost. A failure names the
+# program and its shard; the output says which tests failed, and the program runs one test by itself
+# with --gtest_filter.
+set(VANDREL_TEST_SHARDS 0 CACHE STRING "Run each test program as this many ctest tests (0: one ctest test per test)")
+
 # vandrel_test(NAME SOURCES... [DEPS ...] [LABELS ...]): a GoogleTest binary run through ctest.
 # One program per area (or per part of a large area): a new test file goes into the SOURCES of its
 # area's program, not into a program of its own. All files of a program are compiled as a few unity
@@ -67,6 +75,17 @@ function(vandrel_test name)
   vandrel_precompile(${name} test)
   if(NOT VANDREL_UNIT_TESTS)
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
+    return()
+  endif()
+  if(VANDREL_TEST_SHARDS GREATER 0)
+    math(EXPR last "${VANDREL_TEST_SHARDS} - 1")
+    set(labels unit ${A_LABELS})
+    foreach(shard RANGE ${last})
+      add_test(NAME ${name}.shard${shard} COMMAND ${name})
+      # Each shard runs a whole part of the program: a longer limit than one test's.
+      set_tests_properties(${name}.shard${shard} PROPERTIES LABELS "${labels}" TIMEOUT 3000
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;GTEST_TOTAL_SHARDS=${VANDREL_TEST_SHARDS};GTEST_SHARD_INDEX=${shard}")
+    endforeach()
     return()
   endif()
   gtest_discover_tests(${name}
