@@ -180,12 +180,22 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     // Ctrl+C with nothing selected: another program reads the page as PNG while the program runs.
     // (Without a window manager nobody hands the keyboard back to the window when the dialog closes.)
     ASSERT_TRUE(waitFor([&] { return visibleWindowsNamed(dialog) == 0; }));
-    giveMainWindowTheKeyboard();
-    ASSERT_TRUE(waitFor([&] { return !mainWindow().isEmpty(); }));
-    key("ctrl+c");
+    ASSERT_TRUE(waitFor([&] {
+        giveMainWindowTheKeyboard();
+        return mainWindowHasTheKeyboard();
+    }));
+    // The keyboard is given from outside while the program may still be handling the dialog's
+    // focus leaving (no window manager orders the two): a press that lands before the program has
+    // taken the window's focus is lost, so it is pressed again, a few times at most.
     QImage copied;
-    ASSERT_TRUE(waitFor([&] { return (copied = QImage::fromData(readClipboard("image/png"), "PNG")).size() == kRegion.size(); }))
-        << log().toStdString();
+    bool copiedWhole = false;
+    for (int attempt = 0; attempt < 3 && !copiedWhole; ++attempt) {
+        key("ctrl+c");
+        copiedWhole = waitFor(
+            [&] { return (copied = QImage::fromData(readClipboard("image/png"), "PNG")).size() == kRegion.size(); },
+            kPatienceMs / 3);
+    }
+    ASSERT_TRUE(copiedWhole) << log().toStdString();
     EXPECT_TRUE(isColour(copied.pixel(10, 10), kBlock, 2));
 
     // Pasted from another program: an image file's link, then PNG bytes; each lands centred.
