@@ -62,16 +62,6 @@ protected:
         }
         return {};
     }
-    // Whether the layers list marks a row: an accent-filled row across the left column.
-    bool marksALayer(const QRect& window) const
-    {
-        pointerAway();
-        const QRect column(window.topLeft(), QSize(window.width() / 5, window.height()));
-        for (const QRect& patch : patchesOf(grab(column), kSelectedTool.rgb(), 6))
-            if (patch.height() >= 20 && patch.height() <= 40 && patch.width() >= column.width() / 2)
-                return true;
-        return false;
-    }
     QImage pageNow(const QRect& page) const
     {
         pointerAway();
@@ -105,7 +95,7 @@ TEST_F(InspectorUnderAWindowManager, ALineEndChoiceIsOneUndoStep)
     // The arrow shows while it is dragged, when the inspector still shows the tool's own options
     // (their line ends higher up); the release selects it and the inspector shows its own, so the
     // lists are looked for once its layer row is marked.
-    ASSERT_TRUE(waitFor([&] { return marksALayer(window); })) << "the arrow is selected";
+    ASSERT_TRUE(waitFor([&] { return !selectedLayerRow(window).isEmpty(); })) << "the arrow is selected";
     // The start's list is the first of the line ends' (start, then end) the inspector shows.
     std::vector<QRect> lists;
     ASSERT_TRUE(waitFor([&] { return !(lists = dropDowns(window)).empty(); })) << "the start's list";
