@@ -16,7 +16,7 @@ enum class FileRefusal {
     notAFolder,     // a file stands where the folder (or one above it) should be
     notAFile,       // a folder stands where the file should be
     notAPlainFile,  // a pipe, a socket or a device stands where the file should be
-    missingFolder,  // the folder is not there (any more)
+    missingFolder,  // the folder does not exist
     inUse,          // another program holds the file
     notEnoughSpace, // the disk is full, or the user's quota
     nameTooLong,    // the file system takes no name that long

@@ -264,6 +264,10 @@ TEST_F(CaptureEndToEnd, ARegionOnTheSecondMonitorBecomesOneFileAndOneRow)
     std::erase_if(errors, [](const std::string& line) { return line.find("UpdateCheckExcept") != std::string::npos; });
     EXPECT_TRUE(errors.empty()) << log().toStdString();
     EXPECT_FALSE(QRegularExpression(" (warning|error) .*ReplyDroppedExcept").match(log()).hasMatch()) << log().toStdString();
+    // Their previews are in the test's own temporary folder, not the machine's.
+    const QDir previews(QDir(ProgramHome(home.path()).temporaryFolder()).filePath("Vandrel"));
+    EXPECT_TRUE(waitFor([&] { return previews.entryList({"*.jpg"}, QDir::Files).size() == 5; }))
+        << previews.path().toStdString() << ": " << previews.entryList(QDir::Files).join(", ").toStdString();
     // The captures' previews were written and read on pool threads: the image plug-ins, loaded on
     // the main thread as the first capture showed, gave Qt no object to move between threads.
     EXPECT_FALSE(log().contains("moveToThread")) << log().toStdString();

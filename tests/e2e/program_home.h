@@ -32,6 +32,8 @@ public:
         const QString documents = folder("XDG_DOCUMENTS_DIR");
         return QDir(documents.isEmpty() ? QDir(path_).filePath("Documents") : documents).filePath("app.sqlite");
     }
+    // The program's temporary folder ($TMPDIR), where its previews go.
+    QString temporaryFolder() const { return folder("TMPDIR"); }
     // Where the program keeps its copies of pasted images.
     QString pastedCopiesFolder() const
     {

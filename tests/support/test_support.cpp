@@ -80,11 +80,16 @@ std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString&
     const QString runtime = folder + "/runtime";
     QDir().mkpath(runtime);
     QFile::setPermissions(runtime, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    // Temporary files too (the program's previews among them) stay in the folder and go with it,
+    // never into the machine's own /tmp.
+    const QString temporary = folder + "/tmp";
+    QDir().mkpath(temporary);
     return {{"HOME", folder},
             {"XDG_CONFIG_HOME", folder + "/.config"},
             {"XDG_DATA_HOME", folder + "/.local/share"},
             {"XDG_CACHE_HOME", folder + "/.cache"},
-            {"XDG_RUNTIME_DIR", runtime}};
+            {"XDG_RUNTIME_DIR", runtime},
+            {"TMPDIR", temporary}};
 }
 
 std::unique_ptr<QProcess> startProgram(const QString& program, const QProcessEnvironment& environment)

@@ -53,12 +53,12 @@ void endProcess(QProcess& process);
 // A fresh temporary folder, removed at exit of the test binary.
 QString tempFolder();
 
-// HOME, the XDG folders and XDG_RUNTIME_DIR inside the folder, as variable names and values; makes
-// the runtime folder (mode 700). For this program (usePrivateHome) or a program it starts.
+// HOME, the XDG folders, XDG_RUNTIME_DIR and TMPDIR inside the folder, as variable names and values;
+// makes the runtime folder (mode 700) and the temporary one. For this program (usePrivateHome) or a program it starts.
 std::vector<std::pair<const char*, QString>> privateHomeVariables(const QString& folder);
 
-// Points HOME, the XDG folders and XDG_RUNTIME_DIR into the folder, so a test program never touches
-// the user's own files.
+// Points HOME, the XDG folders, XDG_RUNTIME_DIR and TMPDIR into the folder, so a test program never
+// touches the user's own files nor leaves any in the machine's /tmp.
 void usePrivateHome(const QString& folder);
 
 // Collects what event handlers and immediate tasks report (instead of letting it into the event

@@ -6,6 +6,7 @@
 #include "domain/app/application_actions.h"
 #include "domain/app/hot_key_actions.h"
 #include "domain/file/file_actions.h"
+#include "entities/int_cast.h"
 #include "entities/physical_key.h"
 
 #include <QDir>
@@ -178,9 +179,11 @@ WinOptions SetupAction::placedOnDisplays(WinOptions options, const std::vector<D
         return options;
     const WinPosition at = *options.position;
     const WinSize size = *options.size;
-    const std::int64_t middle = at.x + size.width / 2;
+    // A stored place may hold any number: one past every monitor stays past them rather than wrapping.
+    const std::int64_t middle = saturatingAdd(at.x, size.width / 2);
+    const std::int64_t halfway = saturatingAdd(at.y, size.height / 2);
     const bool reachable = std::any_of(displays.begin(), displays.end(), [&](const DisplayInfo& d) {
-        return d.containsInclusive(middle, at.y + size.height / 2) && d.containsInclusive(middle, at.y);
+        return d.containsInclusive(middle, halfway) && d.containsInclusive(middle, at.y);
     });
     if (reachable)
         return options;

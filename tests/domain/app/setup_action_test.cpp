@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QTimer>
 
+#include <cstdint>
+#include <limits>
+
 namespace vandrel::test {
 namespace {
 
@@ -379,6 +382,35 @@ TEST_F(SetupActionTest, StoredBoundsOnNoDisplayComeOntoThePrimaryOne)
         const WinOptions placed = SetupAction::placedOnDisplays(stored, c.displays);
         EXPECT_EQ(placed, expected) << placed.toJson().dump();
     }
+    // Whatever the stored numbers, the placement's own arithmetic stays in range (the sanitizer tree
+    // stops at a signed overflow) and a place on no monitor is centred as above.
+    constexpr std::int64_t most = std::numeric_limits<std::int64_t>::max();
+    constexpr std::int64_t least = std::numeric_limits<std::int64_t>::min();
+    struct Extreme {
+        const char* name;
+        WinPosition at;
+        WinSize size;
+        WinPosition placedAt;
+        WinSize placedSize;
+    };
+    const std::vector<Extreme> extremes = {
+        {"x at the largest", WinPosition(most, 100), WinSize(800, 600), WinPosition(240, 200), WinSize(800, 600)},
+        {"y at the smallest", WinPosition(100, least), WinSize(800, 600), WinPosition(240, 200), WinSize(800, 600)},
+        {"both largest, size too", WinPosition(most, most), WinSize(most, most), WinPosition(0, 0),
+         WinSize(1280, 1000)},
+        {"both smallest, size negative", WinPosition(least, least), WinSize(least, least), WinPosition(640, 500),
+         WinSize(0, 0)},
+        {"a huge size from the corner", WinPosition(0, 0), WinSize(most, most), WinPosition(0, 0),
+         WinSize(1280, 1000)},
+    };
+    for (const Extreme& e : extremes) {
+        SCOPED_TRACE(e.name);
+        const WinOptions placed =
+            SetupAction::placedOnDisplays(WinOptions{.position = e.at, .size = e.size}, {laptop});
+        EXPECT_EQ(placed.position, e.placedAt);
+        EXPECT_EQ(placed.size, e.placedSize);
+    }
+
     const WinOptions sizeOnly{.size = WinSize(800, 600)};
     EXPECT_EQ(SetupAction::placedOnDisplays(sizeOnly, {left}), sizeOnly);
     const WinOptions far{.position = WinPosition(5000, 5000), .size = WinSize(800, 600)};

@@ -12,6 +12,7 @@
 
 #include <SQLiteCpp/Database.h>
 
+#include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
 #include <QTimer>
@@ -114,8 +115,12 @@ int main(int argc, char** argv)
     if (::geteuid() == 0 && (::setgid(65534) != 0 || ::setuid(65534) != 0))
         return 3;
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    UiApplication app(argc, argv);
     const QString folder = QString::fromLocal8Bit(argv[1]);
+    // The test's own temporary folder is its user's alone: this one's previews go into the folder given.
+    const QString temporary = folder + "/tmp";
+    QDir().mkpath(temporary);
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    UiApplication app(argc, argv);
     const std::string fault = argv[2];
     test::ChildLibrary library(folder);
     QTimer::singleShot(0, [&library, fault, folder] { run(library, fault, folder); });

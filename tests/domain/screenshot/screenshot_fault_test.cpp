@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QProcess>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace vandrel {
@@ -35,6 +36,14 @@ ChildRun runChild(const QString& folder, const char* fault)
         QDirIterator all(folder, QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
         while (all.hasNext())
             EXPECT_TRUE(give(all.next()));
+        // The folder lies in the test's private temporary folder, which only its owner may enter.
+        for (QDir above(folder); above.cdUp() && !above.isRoot();) {
+            struct stat info {};
+            const QByteArray path = QFile::encodeName(above.path());
+            if (::stat(path.constData(), &info) != 0 || (info.st_mode & S_IXOTH))
+                continue;
+            EXPECT_EQ(::chmod(path.constData(), (info.st_mode & 07777) | S_IXOTH), 0) << path.constData();
+        }
     }
     QProcess child;
     child.start(SCREENSHOT_FAULT_CHILD, {folder, fault});

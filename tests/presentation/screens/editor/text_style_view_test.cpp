@@ -99,17 +99,20 @@ TEST(FontFamilyItem, TheMenuDrawsEachFamilyInItsOwnFontAndTheFaceInTheFields)
 TEST_F(TextStyleViewTest, FamilyListShowsTheClosestFaceOfEachFamily)
 {
     setStyle({.fontFamily = "Duo", .fontWeight = 500});
-    EXPECT_FALSE(familyShown()) << "Duo offers no weight 500";
+    EXPECT_TRUE(familyShown()) << "Duo offers no weight 500 but draws the text in its closest face";
+    EXPECT_EQ(test::faceText(view->familyList()), "Duo");
+    EXPECT_EQ(test::faceText(view->styleList()), "Regular");
     ASSERT_EQ(view->familyList()->items().size(), 2u);
-    const FontSelectVariant duo = view->familyList()->items()[0];
-    EXPECT_EQ(duo.family, "Duo");
+    EXPECT_EQ(view->familyList()->items()[0].family, "Duo");
+    const FontSelectVariant slant = view->familyList()->items()[1];
+    EXPECT_EQ(slant.family, "Slant");
 
     const std::size_t before = undoSteps();
-    view->familyList()->setLivePreview(duo);
+    view->familyList()->setLivePreview(slant);
     view->familyList()->livePreviewAccept();
     test::settle();
-    EXPECT_EQ(style->getValue().fontFamily(), "Duo");
-    EXPECT_EQ(FontSelectVariant::from(style->getValue()), duo) << "the face findVariant picked for 500";
+    EXPECT_EQ(style->getValue().fontFamily(), "Slant");
+    EXPECT_EQ(FontSelectVariant::from(style->getValue()), slant) << "the face findVariant picked for 500";
     EXPECT_EQ(undoSteps(), before + 1) << "a family choice is one step";
 }
 
@@ -152,6 +155,34 @@ TEST_F(TextStyleViewTest, EveryStylesNameShowsWholeAtEveryWidth)
     }
 }
 
+// A new text asks for a family the system may not have (Arial); the fields show the family and the
+// face it is drawn in, and the style list offers that family's faces.
+TEST_F(TextStyleViewTest, ATextInAFamilyNotInstalledShowsTheFontItIsDrawnIn)
+{
+    const QString inUse = TextStyleDriverView::familyInUse({}, DrawTextStyle());
+    ASSERT_FALSE(inUse.isEmpty());
+    if (inUse == "Arial")
+        GTEST_SKIP() << "Arial is installed here";
+    TextStyleDriverView::Fonts fonts;
+    fonts.emplace(inUse, test::fontFamily(inUse, {{FontWeight::w400, false}, {FontWeight::w700, false}}));
+    setFonts(std::move(fonts));
+    setStyle({.fontFamily = "Arial", .fontWeight = 400});
+    EXPECT_EQ(test::faceText(view->familyList()), inUse);
+    EXPECT_EQ(test::faceText(view->styleList()), "Regular");
+    EXPECT_TRUE(view->styleList()->isEnabled());
+    EXPECT_EQ(view->styleList()->items().size(), 2u);
+
+    setStyle({.fontWeight = 700});
+    EXPECT_EQ(test::faceText(view->styleList()), "Bold");
+    EXPECT_EQ(style->getValue().fontFamily(), "Arial") << "showing the family in use changes nothing";
+
+    view->styleList()->setLivePreview(view->styleList()->items()[0]);
+    view->styleList()->livePreviewAccept();
+    test::settle();
+    EXPECT_EQ(style->getValue().fontWeight(), 400);
+    EXPECT_EQ(test::faceText(view->styleList()), "Regular");
+}
+
 TEST_F(TextStyleViewTest, TheFamilyFieldFollowsEveryChangeOfTheFamily)
 {
     TextStyleDriverView::Fonts heavy;
@@ -159,7 +190,7 @@ TEST_F(TextStyleViewTest, TheFamilyFieldFollowsEveryChangeOfTheFamily)
     setFonts(std::move(heavy));
     setStyle({.fontFamily = "Arial", .fontWeight = 400});
     AppDropDownField<FontSelectVariant>* family = view->familyList();
-    EXPECT_EQ(test::faceText(family), "") << "a family that is not installed shows nothing";
+    EXPECT_EQ(test::faceText(family), "") << "neither the family nor the one in its place is in the list";
 
     test::RealMouse mouse;
     test::chooseRow(mouse, family, "Heavy");

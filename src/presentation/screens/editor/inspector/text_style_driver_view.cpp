@@ -3,6 +3,7 @@
 #include "app/app_configuration.h"
 #include "core/views/inherited_value.h"
 #include "data/app_repository.h"
+#include "draw/models/text_block.h"
 #include "presentation/common/translation.h"
 #include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/inspector/driver_numbers.h"
@@ -12,6 +13,7 @@
 #include "presentation/widgets/control_support.h"
 #include "presentation/widgets/driver_field.h"
 
+#include <QFontInfo>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -189,12 +191,41 @@ void TextStyleDriverView::buildLists()
     const DrawTextStyle style = driver_->getValue();
     shown_ = style;
     // A preview is shown too: the choice that ends it repeats the value and tells nothing new.
-    family_->setItems(familyItems(fonts, weightOf(style), postureOf(style)));
-    family_->setValue(FontSelectVariant::from(style));
-    auto found = fonts.find(style.fontFamily());
+    std::vector<FontSelectVariant> items = familyItems(fonts, weightOf(style), postureOf(style));
+    const auto found = fonts.find(familyInUse(fonts, style));
+    const auto item = found == fonts.end() ? items.end() : std::find_if(items.begin(), items.end(), [&](const auto& v) {
+        return v.family == found->first;
+    });
+    const FontSelectVariant value = item != items.end() ? *item : FontSelectVariant::from(style);
+    family_->setItems(std::move(items));
+    family_->setValue(value);
     style_->setItems(found != fonts.end() ? found->second.styles() : std::vector<FontInfoStyle>{});
-    style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
     style_->setEnabled(found != fonts.end());
+    showFace(fonts, style);
+}
+
+QString TextStyleDriverView::familyInUse(const Fonts& fonts, const DrawTextStyle& style)
+{
+    if (fonts.contains(style.fontFamily()))
+        return style.fontFamily();
+    // A family that is not installed (the texts' default, Arial, on most systems) is drawn in the one
+    // the font matching puts in its place.
+    return QFontInfo(TextBlock::fontOf(style)).family();
+}
+
+// The style list shows the face the text is drawn in: its family's face closest to the weight and
+// posture asked for.
+void TextStyleDriverView::showFace(const Fonts& fonts, const DrawTextStyle& style)
+{
+    FontInfoStyle face{weightOf(style), postureOf(style), false};
+    if (const auto found = fonts.find(familyInUse(fonts, style)); found != fonts.end()) {
+        try {
+            face = found->second.findVariant(face.weight, face.style);
+        } catch (const std::logic_error&) {
+            // A family without files: the face asked for.
+        }
+    }
+    style_->setValue(face);
     arrangeRows();
 }
 
@@ -211,8 +242,8 @@ void TextStyleDriverView::textChanged()
     }
     if (face) {
         shown_ = style;
-        style_->setValue(FontInfoStyle{weightOf(style), postureOf(style), false});
-        arrangeRows();
+        static const Fonts none;
+        showFace(fonts_ ? fonts_->peek() : none, style);
     }
 }
 

@@ -59,6 +59,9 @@ public:
     // own font, on the closed field in the field's font.
     static void paintFamilyItem(QPainter& painter, const QString& family, bool collapsed, const QRectF& area,
                                 const TextStyle& style);
+    // The family a text of the style is drawn in: its own where the fonts hold it, else the one the
+    // system's font matching gives for it.
+    static QString familyInUse(const Fonts& fonts, const DrawTextStyle& style);
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -66,6 +69,7 @@ protected:
 private:
     void buildLists();
     void textChanged();
+    void showFace(const Fonts& fonts, const DrawTextStyle& style);
     // The size and the style, the line height and the letter spacing: each pair side by side, or
     // one under the other where a value would not show whole in half the width.
     void arrangeRows();
