@@ -1,7 +1,8 @@
 // The capture road of the real program under a private X server with two monitors side by side:
 // the hot key, a frozen screen, regions and picks with the pointer, Enter or Escape, then the files,
 // the history rows and the colour history, and the main window back; the new record's tile in the
-// history list dragged into another program's window.
+// history list dragged into another program's window. Then, on one 3840 x 2160 monitor with the
+// program at the scales a HiDPI desktop sets, regions and the lens to the device pixel.
 #include "program_home.h"
 #include "real_program.h"
 #include "support/logged_by.h"
@@ -22,7 +23,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTemporaryDir>
 
 #include <cmath>
@@ -52,13 +55,14 @@ XvfbServer::Options twoMonitors(bool windowManager)
 
 class CaptureEndToEnd : public ::testing::Test {
 protected:
-    explicit CaptureEndToEnd(bool windowManager = false) : x(twoMonitors(windowManager)) {}
+    explicit CaptureEndToEnd(bool windowManager = false) : CaptureEndToEnd(twoMonitors(windowManager)) {}
+    explicit CaptureEndToEnd(XvfbServer::Options screen) : screenSize(screen.width, screen.height), x(std::move(screen)) {}
 
     void SetUp() override
     {
         ASSERT_TRUE(x.isRunning());
         ASSERT_TRUE(home.isValid());
-        ASSERT_TRUE(x.setRootBackground(patternImage(2 * kMonitorWidth, kHeight)));
+        ASSERT_TRUE(x.setRootBackground(patternImage(screenSize.width(), screenSize.height())));
     }
 
     void TearDown() override
@@ -71,7 +75,7 @@ protected:
     {
         stderrText.clear();
         capturesEnded = 0;
-        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
+        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true, programVariables);
         ASSERT_EQ(program->state(), QProcess::Running);
         // The start event is the last step of the start.
         ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
@@ -129,11 +133,12 @@ protected:
         xcb_disconnect(c);
         return depth;
     }
-    // The main window, when it is shown (the capture window carries the program's name too, and
-    // covers both monitors).
+    // The capture window's size: it covers every monitor.
+    QString captureGeometry() const { return QString("%1x%2").arg(screenSize.width()).arg(screenSize.height()); }
+    // The main window, when it is shown (the capture window carries the program's name too).
     QString mainWindow() const
     {
-        const QString capture = QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight);
+        const QString capture = captureGeometry();
         for (const QString& window :
              x.run("xdotool", {"search", "--onlyvisible", "--name", "^vandrel$"}).split('\n', Qt::SkipEmptyParts)) {
             if (!x.run("xdotool", {"getwindowgeometry", window}).contains(capture))
@@ -142,11 +147,11 @@ protected:
         return {};
     }
 
-    // Print, then waits until the frozen screen over both monitors has the keyboard.
+    // Print, then waits until the frozen screen over every monitor has the keyboard.
     void openCapture()
     {
         x.run("xdotool", {"key", "Print"});
-        ASSERT_TRUE(waitFor([&] { return focusedGeometry() == QString("%1x%2").arg(2 * kMonitorWidth).arg(kHeight); }))
+        ASSERT_TRUE(waitFor([&] { return focusedGeometry() == captureGeometry(); }))
             << x.run("xdotool", {"getwindowfocus", "getwindowgeometry"}).toStdString() << log().toStdString();
         EXPECT_TRUE(mainWindow().isEmpty()) << "the main window is off the screen while capturing";
         EXPECT_EQ(focusedDepth(), 24) << "an opaque overlay, without an alpha channel to clear before each paint";
@@ -196,7 +201,10 @@ protected:
 
     QString log() { return gatherLog(program.get(), stderrText); }
 
+    QSize screenSize;
     XvfbServer x;
+    // What the test adds to the program's environment.
+    QProcessEnvironment programVariables;
     QTemporaryDir home;
     std::unique_ptr<QProcess> program;
     QDir folder;
@@ -456,6 +464,99 @@ TEST_F(CaptureUnderAWindowManager, TheOverlayCoversBothMonitorsAndTheRegionIsWhe
     EXPECT_EQ(saved, patternImage(2 * kMonitorWidth, kHeight).copy(2000, 100, 200, 150));
     expectMainWindowBack();
 }
+
+// A 3840 x 2160 desktop with the program at a scale of its own. Qt hands the overlay the pointer in
+// logical pixels rounded to whole ones, in which neighbouring device pixels look alike; the capture
+// works on the device pixel the pointer stands on.
+XvfbServer::Options ultraHd()
+{
+    XvfbServer::Options options;
+    options.width = 3840;
+    options.height = 2160;
+    return options;
+}
+
+class ScaledCapture : public CaptureEndToEnd, public ::testing::WithParamInterface<double> {
+protected:
+    ScaledCapture() : CaptureEndToEnd(ultraHd()) { programVariables.insert("QT_SCALE_FACTOR", QString::number(GetParam())); }
+
+    // The lens panel sits 16 pixels in from the display's top-left corner, its magnifier square
+    // (226 units of the scale) 8 further in; below the square, 8 lower, the pointer pixel's colour
+    // swatch (20 pixels) and, right of it, the coordinates.
+    double box() const { return 226 * GetParam(); }
+    QPoint magnifierMiddle() const
+    {
+        const int middle = 24 + static_cast<int>((box() + 1) / 2);
+        return {middle, middle};
+    }
+    QPoint swatchMiddle() const { return {34, 24 + static_cast<int>(box()) + 8 + 10}; }
+    QRect coordinates() const
+    {
+        return QRect(52, 24 + static_cast<int>(box()) + 8, static_cast<int>(box()) - 28, static_cast<int>(24 * GetParam()));
+    }
+    // Hovers the device pixel and waits until the lens shows it: its colour in the middle of the
+    // magnifier and in the swatch. Answers what the coordinates read then.
+    QImage hover(QPoint at)
+    {
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y())});
+        const QRgb expected = patternPixel(at.x(), at.y());
+        const bool shown = waitFor([&] {
+            return grab(QRect(magnifierMiddle(), QSize(1, 1))).pixel(0, 0) == expected &&
+                   grab(QRect(swatchMiddle(), QSize(1, 1))).pixel(0, 0) == expected;
+        });
+        EXPECT_TRUE(shown) << "the lens shows the pixel at " << at.x() << "," << at.y() << ": magnifier "
+                           << std::hex << grab(QRect(magnifierMiddle(), QSize(1, 1))).pixel(0, 0) << ", swatch "
+                           << grab(QRect(swatchMiddle(), QSize(1, 1))).pixel(0, 0) << ", expected " << expected;
+        return grab(coordinates());
+    }
+};
+
+TEST_P(ScaledCapture, ADragTakesExactlyThePixelsBetweenPressAndReleaseAndTheLensShowsThePixelUnderThePointer)
+{
+    start();
+    const QPoint before(1501, 901);
+    pointer({"mousemove", QString::number(before.x()), QString::number(before.y())});
+    openCapture();
+
+    // The lens reads the pixel under the pointer, from where it stood as the capture began on, and
+    // each device pixel has coordinates of its own.
+    hover(before);
+    const QPoint at(1001, 703);
+    const QImage both = hover(at);
+    const QImage right = hover(at + QPoint(1, 0));
+    const QImage below = hover(at + QPoint(0, 1));
+    EXPECT_NE(both, right) << "x " << at.x() << " and " << at.x() + 1 << " read alike";
+    EXPECT_NE(both, below) << "y " << at.y() << " and " << at.y() + 1 << " read alike";
+    EXPECT_NE(right, below);
+
+    // Odd and even starts and sizes, apart enough that no press lands on another region's handle;
+    // the last one ends on the screen's last pixel, which the region takes in.
+    const std::vector<QRect> regions = {QRect(1001, 703, 1601, 1201), QRect(2800, 101, 503, 305),
+                                        QRect(102, 1502, 557, 501), QRect(2998, 1600, 841, 559)};
+    for (const QRect& region : regions)
+        pointer({"mousemove", QString::number(region.left()), QString::number(region.top()), "mousedown", "1",
+                 "mousemove", QString::number(region.center().x()), QString::number(region.center().y()),
+                 "mousemove", QString::number(region.left() + region.width()),
+                 QString::number(region.top() + region.height()), "mouseup", "1"});
+    x.run("xdotool", {"key", "Return"});
+    ASSERT_TRUE(waitFor([&] { return rows().size() == regions.size(); })) << log().toStdString();
+    const QImage screen = patternImage(screenSize.width(), screenSize.height());
+    const std::vector<QRect> expected = {regions[0], regions[1], regions[2], QRect(2998, 1600, 842, 560)};
+    const std::vector<Row> found = rows();
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("region " + std::to_string(i));
+        EXPECT_EQ(QSize(found[i].width, found[i].height), expected[i].size());
+        const QImage saved = QImage(found[i].filePath).convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(saved.size(), expected[i].size());
+        EXPECT_TRUE(saved == screen.copy(expected[i])) << "the pixels of the screen where the drag was";
+    }
+    expectMainWindowBack();
+}
+
+INSTANTIATE_TEST_SUITE_P(AtEveryScale, ScaledCapture, ::testing::Values(1.0, 1.25, 1.5, 2.0),
+                         [](const ::testing::TestParamInfo<double>& info) {
+                             return "Scale" + std::to_string(static_cast<int>(info.param * 100));
+                         });
 
 } // namespace
 } // namespace vandrel::test

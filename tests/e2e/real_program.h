@@ -15,11 +15,12 @@
 namespace vandrel::test {
 
 // Starts the program (its own application library, not the tests' stand-in); with `logging` it
-// writes its log to standard error.
+// writes its log to standard error. `extra` adds to its environment (QT_SCALE_FACTOR, say).
 inline std::unique_ptr<QProcess> startRealProgram(const QString& program, const XvfbServer& x, const QString& home,
-                                                  bool logging)
+                                                  bool logging, const QProcessEnvironment& extra = {})
 {
     QProcessEnvironment env = programEnvironment(x, home);
+    env.insert(extra);
     env.remove("VANDREL_APP_LIBRARY");
     if (logging)
         env.insert("VANDREL_LOG", "1");

@@ -123,25 +123,25 @@ void CaptureScreenPresenter::setModifierSource(std::function<Qt::KeyboardModifie
     modifiers_ = std::move(source);
 }
 
-void CaptureScreenPresenter::onPointerDown(const CapturePointerEvent& event, double ratio)
+void CaptureScreenPresenter::onPointerDown(const CapturePointerEvent& event)
 {
     if (!pressed_) {
         pressed_ = true;
-        const PointInt at = toPosition(event.position, ratio);
+        const PointInt at = toPosition(event.position);
         log().info("First press at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
     }
-    cropItemController().onPointerDown(event, ratio);
+    cropItemController().onPointerDown(event);
 }
 
-void CaptureScreenPresenter::onPointerMove(const CapturePointerEvent& event, double ratio)
+void CaptureScreenPresenter::onPointerMove(const CapturePointerEvent& event)
 {
-    state->pointerPosition.set(toPosition(event.position, ratio));
-    cropItemController().onPointerMove(event, ratio);
+    state->pointerPosition.set(toPosition(event.position));
+    cropItemController().onPointerMove(event);
 }
 
-void CaptureScreenPresenter::onPointerUp(const CapturePointerEvent& event, double ratio)
+void CaptureScreenPresenter::onPointerUp(const CapturePointerEvent& event)
 {
-    cropItemController().onPointerUp(event, ratio);
+    cropItemController().onPointerUp(event);
     // A region drawn, moved or resized: its file is made while the user goes on.
     prepareCropFiles();
 }

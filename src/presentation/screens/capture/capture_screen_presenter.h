@@ -41,9 +41,9 @@ public:
     // Where the controller reads the held modifier keys (the view sets the state of its last event).
     void setModifierSource(std::function<Qt::KeyboardModifiers()> source);
 
-    void onPointerDown(const CapturePointerEvent& event, double ratio);
-    void onPointerMove(const CapturePointerEvent& event, double ratio);
-    void onPointerUp(const CapturePointerEvent& event, double ratio);
+    void onPointerDown(const CapturePointerEvent& event);
+    void onPointerMove(const CapturePointerEvent& event);
+    void onPointerUp(const CapturePointerEvent& event);
     void onPointerCancel();
     void onPointerScroll(bool scrollDown);
     void onModePressed(int mode);

@@ -5,7 +5,13 @@
 #include "presentation/screens/capture/items/measure_crop_item.h"
 #include "presentation/screens/capture/items/rect_crop_item.h"
 
+#include "presentation/screens/capture/widget/capture_canvas.h"
+
 #include <gtest/gtest.h>
+
+#include <QMouseEvent>
+
+#include <map>
 
 namespace vandrel {
 namespace {
@@ -47,11 +53,10 @@ protected:
     test::Pointer pointer;
 };
 
-TEST(CropItemPositionTest, LogicalPositionsAreScaledAndTruncated)
+TEST(CropItemPositionTest, APositionIsThePixelItLiesInTruncatedTowardZero)
 {
-    const PointInt p = toPosition(QPointF(100.7, 50.2), 1.5);
-    EXPECT_EQ(p, PointInt(151, 75));
-    EXPECT_EQ(toPosition(QPointF(-0.5, 3.99), 1.0), PointInt(0, 3));
+    EXPECT_EQ(toPosition(QPointF(151.05, 75.3)), PointInt(151, 75));
+    EXPECT_EQ(toPosition(QPointF(-0.5, 3.99)), PointInt(0, 3));
 }
 
 TEST_F(CropItemControllerTest, AHandleIsWithinReachOnlyBelowTwentyPixels)
@@ -168,8 +173,8 @@ TEST_F(CropItemControllerTest, PressingAHandleBringsItsItemToTheFront)
 
 // The pointer cannot pass the screen's last pixel and a region's far edges are exclusive: where the
 // pointer stands on the last column (row) the region takes it in, anywhere else the far edge is the
-// pointer. The screenshot is 640 x 400; at two device pixels a point Qt hands over the pointer's
-// device pixel as a half point.
+// pointer. The screenshot is 640 x 400; a pointer with finer steps than a pixel (a tablet's) stands
+// on the pixel it is in.
 TEST_F(CropItemControllerTest, ARegionTakesTheScreensLastColumnAndRowWhereThePointerStandsOnThem)
 {
     struct Drag {
@@ -178,22 +183,21 @@ TEST_F(CropItemControllerTest, ARegionTakesTheScreensLastColumnAndRowWhereThePoi
     };
     const struct Case {
         const char* name;
-        double ratio;
         std::vector<Drag> drags;
         RectInt expected;
     } cases[] = {
-        {"corner to corner", 1, {{{0, 0}, {639, 399}}}, RectInt(0, 0, 640, 400)},
-        {"from the far corner back", 1, {{{639, 399}, {0, 0}}}, RectInt(0, 0, 640, 400)},
-        {"onto the last column", 1, {{{100, 100}, {639, 250}}}, RectInt(100, 100, 640, 250)},
-        {"onto the last row", 1, {{{100, 100}, {300, 399}}}, RectInt(100, 100, 300, 400)},
-        {"a pixel short of both", 1, {{{100, 100}, {638, 398}}}, RectInt(100, 100, 638, 398)},
-        {"an ordinary drag", 1, {{{100, 100}, {300, 250}}}, RectInt(100, 100, 300, 250)},
-        {"a right edge handle onto the last column", 1, {{{100, 100}, {300, 250}}, {{300, 175}, {639, 175}}},
+        {"corner to corner", {{{0, 0}, {639, 399}}}, RectInt(0, 0, 640, 400)},
+        {"from the far corner back", {{{639, 399}, {0, 0}}}, RectInt(0, 0, 640, 400)},
+        {"onto the last column", {{{100, 100}, {639, 250}}}, RectInt(100, 100, 640, 250)},
+        {"onto the last row", {{{100, 100}, {300, 399}}}, RectInt(100, 100, 300, 400)},
+        {"a pixel short of both", {{{100, 100}, {638, 398}}}, RectInt(100, 100, 638, 398)},
+        {"an ordinary drag", {{{100, 100}, {300, 250}}}, RectInt(100, 100, 300, 250)},
+        {"a right edge handle onto the last column", {{{100, 100}, {300, 250}}, {{300, 175}, {639, 175}}},
          RectInt(100, 100, 640, 250)},
-        {"a corner handle onto the last pixel", 1, {{{100, 100}, {300, 250}}, {{300, 250}, {639, 399}}},
+        {"a corner handle onto the last pixel", {{{100, 100}, {300, 250}}, {{300, 250}, {639, 399}}},
          RectInt(100, 100, 640, 400)},
-        {"corner to corner at two device pixels a point", 2, {{{0, 0}, {319.5, 199.5}}}, RectInt(0, 0, 640, 400)},
-        {"a device pixel short at two a point", 2, {{{0, 0}, {319, 199}}}, RectInt(0, 0, 638, 398)},
+        {"corner to corner within the last pixel", {{{0.25, 0.75}, {639.5, 399.5}}}, RectInt(0, 0, 640, 400)},
+        {"within the pixel before the last", {{{0, 0}, {638.9, 398.9}}}, RectInt(0, 0, 638, 398)},
     };
     CaptureScreenPresenter& presenter = harness.presenter();
     const auto event = [](QPointF at, Qt::MouseButtons held, Qt::MouseButton button) {
@@ -203,12 +207,79 @@ TEST_F(CropItemControllerTest, ARegionTakesTheScreensLastColumnAndRowWhereThePoi
         SCOPED_TRACE(c.name);
         harness.state().cropItems.clear();
         for (const Drag& drag : c.drags) {
-            presenter.onPointerDown(event(drag.from, Qt::LeftButton, Qt::LeftButton), c.ratio);
-            presenter.onPointerMove(event(drag.to, Qt::LeftButton, Qt::NoButton), c.ratio);
-            presenter.onPointerUp(event(drag.to, Qt::NoButton, Qt::LeftButton), c.ratio);
+            presenter.onPointerDown(event(drag.from, Qt::LeftButton, Qt::LeftButton));
+            presenter.onPointerMove(event(drag.to, Qt::LeftButton, Qt::NoButton));
+            presenter.onPointerUp(event(drag.to, Qt::NoButton, Qt::LeftButton));
         }
         ASSERT_EQ(items().size(), 1u);
         EXPECT_EQ(item<RectCropItem>(0).rect(), c.expected);
+    }
+}
+
+// The platform's device pixel of each pointer event, by the event's time; the calls, recorded.
+class FakeDevicePointer : public DevicePointer {
+public:
+    struct Call {
+        Kind kind;
+        std::uint64_t time;
+        WId window;
+        QPointF logical;
+    };
+    std::map<std::uint64_t, QPointF> pixels;
+    std::vector<Call> calls;
+
+    std::optional<QPointF> devicePosition(Kind kind, std::uint64_t time, WId window, const QPointF& logical,
+                                          double) override
+    {
+        calls.push_back({kind, time, window, logical});
+        const auto found = pixels.find(time);
+        return found == pixels.end() ? std::nullopt : std::optional<QPointF>(found->second);
+    }
+};
+
+// The canvas works on the device pixel the platform saw, finer than Qt's rounded logical position;
+// where the platform knows none it takes the logical position times the ratio.
+TEST_F(CropItemControllerTest, TheCanvasTakesTheDevicePixelOfEachPointerEventFromThePlatform)
+{
+    CaptureCanvas& canvas = harness.canvas();
+    auto owned = std::make_unique<FakeDevicePointer>();
+    FakeDevicePointer& device = *owned;
+    canvas.setDevicePointer(std::move(owned));
+    const auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons held, std::uint64_t time) {
+        const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+        QMouseEvent event(type, at, canvas.mapToGlobal(at), button, held, Qt::NoModifier);
+        event.setTimestamp(time);
+        QCoreApplication::sendEvent(&canvas, &event);
+        test::settle();
+    };
+    device.pixels = {{1, {101, 103}}, {2, {203, 151}}, {3, {203, 151}}, {5, {301, 201}}};
+    send(QEvent::MouseButtonPress, {100, 100}, Qt::LeftButton, 1);
+    send(QEvent::MouseMove, {200, 150}, Qt::LeftButton, 2);
+    send(QEvent::MouseButtonRelease, {200, 150}, Qt::NoButton, 3);
+    ASSERT_EQ(items().size(), 1u);
+    EXPECT_EQ(item<RectCropItem>(0).rect(), RectInt(101, 103, 203, 151));
+
+    // The lens follows the pointer's pixel: the logical one where the platform knows none.
+    send(QEvent::MouseMove, {300, 200}, Qt::NoButton, 4);
+    EXPECT_EQ(harness.state().pointerPosition, PointInt(300, 200));
+    send(QEvent::MouseMove, {300, 200}, Qt::NoButton, 5);
+    EXPECT_EQ(harness.state().pointerPosition, PointInt(301, 201));
+
+    // Each call names the event's kind and time, and the native window the canvas is in with the
+    // position there.
+    using Kind = DevicePointer::Kind;
+    const std::vector<std::pair<Kind, QPointF>> expected = {
+        {Kind::press, {100, 100}}, {Kind::move, {200, 150}}, {Kind::release, {200, 150}},
+        {Kind::move, {300, 200}}, {Kind::move, {300, 200}}};
+    ASSERT_EQ(device.calls.size(), expected.size());
+    const QWidget* host = canvas.internalWinId() ? &canvas : canvas.nativeParentWidget();
+    ASSERT_NE(host, nullptr);
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE("call " + std::to_string(i));
+        EXPECT_EQ(device.calls[i].kind, expected[i].first);
+        EXPECT_EQ(device.calls[i].time, i + 1);
+        EXPECT_EQ(device.calls[i].window, host->internalWinId());
+        EXPECT_EQ(device.calls[i].logical, canvas.mapTo(host, expected[i].second));
     }
 }
 

@@ -10,9 +10,9 @@
 
 namespace vandrel {
 
-PointInt toPosition(const QPointF& position, double ratio)
+PointInt toPosition(const QPointF& position)
 {
-    return PointInt(truncateToInt64(position.x() * ratio), truncateToInt64(position.y() * ratio));
+    return PointInt(truncateToInt64(position.x()), truncateToInt64(position.y()));
 }
 
 CropItemController::CropItemController(CropItemHost& host, CaptureScreenState& state,
@@ -53,9 +53,9 @@ RectInt CropItemController::reachingScreenEnd(const RectInt& rect) const
     return RectInt(rect.left(), rect.top(), reach(rect.right(), shot->width()), reach(rect.bottom(), shot->height()));
 }
 
-void CropItemController::onPointerDown(const CapturePointerEvent& event, double ratio)
+void CropItemController::onPointerDown(const CapturePointerEvent& event)
 {
-    const PointInt position = toPosition(event.position, ratio);
+    const PointInt position = toPosition(event.position);
     if (event.button == Qt::RightButton) {
         if (const auto hit = getCropControl(position))
             host_.removeCropItem(hit->first);
@@ -79,9 +79,9 @@ void CropItemController::onPointerDown(const CapturePointerEvent& event, double 
     }
 }
 
-void CropItemController::onPointerMove(const CapturePointerEvent& event, double ratio)
+void CropItemController::onPointerMove(const CapturePointerEvent& event)
 {
-    pointerPosition_.set(toPosition(event.position, ratio));
+    pointerPosition_.set(toPosition(event.position));
     if (event.buttons.testFlag(Qt::LeftButton)) {
         if (CropItemControlPtr control = activeControl_)
             control->onUpdate(*this);
@@ -90,9 +90,9 @@ void CropItemController::onPointerMove(const CapturePointerEvent& event, double 
     }
 }
 
-void CropItemController::onPointerUp(const CapturePointerEvent& event, double ratio)
+void CropItemController::onPointerUp(const CapturePointerEvent& event)
 {
-    pointerPosition_.set(toPosition(event.position, ratio));
+    pointerPosition_.set(toPosition(event.position));
     if (event.button != Qt::LeftButton || !activeControl_)
         return;
     if (isNewCropItem_ && activeCropItem_ && activeCropItem_->type() != CropItemType::color) {

@@ -15,17 +15,17 @@ namespace vandrel {
 
 class Screenshot;
 
-// A pointer event as the capture screen hands it on: the position in logical pixels of the window
-// and the buttons held after the event, plus the button that changed for a press or release.
+// A pointer event as the capture screen hands it on: the position in screenshot pixels (device
+// pixels of the window, whatever its scale) and the buttons held after the event, plus the button
+// that changed for a press or release.
 struct CapturePointerEvent {
     QPointF position;
     Qt::MouseButtons buttons = Qt::NoButton;
     Qt::MouseButton button = Qt::NoButton;
 };
 
-// The position in screenshot pixels: logical position times the device pixel ratio, each
-// coordinate truncated toward zero.
-PointInt toPosition(const QPointF& position, double ratio);
+// The screenshot pixel a position lies in: each coordinate truncated toward zero.
+PointInt toPosition(const QPointF& position);
 
 // What the controller changes through the screen (it owns the item list and the cursor).
 class CropItemHost {
@@ -50,9 +50,9 @@ public:
     // `modifiers` tells which modifier keys are held now.
     CropItemController(CropItemHost& host, CaptureScreenState& state, std::function<Qt::KeyboardModifiers()> modifiers);
 
-    void onPointerDown(const CapturePointerEvent& event, double ratio);
-    void onPointerMove(const CapturePointerEvent& event, double ratio);
-    void onPointerUp(const CapturePointerEvent& event, double ratio);
+    void onPointerDown(const CapturePointerEvent& event);
+    void onPointerMove(const CapturePointerEvent& event);
+    void onPointerUp(const CapturePointerEvent& event);
     // One wheel step; `scrollDown` is true for a step that moves the content up (toward more
     // pixels in the lens).
     void onPointerScroll(bool scrollDown);

@@ -1,5 +1,6 @@
 #include "presentation/screens/capture/widget/capture_canvas.h"
 
+#include "platform/x11/x11_device_pointer.h"
 #include "platform/x11/x11_shm_surface.h"
 #include "presentation/screens/capture/items/color_crop_item.h"
 #include "presentation/screens/capture/items/measure_crop_item.h"
@@ -54,7 +55,7 @@ CaptureCanvas::CaptureCanvas(CaptureScreenPresenter& presenter, std::shared_ptr<
                              CaptureThemes themes, std::shared_ptr<CaptureClock> clock, QWidget* parent)
     : QWidget(parent), presenter_(presenter), state_(*presenter.state), screenshot_(std::move(screenshot)),
       themes_(themes), clock_(clock ? std::move(clock) : std::make_shared<SteadyCaptureClock>()),
-      ratio_(devicePixelRatioF())
+      ratio_(devicePixelRatioF()), devicePointer_(X11DevicePointer::create())
 {
     // Every pixel is painted here: nothing is cleared underneath first.
     setAttribute(Qt::WA_OpaquePaintEvent);
@@ -311,9 +312,21 @@ void CaptureCanvas::paintEvent(QPaintEvent* event)
     }
 }
 
-CapturePointerEvent CaptureCanvas::pointerEvent(const QMouseEvent& event) const
+QPointF CaptureCanvas::devicePosition(const QMouseEvent& event)
 {
-    return CapturePointerEvent{event.position(), event.buttons(), event.button()};
+    const QPointF logical = event.position();
+    // The native window the canvas is painted in: its own, or its nearest native parent's.
+    const QWidget* host = internalWinId() ? this : nativeParentWidget();
+    if (devicePointer_ && host) {
+        const DevicePointer::Kind kind = event.type() == QEvent::MouseButtonPress     ? DevicePointer::Kind::press
+                                         : event.type() == QEvent::MouseButtonRelease ? DevicePointer::Kind::release
+                                                                                      : DevicePointer::Kind::move;
+        const QPointF offset = host == this ? QPointF() : mapTo(host, QPointF());
+        if (const std::optional<QPointF> device =
+                devicePointer_->devicePosition(kind, event.timestamp(), host->internalWinId(), logical + offset, ratio_))
+            return *device - offset * ratio_;
+    }
+    return logical * ratio_;
 }
 
 ColorCropItemDrawer* CaptureCanvas::labelAt(const QPointF& position) const
@@ -343,7 +356,7 @@ void CaptureCanvas::hoverLabel(ColorCropItemDrawer* label, bool onText)
 void CaptureCanvas::mousePressEvent(QMouseEvent* event)
 {
     modifiers_ = event->modifiers();
-    const QPointF position = devicePosition(event->position());
+    const QPointF position = devicePosition(*event);
     if (ColorCropItemDrawer* label = labelAt(position)) {
         pressOnLabel_ = true;
         if (event->button() == Qt::RightButton) {
@@ -359,26 +372,27 @@ void CaptureCanvas::mousePressEvent(QMouseEvent* event)
     }
     pressOnLabel_ = false;
     if (event->button() == Qt::LeftButton || event->button() == Qt::RightButton)
-        presenter_.onPointerDown(pointerEvent(*event), ratio_);
+        presenter_.onPointerDown(CapturePointerEvent{position, event->buttons(), event->button()});
 }
 
 void CaptureCanvas::mouseMoveEvent(QMouseEvent* event)
 {
     modifiers_ = event->modifiers();
+    const QPointF position = devicePosition(*event);
+    const CapturePointerEvent pointer{position, event->buttons(), event->button()};
     if (event->buttons() != Qt::NoButton) {
         // A drag belongs to where it began.
         if (!pressOnLabel_)
-            presenter_.onPointerMove(pointerEvent(*event), ratio_);
+            presenter_.onPointerMove(pointer);
         return;
     }
-    const QPointF position = devicePosition(event->position());
     if (ColorCropItemDrawer* label = labelAt(position)) {
         hoverLabel(label, label->hitTest(position, now()) == ColorCropItemDrawer::Hit::colorText);
         return;
     }
     if (hoveredLabel_)
         hoverLabel(nullptr, false);
-    presenter_.onPointerMove(pointerEvent(*event), ratio_);
+    presenter_.onPointerMove(pointer);
 }
 
 void CaptureCanvas::mouseReleaseEvent(QMouseEvent* event)
@@ -389,7 +403,7 @@ void CaptureCanvas::mouseReleaseEvent(QMouseEvent* event)
             pressOnLabel_ = false;
         return;
     }
-    presenter_.onPointerUp(pointerEvent(*event), ratio_);
+    presenter_.onPointerUp(CapturePointerEvent{devicePosition(*event), event->buttons(), event->button()});
 }
 
 void CaptureCanvas::wheelEvent(QWheelEvent* event)

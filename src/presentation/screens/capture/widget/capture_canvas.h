@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/device_pointer.h"
 #include "presentation/common/theme_records.h"
 #include "presentation/screens/capture/capture_screen_presenter.h"
 #include "presentation/screens/capture/widget/capture_animation.h"
@@ -67,6 +68,9 @@ public:
     // What was marked for repainting since the record was last cleared, in screenshot pixels.
     const QRegion& damageRecord() const { return damageRecord_; }
     void clearDamageRecord() { damageRecord_ = QRegion(); }
+    // Where the device pixels of the pointer events come from (the X events on xcb; none elsewhere,
+    // or for a test's own).
+    void setDevicePointer(std::unique_ptr<DevicePointer> devicePointer) { devicePointer_ = std::move(devicePointer); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -98,8 +102,9 @@ private:
     // The front-most colour label under the position (screenshot pixels), if any.
     ColorCropItemDrawer* labelAt(const QPointF& position) const;
     void hoverLabel(ColorCropItemDrawer* label, bool onText);
-    QPointF devicePosition(const QPointF& logical) const { return logical * ratio_; }
-    CapturePointerEvent pointerEvent(const QMouseEvent& event) const;
+    // The event's position in screenshot pixels: the device pixel the platform saw where it tells,
+    // otherwise the logical position times the ratio.
+    QPointF devicePosition(const QMouseEvent& event);
 
     CaptureScreenPresenter& presenter_;
     CaptureScreenState& state_;
@@ -108,6 +113,7 @@ private:
     std::shared_ptr<CaptureClock> clock_;
     double ratio_;
     Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
+    std::unique_ptr<DevicePointer> devicePointer_;
 
     std::unique_ptr<ScreenshotImage> image_;
     std::vector<ItemViews> items_;
