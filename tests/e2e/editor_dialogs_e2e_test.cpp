@@ -68,6 +68,7 @@ TEST_P(EditorDialogAcrossACapture, ComesBackAboveTheEditor)
     ASSERT_TRUE(waitFor([&] { return !mainShown(); })) << "the capture takes the main window away";
     ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
         << "the capture screen";
+    ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
     if (GetParam().keepRegion) {
         drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
         key("Return");

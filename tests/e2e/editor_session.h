@@ -211,6 +211,7 @@ protected:
         key(hotKey.keys);
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
         drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
         key("Return");
         ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; })) << log().toStdString();

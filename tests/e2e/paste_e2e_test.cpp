@@ -65,6 +65,7 @@ protected:
         key("Print");
         ASSERT_TRUE(waitFor([&] { return grabScreen(x.display(), QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << "the capture screen shows\n" << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
         const QPoint from = kRegion.topLeft();
         const QPoint to = kRegion.bottomRight() + QPoint(1, 1);
         xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",

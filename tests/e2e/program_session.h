@@ -71,6 +71,16 @@ protected:
         return !window.isEmpty() && xdotool({"getwindowfocus"}).trimmed() == window.trimmed();
     }
     bool mainWindowHasTheKeyboard() const { return hasKeyboard(mainWindowId()); }
+    // Whether the capture screen has the keyboard: the window with the keyboard covers the whole
+    // screen. It may show (and take the pointer) a moment before that, and a key typed meanwhile goes
+    // to the window that had the keyboard before.
+    bool captureHasTheKeyboard() const
+    {
+        const QStringList screen = xdotool({"getdisplaygeometry"}).split(' ', Qt::SkipEmptyParts);
+        const QString focused = xdotool({"getwindowfocus", "getwindowgeometry"});
+        return screen.size() == 2 &&
+               focused.contains(QStringLiteral("Geometry: %1x%2").arg(screen[0].trimmed(), screen[1].trimmed()));
+    }
 
     // The main window brought up by a click on the tray icon; empty while none shows.
     ShownWindow openMainWindow() const
