@@ -9,6 +9,8 @@
 #include "draw/modes/draw_mode_select.h"
 #include "presentation/common/translation.h"
 
+#include <utility>
+
 namespace vandrel {
 
 namespace {
@@ -17,6 +19,20 @@ std::shared_ptr<ImageBrush> imageFillOf(const Drawable& drawable)
 {
     const auto painter = drawable.fillPainter();
     return painter ? std::dynamic_pointer_cast<ImageBrush>(painter->brush()) : nullptr;
+}
+
+// The brush's crop before and after, in pixels of its decoded image (a crop on the pixel grid then
+// measures whole, and so does the drawable's new size where the old one was), else in fractions of
+// the image.
+std::pair<PlainRect, PlainRect> measured(const CropRect& previous, const CropRect& next, const ImageBrush& brush)
+{
+    if (const ImagePtr& image = brush.loadedImage(); image && !image->isNull()) {
+        const PlainRect before = previous.toPixels(image->size());
+        const PlainRect after = next.toPixels(image->size());
+        if (before.width() != 0.0 && before.height() != 0.0 && after.width() != 0.0 && after.height() != 0.0)
+            return {before, after};
+    }
+    return {previous.rect(), next.rect()};
 }
 
 } // namespace
@@ -83,9 +99,8 @@ bool CropToolController::apply()
     const auto& brush = imageMode_->brush();
     controller().updateDrawable(drawable);
 
-    const CropRect previous = brush->cropRect();
-    const CropRect next = imageMode_->crop();
-    brush->setCropRect(next);
+    const auto [previous, next] = measured(brush->cropRect(), imageMode_->crop(), *brush);
+    brush->setCropRect(imageMode_->crop());
 
     const QSizeF before = drawable->size();
     drawable->setSize(QSizeF(before.width() * next.width() / previous.width(),
