@@ -243,12 +243,18 @@ protected:
     {
         QPoint select;
         ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+        ASSERT_TRUE(pickTool(select, index)) << "tool " << index << " shows selected";
+    }
+    // The tool at `index` clicked, the select tool's button being at `select`; whether it then shows
+    // selected.
+    bool pickTool(QPoint select, int index) const
+    {
         const QPoint tool = select + QPoint(0, index * kToolStep);
         click(tool);
-        ASSERT_TRUE(waitFor([&] {
+        return waitFor([&] {
             pointerAway();
             return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
-        })) << "tool " << index << " shows selected";
+        });
     }
 
     // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a

@@ -105,15 +105,18 @@ bool CropToolController::apply()
     const QSizeF before = drawable->size();
     drawable->setSize(QSizeF(before.width() * next.width() / previous.width(),
                              before.height() * next.height() / previous.height()));
-    // The page's root keeps its place; anything else moves by the shift of the crop's left and top
-    // edges, so the part of the image that stays keeps its place on the canvas.
+    // The shift of the crop's left and top edges in drawable units.
+    const QSizeF after = drawable->size();
+    const Pt shift(next.left() * after.width() / next.width() - previous.left() * before.width() / previous.width(),
+                   next.top() * after.height() / next.height() - previous.top() * before.height() / previous.height());
     if (drawable->parent()) {
-        const QSizeF after = drawable->size();
-        const double dx =
-            next.left() * after.width() / next.width() - previous.left() * before.width() / previous.width();
-        const double dy =
-            next.top() * after.height() / next.height() - previous.top() * before.height() / previous.height();
-        drawable->setPosition(drawable->position() + drawable->matrix().transformDirection(Pt(dx, dy)));
+        // The drawable moves by it, so the part of the image that stays keeps its place on the canvas.
+        drawable->setPosition(drawable->position() + drawable->matrix().transformDirection(shift));
+    } else {
+        // The page's root keeps its place, and the page's content moves back by it: every mark stays
+        // on the part of the picture it was drawn on (and what lay outside the kept part stays outside).
+        for (const DrawablePtr& child : drawable->children().peek())
+            child->setPosition(child->position() - shift);
     }
     controller().commitStep();
     controller().setMode(DrawModeBuilder(controller()).select());

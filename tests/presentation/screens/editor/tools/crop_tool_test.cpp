@@ -190,6 +190,11 @@ struct CropScreenshot : ToolFixture {
     // What Copy and Export give.
     QImage exported()
     {
+        // A brush read back from an undo step has no file to decode here: it is given the picture.
+        const auto brush = std::dynamic_pointer_cast<ImageBrush>(root->decoration()->fillPainter()->brush());
+        EXPECT_NE(brush, nullptr);
+        if (brush && !brush->loadedImage())
+            brush->takeImage(std::make_shared<const QImage>(shot));
         const Result<QImage> image = controller.captureImage(root);
         EXPECT_TRUE(image.isSuccess());
         return image.isSuccess() ? *image.value() : QImage();
@@ -242,9 +247,6 @@ TEST_P(CropScreenshotWithHandles, KeepsWholePixelsAndExportsExactlyThem)
     controller.undo();
     flushMicrotasks();
     EXPECT_EQ(root->size(), QSizeF(300, 200));
-    const auto brush = std::dynamic_pointer_cast<ImageBrush>(root->decoration()->fillPainter()->brush());
-    ASSERT_NE(brush, nullptr);
-    brush->takeImage(std::make_shared<const QImage>(shot)); // the brush read back decodes no file here
     EXPECT_EQ(compareImages(exported(), shot, 0).pixels, 0);
 }
 
@@ -261,6 +263,65 @@ INSTANTIATE_TEST_SUITE_P(
                                  {{Pt(300, 200), Pt(200.4, 150.3)}, {Pt(100, 75), Pt(130.6, 95.2)}},
                                  QRect(31, 20, 200, 150)}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Marks drawn over parts of the screenshot stay on what they marked when the page is cropped at
+// both corners: the export of the cropped page is the kept part of the export before, marks and
+// all, and what lay outside the kept part stays outside it. One undo gives back the page as it was;
+// redo and the stored document give the cropped one.
+TEST_F(CropScreenshot, TheMarksStayOnWhatTheyMarked)
+{
+    showAt(1.0);
+    const auto drawWith = [&](const std::shared_ptr<ToolController>& tool, QPointF from, QPointF to) {
+        tool->onToolSelected();
+        mouse.wait(1000); // a gesture of its own, not the second tap of a double tap
+        drag(from, to);
+    };
+    drawWith(tools.arrow(), {40, 150}, {120, 70});
+    drawWith(tools.rectangle(), {150, 120}, {200, 160});
+    drawWith(tools.rectangle(), {240, 100}, {290, 140}); // across the right edge of the kept part
+    tools.bullet()->onToolSelected();
+    mouse.wait(1000);
+    click({230, 60});
+    const auto outside = addRect({2, 2, 20, 15}, 0xFFE02020);
+    tools.select()->onToolSelected();
+    flushMicrotasks();
+    const DrawableList marks = root->children().peek();
+    ASSERT_EQ(marks.size(), 5u);
+    std::vector<Pt> drawnAt;
+    for (const DrawablePtr& mark : marks)
+        drawnAt.push_back(mark->position());
+    const QImage before = exported();
+    const std::optional<std::string> beforeJson = controller.toJson();
+
+    ASSERT_NO_FATAL_FAILURE(cropWithHandles(1.0, {{Pt(0, 0), Pt(30.4, 40.2)}, {Pt(300, 200), Pt(260.3, 180.4)}}));
+    const QRect kept(30, 40, 230, 140);
+    EXPECT_EQ(root->position(), Pt()) << "the page keeps its place";
+    EXPECT_EQ(root->children().peek(), marks) << "every mark kept";
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        EXPECT_EQ(marks[k]->position(), drawnAt[k] - Pt(kept.x(), kept.y())) << k;
+    const QRectF outsideNow = outside->bounds().toQRectF().translated(outside->position().x(), outside->position().y());
+    EXPECT_FALSE(outsideNow.intersects(QRectF(0, 0, kept.width(), kept.height()))) << "still outside the page";
+    const QImage cropped = exported();
+    ASSERT_EQ(cropped.width(), kept.width());
+    ASSERT_EQ(cropped.height(), kept.height());
+    const ImageDiff diff = compareImages(cropped, before.copy(kept), 1);
+    EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+    const std::optional<std::string> croppedJson = controller.toJson();
+
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.toJson(), beforeJson) << "one step takes the whole crop back";
+    EXPECT_EQ(compareImages(exported(), before, 0).pixels, 0);
+    controller.redo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.toJson(), croppedJson);
+    EXPECT_EQ(compareImages(exported(), cropped, 0).pixels, 0);
+
+    const DrawableList stored = storedNodes();
+    ASSERT_EQ(stored.size(), marks.size());
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        EXPECT_EQ(stored[k]->position(), marks[k]->position()) << k;
+}
 
 } // namespace
 } // namespace vandrel
