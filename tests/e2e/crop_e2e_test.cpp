@@ -157,24 +157,12 @@ TEST_F(CropEndToEnd, TheMarksStayOnWhatTheyMarkedAndTheExportHoldsExactlyTheKept
     exitThroughTheTray();
     start();
     ASSERT_TRUE(openMainWindow().id.size() > 0) << log().toStdString();
-    ASSERT_TRUE(waitFor([&] {
-        giveMainWindowTheKeyboard();
-        return !(window = mainWindow()).isEmpty();
-    })) << log().toStdString();
-    QPoint tile;
-    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the record's preview";
     const auto croppedShown = [&] {
         page = pageOnScreen(window);
         return page.width() > 100 && std::abs(static_cast<double>(page.width()) / page.height() -
                                                static_cast<double>(cropped.width()) / cropped.height()) < 0.05;
     };
-    bool reopened = false;
-    for (int attempt = 0; attempt < 3 && !reopened; ++attempt) {
-        xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
-                 "--delay", "100", "1"});
-        reopened = waitFor(croppedShown, kPatienceMs / 3);
-    }
-    ASSERT_TRUE(reopened) << log().toStdString();
+    ASSERT_TRUE(openRecordFromHistory(window, croppedShown)) << log().toStdString();
     EXPECT_TRUE(same(copyPage(page.bottomRight() + QPoint(20, 20)), cropped)) << "reopened after a restart";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }

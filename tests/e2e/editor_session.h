@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -235,6 +236,29 @@ protected:
             if (patch.width() >= 20 && patch.width() <= 96 && patch.height() <= 96)
                 return window.topLeft() + patch.center();
         return {};
+    }
+
+    // The record's preview in the history list of the shown main window (which is given the
+    // keyboard) pressed twice, until `opened` holds; whether it came to hold. A machine under load
+    // can deliver the double press as two single ones (or before the list has settled under the
+    // pointer): it is pressed again, a few times at most.
+    bool openRecordFromHistory(QRect& window, const std::function<bool()>& opened)
+    {
+        if (!waitFor([&] {
+                giveMainWindowTheKeyboard();
+                return !(window = mainWindow()).isEmpty();
+            }))
+            return false;
+        QPoint tile;
+        if (!waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
+                     "--delay", "100", "1"});
+            if (waitFor(opened))
+                return true;
+        }
+        return false;
     }
 
     // The toolbar's tool at `index` (see toolButton) clicked while the canvas selects, once it shows
