@@ -302,6 +302,33 @@ TEST_F(Brushes, WhatACropTakesFromBeyondTheImageIsEmpty)
     }
 }
 
+// A crop whose edges lie on the image's pixel grid keeps exactly the pixels it names, although its
+// fractions of the image, multiplied back, often miss the whole pixel by a hair (as left + width
+// does once a crop is read back from a document).
+TEST_F(Brushes, ACropOnThePixelGridKeepsExactlyItsPixels)
+{
+    const QImage shot = test::patternImage(300, 200);
+    ImageBrush brush(std::nullopt, ImageBrushOptions(), ImageBrush::Loading::given);
+    brush.takeImage(std::make_shared<const QImage>(shot));
+    int wrong = 0;
+    for (int k = 1; k < 300; ++k) {
+        const double left = k / 300.0;
+        for (const CropRect& crop : {CropRect::fromLTRB(left, 0, 1, 1), CropRect::fromLTWH(left, 0, 1 - left, 1),
+                                     CropRect::fromLTWH(0, 0, left, 1)}) {
+            brush.setCropRect(crop);
+            test::settle();
+            const QRect kept = crop.left() == 0 ? QRect(0, 0, k, 200) : QRect(k, 0, 300 - k, 200);
+            const ImagePtr& image = brush.croppedImage();
+            if (!image || image->size() != kept.size() || image->pixel(0, 0) != shot.pixel(kept.topLeft()) ||
+                image->pixel(image->width() - 1, 0) != shot.pixel(kept.topRight())) {
+                ADD_FAILURE() << crop << " keeps " << (image ? image->width() : 0) << " pixels, not " << kept.width();
+                if (++wrong == 5)
+                    return;
+            }
+        }
+    }
+}
+
 TEST_F(Brushes, AStaleLoadNeverWins)
 {
     ImageBrush brush(test::writeHalvesImage(40, 20));

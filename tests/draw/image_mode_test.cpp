@@ -55,6 +55,23 @@ TEST_F(ImageMode, CornersAndEdgesMoveTheirSidesAndNeverFlipTheCrop)
     expectCrop(0.35, 0.15, 0.5, 0.5);
 }
 
+// With its image decoded, the handles keep whole pixels of it: a 20 x 10 image over the 200 x 100
+// drawable, each pixel 10 units wide.
+TEST_F(ImageMode, TheHandlesKeepWholePixelsOfTheImage)
+{
+    QImage small(20, 10, QImage::Format_RGB32);
+    small.fill(Qt::red);
+    brush->takeImage(std::make_shared<const QImage>(small));
+    drag({100, 100}, {113, 100}); // the left edge 1.3 pixels in
+    expectCrop(0.05, 0, 0.95, 1);
+    drag({300, 150}, {246, 117}); // the bottom-right corner to 14.6 and 6.7 pixels
+    expectCrop(0.05, 0, 0.7, 0.7);
+    drag({200, 100}, {236, 104}); // the whole crop, 3.6 pixels right and 0.4 down
+    expectCrop(0.25, 0, 0.7, 0.7);
+    drag({150, 50}, {390, 250}); // the top-left corner past the bottom-right one: one pixel stays
+    expectCrop(0.9, 0.6, 0.05, 0.1);
+}
+
 TEST_F(ImageMode, TheCornerOutranksTheEdgesAndTheDriverMovesTheHandles)
 {
     const ControlList handles = mode->getControls();

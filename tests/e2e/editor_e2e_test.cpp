@@ -118,27 +118,13 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     QString icon;
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
     xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
-    ASSERT_TRUE(waitFor([&] {
-        giveMainWindowTheKeyboard();
-        return !(window = mainWindow()).isEmpty();
-    })) << log().toStdString();
-    QPoint tile;
-    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record's preview";
-    // A machine under load can deliver the double press as two single ones (or before the list has
-    // settled under the pointer): it is pressed again until the record opens, a few times at most.
     const auto drawingShown = [&] {
         if (!showsRegion(page = pageOnScreen(window)))
             return false;
         return inkOn(QRect(page.left(), page.top(), page.width(), page.height() / 2)) > 0 &&
                inkOn(QRect(page.left(), page.center().y(), page.width(), page.height() / 2)) > 0;
     };
-    bool reopened = false;
-    for (int attempt = 0; attempt < 3 && !reopened; ++attempt) {
-        xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
-                 "--delay", "100", "1"});
-        reopened = waitFor(drawingShown);
-    }
-    ASSERT_TRUE(reopened) << "the arrow and the text show again" << log().toStdString();
+    ASSERT_TRUE(openRecordFromHistory(window, drawingShown)) << "the arrow and the text show again" << log().toStdString();
 
     // A second capture opens in the editor: exported to a file the user names without ".png",
     // where a file of that name with ".png" exists and is replaced after the question.

@@ -30,6 +30,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -238,18 +239,47 @@ protected:
         return {};
     }
 
+    // The record's preview in the history list of the shown main window (which is given the
+    // keyboard) pressed twice, until `opened` holds; whether it came to hold. A machine under load
+    // can deliver the double press as two single ones (or before the list has settled under the
+    // pointer): it is pressed again, a few times at most.
+    bool openRecordFromHistory(QRect& window, const std::function<bool()>& opened)
+    {
+        if (!waitFor([&] {
+                giveMainWindowTheKeyboard();
+                return !(window = mainWindow()).isEmpty();
+            }))
+            return false;
+        QPoint tile;
+        if (!waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
+            return false;
+        for (int attempt = 0; attempt < 3; ++attempt) {
+            xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
+                     "--delay", "100", "1"});
+            if (waitFor(opened))
+                return true;
+        }
+        return false;
+    }
+
     // The toolbar's tool at `index` (see toolButton) clicked while the canvas selects, once it shows
     // selected.
     void chooseTool(const QRect& window, int index)
     {
         QPoint select;
         ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+        ASSERT_TRUE(pickTool(select, index)) << "tool " << index << " shows selected";
+    }
+    // The tool at `index` clicked, the select tool's button being at `select`; whether it then shows
+    // selected.
+    bool pickTool(QPoint select, int index) const
+    {
         const QPoint tool = select + QPoint(0, index * kToolStep);
         click(tool);
-        ASSERT_TRUE(waitFor([&] {
+        return waitFor([&] {
             pointerAway();
             return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100;
-        })) << "tool " << index << " shows selected";
+        });
     }
 
     // The rectangle tool (the toolbar's tenth button) and a drag across the middle of the page: a

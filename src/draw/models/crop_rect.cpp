@@ -21,6 +21,24 @@ CropRect CropRect::fromJson(const JsonRecord& record)
     return fromLTWH(left, top, width, height, rotation);
 }
 
+CropRect CropRect::fromPixels(const PlainRect& pixels, const QSize& size, double rotation)
+{
+    const double w = size.width();
+    const double h = size.height();
+    return CropRect(PlainRect(pixels.left() / w, pixels.top() / h, pixels.right() / w, pixels.bottom() / h), rotation);
+}
+
+PlainRect CropRect::toPixels(const QSize& size) const
+{
+    const auto edge = [](double fraction, int pixels) {
+        const double at = fraction * pixels;
+        const double whole = std::round(at);
+        return std::abs(at - whole) < 1e-6 ? whole : at;
+    };
+    return {edge(left(), size.width()), edge(top(), size.height()), edge(right(), size.width()),
+            edge(bottom(), size.height())};
+}
+
 bool CropRect::isEmpty() const
 {
     const double w = width();

@@ -6,6 +6,7 @@
 #include "draw/common/plain_rect.h"
 
 #include <QPointF>
+#include <QSize>
 
 #include <ostream>
 #include <string>
@@ -49,6 +50,12 @@ public:
     QPointF bottomLeft() const { return rect_.bottomLeft(); }
     QPointF bottomRight() const { return rect_.bottomRight(); }
     QPointF center() const { return rect_.center(); }
+
+    // The crop whose edges are these pixel edges of an image of `size`.
+    static CropRect fromPixels(const PlainRect& pixels, const QSize& size, double rotation = 0.0);
+    // The edges in pixels of an image of `size`. An edge within a millionth of a pixel of a pixel
+    // edge lies on it: a fraction of the image multiplied back by its size is not always whole.
+    PlainRect toPixels(const QSize& size) const;
 
     // Same size and rotation, moved.
     CropRect translate(double dx, double dy) const

@@ -141,13 +141,12 @@ void ImageBrush::onCropRectChanged()
     const ImagePtr& loaded = loadedImage_.peek();
     if (!loaded || loaded->isNull())
         return;
-    const CropRect crop = cropRect_.peek().usable();
-    const double w = loaded->width();
-    const double h = loaded->height();
-    const double left = std::min(crop.left(), crop.right()) * w;
-    const double top = std::min(crop.top(), crop.bottom()) * h;
-    const double width = std::abs(crop.width()) * w;
-    const double height = std::abs(crop.height()) * h;
+    // Edges on whole pixels stay whole: a crop made on the pixel grid keeps exactly its pixels.
+    const PlainRect crop = cropRect_.peek().usable().toPixels(loaded->size());
+    const double left = std::min(crop.left(), crop.right());
+    const double top = std::min(crop.top(), crop.bottom());
+    const double width = std::abs(crop.width());
+    const double height = std::abs(crop.height());
     // Less than one pixel cannot become an image, and no image has more than kMaxCropPixels on a
     // side (a damaged document may ask for it): the brush then paints nothing.
     const auto inRange = [](double v) { return std::abs(v) <= kMaxCropPixels; };

@@ -26,6 +26,11 @@ double signOf(double v)
     return v > 0.0 ? 1.0 : (v < 0.0 ? -1.0 : 0.0);
 }
 
+PlainRect roundedEdges(const PlainRect& r)
+{
+    return {std::round(r.left()), std::round(r.top()), std::round(r.right()), std::round(r.bottom())};
+}
+
 bool hasArea(double w, double h)
 {
     return std::isfinite(w) && std::isfinite(h) && w != 0.0 && h != 0.0;
@@ -176,13 +181,59 @@ void DrawModeImage::onDragCorner(const Pt& point, const QPointF& a, const QPoint
         if (top > b.y())
             top = b.y() - 1.0 / h;
     }
-    crop_.setValue(CropRect::fromLTWH(left, top, width, height, start.rotation()));
+    crop_.setValue(onPixelGrid(CropRect::fromLTWH(left, top, width, height, start.rotation()), d0));
 }
 
 void DrawModeImage::onDrag(const Pt& delta)
 {
     const Pt d = transformLocalDeltaToImageSpace(globalMatrix().invertTransformDirection(delta));
-    crop_.setValue(crop_.peek().translate(d.x(), d.y()));
+    moved_ = moved_ + d;
+    const ImagePtr& image = brush_->loadedImage();
+    if (!image || image->isNull()) {
+        crop_.setValue(dragStartCrop_.translate(moved_.x(), moved_.y()));
+        return;
+    }
+    // By whole pixels, so that the crop keeps its size in pixels.
+    const QSize size = image->size();
+    const PlainRect start = roundedEdges(dragStartCrop_.toPixels(size));
+    const double dx = std::round(moved_.x() * size.width());
+    const double dy = std::round(moved_.y() * size.height());
+    crop_.setValue(CropRect::fromPixels(PlainRect(start.left() + dx, start.top() + dy, start.right() + dx,
+                                                  start.bottom() + dy),
+                                        size, dragStartCrop_.rotation()));
+}
+
+void DrawModeImage::onDragStart()
+{
+    dragStartCrop_ = crop_.peek();
+    moved_ = Pt();
+}
+
+CropRect DrawModeImage::onPixelGrid(const CropRect& crop, const QPointF& towardFixed) const
+{
+    const ImagePtr& image = brush_->loadedImage();
+    if (!image || image->isNull())
+        return crop;
+    const QSize size = image->size();
+    const PlainRect pixels = roundedEdges(crop.toPixels(size));
+    double left = pixels.left();
+    double top = pixels.top();
+    double right = pixels.right();
+    double bottom = pixels.bottom();
+    // At least one pixel: the fixed side stays, the dragged one gives way.
+    if (right - left < 1.0) {
+        if (towardFixed.x() > 0.0)
+            left = right - 1.0;
+        else
+            right = left + 1.0;
+    }
+    if (bottom - top < 1.0) {
+        if (towardFixed.y() > 0.0)
+            top = bottom - 1.0;
+        else
+            bottom = top + 1.0;
+    }
+    return CropRect::fromPixels(PlainRect(left, top, right, bottom), size, crop.rotation());
 }
 
 // --- handles ---------------------------------------------------------------------------------------

@@ -53,17 +53,23 @@ public:
     QRectF transformDrawableRectToCropRect(const QSizeF& size) const;
 
     // Moves the dragged corner `a` of the drag-start crop (image coordinates) to the scene point,
-    // `b` staying; crossing `b` collapses that side to one drawable unit instead of flipping.
+    // `b` staying; crossing `b` collapses that side instead of flipping it. The result keeps whole
+    // pixels of a decoded image.
     void onDragCorner(const Pt& point, const QPointF& a, const QPointF& b);
-    // Moves the working crop by a scene delta.
+    // Moves the working crop by a scene delta (by whole pixels of a decoded image, from where the
+    // drag began).
     void onDrag(const Pt& delta);
-    void onDragStart() { dragStartCrop_ = crop_.peek(); }
+    void onDragStart();
 
     std::shared_ptr<ICursorPainter> defaultCursor() override;
     void paintOverlay(QPainter& painter, const CanvasPaintContext& context) override;
     void dispose() override;
 
 private:
+    // A crop made with the handles keeps whole pixels of the image: its edges on the image's pixel
+    // grid, at least a pixel apart (where the fixed corner lies `towardFixed` of the dragged one,
+    // the fixed side stays). Without a decoded image, as it is.
+    CropRect onPixelGrid(const CropRect& crop, const QPointF& towardFixed) const;
     ControlPtr cornerHandle(int corner);
     ControlPtr edgeHandle(int edge);
     ControlPtr moveHandle();
@@ -74,6 +80,8 @@ private:
     QSizeF size_;
     CropRect initialCrop_;
     CropRect dragStartCrop_ = CropRect::zero();
+    // How far the move handle has carried the crop since its drag began, in image coordinates.
+    Pt moved_;
     Observable<CropRect, NeverEqual<CropRect>> crop_;
     // The painter of the image last shown (it darkens its copy once).
     std::shared_ptr<const QImage> paintedImage_;

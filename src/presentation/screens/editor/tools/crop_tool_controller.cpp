@@ -9,6 +9,8 @@
 #include "draw/modes/draw_mode_select.h"
 #include "presentation/common/translation.h"
 
+#include <utility>
+
 namespace vandrel {
 
 namespace {
@@ -17,6 +19,20 @@ std::shared_ptr<ImageBrush> imageFillOf(const Drawable& drawable)
 {
     const auto painter = drawable.fillPainter();
     return painter ? std::dynamic_pointer_cast<ImageBrush>(painter->brush()) : nullptr;
+}
+
+// The brush's crop before and after, in pixels of its decoded image (a crop on the pixel grid then
+// measures whole, and so does the drawable's new size where the old one was), else in fractions of
+// the image.
+std::pair<PlainRect, PlainRect> measured(const CropRect& previous, const CropRect& next, const ImageBrush& brush)
+{
+    if (const ImagePtr& image = brush.loadedImage(); image && !image->isNull()) {
+        const PlainRect before = previous.toPixels(image->size());
+        const PlainRect after = next.toPixels(image->size());
+        if (before.width() != 0.0 && before.height() != 0.0 && after.width() != 0.0 && after.height() != 0.0)
+            return {before, after};
+    }
+    return {previous.rect(), next.rect()};
 }
 
 } // namespace
@@ -83,22 +99,24 @@ bool CropToolController::apply()
     const auto& brush = imageMode_->brush();
     controller().updateDrawable(drawable);
 
-    const CropRect previous = brush->cropRect();
-    const CropRect next = imageMode_->crop();
-    brush->setCropRect(next);
+    const auto [previous, next] = measured(brush->cropRect(), imageMode_->crop(), *brush);
+    brush->setCropRect(imageMode_->crop());
 
     const QSizeF before = drawable->size();
     drawable->setSize(QSizeF(before.width() * next.width() / previous.width(),
                              before.height() * next.height() / previous.height()));
-    // The page's root keeps its place; anything else moves by the shift of the crop's left and top
-    // edges, so the part of the image that stays keeps its place on the canvas.
+    // The shift of the crop's left and top edges in drawable units.
+    const QSizeF after = drawable->size();
+    const Pt shift(next.left() * after.width() / next.width() - previous.left() * before.width() / previous.width(),
+                   next.top() * after.height() / next.height() - previous.top() * before.height() / previous.height());
     if (drawable->parent()) {
-        const QSizeF after = drawable->size();
-        const double dx =
-            next.left() * after.width() / next.width() - previous.left() * before.width() / previous.width();
-        const double dy =
-            next.top() * after.height() / next.height() - previous.top() * before.height() / previous.height();
-        drawable->setPosition(drawable->position() + drawable->matrix().transformDirection(Pt(dx, dy)));
+        // The drawable moves by it, so the part of the image that stays keeps its place on the canvas.
+        drawable->setPosition(drawable->position() + drawable->matrix().transformDirection(shift));
+    } else {
+        // The page's root keeps its place, and the page's content moves back by it: every mark stays
+        // on the part of the picture it was drawn on (and what lay outside the kept part stays outside).
+        for (const DrawablePtr& child : drawable->children().peek())
+            child->setPosition(child->position() - shift);
     }
     controller().commitStep();
     controller().setMode(DrawModeBuilder(controller()).select());

@@ -8,7 +8,8 @@ class DrawModeImage;
 
 // Cropping an image: the single selected drawable's image fill, else the screenshot the page's frame
 // shows. Applying the crop rescales and shifts the drawable so the part of the image that stays
-// keeps its place on the canvas.
+// keeps its place on the canvas; the page's frame keeps its place instead, and the drawings on the
+// page move with the picture under them.
 class CropToolController final : public ToolController {
 public:
     using ToolController::ToolController;

@@ -1,13 +1,19 @@
+#include "draw/canvas_picture_support.h"
 #include "draw/models/image_brush.h"
 #include "draw/modes/draw_mode_image.h"
 #include "draw/modes/draw_mode_select.h"
+#include "support/test_support.h"
 #include "tool_test_support.h"
 
 #include <numbers>
+#include <utility>
+#include <vector>
 
 namespace vandrel {
 namespace {
 
+using test::compareImages;
+using test::ImageDiff;
 using test::ToolFixture;
 
 // A 200 x 100 drawable at (100, 50) filled with an image, and a page whose frame shows a screenshot.
@@ -165,6 +171,156 @@ TEST_F(CropTool, AnUnchangedCropStillRecordsOneStepAndAnEmptyOneCannotBeApplied)
     EXPECT_FALSE(tools.crop()->canApply());
     EXPECT_FALSE(tools.crop()->apply());
     EXPECT_EQ(image->size(), QSizeF(200, 100));
+}
+
+
+// A page showing a 300 x 200 screenshot whose pixels all differ from their neighbours, cropped with
+// the handles as a user drags them.
+struct CropScreenshot : ToolFixture {
+    CropScreenshot()
+    {
+        root = controller.drawableController().root();
+        root->setSize(QSizeF(shot.size()));
+        screenshot = std::make_shared<ImageBrush>(std::nullopt, ImageBrushOptions(), ImageBrush::Loading::given);
+        screenshot->takeImage(std::make_shared<const QImage>(shot));
+        root->decoration()->setFillPainter(std::make_shared<FillPainter>(screenshot));
+        flushMicrotasks();
+    }
+
+    // What Copy and Export give.
+    QImage exported()
+    {
+        // A brush read back from an undo step has no file to decode here: it is given the picture.
+        const auto brush = std::dynamic_pointer_cast<ImageBrush>(root->decoration()->fillPainter()->brush());
+        EXPECT_NE(brush, nullptr);
+        if (brush && !brush->loadedImage())
+            brush->takeImage(std::make_shared<const QImage>(shot));
+        const Result<QImage> image = controller.captureImage(root);
+        EXPECT_TRUE(image.isSuccess());
+        return image.isSuccess() ? *image.value() : QImage();
+    }
+
+    // The crop tool at the zoom, each drag from page point to page point, then Apply.
+    void cropWithHandles(double zoom, const std::vector<std::pair<Pt, Pt>>& drags)
+    {
+        showAt(zoom);
+        tools.crop()->onToolSelected();
+        ASSERT_NE(std::dynamic_pointer_cast<DrawModeImage>(mode()), nullptr);
+        for (const auto& [from, to] : drags)
+            drag(QPointF(from.x() * zoom, from.y() * zoom), QPointF(to.x() * zoom, to.y() * zoom));
+        ASSERT_TRUE(tools.crop()->apply());
+        flushMicrotasks();
+    }
+
+    const QImage shot = test::patternImage(300, 200);
+    std::shared_ptr<FrameDrawable> root;
+    std::shared_ptr<ImageBrush> screenshot;
+};
+
+struct HandleCrop {
+    const char* name;
+    double zoom;
+    std::vector<std::pair<Pt, Pt>> drags;
+    // The screenshot's pixels the crop keeps.
+    QRect kept;
+};
+
+class CropScreenshotWithHandles : public CropScreenshot, public ::testing::WithParamInterface<HandleCrop> {};
+
+// The handles keep whole pixels of the screenshot: the page takes their count as its size, and its
+// export holds exactly those pixels, the first kept one at (0, 0), with no transparent, doubled or
+// resampled row or column. Undo gives back the page and its export as they were.
+TEST_P(CropScreenshotWithHandles, KeepsWholePixelsAndExportsExactlyThem)
+{
+    const HandleCrop& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(cropWithHandles(c.zoom, c.drags));
+    EXPECT_EQ(root->size().width(), c.kept.width());
+    EXPECT_EQ(root->size().height(), c.kept.height());
+    const QImage cropped = exported();
+    ASSERT_EQ(cropped.width(), c.kept.width());
+    ASSERT_EQ(cropped.height(), c.kept.height());
+    const ImageDiff diff = compareImages(cropped, shot.copy(c.kept), 0);
+    EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+    EXPECT_EQ(QColor(cropped.pixel(0, 0)), QColor(shot.pixel(c.kept.topLeft())));
+    EXPECT_EQ(QColor(cropped.pixel(cropped.width() - 1, cropped.height() - 1)), QColor(shot.pixel(c.kept.bottomRight())));
+
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_EQ(root->size(), QSizeF(300, 200));
+    EXPECT_EQ(compareImages(exported(), shot, 0).pixels, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Gestures, CropScreenshotWithHandles,
+    ::testing::Values(HandleCrop{"BottomRightAtZoom1", 1.0, {{Pt(300, 200), Pt(219.47, 144.34)}}, QRect(0, 0, 219, 144)},
+                      HandleCrop{"BottomRightZoomedOut", 0.63, {{Pt(300, 200), Pt(219.47, 144.34)}}, QRect(0, 0, 219, 144)},
+                      HandleCrop{"TopLeftZoomedIn", 1.7, {{Pt(0, 0), Pt(145.3, 110.6)}}, QRect(145, 111, 155, 89)},
+                      HandleCrop{"BothCorners", 0.8,
+                                 {{Pt(0, 0), Pt(20.2, 30.7)}, {Pt(300, 200), Pt(250.6, 170.4)}},
+                                 QRect(20, 31, 231, 139)},
+                      HandleCrop{"RightEdge", 1.3, {{Pt(300, 100), Pt(200.4, 101.7)}}, QRect(0, 0, 200, 200)},
+                      HandleCrop{"CornerThenMove", 1.3,
+                                 {{Pt(300, 200), Pt(200.4, 150.3)}, {Pt(100, 75), Pt(130.6, 95.2)}},
+                                 QRect(31, 20, 200, 150)}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Marks drawn over parts of the screenshot stay on what they marked when the page is cropped at
+// both corners: the export of the cropped page is the kept part of the export before, marks and
+// all, and what lay outside the kept part stays outside it. One undo gives back the page as it was;
+// redo and the stored document give the cropped one.
+TEST_F(CropScreenshot, TheMarksStayOnWhatTheyMarked)
+{
+    showAt(1.0);
+    const auto drawWith = [&](const std::shared_ptr<ToolController>& tool, QPointF from, QPointF to) {
+        tool->onToolSelected();
+        mouse.wait(1000); // a gesture of its own, not the second tap of a double tap
+        drag(from, to);
+    };
+    drawWith(tools.arrow(), {40, 150}, {120, 70});
+    drawWith(tools.rectangle(), {150, 120}, {200, 160});
+    drawWith(tools.rectangle(), {240, 100}, {290, 140}); // across the right edge of the kept part
+    tools.bullet()->onToolSelected();
+    mouse.wait(1000);
+    click({230, 60});
+    const auto outside = addRect({2, 2, 20, 15}, 0xFFE02020);
+    tools.select()->onToolSelected();
+    flushMicrotasks();
+    const DrawableList marks = root->children().peek();
+    ASSERT_EQ(marks.size(), 5u);
+    std::vector<Pt> drawnAt;
+    for (const DrawablePtr& mark : marks)
+        drawnAt.push_back(mark->position());
+    const QImage before = exported();
+    const std::optional<std::string> beforeJson = controller.toJson();
+
+    ASSERT_NO_FATAL_FAILURE(cropWithHandles(1.0, {{Pt(0, 0), Pt(30.4, 40.2)}, {Pt(300, 200), Pt(260.3, 180.4)}}));
+    const QRect kept(30, 40, 230, 140);
+    EXPECT_EQ(root->position(), Pt()) << "the page keeps its place";
+    EXPECT_EQ(root->children().peek(), marks) << "every mark kept";
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        EXPECT_EQ(marks[k]->position(), drawnAt[k] - Pt(kept.x(), kept.y())) << k;
+    const QRectF outsideNow = outside->bounds().toQRectF().translated(outside->position().x(), outside->position().y());
+    EXPECT_FALSE(outsideNow.intersects(QRectF(0, 0, kept.width(), kept.height()))) << "still outside the page";
+    const QImage cropped = exported();
+    ASSERT_EQ(cropped.width(), kept.width());
+    ASSERT_EQ(cropped.height(), kept.height());
+    const ImageDiff diff = compareImages(cropped, before.copy(kept), 1);
+    EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+    const std::optional<std::string> croppedJson = controller.toJson();
+
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.toJson(), beforeJson) << "one step takes the whole crop back";
+    EXPECT_EQ(compareImages(exported(), before, 0).pixels, 0);
+    controller.redo();
+    flushMicrotasks();
+    EXPECT_EQ(controller.toJson(), croppedJson);
+    EXPECT_EQ(compareImages(exported(), cropped, 0).pixels, 0);
+
+    const DrawableList stored = storedNodes();
+    ASSERT_EQ(stored.size(), marks.size());
+    for (std::size_t k = 0; k < marks.size(); ++k)
+        EXPECT_EQ(stored[k]->position(), marks[k]->position()) << k;
 }
 
 } // namespace
