@@ -7,6 +7,7 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
 #include "presentation/widgets/window_scaffold.h"
 
@@ -216,11 +217,11 @@ FrameSizeDriverView::FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver
 {
     presets_ = outlineIconButton(AppVectorAsset::presets, 32, std::nullopt);
     row_->addControl(presets_);
-    const std::weak_ptr<Drawable> frame = driver->node();
-    presets_->setOnPressed([this, frame] {
-        showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [frame](QSizeF size) {
-                              if (DrawablePtr f = frame.lock())
-                                  f->setSize(size);
+    // A preset is one undo step like a typed size: left out of the history, an undo after it would
+    // take back the step before it and a redo write an older size over it.
+    presets_->setOnPressed([this, driver, edits = DriverEdits(controller)] {
+        showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [driver, edits](QSizeF size) {
+                              edits.set(std::static_pointer_cast<Driver<QSizeF>>(driver), size);
                           }));
     });
 }

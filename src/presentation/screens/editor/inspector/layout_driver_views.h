@@ -86,7 +86,7 @@ private:
 };
 
 // The page frame's size: the size row with the frame's own aspect lock, then a button opening the
-// size presets. A preset sets the frame's size at once, not as an undo step.
+// size presets. A preset sets the frame's size at once, as one undo step.
 class FrameSizeDriverView : public SizeDriverView {
 public:
     FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver, DrawController* controller,
