@@ -1,11 +1,13 @@
 // The inspector of the editor as a user meets it, in the real program under openbox with a
 // notification area: a choice from one of its drop-downs and a size preset of the page are undone
-// and redone by keys.
+// and redone by keys, a typed rotation and a flip after it by the canvas bar's buttons.
 #include "editor_session.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QImage>
+#include <QPainter>
 #include <QRect>
 #include <QString>
 
@@ -156,6 +158,9 @@ protected:
                 return patch.translated(band.topLeft());
         return {};
     }
+    // The bar's undo and redo buttons, 32 px each, 12 px after the zoom field.
+    static QPoint undoButton(const QRect& zoom) { return {zoom.right() + 1 + 12 + 16, zoom.center().y()}; }
+    static QPoint redoButton(const QRect& zoom) { return undoButton(zoom) + QPoint(32, 0); }
 
     // What shows the page while nothing is selected: from the inspector's first row of fields (the
     // page's size) down, as far right as the canvas bar's Export button: the size's fields, the
@@ -324,6 +329,54 @@ TEST_F(InspectorUnderAWindowManager, APagePresetIsOneUndoStep)
     EXPECT_TRUE(comesTo(shown, deselected)) << "the second preset undone: the Ctrl+Y before had nothing to redo";
     key("ctrl+y");
     EXPECT_TRUE(comesTo(shown, withHd)) << "redo gives the second preset";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// An image pasted (blue on the left, green on the right) and selected; Rotation typed 90 with
+// Enter, then the flip button beside it: the bar's Undo takes back the flip alone, a second Undo
+// the rotation, and Redo brings each back in turn.
+TEST_F(InspectorUnderAWindowManager, ATypedRotationAndAFlipAfterItAreTwoUndoSteps)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_NO_FATAL_FAILURE(fillTheScreen(window, page));
+    const QString file = QDir(files.path()).filePath("halves.png");
+    QImage halves(60, 40, QImage::Format_RGB32);
+    halves.fill(kBlue);
+    QPainter(&halves).fillRect(QRect(30, 0, 30, 40), QColor(0, 200, 0));
+    ASSERT_TRUE(halves.save(file));
+    ASSERT_NO_FATAL_FAILURE(offerOnClipboard("image/png", file));
+    key("ctrl+v");
+    ASSERT_TRUE(waitFor([&] { return pixelsOf(page, kBlue) > 300; })) << "the image is pasted";
+    ASSERT_TRUE(waitFor([&] { return !selectedLayerRow(window).isEmpty(); })) << "and selected";
+
+    // The position's row of fields, then the rotation's field with the flips after it.
+    QRect rotation;
+    ASSERT_TRUE(waitFor([&] { return !(rotation = fieldBelowTheFirstRow(inspectorFields(window))).isEmpty(); }))
+        << "the rotation's field";
+    const QPoint flipX(rotation.right() + 1 + 8 + 12, rotation.center().y());
+    QRect zoom;
+    ASSERT_TRUE(waitFor([&] { return !(zoom = zoomField(window)).isEmpty(); })) << "the canvas bar";
+    const QImage plain = restingPicture(page);
+
+    click(rotation.center());
+    key("ctrl+a");
+    xdotool({"type", "90"});
+    key("Return");
+    const QImage turned = restingPicture(page, plain);
+    ASSERT_FALSE(looksAlike(turned, plain)) << "the image turns";
+    click(flipX);
+    const QImage flipped = restingPicture(page, turned);
+    ASSERT_FALSE(looksAlike(flipped, turned)) << "the image flips";
+
+    click(undoButton(zoom));
+    EXPECT_TRUE(comesTo(page, turned)) << "undo takes back the flip alone";
+    click(undoButton(zoom));
+    EXPECT_TRUE(comesTo(page, plain)) << "a second undo the rotation";
+    click(redoButton(zoom));
+    EXPECT_TRUE(comesTo(page, turned)) << "redo gives the rotation alone";
+    click(redoButton(zoom));
+    EXPECT_TRUE(comesTo(page, flipped)) << "and then the flip";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

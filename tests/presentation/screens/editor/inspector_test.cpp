@@ -677,7 +677,8 @@ TEST_F(InspectorTest, HugeEntriesKeepTheDrawingFiniteAndUndoGivesItBackExactly)
     }
 }
 
-TEST_F(InspectorTest, FlipsRecordNoUndoStep)
+// Each press of a flip button is one undo step: undo puts the flip back as it was, redo flips again.
+TEST_F(InspectorTest, EachFlipIsOneUndoStep)
 {
     auto rectangle = Drawable::make<RectangleShapeDrawable>();
     ASSERT_TRUE(controller.addDrawable(rectangle));
@@ -696,7 +697,20 @@ TEST_F(InspectorTest, FlipsRecordNoUndoStep)
     test::settle();
     EXPECT_FALSE(flip->getValue().value());
     EXPECT_FALSE(view->button()->isSelected());
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 2);
+
+    controller.undo();
+    test::settle();
+    EXPECT_TRUE(flip->getValue().value());
+    EXPECT_TRUE(view->button()->isSelected());
+    controller.undo();
+    test::settle();
+    EXPECT_FALSE(flip->getValue().value());
+    EXPECT_EQ(rectangle->scale(), Pts(Pt(1.0, 1.0, 1.0)));
+    controller.redo();
+    test::settle();
+    EXPECT_TRUE(flip->getValue().value());
+    EXPECT_EQ(rectangle->scale(), Pts(Pt(-1.0, 1.0, 1.0)));
 }
 
 } // namespace

@@ -87,8 +87,9 @@ void AnchorPointDriverPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
-AnchorPointDriverView::AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, QWidget* parent)
-    : QWidget(parent), driver_(std::move(driver))
+AnchorPointDriverView::AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, DrawController* controller,
+                                             QWidget* parent)
+    : QWidget(parent), driver_(std::move(driver)), edits_(controller)
 {
     setFixedSize(int(AnchorPointDriverPainter::kSize), int(AnchorPointDriverPainter::kSize));
     watch_ = ScopedSubscription(driver_->listenable().addListener(VoidCallback([this] { update(); })));
@@ -115,7 +116,7 @@ void AnchorPointDriverView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    driver_->setValue(alignmentAt(event->position()));
+    edits_.set(std::static_pointer_cast<Driver<Alignment>>(driver_), alignmentAt(event->position()));
     update();
 }
 
@@ -130,7 +131,7 @@ PositionDriverView::PositionDriverView(std::shared_ptr<PositionDriver> driver, D
           auto* y = numberField<Pt, double>(
               driver, [](const Pt& p) { return dn::trimmed(p.y()); }, AppVectorAsset::positionY,
               decimalOptions<Pt>(controller, [](const Pt& cur, const double& v) { return Pt(cur.x(), v, 0.0); }));
-          return new FieldRow({x, y}, {new AnchorPointDriverView(driver->anchorPointDriver())});
+          return new FieldRow({x, y}, {new AnchorPointDriverView(driver->anchorPointDriver(), controller)});
       }(), parent)
 {
 }
@@ -241,8 +242,8 @@ MarginDriverView::MarginDriverView(std::shared_ptr<MarginDriver> driver, DrawCon
 
 // --- flips ---
 
-FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* parent)
-    : DriverGroup(QString(), new QWidget, parent)
+FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, DrawController* controller, QWidget* parent)
+    : DriverGroup(QString(), new QWidget, parent), edits_(controller)
 {
     const bool horizontal = dynamic_cast<FlipXDriver*>(driver.get()) != nullptr;
     const auto& t = textsOf(parent).editor.inspector;
@@ -254,9 +255,9 @@ FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* pare
     layout->addWidget(button_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     const std::weak_ptr<FlipDriver> weak = driver;
     button_->setSelected(driver->getValue().value());
-    button_->setOnPressed([weak] {
+    button_->setOnPressed([this, weak] {
         if (auto d = weak.lock())
-            d->setValue(d->getValue().flip());
+            edits_.set(std::static_pointer_cast<Driver<Flip>>(d), d->getValue().flip());
     });
     watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([this, weak] {
         if (auto d = weak.lock())
