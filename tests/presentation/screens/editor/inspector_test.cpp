@@ -449,7 +449,10 @@ TEST_F(InspectorTest, ThePageFrameEditsItsSizeMarginAndBackground)
     EXPECT_FALSE(size->presetsButton()->isSelected());
 }
 
-TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
+// A preset is one undo step like a typed size: undo gives back the size before it and leaves the
+// step before it (a rectangle drawn), redo gives the preset again, and a preset ends what could be
+// redone (a typed width undone), so that no redo writes an older size over it.
+TEST_F(InspectorTest, AFramePresetIsOneUndoStepThatEndsWhatCouldBeRedone)
 {
     auto* body = new QWidget;
     auto* scaffold = new WindowScaffold(nullptr, body, area);
@@ -459,8 +462,12 @@ TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
     auto* view = new FrameSizeDriverView(std::make_shared<FrameSizeDriver>(root), &controller, body);
     view->setGeometry(0, 0, 300, 80);
     view->show();
+    auto rectangle = Drawable::make<RectangleShapeDrawable>();
+    ASSERT_TRUE(controller.addDrawable(rectangle));
     test::settle();
+    const QSizeF original = root->size();
     const std::size_t before = undoSteps();
+    const auto redoSteps = [&] { return controller.drawableController().redoList().peek().size(); };
     test::RealMouse mouse;
     const auto visibleLabel = [](QWidget* panel, const QString& text) -> QLabel* {
         for (QLabel* label : panel->findChildren<QLabel*>())
@@ -475,6 +482,12 @@ TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
         return shown.size() == 1 ? dynamic_cast<SizePresetsFloatingPanel*>(shown.front()) : nullptr;
     };
 
+    typeAndEnter(boxOf(view, 0), "500");
+    controller.undo();
+    test::settle();
+    ASSERT_EQ(root->size(), original);
+    ASSERT_EQ(redoSteps(), 1u) << "the typed width can be redone";
+
     SizePresetsFloatingPanel* panel = openPresets();
     ASSERT_NE(panel, nullptr);
     QLabel* fullHd = visibleLabel(panel, QStringLiteral("Full HD"));
@@ -483,6 +496,20 @@ TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
     test::settle();
     EXPECT_EQ(root->size(), QSizeF(1920, 1080));
     EXPECT_TRUE(scaffold->floatingPanels().empty()) << "a choice closes the panel";
+    EXPECT_EQ(undoSteps(), before + 1) << "the preset is one step";
+    EXPECT_EQ(redoSteps(), 0u) << "and ends what could be redone";
+    controller.redo();
+    test::settle();
+    EXPECT_EQ(root->size(), QSizeF(1920, 1080)) << "nothing redone over the preset";
+
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(root->size(), original) << "undo gives back the size before the preset";
+    EXPECT_EQ(undoSteps(), before) << "and leaves the step before it";
+    EXPECT_NE(rectangle->parent(), nullptr);
+    controller.redo();
+    test::settle();
+    EXPECT_EQ(root->size(), QSizeF(1920, 1080)) << "redo gives the preset again";
 
     panel = openPresets();
     ASSERT_NE(panel, nullptr);
@@ -491,7 +518,10 @@ TEST_F(InspectorTest, AFramePresetSetsTheFrameSizeWithoutAnUndoStep)
     mouse.click(visibleLabel(panel, QStringLiteral("2:1")), QPoint(2, 2));
     test::settle();
     EXPECT_EQ(root->size(), QSizeF(2000, 1000));
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 2) << "each preset a step of its own";
+    controller.undo();
+    test::settle();
+    EXPECT_EQ(root->size(), QSizeF(1920, 1080));
 }
 
 TEST_F(InspectorTest, AMultipleSelectionShowsItsPositionAndMovesEveryMemberAsOneStep)
@@ -647,7 +677,8 @@ TEST_F(InspectorTest, HugeEntriesKeepTheDrawingFiniteAndUndoGivesItBackExactly)
     }
 }
 
-TEST_F(InspectorTest, FlipsRecordNoUndoStep)
+// Each press of a flip button is one undo step: undo puts the flip back as it was, redo flips again.
+TEST_F(InspectorTest, EachFlipIsOneUndoStep)
 {
     auto rectangle = Drawable::make<RectangleShapeDrawable>();
     ASSERT_TRUE(controller.addDrawable(rectangle));
@@ -666,7 +697,20 @@ TEST_F(InspectorTest, FlipsRecordNoUndoStep)
     test::settle();
     EXPECT_FALSE(flip->getValue().value());
     EXPECT_FALSE(view->button()->isSelected());
-    EXPECT_EQ(undoSteps(), before);
+    EXPECT_EQ(undoSteps(), before + 2);
+
+    controller.undo();
+    test::settle();
+    EXPECT_TRUE(flip->getValue().value());
+    EXPECT_TRUE(view->button()->isSelected());
+    controller.undo();
+    test::settle();
+    EXPECT_FALSE(flip->getValue().value());
+    EXPECT_EQ(rectangle->scale(), Pts(Pt(1.0, 1.0, 1.0)));
+    controller.redo();
+    test::settle();
+    EXPECT_TRUE(flip->getValue().value());
+    EXPECT_EQ(rectangle->scale(), Pts(Pt(-1.0, 1.0, 1.0)));
 }
 
 } // namespace

@@ -31,16 +31,6 @@ ViewEntry withController()
             }};
 }
 
-// A view that writes straight through the driver, made as View(driver, parent).
-template <class D, class View>
-ViewEntry driverOnly()
-{
-    return {[](const DriverBase& d) { return dynamic_cast<const D*>(&d) != nullptr; },
-            [](const std::shared_ptr<DriverBase>& d, DrawController*, QWidget* parent) -> QWidget* {
-                return new View(std::static_pointer_cast<D>(d), parent);
-            }};
-}
-
 // In this order: a derived kind before its base.
 const std::vector<ViewEntry>& viewTable()
 {
@@ -63,7 +53,7 @@ const std::vector<ViewEntry>& viewTable()
         withController<PointsDriver, PointsDriverView>(),
         withController<LengthDriver, LengthDriverView>(),
         withController<ScaleDriver, ScaleDriverView>(),
-        driverOnly<FlipDriver, FlipDriverView>(),
+        withController<FlipDriver, FlipDriverView>(),
         withController<SizeDriver, SizeDriverView>(),
         withController<RotationDriver, RotationDriverView>(),
     };

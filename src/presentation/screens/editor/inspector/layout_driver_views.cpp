@@ -7,6 +7,7 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
+#include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
 #include "presentation/widgets/window_scaffold.h"
 
@@ -86,8 +87,9 @@ void AnchorPointDriverPainter::paint(QPainter& painter, QSizeF size) const
     painter.restore();
 }
 
-AnchorPointDriverView::AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, QWidget* parent)
-    : QWidget(parent), driver_(std::move(driver))
+AnchorPointDriverView::AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, DrawController* controller,
+                                             QWidget* parent)
+    : QWidget(parent), driver_(std::move(driver)), edits_(controller)
 {
     setFixedSize(int(AnchorPointDriverPainter::kSize), int(AnchorPointDriverPainter::kSize));
     watch_ = ScopedSubscription(driver_->listenable().addListener(VoidCallback([this] { update(); })));
@@ -114,7 +116,7 @@ void AnchorPointDriverView::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton)
         return;
-    driver_->setValue(alignmentAt(event->position()));
+    edits_.set(std::static_pointer_cast<Driver<Alignment>>(driver_), alignmentAt(event->position()));
     update();
 }
 
@@ -129,7 +131,7 @@ PositionDriverView::PositionDriverView(std::shared_ptr<PositionDriver> driver, D
           auto* y = numberField<Pt, double>(
               driver, [](const Pt& p) { return dn::trimmed(p.y()); }, AppVectorAsset::positionY,
               decimalOptions<Pt>(controller, [](const Pt& cur, const double& v) { return Pt(cur.x(), v, 0.0); }));
-          return new FieldRow({x, y}, {new AnchorPointDriverView(driver->anchorPointDriver())});
+          return new FieldRow({x, y}, {new AnchorPointDriverView(driver->anchorPointDriver(), controller)});
       }(), parent)
 {
 }
@@ -216,11 +218,11 @@ FrameSizeDriverView::FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver
 {
     presets_ = outlineIconButton(AppVectorAsset::presets, 32, std::nullopt);
     row_->addControl(presets_);
-    const std::weak_ptr<Drawable> frame = driver->node();
-    presets_->setOnPressed([this, frame] {
-        showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [frame](QSizeF size) {
-                              if (DrawablePtr f = frame.lock())
-                                  f->setSize(size);
+    // A preset is one undo step like a typed size: left out of the history, an undo after it would
+    // take back the step before it and a redo write an older size over it.
+    presets_->setOnPressed([this, driver, edits = DriverEdits(controller)] {
+        showFloatingPanel(this, new SizePresetsFloatingPanel(presets_, [driver, edits](QSizeF size) {
+                              edits.set(std::static_pointer_cast<Driver<QSizeF>>(driver), size);
                           }));
     });
 }
@@ -240,8 +242,8 @@ MarginDriverView::MarginDriverView(std::shared_ptr<MarginDriver> driver, DrawCon
 
 // --- flips ---
 
-FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* parent)
-    : DriverGroup(QString(), new QWidget, parent)
+FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, DrawController* controller, QWidget* parent)
+    : DriverGroup(QString(), new QWidget, parent), edits_(controller)
 {
     const bool horizontal = dynamic_cast<FlipXDriver*>(driver.get()) != nullptr;
     const auto& t = textsOf(parent).editor.inspector;
@@ -253,9 +255,9 @@ FlipDriverView::FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* pare
     layout->addWidget(button_, 0, Qt::AlignLeft | Qt::AlignVCenter);
     const std::weak_ptr<FlipDriver> weak = driver;
     button_->setSelected(driver->getValue().value());
-    button_->setOnPressed([weak] {
+    button_->setOnPressed([this, weak] {
         if (auto d = weak.lock())
-            d->setValue(d->getValue().flip());
+            edits_.set(std::static_pointer_cast<Driver<Flip>>(d), d->getValue().flip());
     });
     watch_ = ScopedSubscription(driver->listenable().addListener(VoidCallback([this, weak] {
         if (auto d = weak.lock())

@@ -4,6 +4,7 @@
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable_drivers.h"
 #include "entities/color.h"
+#include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/driver_group.h"
 #include "presentation/screens/editor/tools/page_frame_drivers.h"
 
@@ -35,11 +36,14 @@ private:
     Color lineColor_;
 };
 
-// The 28 x 28 grid: a press anywhere picks the anchor of that third of each axis; written straight
-// through the driver (the node keeps its place on the canvas).
+// The 28 x 28 grid: a press anywhere picks the anchor of that third of each axis (the node stays
+// where it is on the canvas, its position follows the anchor). Each press is one undo step: the
+// undo of a turn or scale typed before it puts back the whole placement, which would otherwise
+// move the node off its place under the new anchor.
 class AnchorPointDriverView : public QWidget {
 public:
-    explicit AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, QWidget* parent = nullptr);
+    AnchorPointDriverView(std::shared_ptr<AnchorPointDriver> driver, DrawController* controller,
+                          QWidget* parent = nullptr);
     // The anchor a press at `pos` (within the 28 x 28 area) picks.
     static Alignment alignmentAt(QPointF pos);
 
@@ -49,6 +53,7 @@ protected:
 
 private:
     std::shared_ptr<AnchorPointDriver> driver_;
+    DriverEdits edits_;
     ScopedSubscription watch_;
 };
 
@@ -86,7 +91,7 @@ private:
 };
 
 // The page frame's size: the size row with the frame's own aspect lock, then a button opening the
-// size presets. A preset sets the frame's size at once, not as an undo step.
+// size presets. A preset sets the frame's size at once, as one undo step.
 class FrameSizeDriverView : public SizeDriverView {
 public:
     FrameSizeDriverView(std::shared_ptr<FrameSizeDriver> driver, DrawController* controller,
@@ -104,13 +109,15 @@ public:
     MarginDriverView(std::shared_ptr<MarginDriver> driver, DrawController* controller, QWidget* parent = nullptr);
 };
 
-// One flip as a toggle button (written straight through the driver: no undo step).
+// One flip as a toggle button. Each press is one undo step: the undo of a turn or scale typed before
+// it puts back the whole placement, which would otherwise take the flip back with it.
 class FlipDriverView : public DriverGroup {
 public:
-    explicit FlipDriverView(std::shared_ptr<FlipDriver> driver, QWidget* parent = nullptr);
+    FlipDriverView(std::shared_ptr<FlipDriver> driver, DrawController* controller, QWidget* parent = nullptr);
     AppButton* button() const { return button_; }
 
 private:
+    DriverEdits edits_;
     AppButton* button_ = nullptr;
     ScopedSubscription watch_;
 };
