@@ -40,6 +40,15 @@ public:
     QStringList asked;
 };
 
+// What the export writes in the tests: a picture of a few colours.
+QImage smallPicture()
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixel(1, 1, qRgb(200, 10, 30));
+    return picture;
+}
+
 class FixedPaths : public IPathService {
 public:
     explicit FixedPaths(QString appData) : appData_(std::move(appData)) {}
@@ -58,7 +67,7 @@ protected:
     FileActions group{[this] { return paths; }, [this] { return dialogs; }};
 };
 
-TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
+TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesThePicture)
 {
     struct Case {
         QString chosen;
@@ -68,16 +77,23 @@ TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
     for (const Case& c : cases) {
         dialogs->answer = folder + c.chosen;
         SaveFileDialogActionParams params;
-        params.bytes = "png bytes";
+        params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
         EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
-        EXPECT_EQ(readFile(folder + c.written), "png bytes") << c.written.toStdString();
+        EXPECT_EQ(QImage(folder + c.written).convertToFormat(QImage::Format_RGB32), smallPicture()) << c.written.toStdString();
     }
     EXPECT_EQ(dialogs->asked.front(), "save Please select an output file: screenshot.png png");
 
-    // Cancelled: nothing is written.
+    // Cancelled: nothing is painted or written.
     dialogs->answer.reset();
     const QStringList before = QDir(folder).entryList(QDir::Files);
-    EXPECT_FALSE(await(group.saveFileDialog()->call({})));
+    int painted = 0;
+    SaveFileDialogActionParams cancelled;
+    cancelled.render = [&painted] {
+        ++painted;
+        return ThreadReply<QImage>::completed(smallPicture());
+    };
+    EXPECT_FALSE(await(group.saveFileDialog()->call(cancelled)));
+    EXPECT_EQ(painted, 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
 
@@ -89,7 +105,7 @@ TEST_F(FileActionsTest, SaveDialogAsksWithItsOwnTitleAndName)
     SaveFileDialogActionParams params;
     params.dialogTitle = "Export the page";
     params.fileName = "drawing.png";
-    params.bytes = "png bytes";
+    params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
     EXPECT_FALSE(await(group.saveFileDialog()->call(params)));
     EXPECT_EQ(dialogs->asked, QStringList{"save Please select an output file: screenshot.png png"});
 }
@@ -131,7 +147,7 @@ TEST_F(FileActionsTest, WritersTidyTheStaleTemporariesOfTheirFolder)
          [&] {
              dialogs->answer = QDir(exports).filePath("page.png");
              SaveFileDialogActionParams params;
-             params.bytes = "png bytes";
+             params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
              EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
          }},
         {"temporary copy", QDir(folder).filePath("temp"),
