@@ -126,6 +126,32 @@ TEST_F(ExportUnderAWindowManager, WritesALongNameTheFileSystemTakes)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
+// A bare name is written where the dialog opened: the pictures folder at first, then the folder of
+// the last export; never the folder the program was started in.
+TEST_F(ExportUnderAWindowManager, OpensInThePicturesFolderThenWhereTheLastExportWent)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    const QString pictures = QDir(home.path()).filePath("Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const struct {
+        QString typed;
+        QString written;
+    } exports[] = {
+        {"first", QDir(pictures).filePath("first.png")},
+        {QDir(files.path()).filePath("elsewhere"), QDir(files.path()).filePath("elsewhere.png")},
+        {"second", QDir(files.path()).filePath("second.png")},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.typed.toStdString());
+        ASSERT_FALSE(openExportDialog().isEmpty());
+        choose(e.typed);
+        ASSERT_TRUE(waitFor([&] { return holdsTheRegion(e.written); })) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }));
+    }
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
 // A page of 10000×7500: a region of 400×300 of the wallpaper (its left and top edges on the
 // pattern, the rest on the block) taken, and 10000 typed into the Dimension's width field, whose
 // aspect is locked. The field keeps the keyboard.
