@@ -204,7 +204,7 @@ protected:
     HotKey hotKey{"Print", 0};
 
     // The hot key, a drag over the region, Enter: the region becomes a record that the editor opens.
-    void captureRegion()
+    void captureRegion(const QRect& region = kRegion)
     {
         const std::size_t before = rows().size();
         // A restarted program takes the hot key a moment after it says it has started.
@@ -213,7 +213,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();
         ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
-        drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
+        drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
         key("Return");
         ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; })) << log().toStdString();
     }

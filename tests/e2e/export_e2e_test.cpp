@@ -1,6 +1,8 @@
 // Export as a user meets it under openbox: the question before a file is replaced is about the file
 // the export writes, which is the typed name with ".png" added where it does not end so; a name the
-// file system takes is written, however long.
+// file system takes is written, however long. On a page of 10000×7500 the dialog opens at once and
+// takes what is typed after the press, three presses open one dialog, the button turns a spinner
+// while the file is written, and a capture begun meanwhile goes on.
 #include "editor_session.h"
 
 #include <gtest/gtest.h>
@@ -8,8 +10,11 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QImageReader>
 #include <QRect>
 #include <QString>
+
+#include <algorithm>
 
 namespace vandrel::test {
 namespace {
@@ -118,6 +123,162 @@ TEST_F(ExportUnderAWindowManager, WritesALongNameTheFileSystemTakes)
     ASSERT_FALSE(openExportDialog().isEmpty());
     choose(target.chopped(4));
     EXPECT_TRUE(waitFor([&] { return holdsTheRegion(target); })) << log().toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// A bare name is written where the dialog opened: the pictures folder at first, then the folder of
+// the last export; never the folder the program was started in.
+TEST_F(ExportUnderAWindowManager, OpensInThePicturesFolderThenWhereTheLastExportWent)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    const QString pictures = QDir(home.path()).filePath("Pictures");
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    const struct {
+        QString typed;
+        QString written;
+    } exports[] = {
+        {"first", QDir(pictures).filePath("first.png")},
+        {QDir(files.path()).filePath("elsewhere"), QDir(files.path()).filePath("elsewhere.png")},
+        {"second", QDir(files.path()).filePath("second.png")},
+    };
+    for (const auto& e : exports) {
+        SCOPED_TRACE(e.typed.toStdString());
+        ASSERT_FALSE(openExportDialog().isEmpty());
+        choose(e.typed);
+        ASSERT_TRUE(waitFor([&] { return holdsTheRegion(e.written); })) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }));
+    }
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// A page of 10000×7500: a region of 400×300 of the wallpaper (its left and top edges on the
+// pattern, the rest on the block) taken, and 10000 typed into the Dimension's width field, whose
+// aspect is locked. The field keeps the keyboard.
+class LargePageExport : public ExportUnderAWindowManager {
+protected:
+    static inline const QRect kLargeRegion{450, 250, 400, 300};
+    static constexpr int kScale = 25;
+    // The Dimension's width field, from the window's top-left corner, in the inspector's first row.
+    static inline const QPoint kWidthField{64, 148};
+
+    void startWithALargePage(QRect& window, QRect& exportAt)
+    {
+        start();
+        ASSERT_NO_FATAL_FAILURE(captureRegion(kLargeRegion));
+        ASSERT_TRUE(waitFor([&] {
+            return !(window = mainWindow()).isEmpty() && (exportAt = exportButton(window)).width() >= 100;
+        })) << log().toStdString();
+        click(window.topLeft() + kWidthField);
+        key("ctrl+a");
+        xdotool({"type", "10000"});
+        key("Return");
+    }
+
+    // Whether the button shows a spinner in place of its label: its rectangle filled with its
+    // colour (at rest, under the pointer or in an inactive window; not what a closed dialog left
+    // there), and the light content no wider than a spinner.
+    bool turnsASpinner(const QRect& button) const
+    {
+        const QImage shown = grab(button.adjusted(2, 2, -2, -2));
+        int filled = 0;
+        int left = shown.width();
+        int right = -1;
+        for (int y = 0; y < shown.height(); ++y)
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb pixel = shown.pixel(x, y);
+                filled += isColour(pixel, kSelectedTool, 8) || isColour(pixel, kSelectedToolLight, 8);
+                if (qRed(pixel) > 220 && qGreen(pixel) > 220 && qBlue(pixel) > 220) {
+                    left = std::min(left, x);
+                    right = std::max(right, x);
+                }
+            }
+        return filled * 2 > shown.width() * shown.height() && right >= left && right - left < 24;
+    }
+
+    // Whether the written picture is the region scaled 25 times: the middle of each scaled pixel
+    // holds that pixel's colour, on a grid across the region.
+    static QString differenceFromTheRegion(const QImage& written)
+    {
+        if (written.size() != kLargeRegion.size() * kScale)
+            return QString("the picture is %1×%2").arg(written.width()).arg(written.height());
+        const QImage wallpaper = blockWallpaper();
+        for (int y = 0; y < kLargeRegion.height(); y += 13)
+            for (int x = 0; x < kLargeRegion.width(); x += 17) {
+                const QRgb expected = wallpaper.pixel(kLargeRegion.topLeft() + QPoint(x, y));
+                const QRgb found = written.pixel(x * kScale + kScale / 2, y * kScale + kScale / 2);
+                if (!isColour(found, QColor(expected), 3))
+                    return QString("pixel %1,%2 of the region is %3, written %4")
+                        .arg(x).arg(y).arg(expected, 0, 16).arg(found, 0, 16);
+            }
+        return {};
+    }
+
+    // The export button's lighter look (under the pointer, or in a window without the keyboard).
+    static inline const QColor kSelectedToolLight{112, 146, 253};
+};
+
+// Three quick presses of Export and "123" typed at once: one dialog, which has the keyboard; the
+// page keeps its width (the keys never reached the Dimension field); the button turns a spinner
+// while the chosen file is written, and the file holds the page.
+TEST_F(LargePageExport, OpensOneDialogAtOnceAndShowsTheWorkWhileTheFileIsWritten)
+{
+    QRect window, exportAt;
+    ASSERT_NO_FATAL_FAILURE(startWithALargePage(window, exportAt));
+    const QPoint at = exportAt.center();
+    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "3", "--delay", "1", "1"});
+    xdotool({"type", "123"});
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
+        << log().toStdString();
+    EXPECT_EQ(windowsNamed(title).size(), 1);
+
+    const QString target = QDir(files.path()).filePath("large.png");
+    choose(target);
+    bool spinner = false;
+    ASSERT_TRUE(waitFor([&] {
+        spinner = spinner || turnsASpinner(exportAt);
+        return QFile::exists(target);
+    })) << log().toStdString();
+    EXPECT_TRUE(spinner) << "the button shows the work while the file is written";
+    EXPECT_TRUE(waitFor([&] {
+        giveMainWindowTheKeyboard();
+        return exportButton(window) == exportAt;
+    })) << "the label comes back";
+    // 300 MB of pixels: more than Qt reads by default.
+    QImageReader::setAllocationLimit(512);
+    const QString difference = differenceFromTheRegion(QImage(target));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    EXPECT_TRUE(windowsNamed(title).isEmpty()) << "no other dialog";
+
+    // Ended by the desktop session, the program stores the drawing: the page as wide as it was made.
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    EXPECT_TRUE(storedDrawing().contains("\"size\":{\"width\":10000.0,\"height\":7500.0}")) << storedDrawing().left(2000).toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// The hot key pressed at once after Export: the capture goes on with the dialog open beneath it,
+// and its region becomes a record; the dialog comes back once it has ended.
+TEST_F(LargePageExport, ACaptureBegunAsTheDialogOpensGoesOn)
+{
+    QRect window, exportAt;
+    ASSERT_NO_FATAL_FAILURE(startWithALargePage(window, exportAt));
+    const std::size_t records = rows().size();
+    click(exportAt.center());
+    key(hotKey.keys);
+    ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
+        << "the capture screen" << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return !windowsNamed(title).isEmpty(); })) << "the export dialog" << log().toStdString();
+    drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
+    key("Return");
+    ASSERT_TRUE(waitFor([&] { return rows().size() == records + 1; })) << log().toStdString();
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
+        << "the dialog comes back with the keyboard" << log().toStdString();
+    key("Escape");
+    EXPECT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }));
+    EXPECT_FALSE(log().contains("lost the keyboard: the capture ends")) << log().toStdString();
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

@@ -2,9 +2,13 @@
 
 #include "core/result_future.h"
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStandardPaths>
+
+#include <memory>
 
 namespace vandrel {
 
@@ -34,12 +38,14 @@ QCoro::Task<std::optional<QString>> answerOf(QFileDialog* dialog)
     co_return *result.value();
 }
 
-// The path the save writes, for the dialog's answer.
-QCoro::Task<std::optional<QString>> savedPathOf(QCoro::Task<std::optional<QString>> answering, QString extension)
+// The path the save writes, for the dialog's answer; its folder is remembered for the next save.
+QCoro::Task<std::optional<QString>> savedPathOf(QCoro::Task<std::optional<QString>> answering, QString extension,
+                                                std::shared_ptr<QString> lastFolder)
 {
     const std::optional<QString> chosen = co_await answering;
     if (!chosen)
         co_return std::nullopt;
+    *lastFolder = QFileInfo(*chosen).absolutePath();
     co_return savedFilePath(*chosen, extension);
 }
 
@@ -77,6 +83,16 @@ private:
 
 } // namespace
 
+QString FileDialogService::saveFolder() const
+{
+    if (!lastSaveFolder_->isEmpty() && QFileInfo(*lastSaveFolder_).isDir())
+        return *lastSaveFolder_;
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    if (!pictures.isEmpty() && QFileInfo(pictures).isDir())
+        return pictures;
+    return QDir::homePath();
+}
+
 QFileDialog* FileDialogService::makeDialog(const QString& title) const
 {
     return modal(new QFileDialog(owner(), title));
@@ -111,8 +127,9 @@ QCoro::Task<std::optional<QString>> FileDialogService::saveFile(QString title, Q
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilter(QString("%1 (*.%2)").arg(extension.toUpper(), extension));
+    dialog->setDirectory(saveFolder());
     dialog->selectFile(fileName);
-    return savedPathOf(answerOf(dialog), std::move(extension));
+    return savedPathOf(answerOf(dialog), std::move(extension), lastSaveFolder_);
 }
 
 QCoro::Task<std::optional<QString>> FileDialogService::pickDirectory(QString title,

@@ -3,14 +3,19 @@
 #include "app/services/i_file_dialog_service.h"
 
 #include <QPointer>
+#include <QString>
 #include <QWidget>
+
+#include <memory>
 
 class QFileDialog;
 
 namespace vandrel {
 
 // The file dialogs through Qt. Each dialog is modal to its window only and runs without a nested
-// event loop (QFileDialog::open), so the other windows of the process keep working meanwhile.
+// event loop (QFileDialog::open), so the other windows of the process keep working meanwhile. A save
+// dialog opens in the folder of the last file saved through it while that folder is there, else in
+// the user's pictures folder (or home), never where the program was started.
 class FileDialogService : public IFileDialogService {
 public:
     // Dialogs open over the window of `parent`; without one they are plain top-level dialogs.
@@ -21,6 +26,8 @@ public:
     QCoro::Task<std::optional<QString>> pickDirectory(QString title, std::optional<QString> initialDirectory) override;
 
 private:
+    // Where a save dialog opens.
+    QString saveFolder() const;
     QFileDialog* makeDialog(const QString& title) const;
     // The window the dialogs open over; none without one.
     QWidget* owner() const;
@@ -28,6 +35,8 @@ private:
     static QFileDialog* modal(QFileDialog* dialog);
 
     QPointer<QWidget> parent_;
+    // The folder of the last file a save dialog answered with; empty before the first.
+    std::shared_ptr<QString> lastSaveFolder_ = std::make_shared<QString>();
 };
 
 } // namespace vandrel

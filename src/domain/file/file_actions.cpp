@@ -3,6 +3,7 @@
 #include "core/except.h"
 #include "core/logger.h"
 #include "data/atomic_file_writer.h"
+#include "data/png_writer.h"
 
 #include <QDir>
 #include <QDirIterator>
@@ -73,12 +74,12 @@ QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::sha
     QCoro::Task<std::optional<QString>> asking = dialogs->saveFile(
         SaveFileDialogActionParams::fixedTitle, SaveFileDialogActionParams::fixedFileName, "png");
     const std::optional<QString> path = co_await asking;
-    if (!path)
+    if (!path || !params.render)
         co_return false;
-    ThreadReply<void> written =
-        runInPool<void>(replies, [target = savedFilePath(*path, "png"), bytes = std::move(params.bytes)] {
-            AtomicFileWriter::writeFile(target, bytes);
-        });
+    ThreadReply<QImage> painting = params.render();
+    const QImage picture = co_await painting;
+    ThreadReply<void> written = runInPool<void>(
+        replies, [target = savedFilePath(*path, "png"), picture] { PngWriter::writeFile(picture, target); });
     co_await written;
     co_return true;
 }

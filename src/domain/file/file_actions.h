@@ -9,6 +9,7 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QImage>
 #include <QSet>
 #include <QString>
 #include <QStringList>
@@ -55,7 +56,10 @@ struct SaveFileDialogActionParams {
     QString dialogTitle = fixedTitle;
     QString fileName = fixedFileName;
     bool lockParentWindow = true;
-    QByteArray bytes;
+    // The picture the file holds, asked for once a name is chosen and never when the dialog is
+    // cancelled: the dialog opens at once however large the picture, and nothing is painted for a
+    // file that is not written.
+    std::function<ThreadReply<QImage>()> render;
 };
 
 struct SelectDirectoryDialogActionParams {
@@ -128,9 +132,9 @@ private:
     DiBuilderFunction<SaveTempFileAction> saveTempFile_;
 };
 
-// Asks where to save a PNG file, under the fixed title and default name, and writes the bytes there
-// (atomically, replacing any file); a chosen name that does not end in ".png" gets it. Gives
-// whether a file was written.
+// Asks where to save a PNG file, under the fixed title and default name, then has the picture
+// painted and encodes and writes it there off the UI thread (atomically, replacing any file); a
+// chosen name that does not end in ".png" gets it. Gives whether a file was written.
 class SaveFileDialogAction : public ActionSync<SaveFileDialogActionParams, QCoro::Task<bool>> {
 public:
     SaveFileDialogAction(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies)

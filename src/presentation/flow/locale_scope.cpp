@@ -1,6 +1,7 @@
 #include "presentation/flow/locale_scope.h"
 
 #include "data/app_repository.h"
+#include "presentation/flow/qt_translations.h"
 
 namespace vandrel {
 
@@ -17,8 +18,9 @@ void LocaleScope::follow(const std::optional<Locale>& locale)
 {
     const Locale chosen = locale.value_or(AppRepository::platformLocale());
     value().setLocale(chosen);
-    // Qt's own controls (dialogs, context menus) follow too.
+    // Qt's own controls (dialogs, context menus) follow too; their texts in the language of ours.
     setLocale(chosen.toQLocale());
+    useQtTranslations(QLocale(QString::fromStdString(value().languageCode())));
     setValue(shared());
 }
 

@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
 
@@ -40,6 +41,15 @@ public:
     QStringList asked;
 };
 
+// What the export writes in the tests: a picture of a few colours.
+QImage smallPicture()
+{
+    QImage picture(3, 2, QImage::Format_RGB32);
+    picture.fill(Qt::blue);
+    picture.setPixel(1, 1, qRgb(200, 10, 30));
+    return picture;
+}
+
 class FixedPaths : public IPathService {
 public:
     explicit FixedPaths(QString appData) : appData_(std::move(appData)) {}
@@ -58,7 +68,7 @@ protected:
     FileActions group{[this] { return paths; }, [this] { return dialogs; }};
 };
 
-TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
+TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesThePicture)
 {
     struct Case {
         QString chosen;
@@ -68,16 +78,23 @@ TEST_F(FileActionsTest, SaveDialogAppendsTheExtensionAndWritesTheBytes)
     for (const Case& c : cases) {
         dialogs->answer = folder + c.chosen;
         SaveFileDialogActionParams params;
-        params.bytes = "png bytes";
+        params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
         EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
-        EXPECT_EQ(readFile(folder + c.written), "png bytes") << c.written.toStdString();
+        EXPECT_EQ(QImage(folder + c.written).convertToFormat(QImage::Format_RGB32), smallPicture()) << c.written.toStdString();
     }
     EXPECT_EQ(dialogs->asked.front(), "save Please select an output file: screenshot.png png");
 
-    // Cancelled: nothing is written.
+    // Cancelled: nothing is painted or written.
     dialogs->answer.reset();
     const QStringList before = QDir(folder).entryList(QDir::Files);
-    EXPECT_FALSE(await(group.saveFileDialog()->call({})));
+    int painted = 0;
+    SaveFileDialogActionParams cancelled;
+    cancelled.render = [&painted] {
+        ++painted;
+        return ThreadReply<QImage>::completed(smallPicture());
+    };
+    EXPECT_FALSE(await(group.saveFileDialog()->call(cancelled)));
+    EXPECT_EQ(painted, 0);
     EXPECT_EQ(QDir(folder).entryList(QDir::Files), before);
 }
 
@@ -89,7 +106,7 @@ TEST_F(FileActionsTest, SaveDialogAsksWithItsOwnTitleAndName)
     SaveFileDialogActionParams params;
     params.dialogTitle = "Export the page";
     params.fileName = "drawing.png";
-    params.bytes = "png bytes";
+    params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
     EXPECT_FALSE(await(group.saveFileDialog()->call(params)));
     EXPECT_EQ(dialogs->asked, QStringList{"save Please select an output file: screenshot.png png"});
 }
@@ -131,7 +148,7 @@ TEST_F(FileActionsTest, WritersTidyTheStaleTemporariesOfTheirFolder)
          [&] {
              dialogs->answer = QDir(exports).filePath("page.png");
              SaveFileDialogActionParams params;
-             params.bytes = "png bytes";
+             params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
              EXPECT_TRUE(await(group.saveFileDialog()->call(params)));
          }},
         {"temporary copy", QDir(folder).filePath("temp"),
@@ -173,6 +190,32 @@ TEST_F(FileActionsTest, FolderDialogPassesItsTitleAndStart)
     EXPECT_EQ(dialogs->asked.back(), "folder Select /tmp");
 }
 
+// A save dialog of the service; its answer lands in what this gives once the dialog is answered.
+std::shared_ptr<std::optional<std::optional<QString>>> askToSave(FileDialogService& service)
+{
+    auto answer = std::make_shared<std::optional<std::optional<QString>>>();
+    auto collect = [](QCoro::Task<std::optional<QString>> task,
+                      std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<void> {
+        *out = co_await task;
+    };
+    collect(service.saveFile("Save", "screenshot.png", "png"), answer);
+    return answer;
+}
+
+// The file dialog shown over the owner, once it shows; none when none comes.
+QFileDialog* shownFileDialog(const QWidget& owner)
+{
+    QFileDialog* dialog = nullptr;
+    waitFor([&] {
+        // The dialog of a question before may wait to be deleted.
+        for (QFileDialog* shown : owner.findChildren<QFileDialog*>())
+            if (shown->isVisible())
+                dialog = shown;
+        return dialog != nullptr;
+    });
+    return dialog;
+}
+
 // The Qt dialog answers with the file the save writes, and asks about replacing that file: not
 // about the chosen name, which may be another file or none. No leaves the dialog open.
 TEST(FileDialogServiceTest, SaveDialogAsksAboutTheFileItsAnswerWrites)
@@ -199,20 +242,9 @@ TEST(FileDialogServiceTest, SaveDialogAsksAboutTheFileItsAnswerWrites)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.chosen);
-        auto answer = std::make_shared<std::optional<std::optional<QString>>>();
-        auto collect = [](QCoro::Task<std::optional<QString>> task,
-                          std::shared_ptr<std::optional<std::optional<QString>>> out) -> QCoro::Task<void> {
-            *out = co_await task;
-        };
-        collect(service.saveFile("Save", "screenshot.png", "png"), answer);
-        QFileDialog* dialog = nullptr;
-        ASSERT_TRUE(waitFor([&] {
-            // The dialog of the case before may wait to be deleted.
-            for (QFileDialog* shown : owner.findChildren<QFileDialog*>())
-                if (shown->isVisible())
-                    dialog = shown;
-            return dialog != nullptr;
-        }));
+        const auto answer = askToSave(service);
+        QFileDialog* const dialog = shownFileDialog(owner);
+        ASSERT_TRUE(dialog);
         EXPECT_EQ(dialog->windowModality(), Qt::WindowModal);
         dialog->setDirectory(folder);
         QStringList asked;
@@ -243,6 +275,46 @@ TEST(FileDialogServiceTest, SaveDialogAsksAboutTheFileItsAnswerWrites)
             EXPECT_EQ(question.toStdString(), std::string(c.written) + " already exists.\nDo you want to replace it?");
     }
     EXPECT_EQ(readFile(folder + "/keep.v2"), "another file");
+}
+
+// A save dialog opens where a user looks for the file: in the folder of the last file saved while it
+// is there, else in the pictures folder, else at home; never where the program was started.
+TEST(FileDialogServiceTest, SaveDialogOpensInTheLastFolderElseThePictures)
+{
+    const QString home = QDir::homePath();
+    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+    ASSERT_TRUE(pictures.startsWith(home + "/")) << "the tests' own home: " << home.toStdString();
+    QDir(pictures).removeRecursively();
+    const QString chosenFolder = QDir(tempFolder()).filePath("exports");
+    ASSERT_TRUE(QDir().mkpath(chosenFolder));
+    QWidget owner;
+    owner.show();
+    FileDialogService service(&owner);
+    // Opens a save dialog, and answers it with the path (cancels without one); gives the folder it
+    // opened in.
+    const auto openedIn = [&](const std::optional<QString>& answer) -> QString {
+        const auto done = askToSave(service);
+        QFileDialog* const dialog = shownFileDialog(owner);
+        if (!dialog)
+            return {};
+        const QString folder = dialog->directory().absolutePath();
+        if (answer) {
+            dialog->selectFile(*answer);
+            static_cast<QDialog*>(dialog)->accept();
+        } else {
+            dialog->reject();
+        }
+        EXPECT_TRUE(waitFor([&] { return done->has_value(); }));
+        return folder;
+    };
+    EXPECT_EQ(openedIn(std::nullopt), home) << "no pictures folder";
+    ASSERT_TRUE(QDir().mkpath(pictures));
+    EXPECT_EQ(openedIn(QDir(chosenFolder).filePath("page")), pictures);
+    EXPECT_EQ(openedIn(std::nullopt), chosenFolder) << "the folder of the last file saved";
+    EXPECT_EQ(openedIn(std::nullopt), chosenFolder) << "a cancelled dialog changes nothing";
+    ASSERT_TRUE(QDir(chosenFolder).removeRecursively());
+    EXPECT_EQ(openedIn(std::nullopt), pictures) << "the last folder gone";
+    QDir(pictures).removeRecursively();
 }
 
 // Copies of pasted images that no stored drawing names any more go at start; a copy a drawing names,

@@ -187,23 +187,52 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
     }
 }
 
-QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor,
-                             ThreadReply<QByteArray> rendering)
+// The page for an export, painted on the UI thread after the next frame: the Export button shows
+// the work under way before the painting holds the thread.
+ThreadReply<QImage> paintForExport(const std::weak_ptr<EditorScreenState>& target)
+{
+    const std::shared_ptr<EditorScreenState> state = target.lock();
+    if (!state)
+        return ThreadReply<QImage>::failed(std::make_exception_ptr(ReplyDroppedExcept()));
+    state->fileExport.setValue(FileExport::writing);
+    ThreadReply<QImage> painted;
+    // Dropped, not left waiting, when the frame never comes (the editor went first).
+    const std::shared_ptr<ThreadReply<QImage>> pending(new ThreadReply<QImage>(painted), [](ThreadReply<QImage>* reply) {
+        reply->drop();
+        delete reply;
+    });
+    state->drawController->viewer().runAfterNextFrame([target, pending] {
+        const std::shared_ptr<EditorScreenState> state = target.lock();
+        if (!state)
+            return;
+        DrawController& draw = *state->drawController;
+        const Result<QImage> page = draw.captureImage(draw.drawableController().root());
+        if (page.isSuccess())
+            pending->complete(*page.value());
+        else
+            pending->fail(page.errorCase().error());
+    });
+    return painted;
+}
+
+QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor)
 {
     try {
-        const QByteArray png = co_await rendering;
         SaveFileDialogActionParams params;
-        params.bytes = png;
+        params.render = [target] { return paintForExport(target); };
         QCoro::Task<bool> saving = interactor->saveFileDialog(std::move(params));
         const bool written = co_await saving;
         if (const std::shared_ptr<EditorScreenState> state = target.lock(); state && written)
             state->exportError.setValue(std::nullopt);
     } catch (...) {
-        const std::exception_ptr error = std::current_exception();
-        clipboardLog().error("The page could not be exported: " + describeException(error));
-        if (const std::shared_ptr<EditorScreenState> state = target.lock())
+        if (const std::shared_ptr<EditorScreenState> state = target.lock()) {
+            const std::exception_ptr error = std::current_exception();
+            clipboardLog().error("The page could not be exported: " + describeException(error));
             state->exportError.setValue(FileFailure::of(error));
+        }
     }
+    if (const std::shared_ptr<EditorScreenState> state = target.lock())
+        state->fileExport.setValue(FileExport::none);
 }
 
 } // namespace
@@ -418,8 +447,11 @@ void EditorClipboard::exportToClipboard()
 
 void EditorClipboard::exportToFile()
 {
-    DrawController& draw = *state_->drawController;
-    runUnawaited(exportFile(state_, interactor_, draw.capture(draw.drawableController().root())), "export the page");
+    // A press while an export is under way (queued behind the one that started it) does nothing.
+    if (state_->fileExport.peek() != FileExport::none)
+        return;
+    state_->fileExport.setValue(FileExport::asking);
+    runUnawaited(exportFile(state_, interactor_), "export the page");
 }
 
 void EditorClipboard::showExportError(std::exception_ptr error)

@@ -61,7 +61,10 @@ public:
 
     // The page as a PNG (and JPEG) on the system clipboard, encoded when another program first asks.
     void exportToClipboard();
-    // The page as a PNG file where the user chooses. A failure shows in the state's exportError.
+    // The page as a PNG file where the user chooses: the dialog opens at once, the page is painted
+    // once a name is chosen and encoded and written off the UI thread (the state's fileExport says
+    // which); a press while one is under way does nothing. A failure shows in the state's
+    // exportError.
     void exportToFile();
 
     // None before the first copy or cut.

@@ -16,6 +16,10 @@
 
 namespace vandrel {
 
+// Where an export to a file stands: the dialog asking for a name, or the page being painted,
+// encoded and written.
+enum class FileExport { none, asking, writing };
+
 // What the editor shows: the one drawing of the screen, the record whose document it holds, the
 // layout of its panels and the outcome of the last save.
 class EditorScreenState : public SviperState {
@@ -33,6 +37,7 @@ public:
         currentScreenshot.dispose();
         saveError.dispose();
         exportError.dispose();
+        fileExport.dispose();
     }
 
     // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
@@ -48,6 +53,9 @@ public:
     // worked and once another record opens. Kept as the cause, so it is told in the language of the
     // moment.
     Observable<std::optional<FileFailure>> exportError;
+    // The export to a file under way, from the press of Export until its file is written or its
+    // dialog cancelled; one at a time.
+    Observable<FileExport> fileExport{FileExport::none};
     // The stored layout (or the default one), read once when the screen is made; the layout stack
     // changes this object and reports it.
     LayoutConfigurationPtr layoutConfiguration;

@@ -10,9 +10,11 @@
 #include "presentation/screens/editor/panels/canvas_drop_region.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
+#include "presentation/widgets/app_busy_spinner.h"
 #include "presentation/widgets/app_button.h"
 #include "data/atomic_file_writer.h"
 #include "data/image_reading.h"
+#include "data/png_writer.h"
 #include "support/hostile_images.h"
 #include "support/logged_by.h"
 
@@ -794,14 +796,14 @@ TEST_F(EditorClipboardTest, ExportWritesThePagesPngAndShowsAFailureUntilAnExport
     EXPECT_GE(exportButton.width(), 100);
     struct Step {
         const char* name;
-        std::function<bool(const QByteArray&)> answer;
+        std::function<bool(const QImage&)> answer;
         bool errorShown;
     };
     const std::vector<Step> steps{
         {"cancelled", nullptr, false},
-        {"failed", [](const QByteArray&) -> bool { throw std::runtime_error("disk full"); }, true},
+        {"failed", [](const QImage&) -> bool { throw std::runtime_error("disk full"); }, true},
         {"cancelled after a failure", nullptr, true},
-        {"written", [](const QByteArray&) { return true; }, false},
+        {"written", [](const QImage&) { return true; }, false},
     };
     for (const Step& step : steps) {
         fake->onSaveFile = step.answer;
@@ -809,12 +811,45 @@ TEST_F(EditorClipboardTest, ExportWritesThePagesPngAndShowsAFailureUntilAnExport
         press(exportButton);
         ASSERT_TRUE(waitFor([&] { return fake->exports.size() == before + 1; })) << step.name;
         settle();
-        EXPECT_EQ(QImage::fromData(fake->exports.back(), "PNG").size(), QSize(400, 300)) << step.name;
+        // A cancelled dialog has nothing painted.
+        EXPECT_EQ(fake->exports.back().size(), step.answer ? QSize(400, 300) : QSize(0, 0)) << step.name;
         EXPECT_EQ(error.isVisible(), step.errorShown) << step.name;
         if (step.errorShown) {
             EXPECT_EQ(error.text().toStdString(), "The picture could not be exported: disk full.") << step.name;
         }
     }
+}
+
+// Export presses while one export is under way do nothing; the button shows its label while the
+// dialog asks and a spinner, at its own size, while the file is painted and written.
+TEST_F(EditorClipboardTest, ExportRunsOneAtATimeAndTurnsASpinnerWhileItsFileIsWritten)
+{
+    AppButton& exportButton = canvasPanel().exportButton();
+    const QSize size = exportButton.size();
+    const auto spinning = [&] { return dynamic_cast<AppBusySpinner*>(exportButton.child()) != nullptr; };
+    bool spinningWhileWritten = false;
+    QSize sizeWhileWritten;
+    fake->holdSaveFile = true;
+    fake->onSaveFile = [&](const QImage&) {
+        spinningWhileWritten = spinning();
+        sizeWhileWritten = exportButton.size();
+        return true;
+    };
+    for (int n = 0; n < 3; ++n)
+        press(exportButton);
+    settle();
+    EXPECT_EQ(fake->exportDialogs, 1) << "one dialog for three presses";
+    EXPECT_FALSE(spinning()) << "the label while the dialog asks";
+    fake->releaseSaveFile();
+    ASSERT_TRUE(waitFor([&] { return fake->exports.size() == 1u; }));
+    settle();
+    EXPECT_TRUE(spinningWhileWritten);
+    EXPECT_EQ(sizeWhileWritten, size);
+    EXPECT_FALSE(spinning()) << "the label once the file is written";
+    EXPECT_EQ(fake->exports.back().size(), QSize(400, 300));
+    press(exportButton);
+    settle();
+    EXPECT_EQ(fake->exportDialogs, 2) << "another export once the first has ended";
 }
 
 // An export the file system refuses says why in the user's words, whole within the window, in the
@@ -846,8 +881,8 @@ TEST_F(EditorClipboardTest, AFailedExportSaysWhyWholeInTheLanguageOfTheMoment)
     const Locale russian{"ru", std::nullopt};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        fake->onSaveFile = [&c](const QByteArray& png) {
-            AtomicFileWriter::writeFile(c.target, png);
+        fake->onSaveFile = [&c](const QImage& page) {
+            PngWriter::writeFile(page, c.target);
             return true;
         };
         const std::size_t before = fake->exports.size();

@@ -68,12 +68,31 @@ public:
         saves.push_back(Save{std::move(item), std::move(data), {}});
         return saves.back().reply;
     }
-    // Answers with onSaveFile (which may throw); without one the user cancels.
+    // Asks the test: without onSaveFile the user cancels and nothing is painted; with one, the
+    // page painted for the chosen name goes to it (which may throw). Held while holdSaveFile is
+    // set, until releaseSaveFile.
     QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override
     {
-        exports.push_back(params.bytes);
-        const bool written = onSaveFile ? onSaveFile(params.bytes) : false;
+        ++exportDialogs;
+        if (holdSaveFile) {
+            ThreadReply<void> answered;
+            heldSaveFile = answered;
+            co_await answered;
+        }
+        if (!onSaveFile) {
+            exports.emplace_back();
+            co_return false;
+        }
+        ThreadReply<QImage> painting = params.render();
+        const QImage page = co_await painting;
+        exports.push_back(page);
+        const bool written = onSaveFile(page);
         co_return written;
+    }
+    void releaseSaveFile()
+    {
+        holdSaveFile = false;
+        heldSaveFile.complete(Unit{});
     }
     // Writes the blocks to a file of the test's own folder at once.
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override
@@ -111,8 +130,12 @@ public:
     std::optional<std::string> storedLayout;
     std::vector<std::string> layouts;
     std::vector<Save> saves;
-    std::vector<QByteArray> exports;
-    std::function<bool(const QByteArray&)> onSaveFile;
+    int exportDialogs = 0;
+    // The pages painted for the export dialogs, in turn: null for one cancelled.
+    std::vector<QImage> exports;
+    std::function<bool(const QImage&)> onSaveFile;
+    bool holdSaveFile = false;
+    ThreadReply<void> heldSaveFile;
     QTemporaryDir temp;
     std::vector<QString> tempFiles;
     int focusRequests = 0;

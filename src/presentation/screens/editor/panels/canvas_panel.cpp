@@ -12,6 +12,7 @@
 #include "presentation/screens/editor/editor_screen_presenter.h"
 #include "presentation/screens/editor/panels/canvas_drop_region.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
+#include "presentation/widgets/app_busy_spinner.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/control_support.h"
 
@@ -64,6 +65,7 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
       zoom_(new ZoomField(controller.zoomObs(), [&presenter](double zoom) { presenter.onZoomChanged(zoom); })),
       copy_(new AppButtonIconOutline(AppVectorAsset::copyClipboard, kBarButtonSize, kBarButtonSize)),
       export_(primaryButton(texts.editor.canvas.exportButton, [&presenter] { presenter.exportToFile(); })),
+      exportLabel_(texts.editor.canvas.exportButton),
       dropRegion_(new CanvasDropRegion(decoration_, canvas_,
                                        [&presenter](const std::vector<std::unique_ptr<IClipReader>>& items,
                                                     const QPointF& at) { presenter.onFilesDropped(items, at); })),
@@ -86,6 +88,9 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     exportError_->setTextFormat(Qt::PlainText); // names of files are the user's text
     exportError_->setContentsMargins(8, 4, 8, 4);
     showExportError(presenter.state->exportError.peek());
+    showExportWork(presenter.state->fileExport.peek());
+    follows_.add(presenter.state->fileExport.addListenerValue(
+        Callback<void(const FileExport&)>([this](const FileExport& stage) { showExportWork(stage); })));
     follows_.add(presenter.state->exportError.addListenerValue(Callback<void(const std::optional<FileFailure>&)>(
         [this](const std::optional<FileFailure>& failure) { showExportError(failure); })));
 
@@ -112,6 +117,19 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     column->addWidget(new SimpleDivider(theme.layoutTheme.separatorColor.toQColor()));
     column->addWidget(dropRegion_, 1);
     setContent(content);
+}
+
+void CanvasPanel::showExportWork(FileExport stage)
+{
+    // While the file is painted, encoded and written the button turns a spinner instead of its
+    // label; it keeps its size.
+    const bool busy = stage == FileExport::writing;
+    if (busy == (dynamic_cast<AppBusySpinner*>(export_->child()) != nullptr))
+        return;
+    if (busy)
+        export_->setChild(new AppBusySpinner);
+    else
+        export_->setText(exportLabel_);
 }
 
 void CanvasPanel::showExportError(const std::optional<FileFailure>& failure)

@@ -23,12 +23,14 @@ class DrawDecoration;
 class EditorScreenPresenter;
 class GridDecoration;
 class ZoomField;
+enum class FileExport;
 struct Translation;
 
 // The panel of the drawing: a bar with the zoom field, the undo and redo buttons on the left and
 // the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
 // controller in the rest, with its rulers along the top and the left and the grid over the drawing,
-// taking dropped images and text. A failed export shows under the bar.
+// taking dropped images and text. A failed export shows under the bar; Export turns a spinner while
+// its file is written.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -52,6 +54,7 @@ public:
 
 private:
     void showExportError(const std::optional<FileFailure>& failure);
+    void showExportWork(FileExport stage);
 
     // First: the buttons below subscribe into it as they are made.
     SubscriptionBag follows_;
@@ -62,6 +65,7 @@ private:
     ZoomField* zoom_;
     AppButton* copy_;
     AppButton* export_;
+    QString exportLabel_;
     CanvasDropRegion* dropRegion_;
     QLabel* exportError_;
     std::function<QString(const FileFailure&)> exportFailedText_;
