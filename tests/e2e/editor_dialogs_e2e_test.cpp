@@ -1,12 +1,13 @@
 // Dialogs of the editor's window under openbox: one open when a capture begins comes back above the
 // main window with the keyboard once the capture ends; one opened while a text is being typed gives
-// the keyboard back to the text when it closes.
+// the keyboard back to the text when it closes; Escape and Enter answer the program's own dialogs.
 #include "editor_session.h"
 #include "program_home.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QRect>
 #include <QString>
@@ -100,8 +101,8 @@ struct TypingAcrossADialog {
     DialogWhileTyping dialog;
 };
 
-class EditorTypingAcrossADialog : public EditorUnderAWindowManager,
-                                  public testing::WithParamInterface<TypingAcrossADialog> {
+// The editor's window and the program's own dialogs over its page.
+class EditorWithADialog : public EditorUnderAWindowManager {
 protected:
     // Whether something lies over the page's corner (a dialog, or the barrier that dims the window
     // around one).
@@ -110,16 +111,38 @@ protected:
         pointerAway();
         return !isColour(grab(QRect(page.topLeft() + QPoint(6, 6), QSize(1, 1))).pixel(0, 0), kBlock);
     }
+    // The title bar's gear opens Settings.
+    void openSettings(const QRect& window, const QRect& page)
+    {
+        click(QPoint(window.right() - 191, window.top() + 19));
+        ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the Settings dialog";
+    }
+    // The record chosen in the history list, so that its trash button asks.
+    void chooseTheRecord(const QRect& window)
+    {
+        QPoint tile;
+        ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
+            << "the history shows the record's preview";
+        click(tile);
+    }
+    // The trash button at the right end of the history list's bar asks whether to delete the record.
+    void askToDelete(const QRect& window, const QRect& page)
+    {
+        click(QPoint(window.right() - 25, window.bottom() - 26));
+        ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the question whether to delete the record";
+    }
+};
 
+class EditorTypingAcrossADialog : public EditorWithADialog, public testing::WithParamInterface<TypingAcrossADialog> {
+protected:
     // Opens the dialog with the pointer and closes it again without changing anything in the drawing.
     void openAndClose(const QRect& window, const QRect& page)
     {
         switch (GetParam().dialog) {
         case DialogWhileTyping::settings:
         case DialogWhileTyping::settingsInAnotherLanguage: {
-            // The title bar's gear; the dialog's Close button below the hot-key field, to the right.
-            click(QPoint(window.right() - 191, window.top() + 19));
-            ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the Settings dialog";
+            // The dialog's Close button lies below the hot-key field, to the right.
+            ASSERT_NO_FATAL_FAILURE(openSettings(window, page));
             if (GetParam().dialog == DialogWhileTyping::settingsInAnotherLanguage) {
                 // The language field, the dialog's first; its list starts with Russian.
                 click(window.center() + QPoint(0, -137));
@@ -144,10 +167,8 @@ protected:
             break;
         }
         case DialogWhileTyping::deleteQuestion:
-            // The trash button at the right end of the history list's bar; Cancel, the question's
-            // last button.
-            click(QPoint(window.right() - 25, window.bottom() - 26));
-            ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the question whether to delete the record";
+            // Cancel, the question's last button.
+            ASSERT_NO_FATAL_FAILURE(askToDelete(window, page));
             click(window.center() + QPoint(139, 33));
             break;
         }
@@ -164,13 +185,8 @@ TEST_P(EditorTypingAcrossADialog, TheTypingGoesOnIntoTheText)
     ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
     QPoint select;
     ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    if (GetParam().dialog == DialogWhileTyping::deleteQuestion) {
-        // The record chosen in the history list, so that its trash button asks.
-        QPoint tile;
-        ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
-            << "the history shows the record's preview";
-        click(tile);
-    }
+    if (GetParam().dialog == DialogWhileTyping::deleteQuestion)
+        ASSERT_NO_FATAL_FAILURE(chooseTheRecord(window));
     const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
     click(select + QPoint(0, kToolStep));
     click(QPoint(lower.left() + 40, lower.center().y()));
@@ -196,6 +212,50 @@ INSTANTIATE_TEST_SUITE_P(
                     TypingAcrossADialog{"SettingsInAnotherLanguage", DialogWhileTyping::settingsInAnotherLanguage},
                     TypingAcrossADialog{"Export", DialogWhileTyping::exportFile},
                     TypingAcrossADialog{"DeleteQuestion", DialogWhileTyping::deleteQuestion}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// A key pressed while one of the program's own dialogs is open over the page.
+struct KeyOnADialog {
+    const char* name;
+    // The question whether to delete the record; otherwise Settings.
+    bool deleteQuestion;
+    const char* key;
+    // Whether the key deletes the record.
+    bool deletes;
+};
+
+class EditorDialogKeys : public EditorWithADialog, public testing::WithParamInterface<KeyOnADialog> {};
+
+// Escape closes Settings and cancels the question whether to delete the record; Enter takes the
+// question's default button, Delete.
+TEST_P(EditorDialogKeys, AnswerTheDialog)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_EQ(rows().size(), 1u);
+    const QString file = rows()[0].filePath;
+    if (GetParam().deleteQuestion) {
+        ASSERT_NO_FATAL_FAILURE(chooseTheRecord(window));
+        ASSERT_NO_FATAL_FAILURE(askToDelete(window, page));
+    } else {
+        ASSERT_NO_FATAL_FAILURE(openSettings(window, page));
+    }
+    key(GetParam().key);
+    EXPECT_TRUE(waitFor([&] { return !pageCovered(page); })) << "the dialog closes";
+    if (GetParam().deletes) {
+        EXPECT_TRUE(waitFor([&] { return rows().empty() && !QFile::exists(file); })) << "the record is deleted";
+    } else {
+        EXPECT_EQ(rows().size(), 1u);
+        EXPECT_TRUE(QFile::exists(file));
+    }
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialogs, EditorDialogKeys,
+    testing::Values(KeyOnADialog{"SettingsEscape", false, "Escape", false},
+                    KeyOnADialog{"DeleteQuestionEscape", true, "Escape", false},
+                    KeyOnADialog{"DeleteQuestionEnter", true, "Return", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace

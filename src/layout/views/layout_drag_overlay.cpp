@@ -1,5 +1,7 @@
 #include "layout/views/layout_drag_overlay.h"
 
+#include "core/views/focus_home.h"
+
 #include <QEasingCurve>
 #include <QKeyEvent>
 #include <QLinearGradient>
@@ -101,6 +103,10 @@ void LayoutDragOverlay::stop()
     controllers_.clear();
     hovered_.reset();
     timer_.stop();
+    // The keyboard it took for Escape goes back to the screen before it hides: hidden with it, Qt
+    // would hand it to the next widget in the tab order, a field as likely as not.
+    if (hasFocus())
+        handKeyboardHome(this);
     hide();
     if (onActivationChanged)
         onActivationChanged();

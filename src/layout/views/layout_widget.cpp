@@ -1,5 +1,6 @@
 #include "layout/views/layout_widget.h"
 
+#include "core/views/focus_home.h"
 #include "layout/views/layout_stack.h"
 
 #include <QApplication>
@@ -68,6 +69,9 @@ bool LayoutWidget::eventFilter(QObject* watched, QEvent* event)
             pressed_ = true;
             pressPosition_ = mouse->globalPosition().toPoint();
         }
+        // A press on the header is no use of the keyboard: a field that had it is done with it, and
+        // the screen's keys act on the drawing again.
+        handKeyboardHome(this);
         break;
     }
     case QEvent::MouseMove: {

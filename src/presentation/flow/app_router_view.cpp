@@ -2,7 +2,9 @@
 
 #include "core/except.h"
 #include "core/logger.h"
+#include "core/views/focus_home.h"
 
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -45,6 +47,17 @@ protected:
             dismiss_();
     }
     void resizeEvent(QResizeEvent*) override { layOut(); }
+    // Escape, from the dialog's keyboard, is a dismissal too.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        const Qt::KeyboardModifiers held = event->modifiers() & ~Qt::KeypadModifier;
+        if (event->key() == Qt::Key_Escape && held == Qt::NoModifier && !event->isAutoRepeat() && dismiss_) {
+            event->accept();
+            dismiss_();
+            return;
+        }
+        QWidget::keyPressEvent(event);
+    }
 
 private:
     std::function<void()> dismiss_;
@@ -109,6 +122,8 @@ void AppRouterView::present(Entry& entry)
         screen->raise();
     }
     entry.screen = screen.release();
+    // A control done with the keyboard gives it back to its route's screen.
+    setFocusHome(entry.screen);
     if (entry.barrier)
         static_cast<DialogBarrier*>(entry.barrier.data())->layOut();
     if (entry.screen)

@@ -1,5 +1,6 @@
 #include "presentation/widgets/app_drop_down_field.h"
 
+#include "core/views/focus_home.h"
 #include "presentation/widgets/app_vector.h"
 #include "presentation/widgets/control_support.h"
 
@@ -132,6 +133,10 @@ void DropDownFieldBase::openMenu()
                                         self->hoveredRow_.reset();
                                         // Closed, it is no longer the open menu (it is deleted later).
                                         self->menu_ = nullptr;
+                                        // A choice is made: the keyboard goes back to the screen (the
+                                        // menu gave it back to whatever field had it before).
+                                        if (chosen)
+                                            handKeyboardHome(self);
                                         self->menuClosed(chosen);
                                         self->update();
                                     },

@@ -1,5 +1,6 @@
 #include "presentation/widgets/color_driver_field.h"
 
+#include "core/views/focus_home.h"
 #include "presentation/widgets/app_text_field.h"
 #include "presentation/widgets/driver_edits.h"
 #include "presentation/widgets/control_support.h"
@@ -62,6 +63,8 @@ ColorChannelBox::ColorChannelBox(ColorDriver driver, QWidget* parent) : QLineEdi
         driver_.onSubmit(text());
         // The channel may refuse or clamp what was typed: show what it holds.
         showValue();
+        // The typing is over: the screen's keys act on the drawing again.
+        handKeyboardHome(this);
     });
     showValue();
 }

@@ -1,5 +1,6 @@
 #include "presentation/widgets/driver_field.h"
 
+#include "core/views/focus_home.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/app_text_field.h"
@@ -47,8 +48,12 @@ DriverFieldBase::DriverFieldBase(QWidget* leading, DrawController* controller, Q
     contentLayout()->addWidget(edit_, 1);
     setFocusProxy(edit_);
     connect(edit_, &QLineEdit::returnPressed, this, [this] {
-        if (acceptsInput() && submit(edit_->text()))
-            showValue(); // what the driver holds now (the setter may have refused or clamped)
+        // Refused text stays in the box, and the box keeps the keyboard for mending it.
+        if (!acceptsInput() || !submit(edit_->text()))
+            return;
+        showValue(); // what the driver holds now (the setter may have refused or clamped)
+        // The value is in: the keyboard goes back to the screen, whose keys act on the drawing again.
+        handKeyboardHome(this);
     });
 }
 

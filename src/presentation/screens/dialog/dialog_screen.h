@@ -3,6 +3,8 @@
 #include "core/modules/sviper_widget.h"
 #include "presentation/screens/dialog/dialog_screen_view.h"
 
+#include <QKeyEvent>
+
 namespace vandrel {
 
 // The question dialog: a title, a message and a row of buttons; the caller gets the value of the
@@ -17,6 +19,18 @@ public:
 
 protected:
     std::unique_ptr<SviperViewBase> buildView() override { return std::make_unique<DialogScreenView<T>>(); }
+    // The page holds the dialog's keyboard (the router gives it the focus), and keys pressed on its
+    // buttons come up to it: Enter takes the default button here; Escape goes on to the router,
+    // which dismisses the dialog.
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        auto* view = dynamic_cast<DialogScreenViewBase*>(this->view());
+        if (view && view->answerEnter(*event)) {
+            event->accept();
+            return;
+        }
+        SviperPage<DialogScreenPresenter<T>>::keyPressEvent(event);
+    }
     std::shared_ptr<DialogScreenState<T>> buildState(SviperInteractor*) override
     {
         return std::make_shared<DialogScreenState<T>>(this->input());

@@ -6,15 +6,20 @@
 #include "presentation/widgets/control_support.h"
 
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vandrel {
 
 namespace {
 
 constexpr int kPadding = 24;
+// Which of the dialog's buttons a button of the card is.
+constexpr char kButtonIndex[] = "dialogButtonIndex";
 
 // The dialog's surface: the dialog colour, rounded.
 class DialogCard : public QWidget {
@@ -64,6 +69,7 @@ std::unique_ptr<QWidget> buildDialogCard(QWidget* context, const QString& title,
         button->setText(buttons[i].text);
         button->setButtonHeight(DialogScreenViewBase::kButtonHeight);
         button->setOnPressed([onPressed, i] { onPressed(static_cast<int>(i)); });
+        button->setProperty(kButtonIndex, static_cast<int>(i));
         auto* inset = new QHBoxLayout;
         inset->setContentsMargins(8, 0, 0, 8);
         inset->addWidget(button);
@@ -76,7 +82,30 @@ std::unique_ptr<QWidget> buildDialogCard(QWidget* context, const QString& title,
 void DialogScreenViewBase::build(const QString& title, const QString& message, const std::vector<Button>& buttons,
                                  std::function<void(int)> onPressed)
 {
+    buttons_ = buttons;
+    onPressed_ = onPressed;
     fillWithBuilder(this, [=](QWidget* context) { return buildDialogCard(context, title, message, buttons, onPressed); });
+}
+
+bool DialogScreenViewBase::answerEnter(const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if ((event.key() != Qt::Key_Return && event.key() != Qt::Key_Enter) || held != Qt::NoModifier ||
+        event.isAutoRepeat() || !onPressed_)
+        return false;
+    std::optional<int> chosen;
+    QWidget* focus = window()->focusWidget();
+    if (dynamic_cast<AppButton*>(focus) && isAncestorOf(focus) && focus->property(kButtonIndex).isValid())
+        chosen = focus->property(kButtonIndex).toInt();
+    for (std::size_t i = 0; !chosen && i < buttons_.size(); ++i)
+        if (buttons_[i].isPrimary)
+            chosen = static_cast<int>(i);
+    if (!chosen)
+        return false;
+    // A copy: the press closes the dialog, which may end this view.
+    const std::function<void(int)> press = onPressed_;
+    press(*chosen);
+    return true;
 }
 
 } // namespace vandrel

@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class QKeyEvent;
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -31,10 +33,19 @@ public:
 
     using Button = DialogCardButton;
 
+    // Enter (either one, pressed, not repeated, without modifiers) presses the dialog's button that
+    // has the keyboard (reached with Tab), else its default one: the primary button. Answers whether
+    // a button took the key; a dialog without a primary button leaves Enter alone.
+    bool answerEnter(const QKeyEvent& event);
+
 protected:
     // Builds the dialog; a press on button i calls onPressed(i).
     void build(const QString& title, const QString& message, const std::vector<Button>& buttons,
                std::function<void(int)> onPressed);
+
+private:
+    std::vector<Button> buttons_;
+    std::function<void(int)> onPressed_;
 };
 
 template <class T>

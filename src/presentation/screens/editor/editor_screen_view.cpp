@@ -1,5 +1,6 @@
 #include "presentation/screens/editor/editor_screen_view.h"
 
+#include "core/views/focus_home.h"
 #include "core/views/inherited_value.h"
 #include "core/views/rebuildable_view.h"
 #include "core/views/report_failures.h"
@@ -127,6 +128,9 @@ EditorBodyBox& EditorScreenView::body() const
 
 void EditorScreenView::init()
 {
+    // The keyboard a field or a panel's header is done with comes back here, and so to the canvas
+    // (the focus proxy).
+    setFocusHome(this);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     content_ = new ShownBuilderView([this](QWidget* context) { return buildContent(context); });

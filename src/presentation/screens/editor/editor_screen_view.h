@@ -25,7 +25,8 @@ class WindowScaffold;
 //
 // The canvas is the screen's focus node: the shortcuts answer only while it or nothing holds the
 // keyboard focus (never while a field or a list has it), and the focus goes back to it whenever it
-// leaves a widget of the screen for none.
+// leaves a widget of the screen for none, and when a field's value is committed (Enter, a choice
+// from a list) or a panel's header is pressed: the screen is its controls' focus home.
 class EditorScreenView : public SviperView<EditorScreenPresenter> {
 public:
     ~EditorScreenView() override;

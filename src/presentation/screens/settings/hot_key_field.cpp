@@ -2,6 +2,7 @@
 
 #include "core/async/run_unawaited.h"
 #include "core/logger.h"
+#include "core/views/focus_home.h"
 #include "domain/app/app_actions.h"
 #include "platform/x11/x11_key_codes.h"
 #include "platform/x11/x11_keyboard_grab.h"
@@ -235,8 +236,9 @@ bool HotKeyField::handleKeyEvent(QKeyEvent* event)
             return true; // a held key repeating is no release
         if (key)
             pressed_.erase(*key);
+        // Ends the recording; the keyboard goes back to the screen (Escape closes it again).
         if (hasFocus())
-            field_->lineEdit()->clearFocus(); // ends the recording
+            handKeyboardHome(field_->lineEdit());
         return false;
     }
     if (key) {

@@ -7,6 +7,9 @@
 #include <gtest/gtest.h>
 
 #include <QLayout>
+#include <QTest>
+
+#include <optional>
 
 namespace vandrel::test {
 namespace {
@@ -133,6 +136,52 @@ TEST_F(DialogScreenTest, DismissingOutsideGivesWhatAButtonWithoutValueGives)
     ASSERT_TRUE(waitFor([&] { return cancelled->done; }));
     EXPECT_EQ(cancelled->value, dismissed->value);
     EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor});
+}
+
+// The keyboard answers the question as a user expects: Escape dismisses it (as a press outside it
+// does), Enter takes the button that has the keyboard (reached with Tab), else the primary one; a
+// question without a primary button, and Enter with a modifier, leave Enter alone.
+TEST_F(DialogScreenTest, EscapeDismissesAndEnterTakesTheDefaultButton)
+{
+    DialogScreenInput<bool> noPrimary = deleteQuestion();
+    for (DialogButtonInfo<bool>& button : noPrimary.buttons)
+        button.isPrimary = false;
+    const struct Case {
+        const char* name;
+        DialogScreenInput<bool> input;
+        std::optional<int> tabbedTo; // the button that has the keyboard, if any
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        bool closes;
+        std::optional<bool> answer;
+    } cases[] = {
+        {"Escape", deleteQuestion(), std::nullopt, Qt::Key_Escape, Qt::NoModifier, true, std::nullopt},
+        {"Escape on a button", deleteQuestion(), 1, Qt::Key_Escape, Qt::NoModifier, true, std::nullopt},
+        {"Enter", deleteQuestion(), std::nullopt, Qt::Key_Return, Qt::NoModifier, true, true},
+        {"keypad Enter", deleteQuestion(), std::nullopt, Qt::Key_Enter, Qt::KeypadModifier, true, true},
+        {"Enter on a button", deleteQuestion(), 0, Qt::Key_Return, Qt::NoModifier, true, false},
+        {"Ctrl+Enter", deleteQuestion(), std::nullopt, Qt::Key_Return, Qt::ControlModifier, false, std::nullopt},
+        {"Enter without a primary button", noPrimary, std::nullopt, Qt::Key_Return, Qt::NoModifier, false, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto outcome = ask(c.input);
+        ASSERT_EQ(harness.pageNames().back(), pages::dialog);
+        if (c.tabbedTo) {
+            buttons()[static_cast<std::size_t>(*c.tabbedTo)]->setFocus(Qt::TabFocusReason);
+            settle();
+        }
+        QTest::keyClick(harness.window()->windowHandle(), c.key, c.modifiers);
+        settle();
+        EXPECT_EQ(outcome->done, c.closes);
+        if (c.closes) {
+            EXPECT_EQ(outcome->value, std::optional<std::optional<bool>>(c.answer));
+            EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor});
+        } else {
+            harness.router().pop();
+            settle();
+        }
+    }
 }
 
 } // namespace

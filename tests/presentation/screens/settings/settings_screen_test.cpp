@@ -304,6 +304,45 @@ TEST_F(SettingsScreenTest, TheWindowHoldsTheKeyboardWhileRecordingAndGivesItBack
     }
 }
 
+// Escape closes the screen wherever its keyboard rests: as the screen opens, after a language is
+// chosen (the screen is built again in it), after a recording of the hot key has ended.
+TEST_F(SettingsScreenTest, EscapeClosesTheScreen)
+{
+    const struct Case {
+        const char* name;
+        std::function<void()> before;
+    } cases[] = {
+        {"just opened", [] {}},
+        {"after a language is chosen",
+         [&] {
+             languageField()->openMenu();
+             ASSERT_NE(languageField()->menu(), nullptr);
+             languageField()->menu()->choose(0);
+             settle();
+             ASSERT_EQ(languageLabel(), QString::fromUtf8("Язык"));
+         }},
+        {"after a recording",
+         [&] {
+             ASSERT_NO_FATAL_FAILURE(startRecording());
+             ASSERT_NO_FATAL_FAILURE(record({KEY_LEFTCTRL, KEY_S}));
+             ASSERT_FALSE(hotKeyEdit()->hasFocus());
+         }},
+    };
+    storeHotKey(kStored);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_NO_FATAL_FAILURE(open());
+        ASSERT_NO_FATAL_FAILURE(c.before());
+        QTest::keyClick(harness.window()->windowHandle(), Qt::Key_Escape);
+        settle();
+        EXPECT_EQ(harness.pageNames(), std::vector<QString>{pages::editor});
+        if (harness.pageNames().back() == pages::settings) {
+            harness.router().pop();
+            settle();
+        }
+    }
+}
+
 TEST_F(SettingsScreenTest, ChoosingALanguageStoresItAndRendersTheOpenScreenAgain)
 {
     open();
