@@ -4,6 +4,7 @@
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/drawables/text_drawable.h"
 #include "presentation/screens/editor/inspector/layout_driver_views.h"
+#include "presentation/screens/editor/inspector/number_driver_views.h"
 #include "presentation/widgets/control_support.h"
 
 #include "inspector_panel_fixture.h"
