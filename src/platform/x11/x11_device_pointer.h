@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/device_pointer.h"
+#include "platform/i_device_pointer.h"
 #include "platform/x11/x11_connection.h"
 
 #include <deque>
@@ -12,7 +12,7 @@ namespace vandrel {
 // they reach the application, before Qt turns them into mouse events of rounded logical positions.
 // It keeps the last few and matches a mouse event to its X event by kind, server time, window and
 // place. For the UI thread only.
-class X11DevicePointer : public DevicePointer {
+class X11DevicePointer : public IDevicePointer {
 public:
     // On the application's connection; none when the application does not run on xcb.
     static std::unique_ptr<X11DevicePointer> create();

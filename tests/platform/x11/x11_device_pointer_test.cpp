@@ -16,7 +16,7 @@
 namespace vandrel {
 namespace {
 
-using Kind = DevicePointer::Kind;
+using Kind = IDevicePointer::Kind;
 
 constexpr xcb_window_t kWindow = 0x400022;
 constexpr xcb_window_t kOtherWindow = 0x400099;

@@ -217,7 +217,7 @@ TEST_F(CropItemControllerTest, ARegionTakesTheScreensLastColumnAndRowWhereThePoi
 }
 
 // The platform's device pixel of each pointer event, by the event's time; the calls, recorded.
-class FakeDevicePointer : public DevicePointer {
+class FakeDevicePointer : public IDevicePointer {
 public:
     struct Call {
         Kind kind;
@@ -267,7 +267,7 @@ TEST_F(CropItemControllerTest, TheCanvasTakesTheDevicePixelOfEachPointerEventFro
 
     // Each call names the event's kind and time, and the native window the canvas is in with the
     // position there.
-    using Kind = DevicePointer::Kind;
+    using Kind = IDevicePointer::Kind;
     const std::vector<std::pair<Kind, QPointF>> expected = {
         {Kind::press, {100, 100}}, {Kind::move, {200, 150}}, {Kind::release, {200, 150}},
         {Kind::move, {300, 200}}, {Kind::move, {300, 200}}};

@@ -318,9 +318,9 @@ QPointF CaptureCanvas::devicePosition(const QMouseEvent& event)
     // The native window the canvas is painted in: its own, or its nearest native parent's.
     const QWidget* host = internalWinId() ? this : nativeParentWidget();
     if (devicePointer_ && host) {
-        const DevicePointer::Kind kind = event.type() == QEvent::MouseButtonPress     ? DevicePointer::Kind::press
-                                         : event.type() == QEvent::MouseButtonRelease ? DevicePointer::Kind::release
-                                                                                      : DevicePointer::Kind::move;
+        const IDevicePointer::Kind kind = event.type() == QEvent::MouseButtonPress     ? IDevicePointer::Kind::press
+                                         : event.type() == QEvent::MouseButtonRelease ? IDevicePointer::Kind::release
+                                                                                      : IDevicePointer::Kind::move;
         const QPointF offset = host == this ? QPointF() : mapTo(host, QPointF());
         if (const std::optional<QPointF> device =
                 devicePointer_->devicePosition(kind, event.timestamp(), host->internalWinId(), logical + offset, ratio_))

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/device_pointer.h"
+#include "platform/i_device_pointer.h"
 #include "presentation/common/theme_records.h"
 #include "presentation/screens/capture/capture_screen_presenter.h"
 #include "presentation/screens/capture/widget/capture_animation.h"
@@ -70,7 +70,7 @@ public:
     void clearDamageRecord() { damageRecord_ = QRegion(); }
     // Where the device pixels of the pointer events come from (the X events on xcb; none elsewhere,
     // or for a test's own).
-    void setDevicePointer(std::unique_ptr<DevicePointer> devicePointer) { devicePointer_ = std::move(devicePointer); }
+    void setDevicePointer(std::unique_ptr<IDevicePointer> devicePointer) { devicePointer_ = std::move(devicePointer); }
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -113,7 +113,7 @@ private:
     std::shared_ptr<CaptureClock> clock_;
     double ratio_;
     Qt::KeyboardModifiers modifiers_ = Qt::NoModifier;
-    std::unique_ptr<DevicePointer> devicePointer_;
+    std::unique_ptr<IDevicePointer> devicePointer_;
 
     std::unique_ptr<ScreenshotImage> image_;
     std::vector<ItemViews> items_;

@@ -12,11 +12,11 @@ namespace vandrel {
 // pixels rounded to whole ones, so above a scale of 1 one logical position stands for several
 // device pixels (at 2, a device pixel and its right or lower neighbour look alike). Where the
 // platform's own events carry the device pixel, this finds the one a mouse event came from.
-class DevicePointer {
+class IDevicePointer {
 public:
     enum class Kind { press, release, move };
 
-    virtual ~DevicePointer() = default;
+    virtual ~IDevicePointer() = default;
 
     // The device position, in the native window `window`, of the platform event that Qt delivered
     // as the mouse event of this kind and time at `logical` (logical pixels of the same window,
