@@ -6,6 +6,7 @@
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
+#include <QPainter>
 #include <QPluginLoader>
 
 #include <algorithm>
@@ -157,8 +158,16 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem)
     return size;
 }
 
-QByteArray encodeJpeg(const QImage& image, int quality)
+QByteArray encodeJpeg(const QImage& picture, int quality)
 {
+    // The encoder drops the alpha, and a see-through pixel would come out black.
+    QImage image = picture;
+    if (picture.hasAlphaChannel()) {
+        image = QImage(picture.size(), QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.drawImage(0, 0, picture);
+    }
     // The writer is only the way when the JPEG plug-in is missing.
     QImageIOPlugin* const jpeg = jpegPlugin();
     QByteArray bytes;

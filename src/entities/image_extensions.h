@@ -41,7 +41,7 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem);
 void loadImagePlugins();
 
 // The image as JPEG of the quality (0 to 100); throws AppExcept ("ImageEncodeExcept") when it cannot
-// be encoded.
+// be encoded. JPEG has no alpha: what is transparent shows white, as on a page.
 QByteArray encodeJpeg(const QImage& image, int quality);
 
 // Decodes an image (PNG, JPEG, WebP, BMP, GIF) within the limits above; throws AppExcept

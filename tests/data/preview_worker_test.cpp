@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <algorithm>
 #include <future>
 
 namespace vandrel {
@@ -76,6 +77,26 @@ TEST(PreviewWorker, APreviewTidiesTheStaleTemporariesOfItsFolder)
     const auto reply = makePreview(writePng(folder + "/a.png", 40, 30), folder + "/previews/a.png");
     ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(reply));
     left.expectTidied("preview");
+}
+
+// A see-through picture (a page drawn on without a background) previews on white, as the page
+// shows: the JPEG preview has no alpha, and its see-through part must not come out black.
+TEST(PreviewWorker, ASeeThroughPictureShowsOnWhite)
+{
+    const QString folder = test::tempFolder();
+    QImage page(80, 60, QImage::Format_ARGB32);
+    page.fill(Qt::transparent);
+    for (int y = 20; y < 40; ++y)
+        for (int x = 0; x < 40; ++x)
+            page.setPixel(x, y, qRgb(0, 0, 0));
+    PngWriter::writeFile(page, folder + "/page.png");
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(makePreview(folder + "/page.png", folder + "/p.jpg")));
+    const QImage preview(folder + "/p.jpg");
+    ASSERT_EQ(preview.size(), QSize(128, 96));
+    const QColor clear = preview.pixelColor(100, 10);
+    const QColor drawn = preview.pixelColor(30, 48);
+    EXPECT_GT(std::min({clear.red(), clear.green(), clear.blue()}), 245) << "white where nothing is drawn";
+    EXPECT_LT(std::max({drawn.red(), drawn.green(), drawn.blue()}), 10) << "black where it is drawn";
 }
 
 TEST(PreviewWorker, ASmallImageIsScaledUp)

@@ -15,7 +15,6 @@
 #include "entities/image_extensions.h"
 
 #include <QFileInfo>
-#include <QPainter>
 #include <QThread>
 
 #include <algorithm>
@@ -88,15 +87,8 @@ DrawablePtr pastedImageShape(std::shared_ptr<ImageBrush> brush, const QSize& ima
 
 QByteArray jpegOf(const QImage& page)
 {
-    // JPEG has no alpha: what is transparent shows white, as on a page.
-    QImage flat(page.size(), QImage::Format_RGB32);
-    flat.fill(Qt::white);
-    {
-        QPainter painter(&flat);
-        painter.drawImage(0, 0, page);
-    }
     try {
-        return encodeJpeg(flat, 90);
+        return encodeJpeg(page, 90);
     } catch (const AppExcept& failed) {
         skipped(std::string("the JPEG form of the copy: ") + failed.what());
         return {};
