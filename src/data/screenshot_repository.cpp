@@ -49,7 +49,7 @@ QCoro::Task<void> ScreenshotRepository::load()
 }
 
 QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots(
-    std::vector<ScreenshotTableCompanion> rows)
+    std::vector<ScreenshotTableCompanion> rows, bool newest)
 {
     std::vector<ScreenshotItemPtr> items;
     if (!rows.empty()) {
@@ -61,7 +61,8 @@ QCoro::Task<std::vector<ScreenshotItemPtr>> ScreenshotRepository::addScreenshots
         index(items);
         screenshotList.addAll(items);
     }
-    lastScreenshotObs.setValue(items.empty() ? nullptr : items.back());
+    if (newest)
+        lastScreenshotObs.setValue(items.empty() ? nullptr : items.back());
     co_return items;
 }
 

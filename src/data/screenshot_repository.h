@@ -30,8 +30,10 @@ public:
     // Replaces the list with every row, by ascending id.
     QCoro::Task<void> load();
     // Inserts the rows in one batch, reads them back by the ids they got, appends them in one
-    // change and makes the last one `lastScreenshotObs`. A failed batch changes nothing.
-    QCoro::Task<std::vector<ScreenshotItemPtr>> addScreenshots(std::vector<ScreenshotTableCompanion> rows);
+    // change and, when `newest`, makes the last one `lastScreenshotObs` (the editor opens it). A
+    // failed batch changes nothing.
+    QCoro::Task<std::vector<ScreenshotItemPtr>> addScreenshots(std::vector<ScreenshotTableCompanion> rows,
+                                                               bool newest = true);
     // Every list item of the row's file path takes its values; then the row is written by id. Answers
     // whether the database had that row.
     ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);

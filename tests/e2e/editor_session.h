@@ -215,7 +215,8 @@ protected:
         ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
         drag(region.topLeft(), region.bottomRight() + QPoint(1, 1));
         key("Return");
-        ASSERT_TRUE(waitFor([&] { return rows().size() == before + 1; })) << log().toStdString();
+        // A drawing on the start page, which the capture takes the place of, comes as a row of its own.
+        ASSERT_TRUE(waitFor([&] { return rows().size() > before; })) << log().toStdString();
     }
 
     // The program started and a region captured: the main window shows it in the editor, fitted.

@@ -140,7 +140,9 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         }
 
         ScreenshotTableCompanion row;
-        row.createdAt = QDateTime::currentDateTime();
+        row.createdAt = params.drawing ? params.drawing->changedAt : QDateTime::currentDateTime();
+        if (params.drawing)
+            row.data = std::optional<std::string>(params.drawing->text);
         row.filePath = *writtenTo;
         row.width = std::optional<std::int64_t>(items[i].width());
         row.height = std::optional<std::int64_t>(items[i].height());
@@ -152,7 +154,7 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
     std::exception_ptr notStored;
     if (!rows.empty()) {
         try {
-            co_await repository_->addScreenshots(std::move(rows));
+            co_await repository_->addScreenshots(std::move(rows), !params.drawing);
         } catch (...) {
             notStored = std::current_exception();
         }

@@ -3,6 +3,7 @@
 #include "entities/screenshot_item.h"
 
 #include <QByteArray>
+#include <QDateTime>
 #include <QImage>
 #include <QString>
 
@@ -28,6 +29,15 @@ struct SaveScreenshotsActionParams {
     // Where an image goes that cannot be written into the library folder, so that it is not lost;
     // none: such an image is only reported.
     std::optional<QString> fallbackDirectory;
+
+    // A drawing the editor keeps as a record of its own (made on its start page, which no record
+    // holds): the image is its picture. The row takes the drawing, is dated when the drawing last
+    // changed, and is not opened as a new screenshot is.
+    struct KeptDrawing {
+        std::string text;
+        QDateTime changedAt;
+    };
+    std::optional<KeptDrawing> drawing;
 };
 
 struct CopyScreenshotsActionParams {

@@ -110,6 +110,9 @@ public:
     // --- the document as a whole ---
     // None while no document was loaded or cleared (the placeholder page is never saved).
     std::optional<std::string> toJson() const { return drawableController_->saveAsJson(); }
+    // What was drawn on the placeholder page, as a document text; none while it is as new or once
+    // a document is shown.
+    std::optional<std::string> placeholderWork() const { return drawableController_->placeholderWork(); }
     Result<Unit> fromJson(const std::string& text);
     void clearAll();
     ObservableList<std::shared_ptr<DrawPage>>& pagesObsList() { return drawableController_->pages(); }

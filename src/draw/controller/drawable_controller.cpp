@@ -55,6 +55,17 @@ std::optional<std::string> DrawableController::saveAsJson() const
     return documentToJson(pages_.peek());
 }
 
+std::optional<std::string> DrawableController::placeholderWork() const
+{
+    if (hasDocument_)
+        return std::nullopt;
+    std::string text = documentToJson({currentPage_.peek()});
+    // The text holds no ids and no selection: an untouched page writes what a new one does.
+    if (text == documentToJson({placeholderPage()}))
+        return std::nullopt;
+    return text;
+}
+
 Result<Unit> DrawableController::loadFromJson(const std::string& text)
 {
     DrawPageList pages;

@@ -85,6 +85,10 @@ public:
     // Empties both histories and the pages, then shows one new empty page.
     void clearAll();
     bool hasDocument() const { return hasDocument_; }
+    // The placeholder page as a document text ({"pages": [it]}) once it holds more than a new one
+    // does: what was drawn on it before any document came. None when it is as new, and once a
+    // document is loaded or cleared.
+    std::optional<std::string> placeholderWork() const;
 
     // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
     const DrawableList& hitTest(const Pt& point);

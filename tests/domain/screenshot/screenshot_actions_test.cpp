@@ -49,6 +49,33 @@ TEST_F(ScreenshotActionsTest, SavingWritesOnePngPerImageAndOneRowEach)
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
 }
 
+// A drawing the editor keeps as a record of its own: its picture is the file, the row holds the
+// drawing and the time it last changed, and it does not become the newest record (the editor would
+// open it in place of what the user opened).
+TEST_F(ScreenshotActionsTest, AKeptDrawingIsStoredWithItsPictureAndDateAndNotOpened)
+{
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(30, 20)}})).isSuccess());
+    const ScreenshotItemPtr newest = repository->lastScreenshotObs.value();
+    ASSERT_NE(newest, nullptr);
+
+    const QDateTime changed = QDateTime::currentDateTime().addSecs(-90);
+    SaveScreenshotsActionParams params{{pattern(80, 60)}};
+    params.drawing = SaveScreenshotsActionParams::KeptDrawing{R"({"pages":[]})", changed};
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(std::move(params))).isSuccess());
+
+    ASSERT_EQ(repository->screenshotList.size(), 2u);
+    const ScreenshotItemPtr kept = repository->screenshotList[1];
+    EXPECT_EQ(kept->data(), std::string(R"({"pages":[]})"));
+    EXPECT_EQ(kept->createdAt().toSecsSinceEpoch(), changed.toSecsSinceEpoch());
+    EXPECT_EQ(QImage(kept->filePath()).convertToFormat(QImage::Format_RGB32), pattern(80, 60));
+    EXPECT_EQ(kept->width(), 80);
+    EXPECT_EQ(kept->height(), 60);
+    EXPECT_EQ(repository->lastScreenshotObs.value(), newest);
+    const auto rows = await(screenshotDao->getScreenshots());
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(rows[1].data, std::string(R"({"pages":[]})"));
+}
+
 TEST_F(ScreenshotActionsTest, AFolderDeletedSinceTheStartIsMadeAgain)
 {
     repository->directoryObs.setValue(root + "/gone/deeper");

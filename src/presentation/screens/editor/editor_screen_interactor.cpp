@@ -7,6 +7,7 @@
 #include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
 #include "domain/window/window_actions_group.h"
+#include "domain/screenshot/save_screenshots_action.h"
 #include "domain/screenshot/screenshot_actions.h"
 
 #include <QFileInfo>
@@ -42,6 +43,14 @@ ThreadReply<bool> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr i
 {
     return configuration_.actionProvider().screenshot().saveScreenshotData()->call(
         SaveScreenshotDataActionParams{std::move(item), std::move(data)});
+}
+
+ResultFuture<Unit> EditorScreenInteractor::keepDrawing(QImage picture, std::string drawing, QDateTime changedAt)
+{
+    SaveScreenshotsActionParams params;
+    params.images.push_back(std::move(picture));
+    params.drawing = SaveScreenshotsActionParams::KeptDrawing{std::move(drawing), std::move(changedAt)};
+    return configuration_.actionProvider().screenshot().saveScreenshots()->call(std::move(params));
 }
 
 QCoro::Task<bool> EditorScreenInteractor::saveFileDialog(SaveFileDialogActionParams params)

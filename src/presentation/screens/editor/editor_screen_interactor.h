@@ -5,6 +5,7 @@
 #include "core/modules/sviper_roles.h"
 #include "core/observable.h"
 #include "core/result.h"
+#include "core/result_future.h"
 #include "domain/file/file_actions.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
@@ -13,6 +14,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QDateTime>
+#include <QImage>
 #include <QString>
 
 #include <functional>
@@ -41,6 +44,10 @@ public:
     // whose jobs run one at a time in the order they were sent; the reply tells how the write went
     // and whether the record's row was still there to take it.
     virtual ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
+    // Keeps a drawing that no record holds as a record of its own: `picture` as its screenshot file,
+    // the document text as its drawing, dated `changedAt`. The record is not opened. Completes once
+    // the file and the row are written, with the failure if one is not.
+    virtual ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) = 0;
     // Asks where to save the PNG bytes and writes them there; false when the user cancelled.
     virtual QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) = 0;
     // Stores the blocks as a new file of the temporary folder; gives its path.
@@ -68,6 +75,7 @@ public:
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
     ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
+    ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override;
     QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override;
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
     void focusWindow() override;

@@ -31,9 +31,20 @@ QCoro::Task<void> askToUpdate(std::shared_ptr<IEditorScreenRouter> router, Updat
         editorLog().warning("No program opened the download link " + info.downloadUrl.toStdString());
 }
 
-// The outcome of a write: the failure it ended with, if any.
-QCoro::Task<Result<Unit>> outcomeOf(std::optional<ThreadReply<bool>> writing)
+// The outcome of the writes at the program's end: the failure the start page's keep or the write
+// ended with, if any. A keep of a start page left earlier is waited for; its failure was shown then.
+QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<Unit>> earlier, std::optional<ResultFuture<Unit>> keeping,
+                                    std::optional<ThreadReply<bool>> writing)
 {
+    if (earlier)
+        co_await *earlier;
+    if (keeping) {
+        Result<Unit> kept = co_await *keeping;
+        if (kept.isError())
+            co_return kept;
+        if (kept.isCancel())
+            co_return Result<Unit>::error(AppExcept("DrawingNotKeptExcept", "the keep of the start page was cancelled"));
+    }
     if (writing) {
         try {
             co_await *writing;
@@ -62,6 +73,12 @@ EditorScreenPresenter::EditorScreenPresenter(EditorScreenConfiguration configura
     MicrotaskQueue::current().schedule([](void* self) { static_cast<EditorScreenPresenter*>(self)->onUpdateChanged(); },
                                        this, alive_);
     interactor->offerOpenWork([this] { return storeDrawing(); });
+    // Every step done or undone on the start page dates its drawing.
+    DrawableController& document = state->drawController->drawableController();
+    startPageSteps_ = ScopedSubscription(document.undoList().addListener(VoidCallback([this, &document] {
+        if (!document.hasDocument())
+            startPageChangedAt_ = QDateTime::currentDateTime();
+    })));
 }
 
 void EditorScreenPresenter::onUpdateChanged()
@@ -78,6 +95,7 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
     if (!item || item->width().value_or(0) <= 0 || item->height().value_or(0) <= 0)
         return;
     saveScreenshotData();
+    keepStartPage();
     state->currentScreenshot.setValue(item);
     // A failed export was of the record that was open.
     state->exportError.setValue(std::nullopt);
@@ -172,9 +190,50 @@ std::optional<ThreadReply<bool>> EditorScreenPresenter::saveScreenshotData()
     return writing;
 }
 
+std::optional<ResultFuture<Unit>> EditorScreenPresenter::keepStartPage()
+{
+    if (state->currentScreenshot.peek())
+        return std::nullopt;
+    DrawController& draw = *state->drawController;
+    std::optional<std::string> work = draw.placeholderWork();
+    if (!work)
+        return std::nullopt;
+    if (keeping_ && keptStartPage_ == work)
+        return keeping_;
+    // Painted now: the page is about to give way to a record.
+    const Result<QImage> picture = draw.captureImage(draw.drawableController().root());
+    ResultFuture<Unit> keeping =
+        picture.isSuccess() ? interactor->keepDrawing(*picture.value(), *work, startPageChangedAt_)
+                            : ResultFuture<Unit>::completed(Result<Unit>::error(picture.errorCase().error()));
+    keeping_ = keeping;
+    keptStartPage_ = std::move(work);
+    std::weak_ptr<EditorScreenState> target = state;
+    std::weak_ptr<int> alive = alive_;
+    keeping.then([this, target, alive, kept = keptStartPage_](const Result<Unit>& done) {
+        const std::shared_ptr<EditorScreenState> live = target.lock();
+        if (done.isSuccess()) {
+            editorLog().info("Kept the drawing of the start page as a record of its own");
+            if (live)
+                live->saveError.setValue(std::nullopt);
+            return;
+        }
+        const std::string reason =
+            done.isError() ? describeException(done.errorCase().error()) : std::string("the keep was cancelled");
+        editorLog().error("The drawing of the start page could not be kept: " + reason);
+        if (live)
+            live->saveError.setValue(QString::fromStdString(reason));
+        // The next leave of the same page tries again.
+        if (!alive.expired() && keptStartPage_ == kept)
+            keptStartPage_.reset();
+    });
+    return keeping;
+}
+
 QCoro::Task<Result<Unit>> EditorScreenPresenter::storeDrawing()
 {
-    return outcomeOf(saveScreenshotData());
+    std::optional<ResultFuture<Unit>> earlier = keeping_;
+    std::optional<ResultFuture<Unit>> keeping = keepStartPage();
+    return outcomeOf(std::move(earlier), std::move(keeping), saveScreenshotData());
 }
 
 void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
@@ -222,6 +281,7 @@ void EditorScreenPresenter::onDispose()
     saveTimer_.stop();
     newScreenshots_.reset();
     updates_.reset();
+    startPageSteps_.reset();
     interactor->offerOpenWork(nullptr);
     // Sent now, the last save runs before the database thread ends.
     onSaveTimer();

@@ -7,6 +7,7 @@
 #include "presentation/screens/editor/editor_screen_router.h"
 #include "presentation/screens/editor/editor_screen_state.h"
 
+#include <QDateTime>
 #include <QTimer>
 
 #include <chrono>
@@ -26,9 +27,9 @@ public:
 
     explicit EditorScreenPresenter(EditorScreenConfiguration configuration);
 
-    // Opens the record: stores the current drawing first, then shows the record's document, or,
-    // for a record without one (or one that cannot be read), the screenshot alone at its pixel size.
-    // A record without a width or a height is not opened.
+    // Opens the record: stores the current drawing first (or keeps the start page's), then shows
+    // the record's document, or, for a record without one (or one that cannot be read), the
+    // screenshot alone at its pixel size. A record without a width or a height is not opened.
     void onHistoryItemPressed(const ScreenshotItemPtr& item);
     // A record the library has just added opens as by onHistoryItemPressed.
     void onNewScreenshot(const ScreenshotItemPtr& item);
@@ -37,7 +38,15 @@ public:
     // (saveError) and the drawing stays as it is; a good one clears the shown error. The reply of
     // the write, none when there is nothing to write.
     std::optional<ThreadReply<bool>> saveScreenshotData();
-    // The same, for the program's end: completes once the write has run, with its failure if any.
+    // What was drawn on the start page (the page shown before any record is opened) becomes a
+    // record of its own, so that leaving the page never drops it: the record holds the drawing and a
+    // picture of it, dated at its last change, and is not opened. A failure is logged and shown
+    // (saveError), and the next leave of the same page tries again. The keep of the page shown now,
+    // also one still under way; none when no drawing of it is to be kept (a record is open, or the
+    // page is as new).
+    std::optional<ResultFuture<Unit>> keepStartPage();
+    // The same, for the program's end: completes once the write (or the keep of the start page) has
+    // run, with its failure if any.
     QCoro::Task<Result<Unit>> storeDrawing();
     void onConfigurationChanged(const LayoutConfigurationPtr& configuration);
     void saveConfiguration();
@@ -91,6 +100,13 @@ private:
     ScopedSubscription updates_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
     ScreenshotItemPtr unreadableDocument_;
+    // When the start page's drawing last changed: the date of the record that keeps it, before the
+    // capture that makes the page go.
+    QDateTime startPageChangedAt_ = QDateTime::currentDateTime();
+    ScopedSubscription startPageSteps_;
+    // The last keep of the start page, and the drawing it keeps (none again once it failed).
+    std::optional<ResultFuture<Unit>> keeping_;
+    std::optional<std::string> keptStartPage_;
 };
 
 } // namespace vandrel

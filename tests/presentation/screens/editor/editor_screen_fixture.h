@@ -68,6 +68,13 @@ public:
         saves.push_back(Save{std::move(item), std::move(data), {}});
         return saves.back().reply;
     }
+    // Answered when the test completes the keep's completer.
+    ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override
+    {
+        keeps.push_back(Keep{std::move(picture), std::move(drawing), std::move(changedAt),
+                             std::make_shared<ResultCompleter<Unit>>()});
+        return ResultFuture<Unit>(keeps.back().done);
+    }
     // Asks the test: without onSaveFile the user cancels and nothing is painted; with one, the
     // page painted for the chosen name goes to it (which may throw). Held while holdSaveFile is
     // set, until releaseSaveFile.
@@ -130,6 +137,13 @@ public:
     std::optional<std::string> storedLayout;
     std::vector<std::string> layouts;
     std::vector<Save> saves;
+    struct Keep {
+        QImage picture;
+        std::string drawing;
+        QDateTime changedAt;
+        std::shared_ptr<ResultCompleter<Unit>> done;
+    };
+    std::vector<Keep> keeps;
     int exportDialogs = 0;
     // The pages painted for the export dialogs, in turn: null for one cancelled.
     std::vector<QImage> exports;
