@@ -82,6 +82,44 @@ TEST_F(WindowServiceTest, FirstOptionsSendEverythingInOrderThenOnlyChanges)
 }
 
 
+// The window's minimum is the larger of the options' one and what its content needs, side by side;
+// only a change of that is sent.
+TEST_F(WindowServiceTest, TheMinimumSizeHoldsTheOptionsAndWhatTheContentNeeds)
+{
+    WinOptions options;
+    options.minSize = WinSize(720, 480);
+    ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
+    EXPECT_EQ(window()->minimumSize(), QSize(720, 480));
+
+    struct Step {
+        const char* what;
+        std::optional<QSize> content;
+        std::optional<QSize> options;
+        QSize minimum;
+        bool sent;
+    };
+    const Step steps[] = {
+        {"the content needs more width", QSize(768, 470), std::nullopt, QSize(768, 480), true},
+        {"the same again", QSize(768, 470), std::nullopt, QSize(768, 480), false},
+        {"and more height", QSize(768, 502), std::nullopt, QSize(768, 502), true},
+        {"larger options", std::nullopt, QSize(800, 400), QSize(800, 502), true},
+        {"the content needs less", QSize(300, 200), std::nullopt, QSize(800, 400), true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        const std::size_t before = wire.size();
+        if (step.content) {
+            ASSERT_TRUE(runTask(service().setContentMinimumSize(*step.content)).value);
+        } else {
+            options.minSize = WinSize(step.options->width(), step.options->height());
+            ASSERT_TRUE(runTask(service().setWindowOptions(options)).value);
+        }
+        EXPECT_EQ(window()->minimumSize(), step.minimum);
+        const std::vector<std::string> sent = methodsSince(before);
+        EXPECT_EQ(std::count(sent.begin(), sent.end(), "setMinimumSize"), step.sent ? 1 : 0);
+    }
+}
+
 TEST_F(WindowServiceTest, MaximisedOptionsSetTheBoundsToRestoreToFirst)
 {
     WinOptions options;

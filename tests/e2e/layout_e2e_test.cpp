@@ -1,6 +1,7 @@
 // The editor's docking layout in the real program, under openbox with a notification area: the
-// sizes the user gave the panels by their separators come back when the program starts again, and
-// a panel that a separator drag moves is drawn at its new place.
+// sizes the user gave the panels by their separators come back when the program starts again, a
+// panel that a separator drag moves is drawn at its new place, and the smallest window holds every
+// panel at its minimum.
 #include "program_session.h"
 
 #include <gtest/gtest.h>
@@ -151,6 +152,30 @@ TEST_F(EditorLayoutEndToEnd, PanelSizesComeBackAtTheNextStartAndAPanelMovedByASe
     }));
     EXPECT_TRUE(waitFor([&] { return toolsWithoutIcon(tools = toolbarShown(window, toolbar - 140)).empty(); }))
         << "tools without their icon at the toolbar's new place: " << text(toolsWithoutIcon(tools));
+}
+
+// The window cannot be made smaller than its panels need: shrunk as far as the window manager lets
+// it, it stays wider than the options' 720, and every panel keeps its minimum width in sight, the
+// history its 100 up to the frame's right side.
+TEST_F(EditorLayoutEndToEnd, TheSmallestWindowHoldsEveryPanelAtItsMinimumWidth)
+{
+    start();
+    const ShownWindow shown = openMainWindow();
+    ASSERT_FALSE(shown.rect.isEmpty()) << log().toStdString();
+    std::vector<int> lines;
+    ASSERT_TRUE(waitFor([&] { return (lines = separatorColumns(shown.rect)).size() == 6; })) << text(lines);
+
+    xdotool({"windowsize", shown.id, "500", "300"});
+    QRect window;
+    ASSERT_TRUE(waitFor([&] {
+        window = shownMainWindow(x).rect;
+        return window.width() < shown.rect.width() && (lines = separatorColumns(window)).size() == 6;
+    })) << window.width() << " wide: " << text(lines);
+    EXPECT_GT(window.width(), 720);
+    EXPECT_GE(lines[1] - lines[0], 250) << "the inspector's column: " << text(lines);
+    EXPECT_GE(lines[3] - lines[1], 350) << "the canvas: " << text(lines);
+    EXPECT_EQ(lines[4] - lines[3], kToolbarWidth) << "the toolbar: " << text(lines);
+    EXPECT_GE(lines[5] - lines[4], 100) << "the history: " << text(lines);
 }
 
 } // namespace

@@ -133,8 +133,11 @@ QCoro::Task<void> WindowService::setWindowOptions(WinOptions options)
         calls.push_back(current_->setAlwaysOnTop(*options.alwaysOnTop));
     if (changed(options.title, &WinOptions::title))
         calls.push_back(current_->setTitle(options.title->toStdString()));
-    if (changed(options.minSize, &WinOptions::minSize))
-        calls.push_back(current_->setMinimumSize(options.minSize->toSize()));
+    if (changed(options.minSize, &WinOptions::minSize)) {
+        optionsMinimum_ = QSize(static_cast<int>(options.minSize->width), static_cast<int>(options.minSize->height));
+        if (std::optional<QCoro::Task<void>> applying = applyMinimumSize())
+            calls.push_back(std::move(*applying));
+    }
     if (changed(options.showTitleBar, &WinOptions::showTitleBar))
         calls.push_back(current_->setTitleBarStyle(*options.showTitleBar ? TitleBarStyle::normal : TitleBarStyle::hidden));
     const bool withPosition = changed(options.position, &WinOptions::position);
@@ -181,6 +184,24 @@ QCoro::Task<void> WindowService::setWindowOptions(WinOptions options)
     if (firstFailure)
         std::rethrow_exception(firstFailure);
     frames_.requestFrame();
+}
+
+QCoro::Task<void> WindowService::setContentMinimumSize(QSize size)
+{
+    contentMinimum_ = size;
+    if (std::optional<QCoro::Task<void>> applying = applyMinimumSize()) {
+        QCoro::Task<void> call = std::move(*applying);
+        co_await call;
+    }
+}
+
+std::optional<QCoro::Task<void>> WindowService::applyMinimumSize()
+{
+    const QSize wanted = optionsMinimum_.expandedTo(contentMinimum_);
+    if (appliedMinimum_ == wanted)
+        return std::nullopt;
+    appliedMinimum_ = wanted;
+    return current_->setMinimumSize(QSizeF(wanted));
 }
 
 QCoro::Task<void> WindowService::waitUntilReady()

@@ -13,6 +13,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <QRectF>
+#include <QSize>
 
 #include <memory>
 #include <optional>
@@ -43,6 +44,9 @@ public:
     // A screen overlay (the capture window) keeps the window manager out: its size and place are
     // exactly the ones asked for and it takes the keyboard itself. Counts from the next show on.
     virtual QCoro::Task<void> setBypassWindowManager(bool bypass) = 0;
+    // The least size the window's content needs to show whole, in device pixels: the window's
+    // minimum is the larger of it and the options' minimum, side by side.
+    virtual QCoro::Task<void> setContentMinimumSize(QSize size) = 0;
 
     virtual ObservableValue<bool>& focusStream() = 0;
     virtual ObservableValue<Unit>& resizeStream() = 0;
@@ -79,6 +83,7 @@ public:
     QCoro::Task<void> destroy() override;
     QCoro::Task<QRectF> getBounds() override;
     QCoro::Task<void> setBypassWindowManager(bool bypass) override;
+    QCoro::Task<void> setContentMinimumSize(QSize size) override;
 
     ObservableValue<bool>& focusStream() override { return focusStream_; }
     ObservableValue<Unit>& resizeStream() override { return resizeStream_; }
@@ -103,6 +108,8 @@ public:
 private:
     WindowService(WindowManagerPlusContext& context, IFrameScheduler& frames,
                   std::shared_ptr<WindowManagerPlus> windowManager, bool isMainWindow, bool maximized);
+    // Gives the window the larger of the two minimums, when that differs from what it has.
+    std::optional<QCoro::Task<void>> applyMinimumSize();
 
     WindowManagerPlusContext& context_;
     IFrameScheduler& frames_;
@@ -110,6 +117,10 @@ private:
     std::shared_ptr<WindowManagerPlus> windowManager_;
     bool isMainWindow_;
     std::optional<WinOptions> lastOptions_;
+    // The two minimums the window's own is made of, and the one it was given last.
+    QSize optionsMinimum_{0, 0};
+    QSize contentMinimum_{0, 0};
+    std::optional<QSize> appliedMinimum_;
     bool isClosing_ = false;
     ObservableValue<bool> focusStream_;
     ObservableValue<Unit> resizeStream_;

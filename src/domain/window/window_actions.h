@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <QSize>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -50,6 +52,11 @@ void focus(IWindowService& service);
 QCoro::Task<std::optional<int>> create(IWindowService& service, WindowCreateActionParams params);
 // Asks the platform to close this window (the window service decides what that means).
 inline void close(IWindowService& service) { service.closeWindow(); }
+// The least size the window's content needs (device pixels); the window is kept at least as large.
+inline QCoro::Task<void> holdContentMinimumSize(IWindowService& service, QSize size)
+{
+    return service.setContentMinimumSize(size);
+}
 // Sends the payload to the main window; the task gives that window's reply.
 QCoro::Task<JsonValue> invoke(IWindowService& service, WindowInvokeActionParams params);
 } // namespace window_operations
@@ -103,5 +110,6 @@ using WindowFocusAction = WindowServiceAction<&window_operations::focus>;
 using WindowCreateAction = WindowServiceAction<&window_operations::create>;
 using WindowCloseAction = WindowServiceAction<&window_operations::close>;
 using WindowInvokeAction = WindowServiceAction<&window_operations::invoke>;
+using WindowContentMinimumSizeAction = WindowServiceAction<&window_operations::holdContentMinimumSize>;
 
 } // namespace vandrel

@@ -27,6 +27,10 @@ public:
     std::shared_ptr<WindowCreateAction> create() const { return make<WindowCreateAction>(); }
     std::shared_ptr<WindowCloseAction> close() const { return make<WindowCloseAction>(); }
     std::shared_ptr<WindowInvokeAction> invoke() const { return make<WindowInvokeAction>(); }
+    std::shared_ptr<WindowContentMinimumSizeAction> contentMinimumSize() const
+    {
+        return make<WindowContentMinimumSizeAction>();
+    }
 
 private:
     // The action keeps the service alive for as long as it lives.

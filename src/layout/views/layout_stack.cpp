@@ -116,6 +116,15 @@ LayoutWidget* LayoutStack::panel(const std::string& id) const
     return found == panels_.end() ? nullptr : found->second.widget.data();
 }
 
+QSize LayoutStack::minimumLayoutSize() const
+{
+    const auto least = [this](Axis axis) {
+        const double min = math_.calcConstraints(*configuration_, axis).min;
+        return std::isfinite(min) && min > 0.0 ? toInt(static_cast<std::int64_t>(std::ceil(min))) : 0;
+    };
+    return QSize(least(Axis::horizontal), least(Axis::vertical));
+}
+
 void LayoutStack::forgetPanel(const QObject* panel)
 {
     for (auto it = panels_.begin(); it != panels_.end(); ++it) {
@@ -193,6 +202,8 @@ void LayoutStack::relayout()
     for (LayoutResizeBand* band : bands_)
         band->raise();
     dragOverlay_->raise();
+    if (onLaidOut)
+        onLaidOut();
 }
 
 void LayoutStack::placePanels()

@@ -48,6 +48,13 @@ public:
     LayoutStackMath& math() { return math_; }
     LayoutWidget* panel(const std::string& id) const;
 
+    // The least area that holds every panel at its minimum in the tree as it is now: below it the
+    // panels at the far edges run out of the stack.
+    QSize minimumLayoutSize() const;
+    // Called after every pass (a resize, an edit, another tree), when what the stack needs may have
+    // changed.
+    std::function<void()> onLaidOut;
+
     // Runs the edit on the tree, lays it out again and reports the tree. Every separator step and
     // every drop goes through here. An edit that throws is logged and changes nothing further.
     void onConfigurationChange(const std::function<void()>& edit);

@@ -66,6 +66,11 @@ public:
         calls.push_back(bypass ? "bypassWindowManager" : "keepWindowManager");
         co_return;
     }
+    QCoro::Task<void> setContentMinimumSize(QSize size) override
+    {
+        contentMinimumSizes.push_back(size);
+        co_return;
+    }
 
     ObservableValue<bool>& focusStream() override { return focus_; }
     ObservableValue<Unit>& resizeStream() override { return resize_; }
@@ -75,6 +80,7 @@ public:
     WindowManagerPlus& windowManager() override { throw std::logic_error("no channel in this fake"); }
 
     std::vector<WinOptions> appliedOptions;
+    std::vector<QSize> contentMinimumSizes;
     std::vector<std::optional<WinOptions>> shown;
     std::vector<std::string> calls;
     QRectF bounds{300, 200, 1000.7, 700.2};

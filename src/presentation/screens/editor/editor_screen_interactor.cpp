@@ -3,6 +3,7 @@
 #include "app/action_provider.h"
 #include "app/app_configuration.h"
 #include "core/async/run_in_pool.h"
+#include "core/async/run_unawaited.h"
 #include "data/repository_provider.h"
 #include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
@@ -66,6 +67,11 @@ QCoro::Task<QString> EditorScreenInteractor::saveTempFile(ByteChunks chunks)
 void EditorScreenInteractor::focusWindow()
 {
     configuration_.actionProvider().window().focus()->call();
+}
+
+void EditorScreenInteractor::holdWindowMinimumSize(QSize size)
+{
+    runUnawaited(configuration_.actionProvider().window().contentMinimumSize()->call(size), "the window's minimum size");
 }
 
 void EditorScreenInteractor::recordOpened()

@@ -16,6 +16,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -54,6 +55,9 @@ public:
     virtual QCoro::Task<QString> saveTempFile(ByteChunks chunks) = 0;
     // Shows and focuses the main window.
     virtual void focusWindow() = 0;
+    // The least size of the window (device pixels) at which every panel has its minimum: the window
+    // is kept at least as large.
+    virtual void holdWindowMinimumSize(QSize size) = 0;
     virtual IClipboard& clipboard() = 0;
     // A record is on the canvas in place of the last one: the memory the last one held goes back to
     // the system (noted in the start-up trace).
@@ -79,6 +83,7 @@ public:
     QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override;
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
     void focusWindow() override;
+    void holdWindowMinimumSize(QSize size) override;
     IClipboard& clipboard() override { return clipboard_; }
     void recordOpened() override;
     void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override;

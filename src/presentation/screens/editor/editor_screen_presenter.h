@@ -78,6 +78,9 @@ public:
     void exportToClipboard() { clipboard_.exportToClipboard(); }
     void exportToFile() { clipboard_.exportToFile(); }
     const std::optional<DrawableList>& copiedDrawables() const { return clipboard_.copiedDrawables(); }
+    // The window is kept at least this large (device pixels): the panels' minimums and what lies
+    // around them.
+    void holdWindowMinimumSize(QSize size) { interactor->holdWindowMinimumSize(size); }
     // Sets the canvas zoom (a choice of the zoom field).
     void onZoomChanged(double zoom) { state->drawController->setZoom(zoom); }
 

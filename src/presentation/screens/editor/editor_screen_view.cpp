@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace vandrel {
 
 namespace {
@@ -92,6 +94,8 @@ ShortcutMap editorShortcuts(QWidget* focusNode)
 
 EditorScreenView::~EditorScreenView()
 {
+    if (stack_)
+        stack_->onLaidOut = nullptr;
     QObject::disconnect(focusFollower_);
     // A body never placed in its frame (the page never showed) has no parent to take it.
     if (content_ && !content_->parent())
@@ -188,6 +192,7 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
         [&presenter](const LayoutConfigurationPtr& configuration) { presenter.onConfigurationChanged(configuration); },
         theme.layoutTheme);
     stack_ = stack.get();
+    stack_->onLaidOut = [this] { holdRoomForThePanels(); };
 
     ActionMap actions{
         runs<UndoIntent>(presenter, &EditorScreenPresenter::undo),
@@ -225,6 +230,21 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     if (hadFocus)
         QMetaObject::invokeMethod(&focusNode(), [canvas = &focusNode()] { canvas->setFocus(); }, Qt::QueuedConnection);
     return shortcuts;
+}
+
+void EditorScreenView::holdRoomForThePanels()
+{
+    const QWidget* frame = window();
+    if (!stack_ || !frame)
+        return;
+    // What lies around the layout is whatever of the window the stack does not get.
+    const QSize needed = stack_->minimumLayoutSize() + (frame->size() - stack_->size());
+    const qreal ratio = devicePixelRatioF();
+    const QSize room(static_cast<int>(std::ceil(needed.width() * ratio)), static_cast<int>(std::ceil(needed.height() * ratio)));
+    if (room == heldRoom_)
+        return;
+    heldRoom_ = room;
+    presenter().holdWindowMinimumSize(room);
 }
 
 void EditorScreenView::showSaveError(const std::optional<QString>& reason)

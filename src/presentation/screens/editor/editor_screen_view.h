@@ -6,6 +6,7 @@
 
 #include <QMetaObject>
 #include <QPointer>
+#include <QSize>
 
 class QLabel;
 
@@ -45,6 +46,10 @@ private:
     // when it is first shown (the router may make the page before it is placed in the window).
     std::unique_ptr<QWidget> buildContent(QWidget* context);
     void showSaveError(const std::optional<QString>& reason);
+    // Keeps the window at least as large as the panels' minimums and what lies around the layout
+    // (the header bar, the box's border, the save line) need: below that the panels at the far edges
+    // would run out of the window.
+    void holdRoomForThePanels();
 
     BuilderView* content_ = nullptr;
     QPointer<WindowScaffold> scaffold_;
@@ -55,6 +60,8 @@ private:
     ScopedSubscription saveErrorSubscription_;
     ScopedSubscription pageFollower_;
     QMetaObject::Connection focusFollower_;
+    // What the window was last asked to hold, in device pixels.
+    QSize heldRoom_;
 };
 
 } // namespace vandrel

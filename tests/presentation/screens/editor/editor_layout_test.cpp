@@ -131,5 +131,71 @@ TEST_F(EditorScreenTest, AtTheSmallestHeightTheHistorysButtonsAndTextsShowWhole)
     expectTextsWhole(history);
 }
 
+// At the smallest size the window's options allow (720 × 480) the panels' minimums do not fit: the
+// editor asks the window to stay large enough for them, and at that size every panel lies whole in
+// the layout, the history at least its minimum width with its three buttons apart, each taking the
+// pointer over its middle; the tree holds the extents shown. In both languages (the Russian texts
+// are longer).
+TEST_F(EditorScreenTest, AtTheWindowsSmallestSizeEveryPanelHasItsMinimumAndTheHistorysButtonsLieApart)
+{
+    for (const Locale& language : {Locale{"en", std::nullopt}, Locale{"ru", std::nullopt}}) {
+        SCOPED_TRACE(language.languageCode);
+        fake = std::make_shared<FakeEditorInteractor>();
+        open(QSize(720, 480));
+        harness->setLanguage(language);
+        ScreenshotTableCompanion row;
+        row.createdAt = QDateTime(QDate(2026, 12, 16), QTime(9, 30));
+        row.filePath = QStringLiteral("/shots/1.png");
+        awaitTask(get<IAppConfiguration>(&view()).repositoryProvider().screenshot()->addScreenshots({row}));
+        LayoutWidget* history = view().layoutStack().panel(LayoutPanelIds::history);
+        ASSERT_NE(history, nullptr);
+        const std::vector<ScreenshotListComponentView*> lists = descendants<ScreenshotListComponentView>(history);
+        ASSERT_EQ(lists.size(), 1u);
+        ASSERT_TRUE(waitFor([&] { return lists.front()->footerButtons().size() == 3u; }));
+        // Selected, so that duplicate and delete take presses too.
+        lists.front()->presenter().onSelectAll();
+        settle();
+
+        EXPECT_FALSE(fake->windowMinimumSizes.empty()) << "the editor asks the window for room";
+        const QSize asked = fake->windowMinimumSizes.empty() ? QSize() : fake->windowMinimumSizes.back();
+        EXPECT_GT(asked.width(), 720) << "the panels' minimums do not fit in 720";
+        // The window manager keeps the window at least that large.
+        harness->window()->resize(asked.expandedTo(QSize(720, 480)));
+        settle();
+        if (!asked.isEmpty())
+            EXPECT_EQ(fake->windowMinimumSizes.back(), asked) << "the room asked for stays the same at that size";
+
+        LayoutStack& stack = view().layoutStack();
+        for (const char* id : LayoutPanelIds::all) {
+            const LayoutWidget* panel = stack.panel(id);
+            ASSERT_NE(panel, nullptr) << id;
+            EXPECT_TRUE(stack.rect().contains(panel->layoutRect())) << id << " lies whole in the layout";
+            EXPECT_EQ(panel->geometry(), panel->layoutRect()) << id;
+        }
+        EXPECT_GE(history->width(), 100);
+        const LayoutItemPtr item = [&] {
+            for (const LayoutItemPtr& candidate : layoutItems(stack.configuration()))
+                if (candidate->id() == LayoutPanelIds::history)
+                    return candidate;
+            return LayoutItemPtr();
+        }();
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->crossAxisSize, static_cast<double>(history->width())) << "the tree holds the width shown";
+
+        const std::vector<AppButtonIcon*> buttons = lists.front()->footerButtons();
+        const QRect panel(history->mapTo(harness->window(), QPoint()), history->size());
+        for (std::size_t i = 0; i < buttons.size(); ++i) {
+            const QRect place(buttons[i]->mapTo(harness->window(), QPoint()), buttons[i]->size());
+            EXPECT_TRUE(panel.contains(place)) << "button " << i;
+            for (std::size_t j = i + 1; j < buttons.size(); ++j)
+                EXPECT_FALSE(place.intersects(QRect(buttons[j]->mapTo(harness->window(), QPoint()), buttons[j]->size())))
+                    << "buttons " << i << " and " << j;
+            QWidget* under = harness->window()->childAt(place.center());
+            EXPECT_TRUE(under == buttons[i] || buttons[i]->isAncestorOf(under)) << "button " << i << " takes the pointer";
+        }
+        expectTextsWhole(history);
+    }
+}
+
 } // namespace
 } // namespace vandrel::test

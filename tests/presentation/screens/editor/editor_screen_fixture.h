@@ -114,6 +114,7 @@ public:
         co_return path;
     }
     void focusWindow() override { ++focusRequests; }
+    void holdWindowMinimumSize(QSize size) override { windowMinimumSizes.push_back(size); }
     IClipboard& clipboard() override { return clip; }
     void recordOpened() override { ++recordsOpened; }
     void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override { openWork = std::move(store); }
@@ -153,6 +154,7 @@ public:
     QTemporaryDir temp;
     std::vector<QString> tempFiles;
     int focusRequests = 0;
+    std::vector<QSize> windowMinimumSizes;
     int recordsOpened = 0;
     FakeClipboard clip;
     std::function<QCoro::Task<Result<Unit>>()> openWork;
