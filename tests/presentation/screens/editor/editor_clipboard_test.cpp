@@ -17,6 +17,7 @@
 #include "data/png_writer.h"
 #include "support/hostile_images.h"
 #include "support/logged_by.h"
+#include "support/scripted_clip_source.h"
 
 #include <gtest/gtest.h>
 
@@ -918,45 +919,6 @@ TEST_F(EditorClipboardTest, AFailedExportSaysWhyWholeInTheLanguageOfTheMoment)
     settle();
     EXPECT_FALSE(canvasPanel().exportError().isVisible()) << "the failure was of the record open before";
 }
-
-// Another program's clipboard as a paste reads it: what it offers, answered when the test says or
-// never, and each request counted.
-class ScriptedClipSource final : public IClipSource {
-public:
-    // Without an offer the owner never says what it offers; without a value it never gives one.
-    std::optional<ClipOffer> offer;
-    std::map<ClipFormat, QByteArray> values;
-    // Held back until the test lets the formats go.
-    std::optional<ThreadReply<void>> held;
-    int formatsAsked = 0;
-    std::vector<ClipFormat> valuesRead;
-
-    QCoro::Task<ClipOffer> formats() override
-    {
-        ++formatsAsked;
-        if (held) {
-            ThreadReply<void> waiting = *held;
-            co_await waiting;
-        }
-        if (!offer) {
-            ClipOffer none;
-            none.problem = ClipProblem::noAnswer;
-            co_return none;
-        }
-        ClipOffer known = *offer;
-        co_return known;
-    }
-    QCoro::Task<ClipRead> read(ClipFormat format, qint64 maxBytes) override
-    {
-        valuesRead.push_back(format);
-        const auto found = values.find(format);
-        if (found == values.end())
-            co_return ClipRead::failed("no answer", ClipProblem::noAnswer);
-        if (found->second.size() > maxBytes)
-            co_return ClipRead::failed("too large", ClipProblem::tooLarge);
-        co_return ClipRead::of(found->second);
-    }
-};
 
 // A paste asks for the formats once and reads only the one it takes; a paste while one still waits
 // for the clipboard does nothing, and the window goes on meanwhile.
