@@ -89,7 +89,13 @@ public:
 
     ~X11ClipSource() override
     {
-        notifier_.reset();
+        // The last answer may end the paste inside the notifier's own signal: it goes once that
+        // has returned, and tells of nothing more.
+        if (notifier_) {
+            notifier_->setEnabled(false);
+            QObject::disconnect(notifier_.get(), nullptr, nullptr, nullptr);
+            notifier_.release()->deleteLater();
+        }
         xcb_disconnect(connection_);
     }
 
