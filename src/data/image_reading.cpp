@@ -1,7 +1,5 @@
 #include "data/image_reading.h"
 
-#include "entities/image_extensions.h"
-
 #include <QFileInfo>
 #include <QImageReader>
 
@@ -12,10 +10,16 @@ bool ImageReading::isImportable(const QString& path)
     const QFileInfo info(path);
     if (!info.isFile() || info.size() <= 0 || info.size() > maxImportBytes)
         return false;
+    return headerProblem(path).kind == ImageProblem::Kind::none;
+}
+
+ImageProblem ImageReading::headerProblem(const QString& path)
+{
     QImageReader reader(path);
     configureImageReader(reader);
-    std::string problem;
-    return acceptedImageSize(reader, problem).isValid();
+    ImageProblem problem;
+    acceptedImageSize(reader, problem);
+    return problem;
 }
 
 } // namespace vandrel

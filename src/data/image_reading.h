@@ -1,5 +1,7 @@
 #pragma once
 
+#include "entities/image_extensions.h"
+
 #include <QString>
 
 namespace vandrel {
@@ -14,6 +16,9 @@ public:
     // A file within the size cap whose content is an image of a format we read, with a positive
     // size within the pixel cap (read from its header).
     static bool isImportable(const QString& path);
+    // Why the content of a file within the size cap is no image we take (its header read alone);
+    // of kind none when it is one.
+    static ImageProblem headerProblem(const QString& path);
 };
 
 } // namespace vandrel

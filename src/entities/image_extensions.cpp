@@ -23,23 +23,23 @@ namespace {
 const char* const kDecodeCode = "ImageDecodeExcept";
 
 // A null image when the reader's image is refused or does not decode, with the reason in `problem`.
-QImage readWithLimit(QImageReader& reader, std::string& problem)
+QImage readWithLimit(QImageReader& reader, ImageProblem& problem)
 {
     configureImageReader(reader);
     if (!acceptedImageSize(reader, problem).isValid())
         return {};
     QImage image = reader.read();
     if (image.isNull())
-        problem = reader.errorString().toStdString();
+        problem = {ImageProblem::Kind::damaged, {}, reader.errorString().toStdString()};
     return image;
 }
 
 QImage readWithLimit(QImageReader& reader, const QString& what)
 {
-    std::string problem;
+    ImageProblem problem;
     QImage image = readWithLimit(reader, problem);
     if (image.isNull())
-        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + problem);
+        throw AppExcept(kDecodeCode, "Could not decode " + what.toStdString() + ": " + problem.text);
     return image;
 }
 
@@ -122,16 +122,17 @@ void configureImageReader(QImageReader& reader)
     reader.setAutoDetectImageFormat(false);
 }
 
-QSize acceptedImageSize(QImageReader& reader, std::string& problem)
+QSize acceptedImageSize(QImageReader& reader, ImageProblem& problem)
 {
+    using Kind = ImageProblem::Kind;
     static const QByteArray kFormats[] = {"png", "jpeg", "jpg", "webp", "bmp", "gif"};
     const QByteArray format = reader.format();
     if (format.isEmpty()) {
-        problem = "not an image of a known format";
+        problem = {Kind::unknownFormat, {}, "not an image of a known format"};
         return {};
     }
     if (std::find(std::begin(kFormats), std::end(kFormats), format) == std::end(kFormats)) {
-        problem = "images of format " + format.toStdString() + " are not read";
+        problem = {Kind::formatNotRead, {}, "images of format " + format.toStdString() + " are not read"};
         return {};
     }
     QSize size = reader.size();
@@ -140,21 +141,31 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem)
         // header declares: that is what decoding allocates.
         const QByteArray head = reader.device() ? reader.device()->peek(10) : QByteArray();
         if (head.size() < 10) {
-            problem = "the image declares no size";
+            problem = {Kind::noSize, {}, "the image declares no size"};
             return {};
         }
         const auto word = [&head](int at) { return quint8(head[at]) | (quint8(head[at + 1]) << 8); };
         size = size.expandedTo(QSize(word(6), word(8)));
     }
     if (size.width() <= 0 || size.height() <= 0) {
-        problem = "the image declares no size";
+        problem = {Kind::noSize, {}, "the image declares no size"};
         return {};
     }
     if (qint64(size.width()) * size.height() > kMaxImagePixels) {
-        problem = "the image declares " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
-                  " pixels, more than any capture";
+        problem = {Kind::tooLarge, size,
+                   "the image declares " + std::to_string(size.width()) + "x" + std::to_string(size.height()) +
+                       " pixels, more than any capture"};
         return {};
     }
+    return size;
+}
+
+QSize acceptedImageSize(QImageReader& reader, std::string& problem)
+{
+    ImageProblem found;
+    const QSize size = acceptedImageSize(reader, found);
+    if (!size.isValid())
+        problem = found.text;
     return size;
 }
 
@@ -196,13 +207,22 @@ QImage decodeImage(const QByteArray& bytes)
     return image;
 }
 
-QImage decodeImage(const QByteArray& bytes, std::string& problem)
+QImage decodeImage(const QByteArray& bytes, ImageProblem& problem)
 {
     QBuffer buffer;
     buffer.setData(bytes);
     buffer.open(QIODevice::ReadOnly);
     QImageReader reader(&buffer);
     return readWithLimit(reader, problem);
+}
+
+QImage decodeImage(const QByteArray& bytes, std::string& problem)
+{
+    ImageProblem found;
+    QImage image = decodeImage(bytes, found);
+    if (image.isNull())
+        problem = found.text;
+    return image;
 }
 
 QImage readImageFile(const QString& path)

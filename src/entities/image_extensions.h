@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QSize>
 #include <QString>
 
 #include <functional>
@@ -30,9 +31,26 @@ QByteArray imageFormatOfHeader(const QByteArray& head);
 // Sets a reader up the one way we read outside images: the format from the content, never from the
 // name, and the allocation limit.
 void configureImageReader(QImageReader& reader);
+// Why an image is refused or does not decode: the kind, for telling the user, and the words, for
+// the log.
+struct ImageProblem {
+    enum class Kind {
+        none,
+        unknownFormat, // no image of a format we know
+        formatNotRead, // an image of a format we do not read from outside (SVG, XPM, ...)
+        noSize,        // the header declares no size
+        tooLarge,      // the header declares more than kMaxImagePixels (`declared`)
+        damaged,       // the header reads, the image data does not decode
+    };
+    Kind kind = Kind::none;
+    QSize declared;
+    std::string text;
+};
+
 // The size a configured reader's header declares, when its format is one we mean to read (PNG,
 // JPEG, WebP, BMP, GIF: never SVG, XPM or the other plug-ins') and the size is positive and within
 // kMaxImagePixels. Otherwise an invalid size, with the reason in `problem`.
+QSize acceptedImageSize(QImageReader& reader, ImageProblem& problem);
 QSize acceptedImageSize(QImageReader& reader, std::string& problem);
 
 // Loads the image plug-ins of the formats we read and write (JPEG, GIF, WebP; PNG and BMP are
@@ -49,6 +67,7 @@ QByteArray encodeJpeg(const QImage& image, int quality);
 QImage decodeImage(const QByteArray& bytes);
 // The same without a failure: a null image, with the reason in `problem`. For data that is often no
 // image, where a refusal is no error.
+QImage decodeImage(const QByteArray& bytes, ImageProblem& problem);
 QImage decodeImage(const QByteArray& bytes, std::string& problem);
 // Reads an image file within the limits above; throws AppExcept ("ImageDecodeExcept").
 QImage readImageFile(const QString& path);

@@ -1,8 +1,11 @@
 #include "platform/clipboard.h"
 
+#include "platform/x11_clipboard_source.h"
+
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QPointer>
 #include <QUrl>
 
 #include <algorithm>
@@ -166,6 +169,44 @@ private:
     LinkedFiles files_;
 };
 
+// The data of this program that Qt holds: read at once, on the UI thread.
+class MimeClipSource final : public IClipSource {
+public:
+    explicit MimeClipSource(const QMimeData* data) : data_(data) {}
+
+    QCoro::Task<ClipOffer> formats() override
+    {
+        ClipOffer offer;
+        if (data_) {
+            const MimeClipReader reader(data_.data());
+            offer.types = data_->formats();
+            // A list of links is offered whatever it links to, as another program's is.
+            for (ClipFormat format : {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri,
+                                      ClipFormat::html})
+                if (format == ClipFormat::fileUri ? data_->hasFormat(mimeTypeOf(format)) : reader.canProvide(format))
+                    offer.formats.push_back(format);
+        }
+        co_return offer;
+    }
+
+    QCoro::Task<ClipRead> read(ClipFormat format, qint64 maxBytes) override
+    {
+        if (!data_)
+            co_return ClipRead::failed(QStringLiteral("the clipboard's data has gone"), ClipProblem::notOffered);
+        // A list of links whole, as another program's comes: its reader counts the links past the limit.
+        ClipRead read = format == ClipFormat::fileUri && data_->hasFormat(mimeTypeOf(format))
+                            ? ClipRead::of(data_->data(mimeTypeOf(format)))
+                            : MimeClipReader(data_.data()).read(format);
+        if (read.value && read.value->size() > maxBytes)
+            co_return ClipRead::failed(QStringLiteral("%1 of %2 bytes").arg(mimeTypeOf(format)).arg(read.value->size()),
+                                       ClipProblem::tooLarge);
+        co_return read;
+    }
+
+private:
+    QPointer<const QMimeData> data_;
+};
+
 bool isLineSpace(char c)
 {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\v' || c == '\f';
@@ -189,8 +230,15 @@ QString mimeTypeOf(ClipFormat format)
         return QStringLiteral("text/plain");
     case ClipFormat::fileUri:
         return QStringLiteral("text/uri-list");
+    case ClipFormat::html:
+        return QStringLiteral("text/html");
     }
     return {};
+}
+
+bool ClipOffer::offers(ClipFormat format) const
+{
+    return std::find(formats.begin(), formats.end(), format) != formats.end();
 }
 
 LinkedFiles localFilesOfUriList(const QByteArray& list, std::size_t maxLinks)
@@ -252,14 +300,32 @@ void SystemClipboard::write(std::vector<ClipItem> items)
     clipboard->setMimeData(lazyMimeDataOf(std::move(items)).release());
 }
 
-std::unique_ptr<IClipReader> SystemClipboard::read()
+std::shared_ptr<IClipSource> SystemClipboard::read()
 {
-    return clipReaderOf(QGuiApplication::clipboard()->mimeData());
+    QClipboard* clipboard = QGuiApplication::clipboard();
+    if (QGuiApplication::platformName() == QLatin1String("xcb") && !clipboard->ownsClipboard())
+        return openX11ClipSource({});
+    return clipSourceOf(clipboard->mimeData());
 }
 
 std::unique_ptr<IClipReader> clipReaderOf(const QMimeData* data)
 {
     return std::make_unique<MimeClipReader>(data);
+}
+
+std::unique_ptr<IClipReader> clipReaderOfValues(std::map<ClipFormat, QByteArray> values)
+{
+    LinkedFiles files;
+    if (const auto list = values.find(ClipFormat::fileUri); list != values.end()) {
+        files = localFilesOfUriList(list->second, kMaxClipLinks);
+        values.erase(list);
+    }
+    return std::make_unique<CopiedClipReader>(std::move(values), std::move(files));
+}
+
+std::shared_ptr<IClipSource> clipSourceOf(const QMimeData* data)
+{
+    return std::make_shared<MimeClipSource>(data);
 }
 
 std::vector<std::unique_ptr<IClipReader>> droppedItemsOf(const QMimeData& data)

@@ -5,8 +5,11 @@
 #include <QString>
 #include <QStringList>
 
+#include <qcoro/qcorotask.h>
+
 #include <cstddef>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -16,10 +19,12 @@ class QMimeData;
 
 namespace vandrel {
 
-// The kinds of content the program puts on the clipboard and takes from it or from a drop.
-enum class ClipFormat { png, jpeg, plainText, fileUri };
+// The kinds of content the program puts on the clipboard and takes from it or from a drop. HTML is
+// only read, to tell a web page's content from nothing at all.
+enum class ClipFormat { png, jpeg, plainText, fileUri, html };
 
-// The MIME type that carries the format ("image/png", "image/jpeg", "text/plain", "text/uri-list").
+// The MIME type that carries the format ("image/png", "image/jpeg", "text/plain", "text/uri-list",
+// "text/html").
 QString mimeTypeOf(ClipFormat format);
 
 // The most links one clipboard item or drop is read for. Every link costs a file check, and nobody
@@ -57,13 +62,36 @@ struct ClipItem {
     std::vector<std::pair<ClipFormat, ClipValue>> values;
 };
 
-// The outcome of reading one value: the bytes, or why there are none.
+// Why a read of the clipboard brought nothing.
+enum class ClipProblem {
+    none,
+    noAnswer,   // the program that holds the clipboard did not answer in time
+    notOffered, // the format is not on offer
+    noData,     // the owner answered without the value
+    tooLarge,   // the value is larger than the read takes
+};
+
+// The outcome of reading one value: the bytes, or why there are none (`error` for the log).
 struct ClipRead {
     std::optional<QByteArray> value;
     QString error;
+    ClipProblem problem = ClipProblem::none;
 
-    static ClipRead of(QByteArray bytes) { return {std::move(bytes), {}}; }
-    static ClipRead failed(QString why) { return {std::nullopt, std::move(why)}; }
+    static ClipRead of(QByteArray bytes) { return {std::move(bytes), {}, ClipProblem::none}; }
+    static ClipRead failed(QString why, ClipProblem problem = ClipProblem::noData)
+    {
+        return {std::nullopt, std::move(why), problem};
+    }
+};
+
+// What the clipboard offers: the formats the program reads, and every type its owner names.
+struct ClipOffer {
+    std::vector<ClipFormat> formats;
+    QStringList types;
+    // noAnswer when the owner did not say what it offers; none otherwise.
+    ClipProblem problem = ClipProblem::none;
+
+    bool offers(ClipFormat format) const;
 };
 
 // One clipboard or dropped item as the program reads it, on the UI thread and at once (a drop's
@@ -79,6 +107,20 @@ public:
     virtual LinkedFiles localFiles() const = 0;
 };
 
+// What the clipboard holds at one moment, as a paste reads it: the formats asked for once, then the
+// values asked for, one at a time. Another program may take its time or never answer: the answers
+// are waited for on the event loop of the thread that made the source, never by holding it, each
+// for a few seconds at most (then the read fails with noAnswer). Used on that thread only.
+class IClipSource {
+public:
+    virtual ~IClipSource() = default;
+    // The formats offered; asked once, later calls give the same answer.
+    virtual QCoro::Task<ClipOffer> formats() = 0;
+    // The value of one offered format: image bytes, UTF-8 text, the URI list or the HTML. A value of
+    // more than `maxBytes` fails with tooLarge.
+    virtual QCoro::Task<ClipRead> read(ClipFormat format, qint64 maxBytes) = 0;
+};
+
 // The system clipboard.
 class IClipboard {
 public:
@@ -87,20 +129,29 @@ public:
     // first item's value winning where two offer the same format); an empty list clears it. The
     // values are made when another program first asks for them.
     virtual void write(std::vector<ClipItem> items) = 0;
-    // A reader over what the clipboard holds now.
-    virtual std::unique_ptr<IClipReader> read() = 0;
+    // What the clipboard holds now.
+    virtual std::shared_ptr<IClipSource> read() = 0;
 };
 
-// The clipboard of the X server through Qt.
+// The clipboard of the X server: written through Qt; read through Qt while this program holds it,
+// and over a connection of our own while another program does (Qt's reads wait for the owner on
+// the UI thread, five seconds a request).
 class SystemClipboard : public IClipboard {
 public:
     void write(std::vector<ClipItem> items) override;
-    std::unique_ptr<IClipReader> read() override;
+    std::shared_ptr<IClipSource> read() override;
 };
 
 // A reader over data Qt holds (a drop's or the clipboard's). The reader does not own it: use it
 // while the data lives.
 std::unique_ptr<IClipReader> clipReaderOf(const QMimeData* data);
+
+// A reader over values read already (a list of links is read for its local files).
+std::unique_ptr<IClipReader> clipReaderOfValues(std::map<ClipFormat, QByteArray> values);
+
+// A source over data of this program that Qt holds, answering at once; it reads nothing once the
+// data is gone.
+std::shared_ptr<IClipSource> clipSourceOf(const QMimeData* data);
 
 // The items of a drop: each linked local file an item of its own (of the first kMaxClipLinks links;
 // the last file item counts the links skipped), then whatever image or text the data carries as one

@@ -1,6 +1,7 @@
 #include "canvas_picture_support.h"
 #include "draw_test_support.h"
 #include "editing_test_support.h"
+#include "support/scripted_clip_source.h"
 #include "support/test_support.h"
 
 #include "draw/drawables/arrow_line_drawable.h"
@@ -9,6 +10,7 @@
 #include "draw/drawables/text_drawable.h"
 #include "draw/models/cursors.h"
 #include "draw/models/image_brush.h"
+#include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_image.h"
 #include "draw/modes/draw_mode_text.h"
 #include "draw/views/draw_canvas_widget.h"
@@ -217,6 +219,55 @@ TEST_F(CanvasModes, ADoubleTapOnATextEditsItInPlace)
     EXPECT_EQ(undoSteps(), before + 1) << "the whole edit is one step";
     controller.undo();
     EXPECT_EQ(text->text().text(), QStringLiteral("Hello"));
+}
+
+// Ctrl+V in a text being edited: the clipboard's text is inserted at the caret once it has come,
+// and the canvas takes keys meanwhile; once the editing has ended, a late answer inserts nothing,
+// and one that never comes leaves the text as it is.
+TEST_F(CanvasModes, APasteIntoATextComesWhenTheClipboardAnswers)
+{
+    auto clipboard = std::make_shared<test::ScriptedClipboard>();
+    controller.setClipboard(clipboard);
+    const auto editText = [&] {
+        auto text = Drawable::make<TextDrawable>(TextArgs{.text = DrawText(QStringLiteral("ab"), DrawTextStyle())});
+        controller.addDrawable(text);
+        controller.setMode(DrawModeBuilder(controller).text(text));
+        flushMicrotasks();
+        return text;
+    };
+    const auto pasteLater = [&](std::optional<QByteArray> value) {
+        auto source = std::make_shared<test::ScriptedClipSource>();
+        source->held = ThreadReply<void>();
+        if (value) {
+            source->offer = ClipOffer{{ClipFormat::plainText}, {QStringLiteral("UTF8_STRING")}, ClipProblem::none};
+            source->values = {{ClipFormat::plainText, *value}};
+        }
+        clipboard->source = source;
+        QTest::keyClick(&widget, Qt::Key_V, Qt::ControlModifier);
+        flushMicrotasks();
+        return source;
+    };
+
+    auto text = editText();
+    auto source = pasteLater(QString::fromUtf8("Größe").toUtf8());
+    EXPECT_EQ(source->formatsAsked, 1);
+    QTest::keyClicks(&widget, "c");
+    flushMicrotasks();
+    EXPECT_EQ(text->text().text(), QStringLiteral("abc")) << "typed while the clipboard is asked";
+    source->held->complete(Unit{});
+    flushMicrotasks();
+    EXPECT_EQ(text->text().text(), QString::fromUtf8("abcGröße"));
+
+    for (const bool answers : {true, false}) {
+        SCOPED_TRACE(answers ? "ended before the answer" : "no answer");
+        text = editText();
+        source = pasteLater(answers ? std::optional<QByteArray>("late") : std::nullopt);
+        if (answers)
+            QTest::keyClick(&widget, Qt::Key_Escape);
+        source->held->complete(Unit{});
+        flushMicrotasks();
+        EXPECT_EQ(text->text().text(), QStringLiteral("ab"));
+    }
 }
 
 TEST_F(CanvasModes, ATextToolTapPlacesAnEmptyTextThatLeavesWhenNothingIsTyped)

@@ -2,22 +2,22 @@
 // notification area: another program (xclip) offers a list of links naming a FIFO, the user pastes
 // it into the editor, and the program goes on answering: the next capture by the hot key comes as
 // quickly as ever. An image that does not decode adds nothing and leaves no copy, and copies that no
-// stored drawing names are removed at start.
+// stored drawing names are removed at start. A program that holds the clipboard and hangs never
+// holds the window, and a paste that cannot be used says why.
+#include "editor_session.h"
 #include "program_home.h"
-#include "program_session.h"
 #include "support/hostile_images.h"
 
 #include <gtest/gtest.h>
 
-#include <SQLiteCpp/Database.h>
-
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QUrl>
 #include <QUuid>
 
-#include <optional>
+#include <ostream>
 #include <string>
 
 #include <sys/stat.h>
@@ -25,69 +25,66 @@
 namespace vandrel::test {
 namespace {
 
-const QRect kRegion(600, 400, 300, 200);
-
-class PasteEndToEnd : public ProgramSession {
+class PasteEndToEnd : public EditorEndToEnd {
 protected:
-    int rows() const
-    {
-        try {
-            SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READONLY);
-            SQLite::Statement query(db, "SELECT COUNT(*) FROM screenshot_table");
-            return query.executeStep() ? query.getColumn(0).getInt() : 0;
-        } catch (const std::exception&) {
-            return 0;
-        }
-    }
-
-    // The stored drawing of the first record; none while none is stored.
-    std::optional<std::string> storedDrawing() const
-    {
-        try {
-            SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READONLY);
-            SQLite::Statement query(db, "SELECT data FROM screenshot_table ORDER BY id LIMIT 1");
-            if (query.executeStep() && !query.getColumn(0).isNull())
-                return query.getColumn(0).getString();
-        } catch (const std::exception&) {
-        }
-        return std::nullopt;
-    }
     QStringList pastedCopies() const
     {
         return QDir(ProgramHome(home.path()).pastedCopiesFolder()).entryList(QDir::Files | QDir::Hidden);
     }
 
-    // The hot key, a drag over the region, Enter: the region becomes a record. A program frozen by
-    // what it was handed never gets there: the guards catch that.
-    void captureRegion()
-    {
-        const int before = rows();
-        key("Print");
-        ASSERT_TRUE(waitFor([&] { return grabScreen(x.display(), QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
-            << "the capture screen shows\n" << log().toStdString();
-        ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
-        const QPoint from = kRegion.topLeft();
-        const QPoint to = kRegion.bottomRight() + QPoint(1, 1);
-        xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
-                 QString::number(to.x()), QString::number(to.y()), "mouseup", "1"});
-        key("Return");
-        ASSERT_TRUE(waitFor([&] { return rows() == before + 1; })) << log().toStdString();
-    }
-
-    // The program started and a first region captured: it opens in the editor.
+    // The program started and a first region captured: it opens in the editor, with the keyboard.
     void startWithACapture()
     {
         start();
-        // A started program takes the hot key a moment after it says so.
-        ASSERT_TRUE(waitFor([&] { return holdsTheHotKey(); })) << log().toStdString();
-        captureRegion();
+        ASSERT_NO_FATAL_FAILURE(captureRegion());
+        ASSERT_TRUE(waitFor([&] { return !(window = mainWindow()).isEmpty(); })) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); })) << log().toStdString();
     }
+
+    // The file written into the test's folder.
+    QString fileOf(const QString& name, const QByteArray& content) const
+    {
+        const QString path = QDir(files.path()).filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(content);
+        return path;
+    }
+
+    // The lines the program logged as it told of pastes that added nothing.
+    QStringList pasteFailures()
+    {
+        QStringList found;
+        for (const QString& line : log().split('\n'))
+            if (line.contains("Shown under the canvas bar: Nothing was pasted: "))
+                found.push_back(line);
+        return found;
+    }
+
+    // Whether a line of text shows under the canvas bar where `before` showed none: the band
+    // between the bar (the Export button's row) and the canvas.
+    bool messageUnderTheBar(const QImage& before) const
+    {
+        const QRect button = exportButton(window);
+        if (button.isEmpty())
+            return false;
+        pointerAway();
+        const QRect band(window.left() + 8, button.bottom() + 10, button.right() - window.left() - 8, 14);
+        const QImage now = grab(band);
+        int changed = 0;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x)
+                changed += !isColour(now.pixel(x, y), QColor(before.pixel(band.topLeft() - window.topLeft() + QPoint(x, y))), 60);
+        return changed > 50;
+    }
+
+    QRect window;
+    QRect page;
 };
 
 TEST_F(PasteEndToEnd, ALinkToAFifoPastedIntoTheEditorLeavesTheProgramAnswering)
 {
     ASSERT_NO_FATAL_FAILURE(startWithACapture());
-    ASSERT_TRUE(waitFor([&] { return mainWindowHasTheKeyboard(); })) << log().toStdString();
 
     // A FIFO nobody writes to: opening it to read waits for a writer.
     const QString fifo = QDir(files.path()).filePath("fifo");
@@ -103,7 +100,7 @@ TEST_F(PasteEndToEnd, ALinkToAFifoPastedIntoTheEditorLeavesTheProgramAnswering)
     ASSERT_TRUE(waitFor([&] { return log().contains(fifo + ": not a regular file"); })) << log().toStdString();
 
     captureRegion();
-    EXPECT_EQ(rows(), 2);
+    EXPECT_EQ(rows().size(), 2u);
 }
 
 // The image data another program offers declares 20000 x 20000 pixels: it is refused before
@@ -111,7 +108,6 @@ TEST_F(PasteEndToEnd, ALinkToAFifoPastedIntoTheEditorLeavesTheProgramAnswering)
 TEST_F(PasteEndToEnd, PastedImageDataThatIsRefusedAddsNothingAndLeavesNoCopy)
 {
     ASSERT_NO_FATAL_FAILURE(startWithACapture());
-    ASSERT_TRUE(waitFor([&] { return mainWindowHasTheKeyboard(); })) << log().toStdString();
 
     const QString huge = QDir(files.path()).filePath("huge.png");
     {
@@ -127,8 +123,7 @@ TEST_F(PasteEndToEnd, PastedImageDataThatIsRefusedAddsNothingAndLeavesNoCopy)
 
     exitThroughTheTray();
     EXPECT_EQ(program->exitCode(), 0);
-    const std::optional<std::string> drawing = storedDrawing();
-    EXPECT_TRUE(!drawing || drawing->find("/temp/") == std::string::npos) << *drawing;
+    EXPECT_FALSE(storedDrawing().contains("/temp/")) << storedDrawing().toStdString();
 }
 
 // A copy the stored drawing names stays, an unnamed copy two days old goes at the next start, a
@@ -163,6 +158,117 @@ TEST_F(PasteEndToEnd, CopiesNoStoredDrawingNamesAreRemovedAtTheNextStart)
     ASSERT_TRUE(waitFor([&] { return !QFile::exists(unnamed); })) << log().toStdString();
     EXPECT_TRUE(QFile::exists(named));
     EXPECT_TRUE(QFile::exists(young));
+}
+
+// Another program that holds the clipboard and hangs, and what a paste asks of it.
+struct HungOwner {
+    const char* name;
+    QStringList arguments;
+    QStringList asked;
+};
+
+void PrintTo(const HungOwner& owner, std::ostream* out)
+{
+    *out << owner.name;
+}
+
+class PasteFromAHungOwner : public PasteEndToEnd, public testing::WithParamInterface<HungOwner> {
+protected:
+    // The holder started, once it owns the clipboard.
+    QProcess& holdTheClipboard(const QStringList& arguments)
+    {
+        auto holder = std::make_unique<QProcess>();
+        holder->setProcessEnvironment(x.processEnvironment());
+        holder->start(VANDREL_CLIPBOARD_HOLDER, arguments);
+        QProcess& started = *holder;
+        helpers.push_back(std::move(holder));
+        EXPECT_TRUE(waitFor([&] { return said(started).contains("holding"); })) << started.readAllStandardError().toStdString();
+        return started;
+    }
+    QStringList said(QProcess& holder)
+    {
+        heard += QString::fromUtf8(holder.readAllStandardOutput());
+        return heard.split('\n', Qt::SkipEmptyParts);
+    }
+
+    QString heard;
+};
+
+// Ctrl+V, then at once a click on a tool: the window takes the click while the paste still waits
+// for the owner, asks it only once for what it needs, and then says that the clipboard does not
+// answer, in a line under the canvas bar.
+TEST_P(PasteFromAHungOwner, LeavesTheWindowAnsweringAndSaysSo)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithACapture());
+    QPoint tool;
+    ASSERT_TRUE(waitFor([&] { return !(tool = toolButton(window, kRectangleTool)).isNull(); })) << "the toolbar";
+    pointerAway();
+    const QImage before = grab(window);
+    QProcess& holder = holdTheClipboard(GetParam().arguments);
+
+    xdotool({"key", "--clearmodifiers", "ctrl+v", "mousemove", QString::number(tool.x()), QString::number(tool.y()),
+             "click", "1"});
+    ASSERT_TRUE(waitFor([&] { return said(holder).contains("asked TARGETS"); })) << "the paste asks for the formats";
+    ASSERT_TRUE(waitFor([&] { return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100; }))
+        << "the rectangle tool shows selected" << log().toStdString();
+    EXPECT_TRUE(pasteFailures().isEmpty()) << "the click was taken only once the paste had given up: "
+                                           << pasteFailures().join('\n').toStdString();
+
+    ASSERT_TRUE(waitFor([&] { return !pasteFailures().isEmpty(); })) << log().toStdString();
+    EXPECT_TRUE(pasteFailures()[0].contains("Nothing was pasted: the program holding the clipboard does not answer."))
+        << pasteFailures().join('\n').toStdString();
+    EXPECT_TRUE(waitFor([&] { return messageUnderTheBar(before); })) << "the message shows";
+    EXPECT_EQ(said(holder).filter("asked "), GetParam().asked) << "each format is asked for once";
+    EXPECT_EQ(rows().size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Owners, PasteFromAHungOwner,
+                         testing::Values(HungOwner{"AnsweringNothing", {"silent"}, {"asked TARGETS"}},
+                                         HungOwner{"AnsweringOnlyItsFormats",
+                                                   {"targets", "image/png", "text/plain"},
+                                                   {"asked TARGETS", "asked image/png"}}),
+                         [](const testing::TestParamInfo<HungOwner>& info) { return std::string(info.param.name); });
+
+// Pastes from other programs that the editor cannot use: each adds nothing and says why.
+TEST_F(PasteEndToEnd, APasteThatCannotBeUsedSaysWhy)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithACapture());
+    pointerAway();
+    const QImage before = grab(window);
+    // A picture's PNG file cut in half.
+    QImage picture(300, 200, QImage::Format_RGB32);
+    picture.fill(Qt::darkCyan);
+    const QString whole = QDir(files.path()).filePath("whole.png");
+    ASSERT_TRUE(picture.save(whole));
+    const QString cut = QDir(files.path()).filePath("cut.png");
+    ASSERT_TRUE(QFile::copy(whole, cut));
+    ASSERT_TRUE(QFile::resize(cut, QFileInfo(whole).size() / 2));
+    struct Case {
+        const char* name;
+        QString type;
+        QString file;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"a PNG of 30000 x 30000 pixels", "image/png", fileOf("huge.png", pngDeclaring(QSize(30000, 30000))),
+         "the picture is 30000 × 30000 pixels, larger than any screenshot"},
+        {"a truncated PNG", "image/png", cut, "the picture is damaged"},
+        {"HTML whose only content is an image", "text/html",
+         fileOf("page.html", "<html><body><img src=\"https://example.org/a.png\"></body></html>"),
+         "only part of a web page"},
+        {"a link to /dev/zero", "text/uri-list", fileOf("zero.txt", "file:///dev/zero\r\n"),
+         "zero is a pipe or a device, not an ordinary file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype failures = pasteFailures().size();
+        ASSERT_NO_FATAL_FAILURE(offerOnClipboard(c.type, c.file));
+        key("ctrl+v");
+        ASSERT_TRUE(waitFor([&] { return pasteFailures().size() > failures; })) << log().toStdString();
+        EXPECT_TRUE(pasteFailures().back().contains(c.why)) << pasteFailures().back().toStdString();
+    }
+    EXPECT_TRUE(messageUnderTheBar(before)) << "the message shows";
+    EXPECT_TRUE(pastedCopies().isEmpty()) << pastedCopies().join(' ').toStdString();
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/clipboard.h"
+#include "support/await_task.h"
 
 #include <gtest/gtest.h>
 
@@ -182,13 +183,31 @@ TEST(Clipboard, TheSystemClipboardHoldsTheWrittenItemAndAnEmptyListClearsIt)
     item.values.emplace_back(ClipFormat::plainText, [] { return QByteArray("copied"); });
     clipboard.write({std::move(item)});
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("copied"));
-    std::unique_ptr<IClipReader> reader = clipboard.read();
-    EXPECT_EQ(reader->read(ClipFormat::plainText).value, QByteArray("copied"));
+    std::shared_ptr<IClipSource> source = clipboard.read();
+    EXPECT_EQ(awaitTask(source->formats()).formats, std::vector<ClipFormat>{ClipFormat::plainText});
+    EXPECT_EQ(awaitTask(source->read(ClipFormat::plainText, 100)).value, QByteArray("copied"));
+    const ClipRead tooLong = awaitTask(source->read(ClipFormat::plainText, 5));
+    EXPECT_EQ(tooLong.problem, ClipProblem::tooLarge);
+    EXPECT_FALSE(tooLong.value);
 
     clipboard.write({});
-    reader = clipboard.read();
-    for (ClipFormat format : {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri})
-        EXPECT_FALSE(reader->canProvide(format));
+    source = clipboard.read();
+    EXPECT_TRUE(awaitTask(source->formats()).formats.empty());
+    EXPECT_EQ(awaitTask(source->read(ClipFormat::plainText, 100)).problem, ClipProblem::noData);
+}
+
+// Values read already, as a paste holds them: a list of links is read for its local files.
+TEST(Clipboard, AReaderOfReadValuesGivesThemAndTheLocalFilesOfALinkList)
+{
+    const std::unique_ptr<IClipReader> reader = clipReaderOfValues(
+        {{ClipFormat::fileUri, "file:///tmp/a.png\r\nhttps://example.org/b.png\r\n"}, {ClipFormat::plainText, "words"}});
+    EXPECT_EQ(reader->localFiles().files, QStringList{"/tmp/a.png"});
+    EXPECT_TRUE(reader->canProvide(ClipFormat::fileUri));
+    EXPECT_EQ(reader->read(ClipFormat::plainText).value, QByteArray("words"));
+    EXPECT_FALSE(reader->canProvide(ClipFormat::png));
+
+    const std::unique_ptr<IClipReader> remote = clipReaderOfValues({{ClipFormat::fileUri, "https://example.org/b.png\r\n"}});
+    EXPECT_FALSE(remote->canProvide(ClipFormat::fileUri)) << "no local file";
 }
 
 } // namespace

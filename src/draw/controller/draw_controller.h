@@ -12,6 +12,7 @@
 #include "draw/controller/event_handler.h"
 #include "draw/controller/gesture_clock.h"
 #include "draw/drawables/transform_rect.h"
+#include "platform/clipboard.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -137,6 +138,11 @@ public:
     // the controller goes first.
     ThreadReply<QByteArray> capture(const DrawablePtr& drawable) const;
 
+    // --- the clipboard ---
+    // What a text being edited pastes from: the system's, unless another is given.
+    IClipboard& clipboard() { return *clipboard_; }
+    void setClipboard(std::shared_ptr<IClipboard> clipboard) { clipboard_ = std::move(clipboard); }
+
 private:
     // Every change of the document and its history passes here (see the class comment).
     void endGestureFromElsewhere();
@@ -153,6 +159,7 @@ private:
     Observable<TransformRectPtr> transformRect_;
     std::unique_ptr<ControlController> controlController_;
     Qt::KeyboardModifiers modifiers_;
+    std::shared_ptr<IClipboard> clipboard_ = std::make_shared<SystemClipboard>();
     ReplyChannelOwner replies_;
 };
 

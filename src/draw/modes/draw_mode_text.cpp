@@ -1,5 +1,6 @@
 #include "draw/modes/draw_mode_text.h"
 
+#include "core/async/run_unawaited.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/text_drawable.h"
 #include "draw/models/draw_theme.h"
@@ -22,6 +23,8 @@ namespace vandrel {
 namespace {
 
 constexpr QRgb kDefaultCaretColor = 0xFF149CFE;
+// The most bytes of text a paste reads from the clipboard.
+constexpr qint64 kMaxPastedTextBytes = qint64(64) << 20;
 
 int graphemeAfter(const QString& text, int position)
 {
@@ -119,6 +122,22 @@ void DrawModeText::cancelEdit()
     draw.setMode(DrawModeBuilder(draw).select());
 }
 
+QCoro::Task<void> DrawModeText::paste(std::shared_ptr<IClipSource> clipboard)
+{
+    const std::weak_ptr<const void> alive = lifeToken();
+    QCoro::Task<ClipOffer> asking = clipboard->formats();
+    const ClipOffer offer = co_await asking;
+    if (alive.expired() || ended_ || !attached_ || !offer.offers(ClipFormat::plainText))
+        co_return;
+    QCoro::Task<ClipRead> reading = clipboard->read(ClipFormat::plainText, kMaxPastedTextBytes);
+    const ClipRead read = co_await reading;
+    if (alive.expired() || ended_ || !attached_ || !read.value)
+        co_return;
+    const QString pasted = QString::fromUtf8(*read.value);
+    if (!pasted.isEmpty())
+        insert(pasted);
+}
+
 // --- input -----------------------------------------------------------------------------------------
 
 bool DrawModeText::onPointerTap(const DrawPointerTapEvent& event)
@@ -153,9 +172,7 @@ bool DrawModeText::onKeyPress(QKeyEvent& event)
         return true;
     }
     if (event.matches(QKeySequence::Paste)) {
-        const QString pasted = QGuiApplication::clipboard()->text();
-        if (!pasted.isEmpty())
-            insert(pasted);
+        runUnawaited(paste(controller().clipboard().read()), "paste into a text");
         return true;
     }
     switch (event.key()) {

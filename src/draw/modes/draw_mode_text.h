@@ -1,7 +1,11 @@
 #pragma once
 
+#include "core/callback.h"
 #include "draw/controller/draw_mode_base.h"
 #include "draw/models/draw_text.h"
+#include "platform/clipboard.h"
+
+#include <qcoro/qcorotask.h>
 
 #include <memory>
 
@@ -12,8 +16,9 @@ class TextDrawable;
 // Editing a text in place on the canvas. The caret and the selection are painted over the text
 // under the view and node transform (so they turn and scale with it); the characters go into the
 // text as they are typed, laid out by the text itself. A primary tap anywhere or Escape ends the
-// editing: an emptied text is removed, and a changed one is recorded as one undo step.
-class DrawModeText final : public DrawModeBase {
+// editing: an emptied text is removed, and a changed one is recorded as one undo step. A paste
+// inserts the clipboard's text at the caret once it has come; the canvas goes on meanwhile.
+class DrawModeText final : public DrawModeBase, public LifeTracked {
 public:
     DrawModeText(DrawController& controller, std::shared_ptr<TextDrawable> text);
     ~DrawModeText() override;
@@ -39,6 +44,8 @@ public:
     void dispose() override;
 
 private:
+    // Reads the clipboard's text and inserts it, unless the editing has ended by then.
+    QCoro::Task<void> paste(std::shared_ptr<IClipSource> clipboard);
     void write();
     void removeSelection();
     // From the text's block frame to the canvas view, as last painted.

@@ -1,5 +1,7 @@
 #include "platform/x11/x11_monitors.h"
 
+#include "platform/x11_reply.h"
+
 #include <xcb/randr.h>
 
 #include <cstdlib>
@@ -8,12 +10,6 @@
 namespace vandrel {
 
 namespace {
-
-struct FreeDeleter {
-    void operator()(void* p) const { std::free(p); }
-};
-template <class T>
-using XReply = std::unique_ptr<T, FreeDeleter>;
 
 QString atomName(xcb_connection_t* c, xcb_atom_t atom)
 {

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <deque>
 #include <exception>
+#include <optional>
 #include <string>
 
 namespace vandrel {
@@ -42,19 +43,83 @@ void skipped(const std::string& what)
     clipboardLog().log(LogLevel::debug, "Skipped " + what);
 }
 
-// Why a linked file is not taken; empty when it is an image we read. Only a regular file is opened:
-// opening a FIFO waits for a writer, a device may never end.
-std::string refusalOf(const QFileInfo& info)
+using Cause = PasteFailure::Cause;
+
+PasteFailure failureOf(Cause cause, QString file, std::string detail)
 {
+    PasteFailure failure;
+    failure.cause = cause;
+    failure.file = std::move(file);
+    failure.detail = std::move(detail);
+    return failure;
+}
+
+// Why an image is not taken, from what its header or its data said; `file` is empty for the
+// clipboard's data.
+PasteFailure failureOf(const ImageProblem& problem, const QString& file)
+{
+    switch (problem.kind) {
+    case ImageProblem::Kind::tooLarge: {
+        PasteFailure failure = failureOf(Cause::tooLarge, file, problem.text);
+        failure.size = problem.declared;
+        return failure;
+    }
+    case ImageProblem::Kind::unknownFormat:
+    case ImageProblem::Kind::formatNotRead:
+        // Data offered as an image that is none is a damaged image; a file is just not one.
+        return failureOf(file.isEmpty() ? Cause::damaged : Cause::notAPicture, file, problem.text);
+    case ImageProblem::Kind::none:
+    case ImageProblem::Kind::noSize:
+    case ImageProblem::Kind::damaged:
+        break;
+    }
+    return failureOf(Cause::damaged, file, problem.text);
+}
+
+PasteFailure tooManyBytes(const QString& file, std::string detail)
+{
+    PasteFailure failure = failureOf(Cause::tooManyBytes, file, std::move(detail));
+    failure.limitMb = static_cast<int>(ImageReading::maxImportBytes >> 20);
+    return failure;
+}
+
+// Why a linked file is not taken; none when it is an image we read. Only a regular file is opened:
+// opening a FIFO waits for a writer, a device may never end.
+std::optional<PasteFailure> refusalOf(const QFileInfo& info)
+{
+    const QString path = info.filePath();
     if (!info.exists())
-        return "no such file";
-    if (!info.isFile())
-        return "not a regular file";
+        return failureOf(Cause::missingFile, path, "no such file");
+    if (!info.isFile()) {
+        PasteFailure failure = failureOf(Cause::fileRefused, path, "not a regular file");
+        failure.refusal = info.isDir() ? FileRefusal::notAFile : FileRefusal::notAPlainFile;
+        return failure;
+    }
     if (info.size() > ImageReading::maxImportBytes)
-        return "larger than " + std::to_string(ImageReading::maxImportBytes >> 20) + " MiB";
-    if (!ImageReading::isImportable(info.filePath()))
-        return "no image of a format we read";
-    return {};
+        return tooManyBytes(path, "larger than " + std::to_string(ImageReading::maxImportBytes >> 20) + " MiB");
+    const ImageProblem problem = ImageReading::headerProblem(path);
+    if (problem.kind == ImageProblem::Kind::none)
+        return std::nullopt;
+    return failureOf(problem, path);
+}
+
+// A value the clipboard did not give, in the user's terms.
+PasteFailure failureOf(const ClipRead& read, qint64 maxBytes)
+{
+    switch (read.problem) {
+    case ClipProblem::noAnswer:
+        return failureOf(Cause::noAnswer, {}, read.error.toStdString());
+    case ClipProblem::tooLarge: {
+        PasteFailure failure = failureOf(Cause::tooManyBytes, {}, read.error.toStdString());
+        failure.limitMb = static_cast<int>(maxBytes >> 20);
+        return failure;
+    }
+    case ClipProblem::none:
+    case ClipProblem::notOffered:
+    case ClipProblem::noData:
+        break;
+    }
+    return failureOf(Cause::noData, {}, read.error.toStdString());
 }
 
 std::string describe(const EditorClipboard::PastedImage& image)
@@ -62,14 +127,93 @@ std::string describe(const EditorClipboard::PastedImage& image)
     return image.file.isEmpty() ? "the " + image.type.toStdString() + " data" : image.file.toStdString();
 }
 
-void addText(DrawController& draw, IEditorScreenInteractor& interactor, const QString& text, const QPointF& at)
+// Why the paste or drop added nothing, told under the canvas; none once something has landed.
+void tell(EditorScreenState& state, std::optional<PasteFailure> failure)
 {
+    if (failure)
+        clipboardLog().log(LogLevel::debug, "The paste added nothing: " + failure->detail);
+    state.pasteError.setValue(std::move(failure));
+}
+
+void addText(EditorScreenState& state, IEditorScreenInteractor& interactor, const QString& text, const QPointF& at)
+{
+    DrawController& draw = *state.drawController;
     TextArgs args;
     args.position = draw.worldToScreen(at);
     args.text = DrawText(text, DrawTextStyle());
     draw.addDrawable(Drawable::make<TextDrawable>(std::move(args)));
     draw.commitStep();
     interactor.focusWindow();
+    tell(state, std::nullopt);
+}
+
+bool isBlank(const QString& text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.isSpace(); });
+}
+
+// The text of an item, cut to what a paste takes; none, with the reason in `failure`, when it
+// cannot be read or holds no character to show.
+std::optional<QString> textOf(const ClipRead& read, std::optional<PasteFailure>& failure)
+{
+    if (!read.value) {
+        readingFailed(read.error);
+        failure = failureOf(read, kMaxClipTextBytes);
+        return std::nullopt;
+    }
+    ClipText text = clipTextOf(*read.value, kMaxPastedTextBytes);
+    if (text.skippedBytes > 0)
+        clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedTextBytes >> 10) +
+                                                " KiB of text: " + std::to_string(text.skippedBytes) +
+                                                " bytes of the text skipped");
+    if (isBlank(text.text)) {
+        failure = failureOf(Cause::emptyText, {}, "the text has no character to show");
+        return std::nullopt;
+    }
+    return std::move(text.text);
+}
+
+// Takes what the item offers onto the page: a text at once, at `at` (a point of the canvas view);
+// an image, or linked files, go to `into`. False when it offers none of them.
+bool takeItem(const IClipReader& reader, const QPointF& at, EditorClipboard::Paste& into, EditorScreenState& state,
+              IEditorScreenInteractor& interactor)
+{
+    const auto noteFailure = [&into](std::optional<PasteFailure> failure) {
+        if (!into.failure)
+            into.failure = std::move(failure);
+    };
+    if (reader.canProvide(ClipFormat::png) || reader.canProvide(ClipFormat::jpeg)) {
+        const ClipFormat format = reader.canProvide(ClipFormat::png) ? ClipFormat::png : ClipFormat::jpeg;
+        ClipRead read = reader.read(format);
+        if (!read.value) {
+            readingFailed(read.error);
+            noteFailure(failureOf(read, ImageReading::maxImportBytes));
+        } else {
+            into.images.push_back(EditorClipboard::PastedImage{{}, std::move(*read.value), mimeTypeOf(format)});
+        }
+        return true;
+    }
+    if (reader.canProvide(ClipFormat::fileUri)) {
+        const LinkedFiles linked = reader.localFiles();
+        into.skippedLinks += linked.skippedLinks;
+        for (const QString& file : linked.files)
+            into.images.push_back(EditorClipboard::PastedImage{file, {}, {}});
+        // The links as text: what lands when no linked file is an image (a path is text too).
+        if (!into.text && reader.canProvide(ClipFormat::plainText)) {
+            std::optional<PasteFailure> ignored;
+            into.text = textOf(reader.read(ClipFormat::plainText), ignored);
+            into.textAt = at;
+        }
+        return true;
+    }
+    if (!reader.canProvide(ClipFormat::plainText))
+        return false;
+    std::optional<PasteFailure> failure;
+    if (const std::optional<QString> text = textOf(reader.read(ClipFormat::plainText), failure))
+        addText(state, interactor, *text, at);
+    else
+        noteFailure(std::move(failure));
+    return true;
 }
 
 // A rectangle filled with the brush, at the image's size fitted into the page and on the page's
@@ -105,12 +249,20 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
         ThreadReply<CheckedPaste> checking = runInPool<CheckedPaste>(
             replies, [images = std::move(paste.images)]() mutable { return checkPastedImages(std::move(images), kMaxPastedBytes); });
         CheckedPaste checked = co_await checking;
-        for (const std::string& refusal : checked.refused)
-            skipped(refusal);
-        if (checked.skipped > 0)
+        for (PasteRefusal& refusal : checked.refused) {
+            skipped(refusal.line);
+            if (!paste.failure)
+                paste.failure = std::move(refusal.why);
+        }
+        if (checked.skipped > 0) {
             clipboardLog().log(LogLevel::debug, "A paste copies at most " + std::to_string(kMaxPastedBytes >> 20) +
                                                     " MiB of images: " + std::to_string(checked.skipped) +
                                                     " images skipped");
+            if (!paste.failure) {
+                paste.failure = failureOf(Cause::tooManyBytes, {}, "more bytes of images than a paste copies");
+                paste.failure->limitMb = static_cast<int>(kMaxPastedBytes >> 20);
+            }
+        }
         // A few decodes at a time: Qt spreads large fills and scalings of the UI thread's painting
         // over the same pool and waits for them, so a queue of a hundred decodes would stall frames.
         const std::size_t window = static_cast<std::size_t>(std::max(1, QThread::idealThreadCount() / 2));
@@ -132,6 +284,8 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
                 decodeNext();
             if (!decoded.refusal.empty()) {
                 skipped(decoded.refusal);
+                if (!paste.failure)
+                    paste.failure = std::move(decoded.failure);
                 continue;
             }
             if (target.expired())
@@ -143,18 +297,32 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
             } catch (const ReplyDroppedExcept&) {
                 throw;
             } catch (...) {
-                readingFailed(QString::fromStdString(describeException(std::current_exception())));
+                const std::exception_ptr error = std::current_exception();
+                readingFailed(QString::fromStdString(describeException(error)));
+                if (!paste.failure) {
+                    // The copy could not be written: the system's refusal of the file.
+                    const FileFailure refused = FileFailure::of(error);
+                    paste.failure = failureOf(Cause::fileRefused, refused.blockingPath, refused.detail);
+                    paste.failure->refusal = refused.cause;
+                }
             }
         }
+        if (copies.empty() && !paste.text && paste.textSource) {
+            // No linked file was an image: the text the clipboard also offers, read only now.
+            QCoro::Task<ClipRead> reading = paste.textSource->read(ClipFormat::plainText, kMaxClipTextBytes);
+            const ClipRead read = co_await reading;
+            std::optional<PasteFailure> ignored;
+            paste.text = textOf(read, ignored);
+        }
         const std::shared_ptr<EditorScreenState> state = target.lock();
-        if (!state)
+        if (!state || !replies->isOpen())
             co_return;
         DrawController& draw = *state->drawController;
         if (copies.empty()) {
             if (paste.text)
-                addText(draw, *interactor, *paste.text, paste.textAt);
+                addText(*state, *interactor, *paste.text, paste.textAt);
             else
-                readingFailed(QStringLiteral("no pasted image could be taken"));
+                tell(*state, paste.failure ? paste.failure : failureOf(Cause::nothingUsable, {}, "no pasted image could be taken"));
             co_return;
         }
         const std::shared_ptr<FrameDrawable>& root = draw.drawableController().root();
@@ -174,9 +342,149 @@ QCoro::Task<void> addImagesInOrder(std::weak_ptr<EditorScreenState> target, std:
                 brush->takeImage(image);
         });
         interactor->focusWindow();
+        tell(*state, std::nullopt);
     } catch (const ReplyDroppedExcept&) {
         // The editor or its window went away while the images were read: nothing is left to add to.
     }
+}
+
+// Lands what one paste or drop brought: its images, or the text it also offered; with neither,
+// says why nothing lands.
+QCoro::Task<void> landPaste(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor,
+                            std::shared_ptr<ReplyChannel> replies, EditorClipboard::Paste paste)
+{
+    if (paste.skippedLinks > 0)
+        clipboardLog().log(LogLevel::debug, "A paste takes the first " + std::to_string(kMaxClipLinks) + " links: " +
+                                                std::to_string(paste.skippedLinks) + " links skipped");
+    if (paste.images.size() > kMaxPastedImages) {
+        clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedImages) + " images: " +
+                                                std::to_string(paste.images.size() - kMaxPastedImages) + " images skipped");
+        paste.images.resize(kMaxPastedImages);
+    }
+    if (!paste.images.empty()) {
+        QCoro::Task<void> adding = addImagesInOrder(std::move(target), std::move(interactor), std::move(replies), std::move(paste));
+        co_await adding;
+    } else if (paste.failure) {
+        if (const std::shared_ptr<EditorScreenState> state = target.lock())
+            tell(*state, std::move(paste.failure));
+    }
+}
+
+// Clones of the remembered drawables as they are now, all on the view's centre, one step.
+void pasteClones(EditorScreenState& state, const DrawableList& copied, const QPointF& centre)
+{
+    DrawController& draw = *state.drawController;
+    const Pt at = draw.worldToScreen(centre);
+    DrawableList clones;
+    for (const DrawablePtr& drawable : copied) {
+        DrawablePtr clone = drawable->clone();
+        if (!clone)
+            continue;
+        clone->setPosition(at);
+        clones.push_back(std::move(clone));
+    }
+    if (clones.empty())
+        return;
+    draw.addDrawables(clones, draw.drawableController().root());
+    draw.commitStep();
+    tell(state, std::nullopt);
+}
+
+// The format a paste takes of those offered: an image, else links, else a text.
+std::optional<ClipFormat> chosenFormat(const ClipOffer& offer)
+{
+    for (ClipFormat format : {ClipFormat::png, ClipFormat::jpeg, ClipFormat::fileUri, ClipFormat::plainText})
+        if (offer.offers(format))
+            return format;
+    return std::nullopt;
+}
+
+// Marks a paste that reads the clipboard, for as long as it lives.
+class ReadingMark {
+public:
+    explicit ReadingMark(std::shared_ptr<bool> reading) : reading_(std::move(reading)) { *reading_ = true; }
+    ~ReadingMark() { *reading_ = false; }
+    ReadingMark(const ReadingMark&) = delete;
+    ReadingMark& operator=(const ReadingMark&) = delete;
+
+private:
+    std::shared_ptr<bool> reading_;
+};
+
+// The clipboard's formats asked for once, then the one value the paste takes read: an image, a list
+// of links (whose text is read only when no linked file is an image) or a text. With none of them
+// the remembered drawables land, or the paste says why nothing does. Nothing here waits on the UI
+// thread: the clipboard answers on its event loop.
+QCoro::Task<void> pasteClipboard(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor,
+                                 std::shared_ptr<ReplyChannel> replies, std::shared_ptr<bool> reading,
+                                 std::optional<DrawableList> copied, QPointF centre)
+{
+    std::optional<ReadingMark> mark;
+    mark.emplace(std::move(reading));
+    const std::shared_ptr<IClipSource> source = interactor->clipboard().read();
+    QCoro::Task<ClipOffer> asking = source->formats();
+    const ClipOffer offer = co_await asking;
+    std::shared_ptr<EditorScreenState> state = target.lock();
+    if (!state || !replies->isOpen())
+        co_return;
+    if (offer.problem != ClipProblem::none) {
+        tell(*state, failureOf(Cause::noAnswer, {}, "the clipboard's owner did not say what it offers"));
+        co_return;
+    }
+    const std::optional<ClipFormat> format = chosenFormat(offer);
+    if (!format) {
+        if (copied) {
+            pasteClones(*state, *copied, centre);
+            co_return;
+        }
+        const Cause cause = offer.types.isEmpty()          ? Cause::emptyClipboard
+                            : offer.offers(ClipFormat::html) ? Cause::webPageOnly
+                                                             : Cause::nothingUsable;
+        tell(*state, failureOf(cause, {}, "the clipboard offers " + offer.types.join(' ').toStdString()));
+        co_return;
+    }
+    const bool image = *format == ClipFormat::png || *format == ClipFormat::jpeg;
+    const qint64 cap = image ? ImageReading::maxImportBytes : kMaxClipTextBytes;
+    QCoro::Task<ClipRead> readingValue = source->read(*format, cap);
+    const ClipRead read = co_await readingValue;
+    state = target.lock();
+    if (!state || !replies->isOpen())
+        co_return;
+    if (!read.value) {
+        readingFailed(read.error);
+        tell(*state, failureOf(read, cap));
+        co_return;
+    }
+    const std::unique_ptr<IClipReader> reader = clipReaderOfValues({{*format, *read.value}});
+    if (*format == ClipFormat::fileUri && !reader->canProvide(ClipFormat::fileUri)) {
+        // Links to the web only: the text offered with them, or why nothing lands.
+        if (!offer.offers(ClipFormat::plainText)) {
+            tell(*state, failureOf(Cause::remoteLinks, {}, "the links name no local file"));
+            co_return;
+        }
+        QCoro::Task<ClipRead> readingText = source->read(ClipFormat::plainText, kMaxClipTextBytes);
+        const ClipRead text = co_await readingText;
+        state = target.lock();
+        if (!state || !replies->isOpen())
+            co_return;
+        std::optional<PasteFailure> failure;
+        if (const std::optional<QString> taken = textOf(text, failure))
+            addText(*state, *interactor, *taken, centre);
+        else
+            tell(*state, std::move(failure));
+        co_return;
+    }
+    EditorClipboard::Paste paste;
+    if (*format == ClipFormat::fileUri && offer.offers(ClipFormat::plainText))
+        paste.textSource = source;
+    takeItem(*reader, centre, paste, *state, *interactor);
+    // A browser's selection of a picture alone: a web page's content, and a text of no character.
+    if (paste.failure && paste.failure->cause == Cause::emptyText && offer.offers(ClipFormat::html))
+        paste.failure->cause = Cause::webPageOnly;
+    // Read: the next paste may ask the clipboard while this one's images are copied.
+    mark.reset();
+    QCoro::Task<void> landing = landPaste(target, interactor, replies, std::move(paste));
+    co_await landing;
 }
 
 // The page for an export, painted on the UI thread after the next frame: the Export button shows
@@ -247,9 +555,9 @@ CheckedPaste checkPastedImages(std::vector<EditorClipboard::PastedImage> images,
             image.size = image.bytes.size();
         } else {
             const QFileInfo info(image.file);
-            const std::string refusal = refusalOf(info);
-            if (!refusal.empty()) {
-                checked.refused.push_back(image.file.toStdString() + ": " + refusal);
+            if (std::optional<PasteFailure> refusal = refusalOf(info)) {
+                std::string line = image.file.toStdString() + ": " + refusal->detail;
+                checked.refused.push_back({std::move(line), std::move(*refusal)});
                 continue;
             }
             image.size = info.size();
@@ -279,13 +587,18 @@ DecodedPastedImage decodePastedImage(const EditorClipboard::PastedImage& image)
                 decoded.bytes += *block;
         } catch (const std::exception& failed) {
             decoded.refusal = describe(image) + ": " + failed.what();
+            const FileFailure refused = FileFailure::of(std::current_exception());
+            decoded.failure = failureOf(Cause::fileRefused, image.file, refused.detail);
+            decoded.failure.refusal = refused.cause;
+            decoded.bytes.clear();
             return decoded;
         }
     }
-    std::string problem;
+    ImageProblem problem;
     decoded.image = decodeImage(decoded.bytes, problem);
     if (decoded.image.isNull()) {
-        decoded.refusal = describe(image) + ": no image (" + problem + ")";
+        decoded.refusal = describe(image) + ": no image (" + problem.text + ")";
+        decoded.failure = failureOf(problem, image.file);
         decoded.bytes.clear();
     }
     return decoded;
@@ -328,94 +641,23 @@ void EditorClipboard::onCut()
 
 void EditorClipboard::onPaste()
 {
+    if (*reading_)
+        return;
+    // The message of an earlier paste goes: what this one brings is told anew.
+    state_->pasteError.setValue(std::nullopt);
     DrawController& draw = *state_->drawController;
     const QPointF centre(draw.viewportSize().width() / 2, draw.viewportSize().height() / 2);
-    const std::unique_ptr<IClipReader> reader = interactor_->clipboard().read();
-    Paste images;
-    const bool taken = paste(*reader, centre, images);
-    addImages(std::move(images));
-    if (taken || !copied_)
-        return;
-    // Clones of the remembered drawables as they are now, all on the view's centre, one step.
-    const Pt at = draw.worldToScreen(centre);
-    DrawableList clones;
-    for (const DrawablePtr& drawable : *copied_) {
-        DrawablePtr clone = drawable->clone();
-        if (!clone)
-            continue;
-        clone->setPosition(at);
-        clones.push_back(std::move(clone));
-    }
-    if (clones.empty())
-        return;
-    draw.addDrawables(clones, draw.drawableController().root());
-    draw.commitStep();
+    runUnawaited(pasteClipboard(state_, interactor_, replies_.channel(), reading_, copied_, centre), "paste");
 }
 
 void EditorClipboard::onFilesDropped(const std::vector<std::unique_ptr<IClipReader>>& items, const QPointF& at)
 {
+    state_->pasteError.setValue(std::nullopt);
     // One run for all the images, so they land together in the order they were dropped.
     Paste images;
     for (const std::unique_ptr<IClipReader>& item : items)
-        paste(*item, at, images);
-    addImages(std::move(images));
-}
-
-void EditorClipboard::addImages(Paste paste)
-{
-    if (paste.skippedLinks > 0)
-        clipboardLog().log(LogLevel::debug, "A paste takes the first " + std::to_string(kMaxClipLinks) + " links: " +
-                                                std::to_string(paste.skippedLinks) + " links skipped");
-    if (paste.images.size() > kMaxPastedImages) {
-        clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedImages) + " images: " +
-                                                std::to_string(paste.images.size() - kMaxPastedImages) + " images skipped");
-        paste.images.resize(kMaxPastedImages);
-    }
-    if (!paste.images.empty())
-        runUnawaited(addImagesInOrder(state_, interactor_, replies_.channel(), std::move(paste)), "paste an image");
-}
-
-bool EditorClipboard::paste(const IClipReader& reader, const QPointF& at, Paste& into)
-{
-    const auto readText = [&reader]() -> std::optional<QString> {
-        const ClipRead read = reader.read(ClipFormat::plainText);
-        if (!read.value) {
-            readingFailed(read.error);
-            return std::nullopt;
-        }
-        ClipText text = clipTextOf(*read.value, kMaxPastedTextBytes);
-        if (text.skippedBytes > 0)
-            clipboardLog().log(LogLevel::debug, "A paste takes at most " + std::to_string(kMaxPastedTextBytes >> 10) +
-                                                    " KiB of text: " + std::to_string(text.skippedBytes) +
-                                                    " bytes of the text skipped");
-        return std::move(text.text);
-    };
-    if (reader.canProvide(ClipFormat::png) || reader.canProvide(ClipFormat::jpeg)) {
-        const ClipFormat format = reader.canProvide(ClipFormat::png) ? ClipFormat::png : ClipFormat::jpeg;
-        ClipRead read = reader.read(format);
-        if (!read.value)
-            readingFailed(read.error);
-        else
-            into.images.push_back(PastedImage{{}, std::move(*read.value), mimeTypeOf(format)});
-        return true;
-    }
-    if (reader.canProvide(ClipFormat::fileUri)) {
-        const LinkedFiles linked = reader.localFiles();
-        into.skippedLinks += linked.skippedLinks;
-        for (const QString& file : linked.files)
-            into.images.push_back(PastedImage{file, {}, {}});
-        // The links as text: what lands when no linked file is an image (a path is text too).
-        if (!into.text && reader.canProvide(ClipFormat::plainText)) {
-            into.text = readText();
-            into.textAt = at;
-        }
-        return true;
-    }
-    if (!reader.canProvide(ClipFormat::plainText))
-        return false;
-    if (const std::optional<QString> text = readText())
-        addText(*state_->drawController, *interactor_, *text, at);
-    return true;
+        takeItem(*item, at, images, *state_, *interactor_);
+    runUnawaited(landPaste(state_, interactor_, replies_.channel(), std::move(images)), "drop");
 }
 
 void EditorClipboard::exportToClipboard()

@@ -5,6 +5,7 @@
 #include "platform/clipboard.h"
 #include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_state.h"
+#include "presentation/screens/editor/paste_failure.h"
 
 #include <QImage>
 #include <QPointF>
@@ -24,6 +25,8 @@ namespace vandrel {
 // short text's frame, a mebibyte over a second).
 inline constexpr std::size_t kMaxPastedImages = kMaxClipLinks;
 inline constexpr qsizetype kMaxPastedTextBytes = qsizetype(64) << 10;
+// The most bytes of a text or a list of links read from the clipboard; a text is then cut as above.
+inline constexpr qint64 kMaxClipTextBytes = qint64(64) << 20;
 // The most bytes of images one paste or drop copies into the temporary folder; the images past it
 // are skipped, with a debug line. Without it a hundred links to one large file write gigabytes.
 inline constexpr qint64 kMaxPastedBytes = qint64(1) << 30;
@@ -43,9 +46,12 @@ QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame);
 // clipboard; a paste with nothing the editor takes on the clipboard adds clones of them as they are
 // then. A copy with nothing selected puts the page on the clipboard as an image instead.
 //
-// Pasted and dropped images are checked, read, decoded and copied off the UI thread; only what
-// decodes is copied, and once all are copied they land together at their sizes, one undo step, and
-// show their images from the next frame on.
+// A paste asks the clipboard once for its formats and then reads the one it takes, both without
+// holding the UI thread (another program may answer late or never); a paste while one still waits
+// for the clipboard does nothing. Pasted and dropped images are checked, read, decoded and copied
+// off the UI thread; only what decodes is copied, and once all are copied they land together at
+// their sizes, one undo step, and show their images from the next frame on. A paste or drop that
+// adds nothing says why (the state's pasteError).
 class EditorClipboard {
 public:
     EditorClipboard(std::shared_ptr<EditorScreenState> state, std::shared_ptr<IEditorScreenInteractor> interactor)
@@ -82,18 +88,16 @@ public:
     struct Paste {
         std::vector<PastedImage> images;
         std::size_t skippedLinks = 0;
-        // What a list of links also offers as text: added when no linked file is an image.
+        // What a list of links also offers as text: added when no linked file is an image. A drop's
+        // is read with the drop; the clipboard's is read from `textSource` only then.
         std::optional<QString> text;
+        std::shared_ptr<IClipSource> textSource;
         QPointF textAt;
+        // Why the first item not taken was not: told when nothing lands.
+        std::optional<PasteFailure> failure;
     };
 
 private:
-    // Takes what the item offers onto the page: a text at once, at `at` (a point of the canvas
-    // view); an image, or linked files, go to `into`. False when it offers none of them.
-    bool paste(const IClipReader& reader, const QPointF& at, Paste& into);
-    // Reads, checks and copies the images off the UI thread, then adds them.
-    void addImages(Paste paste);
-
     void showExportError(std::exception_ptr error);
 
     std::shared_ptr<EditorScreenState> state_;
@@ -101,6 +105,14 @@ private:
     std::optional<DrawableList> copied_;
     // The pasted images' checks report back through it; they are dropped once the editor has gone.
     ReplyChannelOwner replies_;
+    // Whether a paste still waits for the clipboard.
+    std::shared_ptr<bool> reading_ = std::make_shared<bool>(false);
+};
+
+// An image of a paste that is not taken: the debug line, and why in the user's terms.
+struct PasteRefusal {
+    std::string line;
+    PasteFailure why;
 };
 
 // What a paste takes of its images, in order: each checked without reading it whole (a linked file
@@ -108,8 +120,7 @@ private:
 // ones whose bytes stay within `maxBytes` together taken.
 struct CheckedPaste {
     std::vector<EditorClipboard::PastedImage> taken;
-    // The debug lines of the images refused.
-    std::vector<std::string> refused;
+    std::vector<PasteRefusal> refused;
     // Taken no more: past `maxBytes`.
     std::size_t skipped = 0;
 };
@@ -120,7 +131,9 @@ CheckedPaste checkPastedImages(std::vector<EditorClipboard::PastedImage> images,
 struct DecodedPastedImage {
     QByteArray bytes;
     QImage image;
+    // Empty when taken.
     std::string refusal;
+    PasteFailure failure;
 };
 DecodedPastedImage decodePastedImage(const EditorClipboard::PastedImage& image);
 

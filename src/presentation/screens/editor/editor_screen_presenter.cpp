@@ -97,8 +97,9 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
     saveScreenshotData();
     keepStartPage();
     state->currentScreenshot.setValue(item);
-    // A failed export was of the record that was open.
+    // A failed export or paste was of the record that was open.
     state->exportError.setValue(std::nullopt);
+    state->pasteError.setValue(std::nullopt);
     unreadableDocument_ = nullptr;
     DrawController& draw = *state->drawController;
     onCancel();

@@ -7,6 +7,7 @@
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
 #include "layout/layout_configuration.h"
+#include "presentation/screens/editor/paste_failure.h"
 #include "presentation/screens/editor/tools/tool_set.h"
 
 #include <QString>
@@ -38,6 +39,7 @@ public:
         saveError.dispose();
         exportError.dispose();
         fileExport.dispose();
+        pasteError.dispose();
     }
 
     // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
@@ -56,6 +58,9 @@ public:
     // The export to a file under way, from the press of Export until its file is written or its
     // dialog cancelled; one at a time.
     Observable<FileExport> fileExport{FileExport::none};
+    // Why the last paste or drop added nothing; none after one that added something and once another
+    // record opens. Kept as the cause, as exportError.
+    Observable<std::optional<PasteFailure>> pasteError;
     // The stored layout (or the default one), read once when the screen is made; the layout stack
     // changes this object and reports it.
     LayoutConfigurationPtr layoutConfiguration;

@@ -17,6 +17,7 @@
 #include "data/png_writer.h"
 #include "support/hostile_images.h"
 #include "support/logged_by.h"
+#include "support/scripted_clip_source.h"
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,8 @@
 #include <QUrl>
 
 #include <atomic>
+#include <map>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 #include <tuple>
@@ -915,6 +918,142 @@ TEST_F(EditorClipboardTest, AFailedExportSaysWhyWholeInTheLanguageOfTheMoment)
     presenter().onHistoryItemPressed(record(2, 300, 200));
     settle();
     EXPECT_FALSE(canvasPanel().exportError().isVisible()) << "the failure was of the record open before";
+}
+
+// A paste asks for the formats once and reads only the one it takes; a paste while one still waits
+// for the clipboard does nothing, and the window goes on meanwhile.
+TEST_F(EditorClipboardTest, APasteAsksForTheFormatsOnceAndReadsOnlyTheOneItTakes)
+{
+    auto source = std::make_shared<ScriptedClipSource>();
+    ClipOffer offer;
+    offer.formats = {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri, ClipFormat::html};
+    source->offer = offer;
+    source->values = {{ClipFormat::png, encoded(filled(40, 30, Qt::blue), "PNG")},
+                      {ClipFormat::jpeg, encoded(filled(40, 30, Qt::red), "JPEG")},
+                      {ClipFormat::plainText, "words"}};
+    source->held = ThreadReply<void>();
+    fake->clip.source = source;
+
+    keys(Qt::Key_V);
+    keys(Qt::Key_V);
+    EXPECT_EQ(fake->clip.reads, 1) << "a paste while one waits for the clipboard does nothing";
+    EXPECT_EQ(source->formatsAsked, 1);
+    EXPECT_TRUE(source->valuesRead.empty()) << "nothing is read before the formats are known";
+    addRectangle();
+    EXPECT_EQ(children().size(), 1u) << "the editor goes on while the clipboard is asked";
+
+    source->held->complete(Unit{});
+    ASSERT_TRUE(waitFor([&] { return children().size() == 2u; }));
+    EXPECT_EQ(source->formatsAsked, 1);
+    EXPECT_EQ(source->valuesRead, std::vector<ClipFormat>{ClipFormat::png});
+    EXPECT_EQ(children().back()->size(), QSizeF(40, 30));
+    EXPECT_FALSE(canvasPanel().pasteError().isVisible());
+
+    keys(Qt::Key_V);
+    EXPECT_EQ(fake->clip.reads, 2) << "once read, the next paste asks again";
+}
+
+// Each paste that cannot be used adds nothing and says why under the canvas bar, in the language
+// of the moment; a paste that lands takes the message away, and so does another record.
+TEST_F(EditorClipboardTest, APasteThatCannotBeUsedSaysWhyInTheLanguageOfTheMoment)
+{
+    const QDir folder(fake->temp.path());
+    const QString notes = folder.filePath("notes.txt");
+    {
+        QFile file(notes);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("words, not a picture");
+    }
+    const QByteArray png = encoded(filled(300, 200, Qt::darkCyan), "PNG");
+    const auto offering = [this](std::function<void(QMimeData&)> fill) {
+        return [this, fill] { offer(fill); };
+    };
+    const auto owner = [this](std::optional<std::vector<ClipFormat>> formats) {
+        return [this, formats] {
+            auto source = std::make_shared<ScriptedClipSource>();
+            if (formats) {
+                source->offer = ClipOffer();
+                source->offer->formats = *formats;
+            }
+            fake->clip.source = source;
+        };
+    };
+    struct Case {
+        const char* name;
+        std::function<void()> put;
+        const char* english;
+        const char* russian;
+    };
+    const Case cases[] = {
+        {"an owner that answers nothing", owner(std::nullopt), "the program holding the clipboard does not answer",
+         "программа, которой принадлежит буфер обмена, не отвечает"},
+        {"an owner that answers only its formats", owner(std::vector<ClipFormat>{ClipFormat::png}),
+         "the program holding the clipboard does not answer", "программа, которой принадлежит буфер обмена, не отвечает"},
+        {"a PNG of 30000 x 30000 pixels", offering([](QMimeData& d) { d.setData("image/png", pngDeclaring({30000, 30000})); }),
+         "the picture is 30000 × 30000 pixels, larger than any screenshot",
+         "изображение размером 30000 × 30000 пикселей больше любого снимка экрана"},
+        {"a truncated PNG", offering([&png](QMimeData& d) { d.setData("image/png", png.left(png.size() / 2)); }),
+         "the picture is damaged or incomplete", "изображение повреждено или обрезано"},
+        {"HTML whose only content is an image",
+         offering([](QMimeData& d) { d.setHtml("<img src=\"https://example.org/a.png\">"); }),
+         "the clipboard holds only part of a web page, whose pictures are links to the web: copy the picture itself",
+         "в буфере обмена только часть веб-страницы, а её изображения — ссылки в интернет: скопируйте само изображение"},
+        {"a browser's selection of an image alone",
+         offering([](QMimeData& d) {
+             d.setHtml("<img src=\"https://example.org/a.png\">");
+             d.setText(" \n");
+         }),
+         "the clipboard holds only part of a web page, whose pictures are links to the web: copy the picture itself",
+         "в буфере обмена только часть веб-страницы, а её изображения — ссылки в интернет: скопируйте само изображение"},
+        {"a link to /dev/zero", offering([](QMimeData& d) { d.setUrls({QUrl::fromLocalFile("/dev/zero")}); }),
+         "zero is a pipe or a device, not an ordinary file", "zero — это канал или устройство, а не обычный файл"},
+        {"a link to a file that is not there",
+         offering([&folder](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(folder.filePath("gone.png"))}); }),
+         "gone.png is not there", "файла gone.png нет"},
+        {"a link to a text file", offering([&notes](QMimeData& d) { d.setUrls({QUrl::fromLocalFile(notes)}); }),
+         "notes.txt is not a picture the editor opens", "notes.txt — не изображение, которое открывает редактор"},
+        {"links to the web only", offering([](QMimeData& d) { d.setUrls({QUrl("https://example.org/a.png")}); }),
+         "the clipboard links only to addresses on the web, not to files on this computer",
+         "в буфере обмена только ссылки на адреса в интернете, а не на файлы этого компьютера"},
+        {"a text of spaces", offering([](QMimeData& d) { d.setText("  \t\n"); }), "the text on the clipboard is empty",
+         "текст в буфере обмена пуст"},
+        {"content of an unknown kind", offering([](QMimeData& d) { d.setData("application/x-other", "x"); }),
+         "the clipboard holds no picture, file or text", "в буфере обмена нет ни изображения, ни файла, ни текста"},
+        {"an empty clipboard", offering([](QMimeData&) {}), "the clipboard is empty", "буфер обмена пуст"},
+    };
+    const Locale english{"en", std::nullopt};
+    const Locale russian{"ru", std::nullopt};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.put();
+        const std::size_t before = children().size();
+        keys(Qt::Key_V);
+        ASSERT_TRUE(waitFor([&] { return canvasPanel().pasteError().isVisible(); }));
+        settle();
+        EXPECT_EQ(children().size(), before) << "nothing lands";
+        for (const auto& [language, prefix, reason] : {std::tuple{english, "Nothing was pasted: ", c.english},
+                                                       std::tuple{russian, "Ничего не вставлено: ", c.russian}}) {
+            harness->setLanguage(language);
+            const QLabel& error = canvasPanel().pasteError();
+            EXPECT_TRUE(error.isVisible()) << language.languageCode;
+            EXPECT_EQ(error.text().toStdString(), std::string(prefix) + reason + ".");
+        }
+        harness->setLanguage(english);
+        // Gone once a paste lands.
+        offer([](QMimeData& d) { d.setText("words"); });
+        keys(Qt::Key_V);
+        EXPECT_FALSE(canvasPanel().pasteError().isVisible());
+    }
+    EXPECT_TRUE(fake->tempFiles.empty()) << "nothing was copied";
+
+    // A drop that cannot be used says why as well, until another record opens.
+    dropLinks({"/dev/zero"});
+    ASSERT_TRUE(waitFor([&] { return canvasPanel().pasteError().isVisible(); }));
+    EXPECT_EQ(canvasPanel().pasteError().text(),
+              QStringLiteral("Nothing was pasted: zero is a pipe or a device, not an ordinary file."));
+    presenter().onHistoryItemPressed(record(2, 300, 200));
+    settle();
+    EXPECT_FALSE(canvasPanel().pasteError().isVisible());
 }
 
 TEST(ZoomFieldValues, PercentOfPhysicalPixelsAndTheEntries)

@@ -35,10 +35,24 @@ public:
         written = lazyMimeDataOf(std::move(items));
         offered = nullptr;
     }
-    std::unique_ptr<IClipReader> read() override { return clipReaderOf(offered ? offered.get() : written.get()); }
+    // What the test hands out, else what was offered or written, read at once.
+    std::shared_ptr<IClipSource> read() override
+    {
+        ++reads;
+        if (source)
+            return source;
+        return clipSourceOf(offered ? offered.get() : written.get());
+    }
 
     // What another program put on the clipboard.
-    void offer(std::unique_ptr<QMimeData> data) { offered = std::move(data); }
+    void offer(std::unique_ptr<QMimeData> data)
+    {
+        offered = std::move(data);
+        source = nullptr;
+    }
+
+    int reads = 0;
+    std::shared_ptr<IClipSource> source;
 
     int writes = 0;
     std::unique_ptr<QMimeData> written;

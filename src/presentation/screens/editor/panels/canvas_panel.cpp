@@ -1,6 +1,7 @@
 #include "presentation/screens/editor/panels/canvas_panel.h"
 
 #include "core/callback.h"
+#include "core/logger.h"
 #include "core/views/simple_divider.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "draw/views/draw_decoration.h"
@@ -13,6 +14,7 @@
 #include "presentation/screens/editor/panels/canvas_drop_region.h"
 #include "presentation/screens/editor/panels/zoom_field.h"
 #include "presentation/widgets/app_busy_spinner.h"
+#include "presentation/screens/editor/paste_failure_text.h"
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/control_support.h"
 
@@ -37,6 +39,35 @@ AppButton* barButton(AppVectorAsset icon, const QString& tooltip, std::function<
     button->setEnabled(enabled.peek());
     follows.add(enabled.addListenerValue(Callback<void(const bool&)>([button](const bool& on) { button->setEnabled(on); })));
     return button;
+}
+
+// A line under the bar, across the whole panel, shown while `failure` holds a cause, in the words
+// `textOf` gives it (in as many lines as it takes: the reason is read whole).
+template <class Failure>
+QLabel* failureLine(const char* name, const AppTheme& theme, Observable<std::optional<Failure>>& failure,
+                    std::function<QString(const Failure&)> textOf, SubscriptionBag& follows, QWidget* parent)
+{
+    auto* line = new QLabel(parent);
+    line->setObjectName(QLatin1String(name));
+    // Body text in the colour of the theme's brightness (the plain body style is dark in both).
+    applyTextStyle(line, theme.baseTheme.dialogContentStyle);
+    line->setWordWrap(true);
+    line->setTextFormat(Qt::PlainText); // names of files are the user's text
+    line->setContentsMargins(8, 4, 8, 4);
+    const auto show = [line, textOf = std::move(textOf)](const std::optional<Failure>& now) {
+        line->setVisible(now.has_value());
+        if (now)
+            line->setText(textOf(*now));
+    };
+    show(failure.peek());
+    follows.add(failure.addListenerValue(Callback<void(const std::optional<Failure>&)>(show)));
+    return line;
+}
+
+const Logger& canvasLog()
+{
+    static const Logger log("CanvasPanel");
+    return log;
 }
 
 AppButton* primaryButton(const QString& label, std::function<void()> onPressed)
@@ -68,33 +99,34 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
       exportLabel_(texts.editor.canvas.exportButton),
       dropRegion_(new CanvasDropRegion(decoration_, canvas_,
                                        [&presenter](const std::vector<std::unique_ptr<IClipReader>>& items,
-                                                    const QPointF& at) { presenter.onFilesDropped(items, at); })),
-      exportError_(new QLabel),
-      exportFailedText_(
-          [failed = texts.editor.canvas.exportFailed, reasons = texts.fileRefusal](const FileFailure& why) {
-              return failed(fileRefusalText(reasons, why.cause, why.blockingPath, why.detail));
-          })
+                                                    const QPointF& at) { presenter.onFilesDropped(items, at); }))
 {
     // Over the drawing and the shadow around the page, under the mode's handles.
     canvas_->addDecoration(std::make_shared<GridDecoration>(controller.viewer()));
     copy_->setTooltip(texts.editor.canvas.copyButtonHint);
     // The whole page, whatever is selected.
     copy_->setOnPressed([&presenter] { presenter.exportToClipboard(); });
-    exportError_->setObjectName(QStringLiteral("editorExportError"));
-    // Body text in the colour of the theme's brightness (the plain body style is dark in both).
-    applyTextStyle(exportError_, theme.baseTheme.dialogContentStyle);
-    // Under the bar across the whole panel, in as many lines as it takes: the reason is read whole.
-    exportError_->setWordWrap(true);
-    exportError_->setTextFormat(Qt::PlainText); // names of files are the user's text
-    exportError_->setContentsMargins(8, 4, 8, 4);
-    showExportError(presenter.state->exportError.peek());
     showExportWork(presenter.state->fileExport.peek());
     follows_.add(presenter.state->fileExport.addListenerValue(
         Callback<void(const FileExport&)>([this](const FileExport& stage) { showExportWork(stage); })));
-    follows_.add(presenter.state->exportError.addListenerValue(Callback<void(const std::optional<FileFailure>&)>(
-        [this](const std::optional<FileFailure>& failure) { showExportError(failure); })));
 
     auto* content = new QWidget;
+    exportError_ = failureLine<FileFailure>(
+        "editorExportError", theme, presenter.state->exportError,
+        [failed = texts.editor.canvas.exportFailed, reasons = texts.fileRefusal](const FileFailure& why) {
+            return failed(fileRefusalText(reasons, why.cause, why.blockingPath, why.detail));
+        },
+        follows_, content);
+    pasteError_ = failureLine<PasteFailure>(
+        "editorPasteError", theme, presenter.state->pasteError,
+        [failed = texts.editor.canvas.pasteFailed, reasons = texts.pasteRefusal,
+         files = texts.fileRefusal](const PasteFailure& why) {
+            const QString text = failed(pasteFailureText(reasons, files, why));
+            // What the user was told, for a report of what happened.
+            canvasLog().info("Shown under the canvas bar: " + text.toStdString());
+            return text;
+        },
+        follows_, content);
     auto* column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
@@ -114,6 +146,7 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     row->addWidget(export_);
     column->addWidget(bar);
     column->addWidget(exportError_);
+    column->addWidget(pasteError_);
     column->addWidget(new SimpleDivider(theme.layoutTheme.separatorColor.toQColor()));
     column->addWidget(dropRegion_, 1);
     setContent(content);
@@ -130,13 +163,6 @@ void CanvasPanel::showExportWork(FileExport stage)
         export_->setChild(new AppBusySpinner);
     else
         export_->setText(exportLabel_);
-}
-
-void CanvasPanel::showExportError(const std::optional<FileFailure>& failure)
-{
-    exportError_->setVisible(failure.has_value());
-    if (failure)
-        exportError_->setText(exportFailedText_(*failure));
 }
 
 } // namespace vandrel

@@ -3,6 +3,7 @@
 #include "core/observable_core.h"
 #include "data/file_refusal.h"
 #include "presentation/screens/editor/panels/base_layout_panel.h"
+#include "presentation/screens/editor/paste_failure.h"
 
 #include <QString>
 
@@ -29,8 +30,8 @@ struct Translation;
 // The panel of the drawing: a bar with the zoom field, the undo and redo buttons on the left and
 // the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
 // controller in the rest, with its rulers along the top and the left and the grid over the drawing,
-// taking dropped images and text. A failed export shows under the bar; Export turns a spinner while
-// its file is written.
+// taking dropped images and text. A failed export, and a paste or drop that added nothing, show
+// under the bar, saying why; Export turns a spinner while its file is written.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -51,9 +52,10 @@ public:
     CanvasDropRegion& dropRegion() const { return *dropRegion_; }
     // Shown under the bar while the last export failed, saying why.
     QLabel& exportError() const { return *exportError_; }
+    // Shown under the bar while the last paste or drop added nothing, saying why.
+    QLabel& pasteError() const { return *pasteError_; }
 
 private:
-    void showExportError(const std::optional<FileFailure>& failure);
     void showExportWork(FileExport stage);
 
     // First: the buttons below subscribe into it as they are made.
@@ -67,8 +69,8 @@ private:
     AppButton* export_;
     QString exportLabel_;
     CanvasDropRegion* dropRegion_;
-    QLabel* exportError_;
-    std::function<QString(const FileFailure&)> exportFailedText_;
+    QLabel* exportError_ = nullptr;
+    QLabel* pasteError_ = nullptr;
 };
 
 } // namespace vandrel
