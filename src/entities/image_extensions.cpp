@@ -6,7 +6,6 @@
 #include <QImageIOPlugin>
 #include <QImageReader>
 #include <QImageWriter>
-#include <QPainter>
 #include <QPluginLoader>
 
 #include <algorithm>
@@ -171,13 +170,20 @@ QSize acceptedImageSize(QImageReader& reader, std::string& problem)
 
 QByteArray encodeJpeg(const QImage& picture, int quality)
 {
-    // The encoder drops the alpha, and a see-through pixel would come out black.
+    // The encoder drops the alpha, and a see-through pixel would come out black: it is laid on white.
+    // By hand rather than with a painter: previews are encoded on worker threads.
     QImage image = picture;
     if (picture.hasAlphaChannel()) {
-        image = QImage(picture.size(), QImage::Format_RGB32);
-        image.fill(Qt::white);
-        QPainter painter(&image);
-        painter.drawImage(0, 0, picture);
+        image = picture.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        for (int y = 0; y < image.height(); ++y) {
+            auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+            for (int x = 0; x < image.width(); ++x) {
+                const QRgb p = line[x];
+                const int clear = 255 - qAlpha(p);
+                line[x] = qRgb(qRed(p) + clear, qGreen(p) + clear, qBlue(p) + clear);
+            }
+        }
+        image.reinterpretAsFormat(QImage::Format_RGB32);
     }
     // The writer is only the way when the JPEG plug-in is missing.
     QImageIOPlugin* const jpeg = jpegPlugin();

@@ -4,8 +4,9 @@
 
 #include <QSocketNotifier>
 #include <QString>
+#include <QTimer>
 
-#include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <xcb/xcb.h>
 
@@ -84,7 +85,14 @@ public:
         incr_ = atoms[2];
         property_ = atoms[3];
         notifier_ = std::make_unique<QSocketNotifier>(xcb_get_file_descriptor(connection_), QSocketNotifier::Read);
-        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] { takeEvents(); });
+        // The wait for an answer is a timer that the arriving events end early: a coroutine cannot
+        // wait on the notifier's own signal, whose private tag argument it would have to take.
+        wake_.setSingleShot(true);
+        QObject::connect(notifier_.get(), &QSocketNotifier::activated, notifier_.get(), [this] {
+            takeEvents();
+            if (wake_.isActive())
+                wake_.start(0);
+        });
     }
 
     ~X11ClipSource() override
@@ -287,8 +295,8 @@ private:
                 std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (xcb_connection_has_error(connection_) || left.count() <= 0)
                 co_return XEvent();
-            auto activated = qCoro(notifier_.get(), &QSocketNotifier::activated, left);
-            co_await activated;
+            wake_.start(left);
+            co_await wake_;
         }
     }
 
@@ -322,6 +330,7 @@ private:
     xcb_atom_t incr_ = XCB_ATOM_NONE;
     xcb_atom_t property_ = XCB_ATOM_NONE;
     std::unique_ptr<QSocketNotifier> notifier_;
+    QTimer wake_;
     std::deque<XEvent> events_;
     std::optional<ClipOffer> offer_;
     // For each format offered, the type it is read from.
