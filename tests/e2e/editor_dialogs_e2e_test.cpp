@@ -1,16 +1,20 @@
 // Dialogs of the editor's window under openbox: one open when a capture begins comes back above the
 // main window with the keyboard once the capture ends; one opened while a text is being typed gives
-// the keyboard back to the text when it closes; Escape and Enter answer the program's own dialogs.
+// the keyboard back to the text when it closes; Escape and Enter answer the program's own dialogs;
+// the page stays drawn around a dialog over it.
 #include "editor_session.h"
 #include "program_home.h"
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QPoint>
 #include <QRect>
 #include <QString>
+#include <QtGlobal>
 
 #include <cstddef>
 #include <optional>
@@ -257,6 +261,211 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyOnADialog{"DeleteQuestionEscape", true, "Escape", false},
                     KeyOnADialog{"DeleteQuestionEnter", true, "Return", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// A dialog over the page: Settings (the program's own, behind a barrier that dims the window) or
+// Export's file dialog (a window of its own).
+enum class DialogOverThePage { settings, exportFile };
+
+struct PageBehindADialog {
+    const char* name;
+    DialogOverThePage dialog;
+};
+
+class EditorPageBehindADialog : public EditorWithADialog, public testing::WithParamInterface<PageBehindADialog> {
+protected:
+    bool dims() const { return GetParam().dialog == DialogOverThePage::settings; }
+
+    // The main window maximised or restored by the window manager, once it shows so.
+    void setMaximised(bool maximised, QRect& window)
+    {
+        const QString id = mainWindowId();
+        ASSERT_FALSE(id.isEmpty());
+        const QString refused = requestMaximised(x.display(), id, maximised);
+        ASSERT_TRUE(refused.isEmpty()) << refused.toStdString();
+        ASSERT_TRUE(waitFor([&] {
+            window = shownMainWindow(x).rect;
+            return !window.isEmpty() && (window.width() > 1800) == maximised;
+        })) << (maximised ? "maximised" : "restored");
+    }
+
+    // The wheel over the middle of the page zooms in until the page is at least `width` wide.
+    void zoomInTo(int width, const QRect& window, QRect& page)
+    {
+        for (int step = 0; step < 40 && page.width() < width; ++step) {
+            const int shown = page.width();
+            xdotool({"mousemove", QString::number(page.center().x()), QString::number(page.center().y()), "click", "4"});
+            ASSERT_TRUE(waitFor([&] { return (page = pageOnScreen(window)).width() > shown; })) << "the wheel zooms in";
+        }
+        ASSERT_GE(page.width(), width);
+    }
+
+    // The screen once the view has come to rest after the zoom's glide: the page in the same place
+    // and its pixels the same at two looks in a row.
+    void atRest(const QRect& window, QRect& page, QImage& screen) const
+    {
+        QRect last;
+        ASSERT_TRUE(waitFor([&] {
+            const QImage before = screen;
+            const QRect shown = pageOnScreen(window);
+            screen = wholeScreen();
+            const bool same = shown == last && !before.isNull() && before.copy(shown) == screen.copy(shown);
+            last = shown;
+            return same;
+        })) << "the view comes to rest";
+        page = last;
+    }
+
+    void openDialog(const QRect& window, const QRect& page)
+    {
+        if (GetParam().dialog == DialogOverThePage::settings) {
+            ASSERT_NO_FATAL_FAILURE(openSettings(window, page));
+            return;
+        }
+        QRect exportAt;
+        ASSERT_TRUE(waitFor([&] { return (exportAt = exportButton(window)).width() >= 100; }));
+        click(exportAt.center());
+        ASSERT_TRUE(waitFor([&] { return !exportDialog().isEmpty(); })) << log().toStdString();
+    }
+    void closeDialog(const QRect& window, const QRect& page)
+    {
+        if (GetParam().dialog == DialogOverThePage::settings) {
+            // Its Close button, below the hot-key field to the right.
+            click(window.center() + QPoint(222, 192));
+        } else {
+            QString dialog;
+            ASSERT_TRUE(waitFor([&] { return hasKeyboard(dialog = exportDialog()); }));
+            key("Escape");
+            ASSERT_TRUE(waitFor([&] { return exportDialog().isEmpty(); }));
+        }
+        ASSERT_TRUE(waitFor([&] { return !pageCovered(page); })) << "the dialog has closed";
+    }
+    QString exportDialog() const { return windowsNamed("^Please select an output file:$").value(0); }
+
+    // Where the open dialog lies on the screen, with room for its rounded corners or the window
+    // manager's frame around it.
+    QRect dialogArea(const QRect& window) const
+    {
+        if (GetParam().dialog == DialogOverThePage::settings) {
+            // Settings is 600 by 450, in the middle of the window.
+            QRect area(0, 0, 640, 490);
+            area.moveCenter(window.center());
+            return area;
+        }
+        const QString dialog = exportDialog();
+        return dialog.isEmpty() ? QRect() : grabWindow(x.display(), dialog).onScreen.adjusted(-40, -40, 40, 40);
+    }
+
+    // What the screen showed under the barrier: black at 54 % over it.
+    static QRgb underTheBarrier(QRgb pixel)
+    {
+        const auto dim = [](int channel) { return channel * (255 - 0x8A) / 255; };
+        return qRgb(dim(qRed(pixel)), dim(qGreen(pixel)), dim(qBlue(pixel)));
+    }
+
+    // Whether the pixel is inside a patch of one colour (five by five): what shows there does not hang
+    // on how an edge was last antialiased.
+    static bool solid(const QImage& image, QPoint at)
+    {
+        const QRect near = QRect(at - QPoint(2, 2), QSize(5, 5));
+        if (!image.rect().contains(near))
+            return false;
+        for (int y = near.top(); y <= near.bottom(); ++y)
+            for (int x = near.left(); x <= near.right(); ++x)
+                if (image.pixel(x, y) != image.pixel(at))
+                    return false;
+        return true;
+    }
+
+    // Empty when the screen shows in `area`, outside `hole`, what `before` showed there (dimmed by
+    // the barrier where `dimmed`), and the page filled much of it; otherwise what is wrong.
+    QString showsAsBefore(const QImage& before, const QRect& area, const QRect& hole, bool dimmed) const
+    {
+        pointerAway();
+        const QImage now = grab(area);
+        qint64 page = 0, wrong = 0, notPage = 0;
+        QPoint first;
+        for (int y = 0; y < now.height(); ++y)
+            for (int x = 0; x < now.width(); ++x) {
+                const QPoint at = area.topLeft() + QPoint(x, y);
+                if (hole.contains(at) || !solid(before, at))
+                    continue;
+                const QRgb was = before.pixel(at);
+                page += isColour(was, kBlock, 2);
+                if (isColour(now.pixel(x, y), QColor(dimmed ? underTheBarrier(was) : was), 4))
+                    continue;
+                if (wrong++ == 0)
+                    first = at;
+                notPage += !isColour(now.pixel(x, y), QColor(dimmed ? underTheBarrier(kBlock.rgb()) : kBlock.rgb()), 4);
+            }
+        // Enough of the page lies outside the dialog for a blank canvas to show.
+        if (page < 100000)
+            return QString("only %1 pixels of the page lie outside the dialog").arg(page);
+        if (wrong == 0)
+            return {};
+        return QString("%1 of the pixels around the dialog do not show what was there (%2 of them not the page's colour); "
+                       "the first at %3,%4 is #%5 where #%6 was")
+            .arg(wrong)
+            .arg(notPage)
+            .arg(first.x())
+            .arg(first.y())
+            .arg(now.pixel(first - area.topLeft()) & 0xFFFFFF, 6, 16, QChar('0'))
+            .arg(before.pixel(first) & 0xFFFFFF, 6, 16, QChar('0'));
+    }
+    QString pageAroundTheDialog(const QImage& before, const QRect& window, const QRect& area) const
+    {
+        const QRect hole = dialogArea(window);
+        return hole.isEmpty() ? QString("no dialog shows") : showsAsBefore(before, area, hole, dims());
+    }
+};
+
+// The page shows around a dialog while it is open: at once, after the window was restored and
+// maximised again, and after it was minimised and brought back; once the dialog closes it shows as
+// before. In the window's first size a page fitted to the canvas lies wholly behind either dialog,
+// which are as large as the canvas and centred on it: the window is maximised and the page zoomed in
+// until it reaches well past the dialog on every side.
+TEST_P(EditorPageBehindADialog, ShowsAroundTheDialog)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_NO_FATAL_FAILURE(setMaximised(true, window));
+    ASSERT_TRUE(waitFor([&] { return showsRegion(page = pageOnScreen(window)); }));
+    ASSERT_NO_FATAL_FAILURE(zoomInTo(900, window, page));
+    QImage before;
+    ASSERT_NO_FATAL_FAILURE(atRest(window, page, before));
+    // The page and a rim of the canvas around it.
+    const QRect area = page.adjusted(-16, -16, 16, 16) & window;
+    QString wrong;
+
+    ASSERT_NO_FATAL_FAILURE(openDialog(window, page));
+    EXPECT_TRUE(waitFor([&] { return (wrong = pageAroundTheDialog(before, window, area)).isEmpty(); }))
+        << "with the dialog just opened: " << wrong.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(setMaximised(false, window));
+    ASSERT_NO_FATAL_FAILURE(setMaximised(true, window));
+    EXPECT_TRUE(waitFor([&] { return (wrong = pageAroundTheDialog(before, window, area)).isEmpty(); }))
+        << "after the window was restored and maximised again: " << wrong.toStdString();
+
+    const QString id = mainWindowId();
+    // WM_CHANGE_STATE to IconicState, then _NET_ACTIVE_WINDOW as a task bar sends it.
+    const QString minimised = sendClientMessage(x.display(), id, "WM_CHANGE_STATE", {}, {3u}, true);
+    ASSERT_TRUE(minimised.isEmpty()) << minimised.toStdString();
+    ASSERT_TRUE(waitFor([&] { return mainWindowId().isEmpty(); })) << "the window is minimised";
+    const QString activated = sendClientMessage(x.display(), id, "_NET_ACTIVE_WINDOW", {}, {2u, 0u, 0u}, true);
+    ASSERT_TRUE(activated.isEmpty()) << activated.toStdString();
+    ASSERT_TRUE(waitFor([&] { return mainWindowId() == id; })) << "the window is back";
+    EXPECT_TRUE(waitFor([&] { return (wrong = pageAroundTheDialog(before, window, area)).isEmpty(); }))
+        << "after the window was minimised and brought back: " << wrong.toStdString();
+
+    ASSERT_NO_FATAL_FAILURE(closeDialog(window, page));
+    EXPECT_TRUE(waitFor([&] { return (wrong = showsAsBefore(before, area, QRect(), false)).isEmpty(); }))
+        << "once the dialog has closed: " << wrong.toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, EditorPageBehindADialog,
+                         testing::Values(PageBehindADialog{"Settings", DialogOverThePage::settings},
+                                         PageBehindADialog{"Export", DialogOverThePage::exportFile}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vandrel::test
