@@ -189,8 +189,9 @@ TEST_P(EditorTypingAcrossADialog, TheTypingGoesOnIntoTheText)
     ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
     QPoint select;
     ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
-    if (GetParam().dialog == DialogWhileTyping::deleteQuestion)
+    if (GetParam().dialog == DialogWhileTyping::deleteQuestion) {
         ASSERT_NO_FATAL_FAILURE(chooseTheRecord(window));
+    }
     const QRect lower(page.left(), page.center().y(), page.width(), page.height() / 2);
     click(select + QPoint(0, kToolStep));
     click(QPoint(lower.left() + 40, lower.center().y()));
