@@ -270,9 +270,14 @@ TEST_F(LargePageExport, ACaptureBegunAsTheDialogOpensGoesOn)
     ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
         << "the capture screen" << log().toStdString();
     ASSERT_TRUE(waitFor([&] { return !windowsNamed(title).isEmpty(); })) << "the export dialog" << log().toStdString();
+    ASSERT_TRUE(waitFor([&] { return captureHasTheKeyboard(); })) << log().toStdString();
     drag(kRegion.topLeft(), kRegion.bottomRight() + QPoint(1, 1));
     key("Return");
     ASSERT_TRUE(waitFor([&] { return rows().size() == records + 1; })) << log().toStdString();
+    // The window comes back and gives the keyboard to the dialog as the capture cycle ends; a key
+    // typed before that may reach the window on its way.
+    ASSERT_TRUE(waitFor([&] { return log().contains("The capture has ended; the main window is back"); }))
+        << log().toStdString();
     QString dialog;
     ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
         << "the dialog comes back with the keyboard" << log().toStdString();
