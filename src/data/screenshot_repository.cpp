@@ -18,6 +18,23 @@ std::vector<ScreenshotItemPtr> toItems(const std::vector<ScreenshotTableItem>& r
 
 } // namespace
 
+std::optional<PreviewProblem> PreviewProblems::of(const QString& path) const
+{
+    const auto found = byPath_.constFind(path);
+    return found == byPath_.constEnd() ? std::nullopt : std::optional(found.value());
+}
+
+void PreviewProblems::set(const QString& path, std::optional<PreviewProblem> problem)
+{
+    if (of(path) == problem)
+        return;
+    if (problem)
+        byPath_.insert(path, *problem);
+    else
+        byPath_.remove(path);
+    notifyListeners();
+}
+
 void ScreenshotRepository::index(const std::vector<ScreenshotItemPtr>& items)
 {
     for (const ScreenshotItemPtr& item : items)

@@ -9,9 +9,28 @@
 #include <qcoro/qcorotask.h>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace vandrel {
+
+// Why no preview could be made of a record's picture: the file is gone, or it is there but does not
+// decode.
+enum class PreviewProblem { missing, unreadable };
+
+// The records, by file path, whose preview could not be made although they stay in the library (a
+// drawing is kept on them, or their file is still there): their tiles say so instead of waiting for
+// a preview. Kept for this run only; the next start tries again. Listeners hear every change.
+class PreviewProblems : public ObservableModel<PreviewProblems> {
+public:
+    std::optional<PreviewProblem> of(const QString& path) const;
+    // None: a preview was made after all.
+    void set(const QString& path, std::optional<PreviewProblem> problem);
+    std::size_t size() const { return static_cast<std::size_t>(byPath_.size()); }
+
+private:
+    QHash<QString, PreviewProblem> byPath_;
+};
 
 // The screenshot library of one window, kept in step with the screenshot table: every change goes
 // to the list first and then to the database. Only these operations change the list, so they keep
@@ -26,6 +45,7 @@ public:
     Observable<QString> directoryObs{QString(".")};
     // The last item of the most recent addition; none before any.
     Observable<ScreenshotItemPtr> lastScreenshotObs;
+    PreviewProblems previewProblems;
 
     // Replaces the list with every row, by ascending id.
     QCoro::Task<void> load();

@@ -17,10 +17,12 @@
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
 #include "paint_test_support.h"
+#include "support/logged_by.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <string>
 
@@ -415,6 +417,59 @@ TEST_F(DocumentJson, DocumentsNestedTooDeepFailTheLoad)
     ASSERT_LE(depthOf(text), kMaxJsonDepth);
     EXPECT_EQ(documentToJson(documentFromJson(text)), text);
     EXPECT_THROW(documentFromJson(nestedGroups(deepest + 1)), JsonDecodeException);
+}
+
+// Reals at the ends of the range are written back as they were read. The matrix is kept as its
+// entries and written as position, rotation, scale and skew: the lengths it is read back by must not
+// overflow (a scale of 1e308 was written as 0.0) nor vanish.
+TEST_F(DocumentJson, RealsAtTheEndsOfTheRangeAreWrittenBackAsTheyWereRead)
+{
+    const auto matrix = [](const std::string& position, const std::string& scale, const std::string& skew) {
+        return R"("matrix":{"position":{"x":)" + position + R"(,"y":0.0,"z":0.0},"rotation":0.0,"scale":{"x":)" + scale +
+               R"(,"y":1.0,"z":1.0},"skew":{"x":)" + skew + R"(,"y":0.0,"z":0.0}})";
+    };
+    const auto rectangle = [&](const std::string& fields, const std::string& placement) {
+        return R"({"type":"rectangleShape",)" + fields + placement + "}";
+    };
+    const std::string plain = matrix("10.0", "1.0", "0.0");
+    const std::string red = R"({"type":"color","color":{"r":1.0,"g":0.0,"b":0.0,"a":1.0}})";
+    struct Case {
+        const char* name;
+        std::string node; // @ stands for the value
+        const char* pointer;
+    };
+    const Case cases[] = {
+        {"position", rectangle("", matrix("@", "1.0", "0.0")), "/matrix/position/x"},
+        {"scale", rectangle("", matrix("10.0", "@", "0.0")), "/matrix/scale/x"},
+        {"skew", rectangle("", matrix("10.0", "1.0", "@")), "/matrix/skew/x"},
+        {"width", rectangle(R"("size":{"width":@,"height":20.0},)", plain), "/size/width"},
+        {"stroke width", rectangle(R"("strokePaint":{"type":"stroke","brush":)" + red + R"(,"stroke_width":@},)", plain),
+         "/strokePaint/stroke_width"},
+        {"shadow", rectangle(R"("effects":[{"type":"shadow","blur":@,"spread":@,"offset":{"dx":@,"dy":0.0}}],)", plain),
+         "/effects/0/blur"},
+        {"pen point", R"({"type":"penLine","segments":[{"pp":{"x":0.0,"y":0.0,"z":0.0},"pc":{"x":@,"y":0.0,"z":0.0},)"
+                      R"("nc":{"x":1.0,"y":1.0,"z":0.0},"np":{"x":2.0,"y":2.0,"z":0.0}}],)" + plain + "}",
+         "/segments/0/pc/x"},
+    };
+    const double values[] = {1e308, -1e308, std::numeric_limits<double>::max(), -std::numeric_limits<double>::max(),
+                             1e-308, std::numeric_limits<double>::denorm_min()};
+    for (const Case& c : cases) {
+        for (const double value : values) {
+            std::string node = c.node;
+            const std::string written = JsonValue(value).dump();
+            for (std::size_t at = node.find('@'); at != std::string::npos; at = node.find('@', at + written.size()))
+                node.replace(at, 1, written);
+            const std::string text = R"({"pages":[{"name":"Page","content":{"type":"frame","size":{"width":640.0,)"
+                                     R"("height":480.0},"children":[)" + node + "]}}]}";
+            SCOPED_TRACE(std::string(c.name) + " " + written);
+            std::string first;
+            const std::string log = test::loggedBy([&] { first = documentToJson(documentFromJson(text)); });
+            const JsonValue child = JsonValue::parse(first)["pages"][0]["content"]["children"][0];
+            EXPECT_EQ(child.at(JsonValue::json_pointer(c.pointer)).get<double>(), value) << first;
+            EXPECT_EQ(log.find("non-finite"), std::string::npos) << log;
+            EXPECT_EQ(documentToJson(documentFromJson(first)), first) << "and stays so";
+        }
+    }
 }
 
 TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)

@@ -78,6 +78,7 @@ void MakePreviewScreenshotsAction::onReply(const std::string& text)
     const auto repository = screenshotRepository_();
     if (const auto* done = std::get_if<PreviewResponseSuccess>(&reply)) {
         dropPending(done->sourcePath);
+        repository->previewProblems.set(done->sourcePath, std::nullopt);
         if (const ScreenshotItemPtr item = repository->getScreenshotByPath(done->sourcePath)) {
             const ScreenshotTableItem row = ScreenshotRepository::toScreenshotTableItem(*item).copyWith(
                 std::nullopt, done->previewPath, done->width, done->height);
@@ -91,11 +92,14 @@ void MakePreviewScreenshotsAction::onReply(const std::string& text)
     // A drawing or a file that is still there may be worth more than a preview: keep the item. One
     // whose file is gone leaves with the others the sweep finds (it may have taken it already), and
     // the sweep's line tells for them all.
-    if ((!item || !item->data()) && !QFileInfo::exists(failed.sourcePath)) {
+    const bool fileThere = QFileInfo::exists(failed.sourcePath);
+    if ((!item || !item->data()) && !fileThere) {
         if (item)
             missingFiles_.found(item);
         return;
     }
+    // The record stays: its tile tells why it has no picture rather than waiting for one.
+    repository->previewProblems.set(failed.sourcePath, fileThere ? PreviewProblem::unreadable : PreviewProblem::missing);
     Logger::w("Failed to create preview for " + failed.sourcePath.toStdString() + ": " + failed.error.toStdString());
 }
 

@@ -19,8 +19,9 @@ class ScreenshotActions;
 
 // The one preview maker of a window: clears an item's preview, asks the window's preview worker for
 // a new one and stores the answer in the library. A preview that fails leaves the item in the
-// library with no preview (a later request tries again), unless the item has no document and its
-// file is gone: then the item leaves the library, with every other such item (MissingFilesSweep).
+// library with no preview and notes why in the repository's preview problems (a later request tries
+// again), unless the item has no document and its file is gone: then the item leaves the library,
+// with every other such item (MissingFilesSweep).
 class MakePreviewScreenshotsAction : public ActionSync<MakePreviewScreenshotsActionParams, void>, public LifeTracked {
 public:
     MakePreviewScreenshotsAction(DiBuilderFunction<ScreenshotRepository> screenshotRepository,

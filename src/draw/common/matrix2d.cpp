@@ -35,7 +35,14 @@ glm::dmat4 compose(const Pt& position, double rotation, const Pt& scale)
 double columnLength(const glm::dmat4& m, int column)
 {
     const glm::dvec4& c = m[column];
-    return std::sqrt(c.x * c.x + c.y * c.y + c.z * c.z);
+    const double squares = c.x * c.x + c.y * c.y + c.z * c.z;
+    if (squares > 1e-300 && std::isfinite(squares))
+        return std::sqrt(squares);
+    if (c.x == 0.0 && c.y == 0.0 && c.z == 0.0)
+        return 0.0;
+    // Squares past about 1.3e154 overflow and below about 1e-154 vanish: a scale of 1e308 would read
+    // as infinite and be stored as 0. hypot scales first; it is slower, so only for those.
+    return std::hypot(c.x, c.y, c.z);
 }
 
 double rotationOf(const glm::dmat4& m, Flip flipX)
@@ -269,7 +276,7 @@ bool Matrix2D::isFinite() const
         for (int r = 0; r < 4; ++r)
             if (!std::isfinite(m_[c][r]))
                 return false;
-    // A column longer than about 1.3e154 has finite entries but no finite length. With finite
+    // Every column of finite entries has a finite length (up to the largest double). With finite
     // lengths the rotation is finite too, but for a collapsed x axis (a zero scale), which has none.
     return finite(skew_) && finite(scalingOf(withoutShear(m_, skew_), flipX_, flipY_, flipZ_));
 }

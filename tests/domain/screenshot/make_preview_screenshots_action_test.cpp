@@ -102,6 +102,7 @@ TEST_F(MakePreviewTest, AFailedPreviewOfAnExistingFileKeepsTheItemAndMayBeAskedA
     EXPECT_EQ(repository->screenshotList.size(), 1u);
     EXPECT_EQ(item->thumbnail(), std::nullopt);
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 1u);
+    EXPECT_EQ(repository->previewProblems.of(path), PreviewProblem::unreadable) << "its tile says why it has no preview";
 
     PngWriter::writeFile(pattern(30, 30), path); // repaired
     ask(item);
@@ -109,6 +110,7 @@ TEST_F(MakePreviewTest, AFailedPreviewOfAnExistingFileKeepsTheItemAndMayBeAskedA
     test::settle();
     EXPECT_EQ(requests.size(), 2u);
     EXPECT_TRUE(item->thumbnail().has_value());
+    EXPECT_EQ(repository->previewProblems.of(path), std::nullopt);
 }
 
 struct GoneCase {
@@ -131,6 +133,9 @@ TEST_P(MakePreviewOfAMissingFile, DropsTheItemOnlyWithoutADrawing)
     EXPECT_EQ(repository->screenshotList.size(), expected);
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), expected);
     EXPECT_EQ(item->thumbnail(), std::nullopt);
+    // A record that stays says its picture is missing; one that left leaves nothing behind.
+    EXPECT_EQ(repository->previewProblems.of(item->filePath()),
+              GetParam().stays ? std::optional(PreviewProblem::missing) : std::nullopt);
 }
 
 INSTANTIATE_TEST_SUITE_P(Items, MakePreviewOfAMissingFile,

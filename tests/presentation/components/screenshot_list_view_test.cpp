@@ -39,8 +39,10 @@ public:
         for (ScreenshotItemPtr& item : items)
             previews.push_back(std::move(item));
     }
+    PreviewProblems* previewProblems() override { return &problems; }
 
     ScreenshotItemObservableList list;
+    PreviewProblems problems;
     std::vector<std::pair<std::vector<ScreenshotItemPtr>, bool>> deleted;
     std::vector<ScreenshotItemPtr> previews;
 };
@@ -448,6 +450,65 @@ TEST_F(HistoryViewTest, AFailingPreviewIsMarkedAndMadeAgainOnce)
     EXPECT_EQ(library->previews.size(), asked) << "no second retry";
     EXPECT_TRUE(waitFor(failedIconShows));
     EXPECT_EQ(library->list.size(), 1u) << "the record stays in the history";
+}
+
+// A record whose preview cannot be made (its picture is gone, or does not decode) stops its spinner:
+// the tile shows a still mark with a line saying why, nothing keeps painting, and a double press
+// still opens the record. A preview made later takes the mark's place.
+TEST_F(HistoryViewTest, ATileWhosePreviewCannotBeMadeShowsAStillMarkInsteadOfSpinning)
+{
+    struct Case {
+        const char* name;
+        PreviewProblem problem;
+        QString says;
+    };
+    const Case cases[] = {
+        {"the picture is gone", PreviewProblem::missing, "Picture missing"},
+        {"the picture does not decode", PreviewProblem::unreadable, "Picture unreadable"},
+    };
+    std::vector<QImage> stills;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenshotItemPtr item = record("kept", kMorning);
+        show({item});
+        ASSERT_TRUE(waitFor([&] { return library->previews.size() == 1u; })) << "the preview is asked for";
+        EXPECT_TRUE(grid()->isAnimating()) << "a spinner turns while the preview is being made";
+
+        library->problems.set(item->filePath(), c.problem);
+        const QRect t = tile(item);
+        const auto markShows = [&] {
+            const QImage image = frame();
+            int marked = 0;
+            for (int y = t.top(); y <= t.bottom(); ++y)
+                for (int x = t.left(); x <= t.right(); ++x)
+                    marked += near(image.pixel(x, y), 0xFF8A8A8A, 24);
+            return marked > 40;
+        };
+        EXPECT_TRUE(waitFor(markShows));
+        EXPECT_TRUE(waitFor([&] { return !grid()->isAnimating(); })) << "nothing moves: no frame is asked for";
+        const QImage still = frame().copy(t);
+        runEventsFor(100);
+        EXPECT_EQ(frame().copy(t), still) << "the mark stands still";
+        EXPECT_FALSE(grid()->isAnimating());
+
+        const ScreenshotTileLook look = grid()->lookOf(grid()->records().entry(grid()->records().rowOf(item.get())));
+        EXPECT_EQ(look.problem, c.problem);
+        EXPECT_EQ(look.problemText, c.says);
+        stills.push_back(still);
+
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, t.center());
+        QTest::mouseClick(grid()->viewport(), Qt::LeftButton, Qt::NoModifier, t.center());
+        settle();
+        ASSERT_EQ(opened.size(), 1u) << "the record opens as any other";
+        EXPECT_EQ(opened.back(), item);
+        opened.clear();
+
+        library->problems.set(item->filePath(), std::nullopt);
+        library->previews.clear();
+        show({});
+    }
+    ASSERT_EQ(stills.size(), 2u);
+    EXPECT_NE(stills[0], stills[1]) << "each tile says its own reason";
 }
 
 TEST_F(HistoryViewTest, OnlyTilesInSightReadTheirPreviews)

@@ -9,6 +9,7 @@
 #include <QPainter>
 #include <QSvgRenderer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vandrel {
@@ -87,6 +88,10 @@ void ScreenshotListComponentGridItem::paint(QPainter& painter, const QRectF& til
         paintVector(painter, *failed_, icon, kFailedColor);
         break;
     case ScreenshotThumbnails::Status::none: {
+        if (look.problem) {
+            paintProblem(painter, content, look.problemText, theme);
+            break;
+        }
         // No preview yet: a turning arc.
         painter.save();
         QPen pen(qcolor(kLoadingColor), 2.0);
@@ -102,6 +107,29 @@ void ScreenshotListComponentGridItem::paint(QPainter& painter, const QRectF& til
 
     paintChip(painter, content, look.time, look.timeOpacity, true, theme);
     paintChip(painter, content, look.size, look.sizeOpacity, false, theme);
+}
+
+void ScreenshotListComponentGridItem::paintProblem(QPainter& painter, const QRectF& content, const QString& text,
+                                                   const ScreenshotListComponentTheme& theme) const
+{
+    // The icon, and under it the words, as many lines as they need; the pair centred in the tile.
+    const QFont font = theme.chipTextStyle.qfont();
+    const QFontMetricsF metrics(font);
+    const double width = std::max(1.0, content.width() - 2 * kChipInset);
+    constexpr int flags = Qt::AlignHCenter | Qt::AlignTop | Qt::TextWordWrap;
+    const QRectF words = metrics.boundingRect(QRectF(0, 0, width, 1e4), flags, text);
+    const double gap = text.isEmpty() ? 0.0 : 4.0;
+    const double top = content.center().y() - (kIconSide + gap + words.height()) / 2;
+    const QRectF icon(content.center().x() - kIconSide / 2, top, kIconSide, kIconSide);
+    paintVector(painter, *failed_, icon, kProblemColor);
+    if (text.isEmpty())
+        return;
+    painter.save();
+    painter.setFont(font);
+    painter.setPen(qcolor(kProblemColor));
+    painter.setClipRect(content);
+    painter.drawText(QRectF(content.left() + kChipInset, icon.bottom() + gap, width, words.height()), flags, text);
+    painter.restore();
 }
 
 void ScreenshotListComponentGridItem::paintChip(QPainter& painter, const QRectF& content, const QString& text,

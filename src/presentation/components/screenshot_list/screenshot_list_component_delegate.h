@@ -1,6 +1,7 @@
 #pragma once
 
 #include "presentation/common/theme_records.h"
+#include "data/screenshot_repository.h"
 #include "presentation/common/translation.h"
 #include "presentation/components/screenshot_list/screenshot_thumbnails.h"
 
@@ -10,6 +11,7 @@
 #include <QRectF>
 
 #include <memory>
+#include <optional>
 
 class QSvgRenderer;
 
@@ -34,8 +36,11 @@ struct ScreenshotTileLook {
     WidgetStates states;
     ScreenshotThumbnails::Status thumbnail = ScreenshotThumbnails::Status::none;
     const QPixmap* image = nullptr;
-    // The spinner's turn, 0 to 1, while the record has no preview.
+    // The spinner's turn, 0 to 1, while the record's preview is being made.
     double spinnerTurn = 0.0;
+    // Why no preview can be made (no spinner then: the tile is still), and the words that say so.
+    std::optional<PreviewProblem> problem;
+    QString problemText;
     QString time;
     double timeOpacity = 0.0;
     QString size;
@@ -43,14 +48,17 @@ struct ScreenshotTileLook {
 };
 
 // One tile: the button shape of the tile theme; inside its padding the preview fitted and centred
-// (a spinner without a preview, the loading icon while it is read, the failure icon when it cannot
-// be), the creation time chip at the top right and the size chip at the bottom right, 4 px in.
+// (a spinner while the preview is made, the loading icon while it is read, the failure icon when it
+// cannot be; the failure icon in grey with a line saying why when no preview can be made of the
+// picture), the creation time chip at the top right and the size chip at the bottom right, 4 px in.
 class ScreenshotListComponentGridItem {
 public:
     static constexpr double kChipInset = 4.0;
     static constexpr double kIconSide = 24.0;
     static constexpr Color kLoadingColor = Color::fromArgb32(0xFF999999);
     static constexpr Color kFailedColor = Color::fromArgb32(0xFFC42B1C);
+    // The mark of a picture that is missing or unreadable: still, and quieter than a failed read.
+    static constexpr Color kProblemColor = Color::fromArgb32(0xFF8A8A8A);
 
     ScreenshotListComponentGridItem();
     ~ScreenshotListComponentGridItem();
@@ -63,6 +71,8 @@ public:
 private:
     void paintChip(QPainter& painter, const QRectF& content, const QString& text, double opacity, bool top,
                    const ScreenshotListComponentTheme& theme) const;
+    void paintProblem(QPainter& painter, const QRectF& content, const QString& text,
+                      const ScreenshotListComponentTheme& theme) const;
 
     std::unique_ptr<QSvgRenderer> loading_;
     std::unique_ptr<QSvgRenderer> failed_;

@@ -57,6 +57,8 @@ ScreenshotListComponentGrid::ScreenshotListComponentGrid(ScreenshotListComponent
     connect(&model_, &QAbstractItemModel::modelReset, this, [this] { reload(); });
     selectionWatch_ =
         ScopedSubscription(presenter_.state->selection.addListener(VoidCallback([this] { viewport()->update(); })));
+    if (PreviewProblems* problems = presenter_.interactor->previewProblems())
+        problemsWatch_ = ScopedSubscription(problems->addListener(VoidCallback([this] { viewport()->update(); })));
     reload();
 }
 
@@ -65,6 +67,7 @@ ScreenshotListComponentGrid::~ScreenshotListComponentGrid()
     // The watches call into this view: they go first.
     watched_.clear();
     selectionWatch_ = ScopedSubscription();
+    problemsWatch_ = ScopedSubscription();
     disconnect(&model_, nullptr, this, nullptr);
 }
 
@@ -120,7 +123,10 @@ void ScreenshotListComponentGrid::ensureStyled()
     const AppTheme& theme = themeOf(this);
     theme_ = theme.screenshotListComponentTheme;
     tileButton_ = effectiveButtonTheme(theme, AppButtonType::normal, theme_.tileButton);
-    datetime_ = textsOf(this).datetime;
+    const Translation& texts = textsOf(this);
+    datetime_ = texts.datetime;
+    pictureMissing_ = texts.editor.history.pictureMissing;
+    pictureUnreadable_ = texts.editor.history.pictureUnreadable;
     headerTexts_.clear();
     styled_ = true;
     // Not yet under the window's theme: read again once placed.
@@ -327,8 +333,14 @@ ScreenshotTileLook ScreenshotListComponentGrid::lookOf(const ScreenshotListEntry
         presenter_.requestThumbnail(item);
     look.thumbnail = thumbnails_.show(item, &look.image);
     if (!item->thumbnail()) {
-        look.spinnerTurn = static_cast<double>(now % 1000) / 1000.0;
-        animating_ = true;
+        PreviewProblems* problems = presenter_.interactor->previewProblems();
+        look.problem = problems ? problems->of(item->filePath()) : std::nullopt;
+        if (look.problem) {
+            look.problemText = *look.problem == PreviewProblem::missing ? pictureMissing_ : pictureUnreadable_;
+        } else {
+            look.spinnerTurn = static_cast<double>(now % 1000) / 1000.0;
+            animating_ = true;
+        }
     }
     Chips& chips = chips_[item.get()];
     look.time = formatTime(datetime_, item->createdAt().time());

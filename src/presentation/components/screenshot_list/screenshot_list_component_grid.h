@@ -24,6 +24,10 @@ namespace vandrel {
 // painted, and a tile's place is worked out from its day's place and its turn in the day, so a
 // hundred thousand records lay out in one step per day and scroll at frame rate.
 //
+// A tile turns a spinner only while its preview is being made: one whose preview cannot be made
+// (the picture is gone or does not decode) shows a still mark saying so, and with no fade or
+// spinner on screen nothing is painted until something changes.
+//
 // A press on a tile applies the selection rules with the keys held, a second press on it within
 // 500 ms opens it instead, a press elsewhere clears the selection; a drag from a tile carries the
 // record's file out. The time chip shows while a tile is hovered or selected and the size chip
@@ -63,6 +67,8 @@ public:
     ScreenshotItemPtr tileAt(const QPoint& point) const;
     // The record under the pointer.
     ScreenshotItemPtr hovered() const { return hovered_.lock(); }
+    // Whether something on the tiles moves (a spinner, a fading chip): the frames keep coming.
+    bool isAnimating() const { return animation_.isActive(); }
 
     // The theme or the language changed: lay out and paint with the new ones.
     void restyle();
@@ -165,6 +171,10 @@ private:
     std::unordered_set<const ScreenshotItem*> asked_;
     QTimer animation_;
     ScopedSubscription selectionWatch_;
+    ScopedSubscription problemsWatch_;
+    // What a tile says of a picture that is missing or does not decode.
+    QString pictureMissing_;
+    QString pictureUnreadable_;
 };
 
 } // namespace vandrel

@@ -33,6 +33,11 @@ QCoro::Task<void> ScreenshotListComponentInteractor::duplicateScreenshots(std::v
         Logger("ScreenshotList").warning("The screenshots could not be duplicated");
 }
 
+PreviewProblems* ScreenshotListComponentInteractor::previewProblems()
+{
+    return &configuration_.repositoryProvider().screenshot()->previewProblems;
+}
+
 void ScreenshotListComponentInteractor::makePreviewScreenshots(std::vector<ScreenshotItemPtr> items)
 {
     configuration_.actionProvider().screenshot().makePreviewScreenshots().call(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/modules/sviper_roles.h"
+#include "data/screenshot_repository.h"
 #include "entities/screenshot_item.h"
 
 #include <QString>
@@ -25,6 +26,8 @@ public:
     virtual QCoro::Task<void> duplicateScreenshots(std::vector<ScreenshotItemPtr> items) = 0;
     // Asks for previews of the records; started, not awaited.
     virtual void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) = 0;
+    // The records whose preview could not be made, and why; none where nothing tells.
+    virtual PreviewProblems* previewProblems() { return nullptr; }
 };
 
 class IAppConfiguration;
@@ -39,6 +42,7 @@ public:
     void deleteScreenshots(std::vector<ScreenshotItemPtr> items, bool deleteFiles) override;
     QCoro::Task<void> duplicateScreenshots(std::vector<ScreenshotItemPtr> items) override;
     void makePreviewScreenshots(std::vector<ScreenshotItemPtr> items) override;
+    PreviewProblems* previewProblems() override;
 
 private:
     IAppConfiguration& configuration_;
