@@ -168,6 +168,14 @@ void JsonWriter::real(double value)
     out_.append(buffer, end);
 }
 
+void JsonWriter::mark(std::string_view number, char start, char end)
+{
+    separate();
+    out_.push_back(start);
+    out_.append(number);
+    out_.push_back(end);
+}
+
 void JsonWriter::integer(std::int64_t value)
 {
     separate();

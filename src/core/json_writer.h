@@ -10,6 +10,8 @@
 
 namespace vandrel {
 
+class JsonPieces;
+
 // Writes JSON text straight into one buffer, in the order of the calls, without building a tree.
 // The text equals what JsonValue::dump() gives for the same values: no white space, reals always
 // with a fraction (1.0) in the shortest form that reads back exactly, strings escaped alike. JSON
@@ -57,12 +59,21 @@ public:
     const std::string& text() const { return out_; }
     std::string take() { return std::move(out_); }
 
+    // A writer of one of a long text's pieces (JsonPieces) may hand a value on to be written later,
+    // as a piece of its own; others have none to hand it to. Where it is none, write the value now.
+    JsonPieces* pieces() const { return pieces_; }
+
 private:
+    friend class JsonPieces;
+    // A piece's mark where a value goes (JsonPieces).
+    void mark(std::string_view number, char start, char end);
+
     // A comma unless the value or key opens its object or list, or follows its key.
     void separate();
     void quoted(std::string_view text);
 
     std::string out_;
+    JsonPieces* pieces_ = nullptr;
 };
 
 // The tree of what `write` writes through a writer: the small-value forms and the tests use it.

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
+#include <QMetaObject>
 #include <QThread>
 #include <QThreadPool>
 
@@ -159,6 +161,53 @@ TEST(AsyncKit, ADropReachesForwardedRepliesAndFutures)
 
 // Several loops at once (images encoded side by side) share the cores: each index runs once, and
 // together they never run more helper threads than one fewer than the cores.
+// Work done a slice per turn of the owner's event loop: events posted meanwhile run between the
+// slices, a failing slice fails the reply, and a closed owner runs no further slice.
+TEST(AsyncKit, SlicedWorkLeavesTheLoopItsTurnsAndEndsWithItsOwner)
+{
+    struct Case {
+        const char* name;
+        int slices;
+        bool fails;
+        bool ownerCloses;
+    };
+    const Case cases[] = {
+        {"done", 5, false, false},
+        {"a slice throws", 3, true, false},
+        {"the owner closes", 1000000, false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto owner = std::make_unique<ReplyChannelOwner>();
+        int ran = 0;
+        int answered = 0;
+        std::vector<int> answeredAt;
+        ThreadReply<void> reply = runInSlices(owner->channel(), [&] {
+            ++ran;
+            // An event posted by each slice runs before the next slice.
+            QMetaObject::invokeMethod(qApp, [&] { answeredAt.push_back(++answered == ran); }, Qt::QueuedConnection);
+            if (c.fails && ran == c.slices)
+                throw std::runtime_error("broken");
+            return ran == c.slices;
+        });
+        EXPECT_EQ(ran, 0) << "nothing runs inside the call";
+        if (c.ownerCloses) {
+            ASSERT_TRUE(test::waitFor([&] { return ran >= 3; }));
+            owner.reset();
+            const int stopped = ran;
+            test::settle();
+            EXPECT_EQ(ran, stopped);
+            EXPECT_TRUE(reply.isDropped());
+            continue;
+        }
+        ASSERT_TRUE(test::waitFor([&] { return reply.isDone(); }));
+        EXPECT_EQ(ran, c.slices);
+        EXPECT_EQ(reply.isFailed(), c.fails);
+        test::settle();
+        EXPECT_EQ(answeredAt, std::vector<int>(static_cast<std::size_t>(c.slices), 1));
+    }
+}
+
 TEST(ParallelFor, LoopsAtTheSameTimeRunEachIndexOnceAndShareTheCores)
 {
     constexpr int kLoops = 4;

@@ -1,9 +1,11 @@
+#include "core/json_pieces.h"
 #include "core/json_record.h"
 #include "core/json_writer.h"
 #include "support/json_reports.h"
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
@@ -78,6 +80,53 @@ TEST(JsonWriter, NonFiniteRealsAreWrittenAsZeroAndBadTextIsRefused)
     EXPECT_EQ(out.text(), "[0.0,0.0]");
     JsonWriter bad;
     EXPECT_ANY_THROW(bad.string(std::string_view("\xC3\x28")));
+}
+
+// A text written in pieces, a little at a time, is the text written at once: values handed on at
+// any depth, in objects and arrays, among texts holding the very bytes a mark is made of.
+TEST(JsonPieces, PutTogetherTheyAreTheTextWrittenAtOnce)
+{
+    // A tree of nodes, each {"name", "children": [...]}; `later` hands the children on.
+    struct Node {
+        std::string name;
+        std::vector<Node> children;
+        void write(JsonWriter& out) const
+        {
+            out.beginObject();
+            out.string("name", name);
+            out.beginArray("children");
+            for (const Node& child : children) {
+                if (JsonPieces* pieces = out.pieces())
+                    pieces->later(out, [&child](JsonWriter& piece) { child.write(piece); });
+                else
+                    child.write(out);
+            }
+            out.endArray();
+            out.real("after", 1.5);
+            out.endObject();
+        }
+    };
+    Node root{"root", {}};
+    for (int i = 0; i < 12; ++i) {
+        Node child{"child \x01" + std::to_string(i) + "\x02", {}};
+        for (int j = 0; j < i % 4; ++j)
+            child.children.push_back(Node{"grandchild " + std::to_string(j), {Node{"leaf", {}}}});
+        root.children.push_back(child);
+    }
+    JsonWriter whole;
+    root.write(whole);
+    for (const bool sliced : {false, true}) {
+        SCOPED_TRACE(sliced ? "a piece at a time" : "all at once");
+        JsonPieces pieces([&root](JsonWriter& out) { root.write(out); });
+        int slices = 1;
+        const auto until = sliced ? std::chrono::steady_clock::time_point::min() : std::chrono::steady_clock::time_point::max();
+        while (!pieces.writeUntil(until))
+            ++slices;
+        EXPECT_EQ(slices, sliced ? 1 + 12 + 18 + 18 : 1) << "a piece a slice: the root, 12 children, 18 grandchildren and their leaves";
+        EXPECT_EQ(JsonPieces::assemble(pieces.take()), whole.text());
+    }
+    EXPECT_EQ(TextFingerprint::of(whole.text()), TextFingerprint::of(std::string(whole.text())));
+    EXPECT_NE(TextFingerprint::of(whole.text()), TextFingerprint::of(whole.text().substr(1)));
 }
 
 // The record reader reports and falls back exactly as JsonMap does.

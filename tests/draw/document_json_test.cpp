@@ -21,7 +21,12 @@
 
 #include <gtest/gtest.h>
 
+#include "core/async/run_in_pool.h"
+
+#include <QTemporaryDir>
+
 #include <algorithm>
+#include <chrono>
 #include <limits>
 #include <set>
 #include <string>
@@ -288,6 +293,49 @@ DrawPageList richDocument()
     root->addChildren({mesh});
     test::settle();
     return {std::make_shared<DrawPage>(root, "First"), std::make_shared<DrawPage>(nullptr, "Second")};
+}
+
+// A document written a node at a time, or read on the pool, is the same document: the same text,
+// and what the read tells it writes as. An image brush read on the pool reads its file only once
+// started on the UI thread (its load answers to the thread that starts it).
+TEST_F(DocumentJson, WrittenInPiecesOrReadOnThePoolItIsTheSameDocument)
+{
+    QTemporaryDir folder;
+    const QString picture = folder.filePath("picture.png");
+    QImage image(8, 6, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(picture));
+    std::string text = documentToJson(richDocument());
+    const std::string placeholder = "/no/such.png";
+    text.replace(text.find(placeholder), placeholder.size(), picture.toStdString());
+    const DrawPageList pages = documentFromJson(text);
+    test::settle();
+    ASSERT_EQ(documentToJson(pages), text);
+
+    JsonPieces pieces = documentPieces(pages);
+    int slices = 1;
+    while (!pieces.writeUntil(std::chrono::steady_clock::time_point::min()))
+        ++slices;
+    EXPECT_EQ(slices, 12) << "a node a piece: the document, ten nodes on the first page and one in its group";
+    EXPECT_EQ(JsonPieces::assemble(pieces.take()), text);
+
+    ReplyChannelOwner owner;
+    ThreadReply<ReadDocument> reading = runInPool<ReadDocument>(owner.channel(), [text] { return readDocument(text); });
+    ASSERT_TRUE(test::waitFor([&] { return reading.isDone(); }));
+    ASSERT_FALSE(reading.isFailed());
+    const ReadDocument read = reading.value();
+    EXPECT_EQ(documentToJson(read.pages), text);
+    EXPECT_EQ(read.written, TextFingerprint::of(text));
+    auto brush = std::dynamic_pointer_cast<ImageBrush>(read.pages[0]->content()->decoration()->fillPainter()->brush());
+    ASSERT_NE(brush, nullptr);
+    EXPECT_TRUE(brush->isHeld());
+    EXPECT_EQ(read.images->size(), 1u);
+    test::settle();
+    EXPECT_EQ(brush->croppedImage(), nullptr) << "no load before it is started";
+    read.images->start();
+    EXPECT_FALSE(brush->isHeld());
+    ASSERT_TRUE(test::waitFor([&] { return brush->croppedImage() != nullptr; }));
+    EXPECT_EQ(brush->croppedImage()->size(), QSize(8, 6));
 }
 
 TEST_F(DocumentJson, EveryKindRoundTripsThroughTheDocumentText)

@@ -7,6 +7,8 @@
 //                                     gone they are dropped.
 //   ThreadReply<T>                    the pending value, awaitable, with callbacks.
 //   runInPool<T>(owner, work)         work on the shared thread pool.
+//   runInSlices(owner, step)          long work on the owner's own thread, a slice per turn of its
+//                                     event loop, so that its window keeps answering meanwhile.
 //   ReplySender<T>                    the same for work posted to a thread of one's own.
 //   WorkerThread                      a thread of one's own with a queue (database, previews).
 //   runUnawaited(task, what)          starts a coroutine nobody waits for; logs its failure.
@@ -34,6 +36,7 @@
 
 #include "core/async/reply_channel.h"
 #include "core/async/run_in_pool.h"
+#include "core/async/run_in_slices.h"
 #include "core/async/run_unawaited.h"
 #include "core/async/thread_reply.h"
 #include "core/async/worker_thread.h"

@@ -91,6 +91,18 @@ Result<Unit> DrawController::fromJson(const std::string& text)
     return drawableController_->loadFromJson(text);
 }
 
+void DrawController::loadPages(DrawPageList pages)
+{
+    endGestureFromElsewhere();
+    drawableController_->loadPages(std::move(pages));
+}
+
+void DrawController::showPlaceholder(std::shared_ptr<DrawPage> page)
+{
+    endGestureFromElsewhere();
+    drawableController_->showPlaceholder(std::move(page));
+}
+
 void DrawController::clearAll()
 {
     endGestureFromElsewhere();

@@ -115,6 +115,10 @@ public:
     // a document is shown.
     std::optional<std::string> placeholderWork() const { return drawableController_->placeholderWork(); }
     Result<Unit> fromJson(const std::string& text);
+    // The pages of a document read elsewhere (readDocument) take the canvas, as fromJson's.
+    void loadPages(DrawPageList pages);
+    // A page of no document (never stored) on the canvas while a document is read elsewhere.
+    void showPlaceholder(std::shared_ptr<DrawPage> page);
     void clearAll();
     ObservableList<std::shared_ptr<DrawPage>>& pagesObsList() { return drawableController_->pages(); }
     // A copy of the selection, safe to change the document while walking it.

@@ -44,6 +44,10 @@ DrawableController::~DrawableController()
 {
     for (const auto& [key, node] : registered_)
         unsubscribe(*node);
+    if (watchedRoot_) {
+        watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+        watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    }
 }
 
 // --- the document ----------------------------------------------------------------------------------
@@ -74,16 +78,35 @@ Result<Unit> DrawableController::loadFromJson(const std::string& text)
     } catch (...) {
         return Result<Unit>::error(std::current_exception());
     }
+    loadPages(std::move(pages));
+    return Result<Unit>::success(Unit());
+}
+
+void DrawableController::loadPages(DrawPageList pages)
+{
+    if (pages.empty())
+        pages.push_back(defaultPage());
+    ++documentNumber_;
     history_.clear();
     pages_.clear();
     pages_.addAll(pages);
     hasDocument_ = true;
     setCurrentPage(pages.front());
-    return Result<Unit>::success(Unit());
+}
+
+void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
+{
+    ++documentNumber_;
+    history_.clear();
+    pages_.clear();
+    pages_.add(page);
+    hasDocument_ = false;
+    setCurrentPage(std::move(page));
 }
 
 void DrawableController::clearAll()
 {
+    ++documentNumber_;
     history_.clear();
     pages_.clear();
     pages_.add(defaultPage());
@@ -95,6 +118,7 @@ void DrawableController::setCurrentPage(std::shared_ptr<DrawPage> page)
 {
     currentPage_.setValue(std::move(page));
     treeStale_ = true;
+    touch();
 }
 
 // --- reading the lists -----------------------------------------------------------------------------
@@ -168,6 +192,11 @@ void DrawableController::subscribe(Drawable& node)
     node.isHoveredObs().addListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
     node.childrenObs().addListenerChange(
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
+    // What the record holds but the drawing does not show (its repaints tell the rest).
+    node.nameObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.lockedObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.aspectLockedObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.anchorPointObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
 }
 
 void DrawableController::unsubscribe(Drawable& node)
@@ -176,6 +205,21 @@ void DrawableController::unsubscribe(Drawable& node)
     node.isHoveredObs().removeListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
     node.childrenObs().removeListenerChange(
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
+    node.nameObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.lockedObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.aspectLockedObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    node.anchorPointObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+}
+
+void DrawableController::watchRoot()
+{
+    if (watchedRoot_) {
+        watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+        watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    }
+    watchedRoot_ = root();
+    watchedRoot_->treeRepaintObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
+    watchedRoot_->hierarchyObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
 }
 
 void DrawableController::onPageChanged()
@@ -184,6 +228,8 @@ void DrawableController::onPageChanged()
         unsubscribe(*node);
     registered_.clear();
     pageDrawables_.clear();
+    watchRoot();
+    touch();
     onChildAdded(root());
     refreshFlagLists();
 }

@@ -64,7 +64,11 @@ public:
     // Closes the open step: the gesture that sent its edits has ended.
     void commitStep() { history_.commit(); }
     // A change that records no step is about to be made: undoing the step before it leaves it.
-    void settleStep() { history_.settle(); }
+    void settleStep()
+    {
+        touch();
+        history_.settle();
+    }
     void undo()
     {
         const ActionScope scope(*this, newest(history_.undoList()));
@@ -82,13 +86,26 @@ public:
     // Reads the whole text first; only a readable document replaces the pages, empties both
     // histories and shows its first page. On an error nothing changes.
     Result<Unit> loadFromJson(const std::string& text);
+    // The pages of a document read elsewhere (readDocument) replace the pages, as loadFromJson.
+    void loadPages(DrawPageList pages);
     // Empties both histories and the pages, then shows one new empty page.
     void clearAll();
+    // Shows a page that belongs to no document, as the placeholder at the start (saveAsJson answers
+    // none): what the canvas shows while a document is read elsewhere.
+    void showPlaceholder(std::shared_ptr<DrawPage> page);
     bool hasDocument() const { return hasDocument_; }
     // The placeholder page as a document text ({"pages": [it]}) once it holds more than a new one
     // does: what was drawn on it before any document came. None when it is as new, and once a
     // document is loaded or cleared.
     std::optional<std::string> placeholderWork() const;
+    // Moves on whenever the document may have changed: an action run, undone or redone, the pages
+    // replaced, anything drawn on the current page changed, or what a node's record holds without
+    // showing it (its name, locks, anchor), or a change that records no step. The same revision
+    // twice: the same document, as the text it writes.
+    std::uint64_t revision() const { return revision_; }
+    // Moves on each time the document is replaced (loaded, cleared, a placeholder shown): the pages
+    // of an earlier one are no longer edited here.
+    std::uint64_t documentNumber() const { return documentNumber_; }
 
     // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
     const DrawableList& hitTest(const Pt& point);
@@ -108,6 +125,7 @@ private:
         }
         ~ActionScope()
         {
+            owner_.touch();
             --owner_.acting_;
             owner_.treeActing_ -= tree_ ? 1 : 0;
             owner_.flagsStale_ = true;
@@ -141,6 +159,8 @@ private:
     bool isInPage(const DrawablePtr& node) const;
     void subscribe(Drawable& node);
     void unsubscribe(Drawable& node);
+    void touch() { ++revision_; }
+    void watchRoot();
 
     ObservableList<std::shared_ptr<DrawPage>> pages_;
     Observable<std::shared_ptr<DrawPage>> currentPage_;
@@ -159,6 +179,10 @@ private:
     // The tree, or the flags, may have changed since the lists were last brought up to date.
     bool treeStale_ = false;
     bool flagsStale_ = false;
+    std::uint64_t revision_ = 0;
+    std::uint64_t documentNumber_ = 0;
+    // The root whose tree signals move the revision on.
+    std::shared_ptr<FrameDrawable> watchedRoot_;
 };
 
 } // namespace vandrel

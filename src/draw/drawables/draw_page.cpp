@@ -1,5 +1,8 @@
 #include "draw/drawables/draw_page.h"
 
+#include "draw/models/image_brush.h"
+#include "platform/microtask_queue.h"
+
 namespace vandrel {
 
 DrawPage::DrawPage(std::shared_ptr<FrameDrawable> content, QString name)
@@ -21,16 +24,30 @@ JsonValue DrawPage::toJson() const
     return jsonValueOf([this](JsonWriter& out) { writeJson(out); });
 }
 
-std::string documentToJson(const DrawPageList& pages)
+namespace {
+
+void writeDocument(JsonWriter& out, const DrawPageList& pages)
 {
-    JsonWriter out(1 << 16);
     out.beginObject();
     out.beginArray("pages");
     for (const auto& page : pages)
         page->writeJson(out);
     out.endArray();
     out.endObject();
+}
+
+} // namespace
+
+std::string documentToJson(const DrawPageList& pages)
+{
+    JsonWriter out(1 << 16);
+    writeDocument(out, pages);
     return out.take();
+}
+
+JsonPieces documentPieces(DrawPageList pages)
+{
+    return JsonPieces([pages = std::move(pages)](JsonWriter& out) { writeDocument(out, pages); });
 }
 
 namespace {
@@ -43,7 +60,7 @@ std::shared_ptr<DrawPage> readPage(const JsonRecord& record)
     return std::make_shared<DrawPage>(std::move(frame), name);
 }
 
-DrawPageList readDocument(const JsonRecord& document)
+DrawPageList readPages(const JsonRecord& document)
 {
     DrawPageList pages;
     const auto field = document.get("pages");
@@ -68,7 +85,18 @@ DrawPageList readDocument(const JsonRecord& document)
 DrawPageList documentFromJson(const std::string& text)
 {
     const JsonDocument document(text);
-    return readAsMap(document.root(), readDocument);
+    return readAsMap(document.root(), readPages);
+}
+
+ReadDocument readDocument(const std::string& text)
+{
+    ReadDocument read;
+    read.images = std::make_shared<ImageLoadsOnHold>();
+    const ImageLoadsOnHold::Scope holding(*read.images);
+    read.pages = documentFromJson(text);
+    flushMicrotasks();
+    read.written = TextFingerprint::of(documentToJson(read.pages));
+    return read;
 }
 
 } // namespace vandrel

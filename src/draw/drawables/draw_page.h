@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/json_pieces.h"
 #include "draw/drawables/group_drawable.h"
 
 #include <QString>
@@ -36,10 +37,30 @@ using DrawPageList = std::vector<std::shared_ptr<DrawPage>>;
 // The document text: {"pages": [...]} without insignificant white space.
 std::string documentToJson(const DrawPageList& pages);
 
+// The same text written a piece at a time (each node a piece): a large drawing is written a slice
+// at a time on the UI thread, and the pieces put together elsewhere. The pages are kept until the
+// pieces are written; they must not change meanwhile.
+JsonPieces documentPieces(DrawPageList pages);
+
 // Reads a document text. A missing "pages" reads as an empty list; every entry is read as a page
 // record (a null or mistyped entry as an empty one) whose "content" is read as a frame whatever
 // type it names; no page gives one default page. Text that is not JSON, a top level that is not an
 // object, or a "pages" value that is not a list throws the strict reader's error.
 DrawPageList documentFromJson(const std::string& text);
+
+class ImageLoadsOnHold;
+
+// A document read on any thread, to be shown on the UI thread: its pages, its image brushes, whose
+// files are read once started there, and what the pages write as (so that storing them unchanged
+// can be told from storing them changed).
+struct ReadDocument {
+    DrawPageList pages;
+    std::shared_ptr<ImageLoadsOnHold> images;
+    TextFingerprint written;
+};
+
+// Reads a document text as documentFromJson does, on the calling thread: the notifications its
+// nodes send one another are delivered there, before it is handed on. Throws as documentFromJson.
+ReadDocument readDocument(const std::string& text);
 
 } // namespace vandrel

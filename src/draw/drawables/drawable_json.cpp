@@ -1,5 +1,6 @@
 #include "draw/drawables/drawable.h"
 
+#include "core/json_pieces.h"
 #include "draw/drawables/drawable_kinds.h"
 #include "draw/drawables/error_drawable.h"
 #include "draw/models/draw_effect.h"
@@ -72,14 +73,20 @@ void Drawable::writeCommonFields(JsonWriter& out) const
     out.endArray();
     out.beginArray("children");
     const DrawableList& children = children_.peek();
-    for (std::size_t i = 0; i < children.size(); ++i) {
-        if (i + 3 < children.size())
-            children[i + 3]->prefetchFields();
-        if (i + 2 < children.size())
-            children[i + 2]->prefetchParts(1);
-        if (i + 1 < children.size())
-            children[i + 1]->prefetchParts(2);
-        children[i]->writeJson(out);
+    if (JsonPieces* pieces = out.pieces()) {
+        // A drawing written a piece at a time: each child is a piece of its own.
+        for (const DrawablePtr& child : children)
+            pieces->later(out, [child](JsonWriter& piece) { child->writeJson(piece); });
+    } else {
+        for (std::size_t i = 0; i < children.size(); ++i) {
+            if (i + 3 < children.size())
+                children[i + 3]->prefetchFields();
+            if (i + 2 < children.size())
+                children[i + 2]->prefetchParts(1);
+            if (i + 1 < children.size())
+                children[i + 1]->prefetchParts(2);
+            children[i]->writeJson(out);
+        }
     }
     out.endArray();
     out.key("painter");

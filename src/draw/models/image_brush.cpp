@@ -12,10 +12,14 @@
 #include <QPainter>
 
 #include <cmath>
+#include <utility>
 
 namespace vandrel {
 
 namespace {
+
+// The hold of the brushes made on this thread now, if any.
+thread_local ImageLoadsOnHold* tlsHeldLoads = nullptr;
 
 // Far beyond any image QImage can hold, and small enough that a crop's edges stay within int.
 constexpr double kMaxCropPixels = 1 << 24;
@@ -71,8 +75,37 @@ ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions optio
     attachSetting(croppedImage_);
     imagePath_.addListener(VoidCallback::bind<&ImageBrush::onImagePathChanged>(this));
     cropRect_.addListener(VoidCallback::bind<&ImageBrush::onCropRectChanged>(this));
-    if (loading == Loading::reads)
-        loadImage();
+    if (loading != Loading::reads)
+        return;
+    if (ImageLoadsOnHold* hold = ImageLoadsOnHold::current()) {
+        held_ = true;
+        hold->held_.emplace_back(this, lifeToken());
+        return;
+    }
+    loadImage();
+}
+
+ImageLoadsOnHold::Scope::Scope(ImageLoadsOnHold& hold) : outer_(std::exchange(tlsHeldLoads, &hold)) {}
+
+ImageLoadsOnHold::Scope::~Scope()
+{
+    tlsHeldLoads = outer_;
+}
+
+ImageLoadsOnHold* ImageLoadsOnHold::current()
+{
+    return tlsHeldLoads;
+}
+
+void ImageLoadsOnHold::start()
+{
+    std::vector<std::pair<ImageBrush*, std::weak_ptr<const void>>> held = std::move(held_);
+    for (const auto& [brush, alive] : held) {
+        if (alive.expired() || !brush->held_)
+            continue;
+        brush->held_ = false;
+        brush->loadImage();
+    }
 }
 
 void ImageBrush::setImageFitMode(ImageFitMode mode)
@@ -106,6 +139,11 @@ void ImageBrush::setOnImageLoaded(std::function<void(const QImage&)> callback)
 
 void ImageBrush::loadImage()
 {
+    // Held: the hold starts it, on the thread that will show it.
+    if (held_)
+        return;
+    if (!replies_)
+        replies_ = std::make_unique<ReplyChannelOwner>();
     const std::uint64_t generation = ++generation_;
     const std::optional<QString>& path = imagePath_.peek();
     if (!path) {
@@ -114,7 +152,7 @@ void ImageBrush::loadImage()
     }
     // The file is decoded off the UI thread; the reply runs only while this brush lives.
     ThreadReply<DecodedImageFile> decoded =
-        runInPool<DecodedImageFile>(replies_.channel(), [file = *path] { return decodeImageFile(file); });
+        runInPool<DecodedImageFile>(replies_->channel(), [file = *path] { return decodeImageFile(file); });
     decoded.onDone([this, generation](const ThreadReply<DecodedImageFile>& done) {
         if (done.isFailed())
             return;

@@ -86,6 +86,11 @@ void EditorScreenInteractor::offerOpenWork(std::function<QCoro::Task<Result<Unit
         environment->storeOpenWork = std::move(store);
 }
 
+ThreadReply<ReadDocument> EditorScreenInteractor::readDrawing(std::string text)
+{
+    return runInPool<ReadDocument>(replies_.channel(), [text = std::move(text)] { return readDocument(text); });
+}
+
 ThreadReply<bool> EditorScreenInteractor::fileExists(QString path)
 {
     // A disk that went away may keep the look-up waiting.

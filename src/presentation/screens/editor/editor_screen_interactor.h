@@ -7,6 +7,7 @@
 #include "core/result.h"
 #include "core/result_future.h"
 #include "domain/file/file_actions.h"
+#include "draw/drawables/draw_page.h"
 #include "entities/color_item.h"
 #include "entities/screenshot_item.h"
 #include "entities/update_info.h"
@@ -67,6 +68,8 @@ public:
     virtual void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) { (void)store; }
     // Whether the file is there, looked for off the UI thread.
     virtual ThreadReply<bool> fileExists(QString path) = 0;
+    // Reads a stored drawing off the UI thread (readDocument); fails as that does.
+    virtual ThreadReply<ReadDocument> readDrawing(std::string text) = 0;
 };
 
 class EditorScreenInteractor : public IEditorScreenInteractor {
@@ -88,6 +91,7 @@ public:
     void recordOpened() override;
     void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override;
     ThreadReply<bool> fileExists(QString path) override;
+    ThreadReply<ReadDocument> readDrawing(std::string text) override;
 
 private:
     IAppConfiguration& configuration_;

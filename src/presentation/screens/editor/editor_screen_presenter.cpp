@@ -31,10 +31,10 @@ QCoro::Task<void> askToUpdate(std::shared_ptr<IEditorScreenRouter> router, Updat
         editorLog().warning("No program opened the download link " + info.downloadUrl.toStdString());
 }
 
-// The outcome of the writes at the program's end: the failure the start page's keep or the write
+// The outcome of the writes at the program's end: the failure the start page's keep or the store
 // ended with, if any. A keep of a start page left earlier is waited for; its failure was shown then.
 QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<Unit>> earlier, std::optional<ResultFuture<Unit>> keeping,
-                                    std::optional<ThreadReply<bool>> writing)
+                                    ThreadReply<DrawingStore::Outcome> storing)
 {
     if (earlier)
         co_await *earlier;
@@ -45,12 +45,10 @@ QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<Unit>> earlier, s
         if (kept.isCancel())
             co_return Result<Unit>::error(AppExcept("DrawingNotKeptExcept", "the keep of the start page was cancelled"));
     }
-    if (writing) {
-        try {
-            co_await *writing;
-        } catch (...) {
-            co_return Result<Unit>::error(std::current_exception());
-        }
+    try {
+        co_await storing;
+    } catch (...) {
+        co_return Result<Unit>::error(std::current_exception());
     }
     co_return Result<Unit>::success(Unit{});
 }
@@ -96,29 +94,75 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
         return;
     saveScreenshotData();
     keepStartPage();
+    // The record opens with the drawing last stored into it.
+    store_.finishStoresOf(item);
     state->currentScreenshot.setValue(item);
     // A failed export or paste was of the record that was open.
     state->exportError.setValue(std::nullopt);
     state->pasteError.setValue(std::nullopt);
     unreadableDocument_ = nullptr;
-    DrawController& draw = *state->drawController;
+    ++opening_;
+    state->openingDrawing.setValue(false);
     onCancel();
-    if (item->data()) {
-        const Result<Unit> loaded = draw.fromJson(*item->data());
-        if (loaded.isSuccess()) {
-            draw.zoomTo(draw.drawableController().root(), false);
-            interactor->recordOpened();
-            lookForScreenshotFile(item);
-            return;
-        }
-        editorLog().error("The drawing of screenshot " + std::to_string(item->id()) +
-                          " cannot be read; it opens as the screenshot alone: " +
-                          describeException(loaded.errorCase().error()));
-        unreadableDocument_ = item;
-    }
-    openScreenshotAlone(*item);
-    interactor->recordOpened();
     lookForScreenshotFile(item);
+    if (!item->data()) {
+        openScreenshotAlone(*item);
+        store_.opened(item, std::nullopt);
+        interactor->recordOpened();
+        return;
+    }
+    if (item->data()->size() > kReadAtOnceBytes) {
+        readOffThread(item);
+        return;
+    }
+    try {
+        showDocument(item, readDocument(*item->data()));
+    } catch (...) {
+        openUnreadable(item, std::current_exception());
+    }
+}
+
+void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
+{
+    DrawController& draw = *state->drawController;
+    store_.closed();
+    draw.showPlaceholder(screenshotPage(*item));
+    draw.zoomTo(draw.drawableController().root(), false);
+    state->openingDrawing.setValue(true);
+    editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
+                     std::to_string(item->data()->size()) + " bytes) off the window's thread");
+    const std::uint64_t opening = opening_;
+    std::weak_ptr<int> alive = alive_;
+    interactor->readDrawing(*item->data()).onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
+        // Another record opened meanwhile, or the editor has gone: the drawing read is not wanted.
+        if (alive.expired() || isDisposed() || opening != opening_)
+            return;
+        state->openingDrawing.setValue(false);
+        if (done.isFailed())
+            openUnreadable(item, done.error());
+        else
+            showDocument(item, done.value());
+    });
+}
+
+void EditorScreenPresenter::showDocument(const ScreenshotItemPtr& item, ReadDocument read)
+{
+    DrawController& draw = *state->drawController;
+    draw.loadPages(std::move(read.pages));
+    read.images->start();
+    draw.zoomTo(draw.drawableController().root(), false);
+    store_.opened(item, read.written);
+    interactor->recordOpened();
+}
+
+void EditorScreenPresenter::openUnreadable(const ScreenshotItemPtr& item, const std::exception_ptr& error)
+{
+    editorLog().error("The drawing of screenshot " + std::to_string(item->id()) +
+                      " cannot be read; it opens as the screenshot alone: " + describeException(error));
+    unreadableDocument_ = item;
+    openScreenshotAlone(*item);
+    store_.opened(item, std::nullopt);
+    interactor->recordOpened();
 }
 
 void EditorScreenPresenter::onNewScreenshot(const ScreenshotItemPtr& item)
@@ -127,17 +171,22 @@ void EditorScreenPresenter::onNewScreenshot(const ScreenshotItemPtr& item)
         onHistoryItemPressed(item);
 }
 
-void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
+std::shared_ptr<DrawPage> EditorScreenPresenter::screenshotPage(const ScreenshotItem& item)
 {
-    DrawController& draw = *state->drawController;
-    draw.clearAll();
-    const std::shared_ptr<FrameDrawable>& frame = draw.drawableController().root();
+    auto frame = Drawable::make<FrameDrawable>();
     frame->setSize(QSizeF(static_cast<double>(*item.width()), static_cast<double>(*item.height())));
     frame->recalculateAspect();
     frame->recalculateBounds();
     // The screenshot fills the decoration rectangle; the background stays for the user's own fill.
     frame->decoration()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ImageBrush>(item.filePath())));
-    draw.zoomTo(frame, false);
+    return std::make_shared<DrawPage>(std::move(frame), QStringLiteral("Page"));
+}
+
+void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
+{
+    DrawController& draw = *state->drawController;
+    draw.loadPages({screenshotPage(item)});
+    draw.zoomTo(draw.drawableController().root(), false);
 }
 
 void EditorScreenPresenter::lookForScreenshotFile(const ScreenshotItemPtr& item)
@@ -161,18 +210,15 @@ bool EditorScreenPresenter::keepsStoredDocument() const
            !state->drawController->canUndoObs().peek();
 }
 
-std::optional<ThreadReply<bool>> EditorScreenPresenter::saveScreenshotData()
+ThreadReply<DrawingStore::Outcome> EditorScreenPresenter::saveScreenshotData(DrawingStore::Pace pace)
 {
     const ScreenshotItemPtr item = state->currentScreenshot.peek();
     if (!item || keepsStoredDocument())
-        return std::nullopt;
-    std::optional<std::string> text = state->drawController->toJson();
-    if (!text)
-        return std::nullopt;
+        return ThreadReply<DrawingStore::Outcome>::completed(DrawingStore::Outcome::unchanged);
     const std::int64_t id = item->id();
     std::weak_ptr<EditorScreenState> target = state;
-    ThreadReply<bool> writing = interactor->saveScreenshotData(item, std::move(text));
-    writing.onDone([target, id](const ThreadReply<bool>& done) {
+    ThreadReply<DrawingStore::Outcome> storing = store_.store(pace);
+    storing.onDone([target, id](const ThreadReply<DrawingStore::Outcome>& done) {
         const std::shared_ptr<EditorScreenState> live = target.lock();
         if (done.isFailed()) {
             const std::string reason = describeException(done.error());
@@ -181,14 +227,21 @@ std::optional<ThreadReply<bool>> EditorScreenPresenter::saveScreenshotData()
                 live->saveError.setValue(QString::fromStdString(reason));
             return;
         }
-        if (done.value())
+        switch (done.value()) {
+        case DrawingStore::Outcome::written:
             editorLog().info("Saved the drawing of screenshot " + std::to_string(id));
-        else
+            break;
+        case DrawingStore::Outcome::recordGone:
             editorLog().info("The drawing of screenshot " + std::to_string(id) + " was not stored: its record is gone");
+            break;
+        case DrawingStore::Outcome::unchanged:
+            // Nothing written: a failure shown earlier stays until the record takes a drawing.
+            return;
+        }
         if (live)
             live->saveError.setValue(std::nullopt);
     });
-    return writing;
+    return storing;
 }
 
 std::optional<ResultFuture<Unit>> EditorScreenPresenter::keepStartPage()
@@ -234,7 +287,7 @@ QCoro::Task<Result<Unit>> EditorScreenPresenter::storeDrawing()
 {
     std::optional<ResultFuture<Unit>> earlier = keeping_;
     std::optional<ResultFuture<Unit>> keeping = keepStartPage();
-    return outcomeOf(std::move(earlier), std::move(keeping), saveScreenshotData());
+    return outcomeOf(std::move(earlier), std::move(keeping), saveScreenshotData(DrawingStore::Pace::atOnce));
 }
 
 void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
@@ -284,8 +337,10 @@ void EditorScreenPresenter::onDispose()
     updates_.reset();
     startPageSteps_.reset();
     interactor->offerOpenWork(nullptr);
-    // Sent now, the last save runs before the database thread ends.
-    onSaveTimer();
+    // Sent now and written at once (no event loop may be left), the last save runs before the
+    // database thread ends.
+    saveScreenshotData(DrawingStore::Pace::atOnce);
+    saveConfiguration();
 }
 
 } // namespace vandrel

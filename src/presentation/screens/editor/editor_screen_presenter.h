@@ -2,6 +2,7 @@
 
 #include "core/modules/sviper_roles.h"
 #include "core/observable_core.h"
+#include "presentation/screens/editor/drawing_store.h"
 #include "presentation/screens/editor/editor_clipboard.h"
 #include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_router.h"
@@ -19,11 +20,19 @@ namespace vandrel {
 using EditorScreenConfiguration = SviperConfiguration<EditorScreenState, IEditorScreenInteractor, IEditorScreenRouter>;
 
 // The editor's logic: opens a record's document on the canvas and stores it back every minute,
-// before another record opens and when the screen goes away; stores the panels' layout as soon as
-// it changes; answers the editing shortcuts; offers a newer version when the update check finds one.
+// before another record opens and when the screen goes away (a drawing unchanged since it was last
+// stored or read is not written, and a large one is written without holding the window:
+// DrawingStore); stores the panels' layout as soon as it changes; answers the editing shortcuts;
+// offers a newer version when the update check finds one.
+//
+// A large stored drawing is read on the pool: meanwhile the canvas shows the record's screenshot
+// alone, takes no input and is never stored, and the state says the drawing is being opened.
 class EditorScreenPresenter : public SviperPresenter<EditorScreenConfiguration> {
 public:
     static constexpr std::chrono::milliseconds kSaveInterval{60'000};
+    // A stored drawing longer than this is read off the UI thread (about a thousand nodes: a read
+    // of a few tens of milliseconds).
+    static constexpr std::size_t kReadAtOnceBytes = 256 * 1024;
 
     explicit EditorScreenPresenter(EditorScreenConfiguration configuration);
 
@@ -34,10 +43,10 @@ public:
     // A record the library has just added opens as by onHistoryItemPressed.
     void onNewScreenshot(const ScreenshotItemPtr& item);
 
-    // Hands the drawing of the current record to the save queue. A failed save is logged and shown
-    // (saveError) and the drawing stays as it is; a good one clears the shown error. The reply of
-    // the write, none when there is nothing to write.
-    std::optional<ThreadReply<bool>> saveScreenshotData();
+    // Stores the drawing of the current record unless the record holds it already. A failed save
+    // is logged and shown (saveError) and the drawing stays as it is; a good one clears the shown
+    // error. The reply tells how the store went.
+    ThreadReply<DrawingStore::Outcome> saveScreenshotData(DrawingStore::Pace pace = DrawingStore::Pace::sliced);
     // What was drawn on the start page (the page shown before any record is opened) becomes a
     // record of its own, so that leaving the page never drops it: the record holds the drawing and a
     // picture of it, dated at its last change, and is not opened. A failure is logged and shown
@@ -53,6 +62,7 @@ public:
     // The periodic save: the drawing, then a layout still pending.
     void onSaveTimer();
     const QTimer& saveTimer() const { return saveTimer_; }
+    const DrawingStore& drawingStore() const { return store_; }
 
     // Offers the newer version the update check found, if any: "Download" opens its download link,
     // "Later" or a dismissal does nothing until the information changes.
@@ -92,12 +102,25 @@ private:
     // the user changes the drawing.
     bool keepsStoredDocument() const;
     void openScreenshotAlone(const ScreenshotItem& item);
+    // The record's screenshot alone on a page of the size of the record.
+    static std::shared_ptr<DrawPage> screenshotPage(const ScreenshotItem& item);
+    // Puts a read document on the canvas as the record's drawing.
+    void showDocument(const ScreenshotItemPtr& item, ReadDocument read);
+    // The stored drawing could not be read: the record opens as its screenshot alone.
+    void openUnreadable(const ScreenshotItemPtr& item, const std::exception_ptr& error);
+    // Reads a large stored drawing on the pool, the screenshot alone on the canvas meanwhile.
+    void readOffThread(const ScreenshotItemPtr& item);
     // A record whose screenshot file has gone opens all the same (its drawing stays and is stored as
     // before); the user is told which file is missing.
     void lookForScreenshotFile(const ScreenshotItemPtr& item);
 
     // Copy, cut and paste, drops and exports, over this screen's state.
     EditorClipboard clipboard_{state, interactor};
+    DrawingStore store_{*state->drawController, [this](const ScreenshotItemPtr& item, std::string text) {
+                            return interactor->saveScreenshotData(item, std::move(text));
+                        }};
+    // Moves on with each record opened: a read that another opening overtook is not shown.
+    std::uint64_t opening_ = 0;
     QTimer saveTimer_;
     ScopedSubscription newScreenshots_;
     ScopedSubscription updates_;

@@ -40,6 +40,7 @@ public:
         exportError.dispose();
         fileExport.dispose();
         pasteError.dispose();
+        openingDrawing.dispose();
     }
 
     // Every panel, tool and inspector works on this one controller; it lives as long as the screen.
@@ -51,6 +52,9 @@ public:
     // Why the last save of the drawing failed; none once a save succeeds. The drawing stays in memory
     // either way.
     Observable<std::optional<QString>> saveError;
+    // Whether the current record's drawing is still being read (a large one is read off the UI
+    // thread): the canvas shows the screenshot alone meanwhile and takes no input.
+    Observable<bool> openingDrawing{false};
     // Why the last export (to a file or the clipboard) of the open record failed; none after one that
     // worked and once another record opens. Kept as the cause, so it is told in the language of the
     // moment.

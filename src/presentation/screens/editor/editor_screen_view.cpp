@@ -215,10 +215,19 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     saveError_->setContentsMargins(8, 4, 8, 4);
     applyTextStyle(saveError_, theme.textTheme.body);
     column->addWidget(saveError_);
+    opening_ = new QLabel(texts.editor.canvas.openingDrawing);
+    opening_->setObjectName(QStringLiteral("editorOpeningDrawing"));
+    opening_->setWordWrap(true);
+    opening_->setContentsMargins(8, 4, 8, 4);
+    applyTextStyle(opening_, theme.textTheme.body);
+    column->addWidget(opening_);
     column->addWidget(stack.release(), 1);
     showSaveError(state.saveError.peek());
     saveErrorSubscription_ = ScopedSubscription(state.saveError.addListenerValue(
         [this](const std::optional<QString>& reason) { showSaveError(reason); }));
+    showOpening(state.openingDrawing.peek());
+    openingSubscription_ =
+        ScopedSubscription(state.openingDrawing.addListenerValue([this](bool opening) { showOpening(opening); }));
     body_ = new EditorBodyBox(inner, theme.layoutTheme.separatorColor.toQColor(),
                               theme.windowTheme.backgroundColor.toQColor());
 
@@ -245,6 +254,15 @@ void EditorScreenView::holdRoomForThePanels()
         return;
     heldRoom_ = room;
     presenter().holdWindowMinimumSize(room);
+}
+
+void EditorScreenView::showOpening(bool opening)
+{
+    if (!opening_ || !canvasPanel_)
+        return;
+    opening_->setVisible(opening);
+    // The page shown meanwhile is no drawing: nothing drawn on it would be kept.
+    canvasPanel_->canvas().setEnabled(!opening);
 }
 
 void EditorScreenView::showSaveError(const std::optional<QString>& reason)

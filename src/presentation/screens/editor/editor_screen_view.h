@@ -20,7 +20,8 @@ class WindowScaffold;
 
 // The editor's page: the window's frame with the header bar in its title bar and, in its body, a
 // bordered box holding the docking layout of the five panels (toolbar, layers, canvas, history and
-// tool options) under a line that tells when the drawing could not be saved, with the editing
+// tool options) under a line that tells when the drawing could not be saved and one that tells
+// while a large drawing is being opened (the canvas takes no input then), with the editing
 // shortcuts over the body. The body is built again when the window's theme or language changes
 // (the drawing, the tools and the layout live in the state and stay); the frame is repainted.
 //
@@ -50,6 +51,7 @@ private:
     // (the header bar, the box's border, the save line) need: below that the panels at the far edges
     // would run out of the window.
     void holdRoomForThePanels();
+    void showOpening(bool opening);
 
     BuilderView* content_ = nullptr;
     QPointer<WindowScaffold> scaffold_;
@@ -57,7 +59,9 @@ private:
     QPointer<LayoutStack> stack_;
     QPointer<CanvasPanel> canvasPanel_;
     QPointer<QLabel> saveError_;
+    QPointer<QLabel> opening_;
     ScopedSubscription saveErrorSubscription_;
+    ScopedSubscription openingSubscription_;
     ScopedSubscription pageFollower_;
     QMetaObject::Connection focusFollower_;
     // What the window was last asked to hold, in device pixels.

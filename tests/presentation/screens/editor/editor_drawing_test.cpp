@@ -14,6 +14,7 @@
 #include "draw/views/grid_decoration.h"
 #include "draw/views/ruler_painter.h"
 #include "entities/locale.h"
+#include "layout/views/layout_stack.h"
 #include "presentation/common/app_theme.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"

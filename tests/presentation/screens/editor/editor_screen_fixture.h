@@ -140,6 +140,21 @@ public:
             lookups.back().reply.complete(!missingFiles.contains(path));
         return lookups.back().reply;
     }
+    // Read on the pool, as the program reads, unless the test holds the reads back.
+    ThreadReply<ReadDocument> readDrawing(std::string text) override
+    {
+        ++reads;
+        if (!holdReads)
+            return runInPool<ReadDocument>(readReplies.channel(), [text = std::move(text)] { return readDocument(text); });
+        heldReads.emplace_back(std::move(text), ThreadReply<ReadDocument>());
+        return heldReads.back().second;
+    }
+    void answerReads()
+    {
+        for (auto& [text, reply] : heldReads)
+            reply.complete(readDocument(text));
+        heldReads.clear();
+    }
     void answerLookups()
     {
         for (Lookup& lookup : lookups)
@@ -170,6 +185,10 @@ public:
     int focusRequests = 0;
     std::vector<QSize> windowMinimumSizes;
     int recordsOpened = 0;
+    int reads = 0;
+    bool holdReads = false;
+    std::vector<std::pair<std::string, ThreadReply<ReadDocument>>> heldReads;
+    ReplyChannelOwner readReplies;
     FakeClipboard clip;
     std::function<QCoro::Task<Result<Unit>>()> openWork;
     struct Lookup {

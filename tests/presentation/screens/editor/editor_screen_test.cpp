@@ -230,9 +230,10 @@ TEST_F(EditorScreenTest, AFailedSaveIsShownAndTheDrawingStaysUntilASaveSucceeds)
 TEST_F(EditorScreenTest, ASaveThatFoundNoRowIsNotReportedAsSaved)
 {
     presenter().onHistoryItemPressed(record(1, 400, 300));
-    addRectangle();
     for (const bool rowThere : {true, false}) {
         SCOPED_TRACE(rowThere ? "the record is there" : "the record was deleted meanwhile");
+        // Each time a change to store: an unchanged drawing is not written again.
+        addRectangle();
         const std::string log = loggedBy([&] {
             presenter().onSaveTimer();
             fake->saves.back().reply.complete(rowThere);
@@ -243,6 +244,120 @@ TEST_F(EditorScreenTest, ASaveThatFoundNoRowIsNotReportedAsSaved)
         EXPECT_TRUE(errorLines(log).empty()) << log;
         EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
     }
+}
+
+// A drawing is written only when it changed since it was read or last stored: a record opened and
+// left as it was writes nothing on the timer, when another record opens or when the program ends,
+// and neither do selecting or an edit undone back to the stored drawing.
+TEST_F(EditorScreenTest, ADrawingUnchangedSinceItWasReadOrStoredIsNotWrittenAgain)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    addRectangle();
+    const std::optional<std::string> text = draw().toJson();
+    ASSERT_TRUE(text);
+    const ScreenshotItemPtr stored = record(2, 400, 300, text);
+    presenter().onHistoryItemPressed(stored);
+    ASSERT_EQ(fake->saves.size(), 1u) << "the drawing on record 1 was new";
+    fake->saves[0].reply.complete(true);
+    settle();
+
+    const auto nothingWritten = [&](const char* when) { EXPECT_EQ(fake->saves.size(), 1u) << when; };
+    presenter().onSaveTimer();
+    nothingWritten("the timer");
+    draw().selectAll();
+    settle();
+    presenter().onSaveTimer();
+    nothingWritten("a selection");
+    EXPECT_TRUE(awaitTask(fake->openWork()).isSuccess());
+    nothingWritten("the program's end");
+
+    // An edit is written once; the same drawing again is not.
+    addRectangle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 2u);
+    EXPECT_EQ(fake->saves[1].item, stored);
+    EXPECT_EQ(fake->saves[1].data, draw().toJson());
+    fake->saves[1].reply.complete(true);
+    settle();
+    presenter().onSaveTimer();
+    EXPECT_EQ(fake->saves.size(), 2u) << "stored already";
+
+    // Undone to the drawing stored first: that is not what the record holds now, so it is written;
+    // a failed write is written again by the next store.
+    draw().undo();
+    settle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 3u);
+    EXPECT_EQ(fake->saves[2].data, text);
+    fake->saves[2].reply.fail(std::make_exception_ptr(std::runtime_error("disk full")));
+    settle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 4u) << "a failed write is tried again";
+    fake->saves[3].reply.complete(true);
+    settle();
+
+    presenter().onHistoryItemPressed(record(3, 640, 480));
+    EXPECT_EQ(fake->saves.size(), 4u) << "another record opens";
+    EXPECT_EQ(root().size(), QSizeF(640, 480));
+}
+
+// A large stored drawing is read off the window's thread. Meanwhile the canvas shows the record's
+// screenshot alone and takes no input, a line says the drawing is being opened, and nothing is
+// stored; then the drawing takes the canvas, and left as it was it is not written again. A record
+// opened before the read ends keeps the canvas.
+TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshotShownMeanwhile)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    DrawableList shapes;
+    for (int i = 0; i < 600; ++i)
+        shapes.push_back(rectangle(8, 8, Pt(i % 40 * 10, i / 40 * 10)));
+    draw().addDrawables(shapes);
+    settle();
+    const std::optional<std::string> text = draw().toJson();
+    ASSERT_TRUE(text);
+    ASSERT_GT(text->size(), EditorScreenPresenter::kReadAtOnceBytes);
+    const ScreenshotItemPtr large = record(2, 640, 480, text);
+    const auto opening = [&] { return findNamed<QLabel>(harness->window(), "editorOpeningDrawing"); };
+    auto* canvas = &view().canvasPanel().canvas();
+
+    fake->holdReads = true;
+    presenter().onHistoryItemPressed(large);
+    ASSERT_EQ(fake->saves.size(), 1u) << "record 1's new drawing";
+    fake->saves[0].reply.complete(true);
+    EXPECT_TRUE(state().openingDrawing.peek());
+    EXPECT_FALSE(draw().drawableController().hasDocument()) << "what shows meanwhile is no drawing";
+    EXPECT_EQ(root().size(), QSizeF(640, 480));
+    auto brush = std::dynamic_pointer_cast<ImageBrush>(root().decoration()->fillPainter()->brush());
+    ASSERT_NE(brush, nullptr);
+    EXPECT_EQ(brush->imagePath(), QStringLiteral("/shots/2.png"));
+    settle();
+    ASSERT_NE(opening(), nullptr);
+    EXPECT_TRUE(opening()->isVisible());
+    EXPECT_FALSE(canvas->isEnabled());
+    presenter().onSaveTimer();
+    EXPECT_EQ(fake->saves.size(), 1u) << "nothing is stored meanwhile";
+
+    fake->answerReads();
+    ASSERT_TRUE(waitFor([&] { return !state().openingDrawing.peek(); }));
+    settle();
+    EXPECT_EQ(fake->reads, 1);
+    EXPECT_TRUE(draw().drawableController().hasDocument());
+    EXPECT_EQ(root().size(), QSizeF(400, 300));
+    EXPECT_EQ(root().childrenObs().peek().size(), shapes.size());
+    EXPECT_EQ(opening(), nullptr) << "the line is gone";
+    EXPECT_TRUE(canvas->isEnabled());
+    presenter().onSaveTimer();
+    ASSERT_TRUE(waitFor([&] { return presenter().drawingStore().storesUnderWay() == 0; }));
+    EXPECT_EQ(fake->saves.size(), 1u) << "read and left as it was";
+
+    presenter().onHistoryItemPressed(large);
+    presenter().onHistoryItemPressed(record(3, 320, 200));
+    EXPECT_EQ(fake->reads, 2);
+    fake->answerReads();
+    settle();
+    EXPECT_EQ(root().size(), QSizeF(320, 200)) << "the drawing read for record 2 came too late";
+    EXPECT_FALSE(state().openingDrawing.peek());
+    EXPECT_TRUE(canvas->isEnabled());
 }
 
 TEST_F(EditorScreenTest, TheDrawingIsSavedEveryMinuteAndWhenTheScreenCloses)
