@@ -89,9 +89,13 @@ ThreadReply<bool> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row
     // row's values.
     const auto found = byPath_.constFind(row.filePath);
     if (found != byPath_.constEnd()) {
-        const ScreenshotItemPtr fresh = toScreenshotItem(row);
+        // The row's drawing is lent to the fields and given back, not copied: it may be large.
+        ScreenshotItem::Fields fresh{row.id,     row.createdAt,    row.parentId, row.filePath,
+                                     std::nullopt, row.thumbnail, row.width,    row.height};
+        fresh.data.swap(row.data);
         for (const ScreenshotItemPtr& item : found.value())
-            item->updateFrom(*fresh);
+            item->updateFrom(fresh);
+        row.data.swap(fresh.data);
     }
     return dao_->updateScreenshot(std::move(row));
 }

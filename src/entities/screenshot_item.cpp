@@ -49,13 +49,13 @@ void ScreenshotItem::setCreatedAt(const QDateTime& value)
     notifyListeners();
 }
 
-void ScreenshotItem::updateFrom(const ScreenshotItem& fresh)
+void ScreenshotItem::updateFrom(const Fields& fresh)
 {
-    setCreatedAt(fresh.f_.createdAt);
-    setData(fresh.f_.data);
-    setThumbnail(fresh.f_.thumbnail);
-    setWidth(fresh.f_.width);
-    setHeight(fresh.f_.height);
+    setCreatedAt(fresh.createdAt);
+    setData(fresh.data);
+    setThumbnail(fresh.thumbnail);
+    setWidth(fresh.width);
+    setHeight(fresh.height);
 }
 
 QDateTime ScreenshotItem::date() const

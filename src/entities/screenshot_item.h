@@ -58,7 +58,9 @@ public:
 
     // Takes createdAt, data, thumbnail, width and height from a fresh copy of this entry, where
     // they differ; id, parentId and filePath stay.
-    void updateFrom(const ScreenshotItem& fresh);
+    void updateFrom(const ScreenshotItem& fresh) { updateFrom(fresh.f_); }
+    // The same from the fields of a fresh entry (no item made for them: a drawing may be large).
+    void updateFrom(const Fields& fresh);
 
     // The calendar day of createdAt: midnight of its year, month and day, as local time.
     QDateTime date() const;

@@ -7,6 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+#include <memory>
+#include <utility>
+#include <vector>
+
 namespace vandrel {
 namespace {
 
@@ -65,6 +71,44 @@ TEST(DocumentController, LoadingReplacesTheDocumentAndEmptiesTheHistories)
         EXPECT_EQ(controller.currentPage().peek()->name(), "Page");
         EXPECT_EQ(controller.root()->size(), QSizeF(0, 0));
         EXPECT_TRUE(controller.undoList().peek().empty());
+    }
+}
+
+// A document replaced is taken down a slice at a time, as the event loop turns, whichever way it
+// was replaced: right after, its nodes all live (nothing large is freed in the call), and once the
+// loop has turned, none does.
+TEST(DocumentController, AReplacedDocumentIsTakenDownASliceAtATime)
+{
+    const std::vector<std::pair<const char*, std::function<void(DrawableController&)>>> replacements{
+        {"another document", [](DrawableController& c) { c.loadPages({std::make_shared<DrawPage>()}); }},
+        {"cleared", [](DrawableController& c) { c.clearAll(); }},
+        {"a placeholder", [](DrawableController& c) { c.showPlaceholder(std::make_shared<DrawPage>()); }},
+    };
+    for (const auto& [name, replace] : replacements) {
+        SCOPED_TRACE(name);
+        DrawableController controller;
+        auto root = test::frame(800, 600);
+        auto group = test::group(100, 100);
+        DrawableList shapes;
+        for (int i = 0; i < 3000; ++i)
+            shapes.push_back(test::rectangle(5, 5, Pt(i % 100, i / 100)));
+        group->addChildren(shapes);
+        root->addChildren({group});
+        controller.loadPages({std::make_shared<DrawPage>(root)});
+        flushMicrotasks();
+        std::vector<std::weak_ptr<Drawable>> nodes{root, group};
+        for (const DrawablePtr& shape : shapes)
+            nodes.push_back(shape);
+        shapes.clear();
+        root.reset();
+        group.reset();
+
+        replace(controller);
+        flushMicrotasks();
+        EXPECT_EQ(controller.nodesToRetire(), nodes.size());
+        EXPECT_TRUE(std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.expired(); }));
+        ASSERT_TRUE(test::waitFor([&] { return controller.nodesToRetire() == 0; }));
+        EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.expired(); }));
     }
 }
 

@@ -15,8 +15,11 @@ public:
 protected:
     ThreadReply<bool> execute(SaveScreenshotDataActionParams params) override
     {
-        return repository_->updateScreenshot(
-            ScreenshotRepository::toScreenshotTableItem(*params.screenshot).copyWith(std::move(params.data)));
+        // The row made without the drawing the record holds now: it is replaced, and may be large.
+        const ScreenshotItem& item = *params.screenshot;
+        return repository_->updateScreenshot(ScreenshotTableItem{item.id(), item.parentId(), item.createdAt(),
+                                                                 item.filePath(), std::move(params.data),
+                                                                 item.thumbnail(), item.width(), item.height()});
     }
 };
 

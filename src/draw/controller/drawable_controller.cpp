@@ -1,8 +1,10 @@
 #include "draw/controller/drawable_controller.h"
 
+#include "core/async/run_in_slices.h"
 #include "platform/microtask_queue.h"
 
 #include <algorithm>
+#include <chrono>
 
 namespace vandrel {
 
@@ -42,11 +44,14 @@ DrawableController::DrawableController()
 
 DrawableController::~DrawableController()
 {
+    // What is still to be taken down goes now, before the nodes it reaches.
+    retired_.clear();
     for (const auto& [key, node] : registered_)
         unsubscribe(*node);
     if (watchedRoot_) {
         watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
         watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+        watchedRoot_->recordObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
     }
 }
 
@@ -86,6 +91,7 @@ void DrawableController::loadPages(DrawPageList pages)
 {
     if (pages.empty())
         pages.push_back(defaultPage());
+    retire(pages_.peek());
     ++documentNumber_;
     history_.clear();
     pages_.clear();
@@ -96,6 +102,7 @@ void DrawableController::loadPages(DrawPageList pages)
 
 void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
 {
+    retire(pages_.peek());
     ++documentNumber_;
     history_.clear();
     pages_.clear();
@@ -106,12 +113,49 @@ void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
 
 void DrawableController::clearAll()
 {
+    retire(pages_.peek());
     ++documentNumber_;
     history_.clear();
     pages_.clear();
     pages_.add(defaultPage());
     hasDocument_ = true;
     setCurrentPage(pages_.peek().front());
+}
+
+void DrawableController::retire(const DrawPageList& pages)
+{
+    const bool idle = nodesToRetire() == 0;
+    std::vector<DrawablePtr> open;
+    for (const std::shared_ptr<DrawPage>& page : pages)
+        if (page)
+            open.push_back(page->content());
+    while (!open.empty()) {
+        DrawablePtr node = std::move(open.back());
+        open.pop_back();
+        const DrawableList& children = node->children().peek();
+        open.insert(open.end(), children.rbegin(), children.rend());
+        retired_.push_back(std::move(node));
+    }
+    if (!idle || nodesToRetire() == 0)
+        return;
+    runInSlices(retiring_.channel(), [this] { return retireSlice(); });
+}
+
+bool DrawableController::retireSlice()
+{
+    const auto until = std::chrono::steady_clock::now() + kSliceBudget;
+    // A few hundred at a time between looks at the clock: a node is freed in a microsecond or so.
+    constexpr std::size_t kBatch = 256;
+    while (retiredFrom_ < retired_.size()) {
+        const std::size_t end = std::min(retired_.size(), retiredFrom_ + kBatch);
+        for (; retiredFrom_ < end; ++retiredFrom_)
+            retired_[retiredFrom_].reset();
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+    }
+    retired_.clear();
+    retiredFrom_ = 0;
+    return true;
 }
 
 void DrawableController::setCurrentPage(std::shared_ptr<DrawPage> page)
@@ -192,11 +236,6 @@ void DrawableController::subscribe(Drawable& node)
     node.isHoveredObs().addListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
     node.childrenObs().addListenerChange(
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
-    // What the record holds but the drawing does not show (its repaints tell the rest).
-    node.nameObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.lockedObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.aspectLockedObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.anchorPointObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
 }
 
 void DrawableController::unsubscribe(Drawable& node)
@@ -205,10 +244,6 @@ void DrawableController::unsubscribe(Drawable& node)
     node.isHoveredObs().removeListener(VoidCallback::bind<&DrawableController::onFlagChanged>(this));
     node.childrenObs().removeListenerChange(
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
-    node.nameObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.lockedObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.aspectLockedObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-    node.anchorPointObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
 }
 
 void DrawableController::watchRoot()
@@ -216,10 +251,12 @@ void DrawableController::watchRoot()
     if (watchedRoot_) {
         watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
         watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+        watchedRoot_->recordObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
     }
     watchedRoot_ = root();
     watchedRoot_->treeRepaintObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
     watchedRoot_->hierarchyObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
+    watchedRoot_->recordObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
 }
 
 void DrawableController::onPageChanged()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
 #include "core/observable.h"
 #include "core/observable_list.h"
 #include "core/result.h"
@@ -99,13 +100,19 @@ public:
     // document is loaded or cleared.
     std::optional<std::string> placeholderWork() const;
     // Moves on whenever the document may have changed: an action run, undone or redone, the pages
-    // replaced, anything drawn on the current page changed, or what a node's record holds without
-    // showing it (its name, locks, anchor), or a change that records no step. The same revision
+    // replaced, anything on the current page changed (its root's tree-repaint, record and
+    // hierarchy signals), or a change that records no step. The same revision
     // twice: the same document, as the text it writes.
     std::uint64_t revision() const { return revision_; }
     // Moves on each time the document is replaced (loaded, cleared, a placeholder shown): the pages
     // of an earlier one are no longer edited here.
     std::uint64_t documentNumber() const { return documentNumber_; }
+    // Takes pages that left the canvas down a slice of nodes per turn of the event loop, parents
+    // before children (each node then frees only itself): tens of thousands of nodes freed at once
+    // hold the window for a third of a second. The document replaced is taken down so; so are the
+    // pages a store held on to (DrawingStore).
+    void retire(const DrawPageList& pages);
+    std::size_t nodesToRetire() const { return retired_.size() - retiredFrom_; }
 
     // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
     const DrawableList& hitTest(const Pt& point);
@@ -161,6 +168,8 @@ private:
     void unsubscribe(Drawable& node);
     void touch() { ++revision_; }
     void watchRoot();
+    // Frees a slice of the retired nodes; true once all are.
+    bool retireSlice();
 
     ObservableList<std::shared_ptr<DrawPage>> pages_;
     Observable<std::shared_ptr<DrawPage>> currentPage_;
@@ -181,6 +190,10 @@ private:
     bool flagsStale_ = false;
     std::uint64_t revision_ = 0;
     std::uint64_t documentNumber_ = 0;
+    // Nodes of pages that left the canvas, parents first; those before retiredFrom_ are let go.
+    std::vector<DrawablePtr> retired_;
+    std::size_t retiredFrom_ = 0;
+    ReplyChannelOwner retiring_;
     // The root whose tree signals move the revision on.
     std::shared_ptr<FrameDrawable> watchedRoot_;
 };

@@ -60,6 +60,11 @@ Drawable::Drawable(ConstructKey, DrawableArgs args)
     hierarchyObs_.addListener(VoidCallback::bind<&Drawable::onHierarchyChanged>(this));
     repaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintSignal>(this));
     treeRepaintObs_.attachObservable(repaintObs_);
+    recordObs_.attachObservable(name_);
+    recordObs_.attachObservable(locked_);
+    recordObs_.attachObservable(aspectLocked_);
+    recordObs_.attachObservable(anchorPoint_);
+    recordObs_.addListener(VoidCallback::bind<&Drawable::onRecordChanged>(this));
     treeRepaintObs_.addListener(VoidCallback::bind<&Drawable::onTreeRepaint>(this));
     hoverRepaintObs_.addListener(VoidCallback::bind<&Drawable::onRepaintHover>(this));
     anchorPoint_.addListener(VoidCallback::bind<&Drawable::onAnchorPointChanged>(this));
@@ -128,6 +133,12 @@ void Drawable::onTreeRepaint()
 {
     if (Drawable* p = parent())
         p->treeRepaintObs_.notify();
+}
+
+void Drawable::onRecordChanged()
+{
+    if (Drawable* p = parent())
+        p->recordObs_.notify();
 }
 
 void Drawable::onRepaintHover()

@@ -162,6 +162,10 @@ public:
     Notifier& treeRepaintObs() { return treeRepaintObs_; }
     Notifier& hoverRepaintObs() { return hoverRepaintObs_; }
     Notifier& hierarchyObs() { return hierarchyObs_; }
+    // What the record of the node or of one below it holds without showing it changed (a name, a
+    // lock, the anchor), bubbled up as the tree's repaints are: with those and the hierarchy, the
+    // page root's signals tell of every change of the document's text.
+    Notifier& recordObs() { return recordObs_; }
 
     // --- signals ---
     void repaint() { repaintObs_.notify(); }
@@ -340,6 +344,7 @@ private:
     void setParent(Drawable* parent);
     void onRepaintSignal() { onRepaint(); }
     void onTreeRepaint();
+    void onRecordChanged();
     void onRepaintHover();
     void onHierarchyChanged();
     void onAnchorPointChanged() { matrix_.notifyListeners(); }
@@ -364,6 +369,7 @@ private:
     Notifier treeRepaintObs_;
     Notifier hierarchyObs_;
     Notifier hoverRepaintObs_;
+    Notifier recordObs_;
     Matrix2D matrix_;
     Observable<Alignment> anchorPoint_;
     Observable<Recto> bounds_;

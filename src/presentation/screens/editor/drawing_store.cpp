@@ -252,6 +252,10 @@ void DrawingStore::finish(const std::shared_ptr<Job>& job, std::optional<Outcome
 {
     jobs_.erase(std::remove(jobs_.begin(), jobs_.end(), job), jobs_.end());
     job->pieces.reset();
+    // Pages that left the canvas while they were stored are taken down as the canvas takes its own.
+    if (!isLive(*job))
+        draw_.drawableController().retire(job->pages);
+    job->pages.clear();
     ThreadReply<Outcome> reply = job->reply;
     if (error)
         reply.fail(std::move(error));
