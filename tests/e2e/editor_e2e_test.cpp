@@ -3,7 +3,8 @@
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
 // the program's exit stores the last changes, and so do the end of the session (SIGTERM) and the
-// loss of the X server. The canvas shows its rulers, and its pixel grid once zoomed in.
+// loss of the X server, while a drawing left as it was is not written again. The canvas shows its
+// rulers, and its pixel grid once zoomed in.
 #include "editor_session.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QUrl>
 
 #include <algorithm>
@@ -421,6 +423,53 @@ TEST_F(EditorEndToEnd, ARecordWhoseFileIsGoneSaysSoAndItsDrawingIsStored)
     EXPECT_EQ(stored[0].filePath, file);
     EXPECT_EQ(storedRectangles(), 1) << storedDrawing().toStdString();
     EXPECT_FALSE(QFile::exists(file));
+}
+
+// A record's drawing, opened from the history and left without an edit, is not written again: at
+// the program's end the record holds the very text it held, in the form another writer gave it
+// (no key it lacked is added) and with its extreme values (a scale of ±1e308) as they were.
+TEST_F(EditorEndToEnd, ADrawingOpenedAndLeftAsItWasIsNotWrittenAgain)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_NO_FATAL_FAILURE(drawRectangle(window, page));
+    exitThroughTheTray();
+    ASSERT_FALSE(storedDrawing().isEmpty());
+
+    // As another writer may leave it: the rectangle made invisible and scaled to the ends of the
+    // range, and no node with its (empty) effects.
+    QString edited = storedDrawing();
+    const qsizetype shape = edited.indexOf(R"("children":[{)");
+    ASSERT_GE(shape, 0) << edited.toStdString();
+    const QString unscaled = R"("scale":{"x":1.0,"y":1.0,"z":1.0})";
+    const qsizetype scale = edited.indexOf(unscaled, shape);
+    ASSERT_GE(scale, 0) << edited.toStdString();
+    edited.replace(scale, unscaled.size(), R"("scale":{"x":1e+308,"y":-1e+308,"z":1.0})");
+    QString rest = edited.mid(shape);
+    rest.replace(QRegularExpression(R"(\{"type":"color","color":\{[^}]*\}\})"), R"({"type":"none"})");
+    edited = edited.left(shape) + rest;
+    edited.remove(R"(,"effects":[])");
+    const std::string stored = edited.toStdString();
+    ASSERT_NE(stored.find("1e+308"), std::string::npos) << stored;
+    {
+        SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE screenshot_table SET data = ?");
+        update.bind(1, stored);
+        ASSERT_EQ(update.exec(), 1);
+    }
+
+    start();
+    window = openMainWindow().rect;
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
+    xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+    ASSERT_TRUE(waitFor([&] { return showsRegion(pageOnScreen(window)); })) << "the record opens" << log().toStdString();
+    exitThroughTheTray();
+    EXPECT_EQ(program->exitCode(), 0);
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_EQ(rows()[0].data, stored) << "the record holds the text it held";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
 // How the program is ended from outside, a moment after an edit.
