@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 #include <QThread>
 #include <QThreadPool>
 
@@ -179,13 +179,15 @@ TEST(AsyncKit, SlicedWorkLeavesTheLoopItsTurnsAndEndsWithItsOwner)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         auto owner = std::make_unique<ReplyChannelOwner>();
+        // What the posted events belong to: gone with the case, they are dropped unrun.
+        QObject events;
         int ran = 0;
         int answered = 0;
         std::vector<int> answeredAt;
         ThreadReply<void> reply = runInSlices(owner->channel(), [&] {
             ++ran;
             // An event posted by each slice runs before the next slice.
-            QMetaObject::invokeMethod(qApp, [&] { answeredAt.push_back(++answered == ran); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(&events, [&] { answeredAt.push_back(++answered == ran); }, Qt::QueuedConnection);
             if (c.fails && ran == c.slices)
                 throw std::runtime_error("broken");
             return ran == c.slices;

@@ -9,6 +9,7 @@
 
 #include <QCoreApplication>
 #include <QMetaObject>
+#include <QObject>
 
 #include <functional>
 #include <string>
@@ -69,7 +70,7 @@ protected:
     {
         windowAnswered = false;
         ThreadReply<DrawingStore::Outcome> reply = store.store(DrawingStore::Pace::sliced);
-        QMetaObject::invokeMethod(qApp, [this] { windowAnswered = true; }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(&events, [this] { windowAnswered = true; }, Qt::QueuedConnection);
         return reply;
     }
     void addShape()
@@ -81,6 +82,8 @@ protected:
     DrawController draw;
     std::vector<Written> written;
     bool windowAnswered = false;
+    // What the posted events belong to: gone with the test, they are dropped unrun.
+    QObject events;
     DrawingStore store;
 };
 
