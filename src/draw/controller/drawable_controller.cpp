@@ -91,35 +91,28 @@ void DrawableController::loadPages(DrawPageList pages)
 {
     if (pages.empty())
         pages.push_back(defaultPage());
+    replaceDocument(std::move(pages), true);
+}
+
+void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
+{
+    replaceDocument({std::move(page)}, false);
+}
+
+void DrawableController::clearAll()
+{
+    replaceDocument({defaultPage()}, true);
+}
+
+void DrawableController::replaceDocument(DrawPageList pages, bool document)
+{
     retire(pages_.peek());
     ++documentNumber_;
     history_.clear();
     pages_.clear();
     pages_.addAll(pages);
-    hasDocument_ = true;
+    hasDocument_ = document;
     setCurrentPage(pages.front());
-}
-
-void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
-{
-    retire(pages_.peek());
-    ++documentNumber_;
-    history_.clear();
-    pages_.clear();
-    pages_.add(page);
-    hasDocument_ = false;
-    setCurrentPage(std::move(page));
-}
-
-void DrawableController::clearAll()
-{
-    retire(pages_.peek());
-    ++documentNumber_;
-    history_.clear();
-    pages_.clear();
-    pages_.add(defaultPage());
-    hasDocument_ = true;
-    setCurrentPage(pages_.peek().front());
 }
 
 void DrawableController::retire(const DrawPageList& pages)

@@ -167,6 +167,9 @@ private:
     void subscribe(Drawable& node);
     void unsubscribe(Drawable& node);
     void touch() { ++revision_; }
+    // The pages take the place of the document's, emptying both histories; `document`: whether
+    // they are a document (else a placeholder, never stored).
+    void replaceDocument(DrawPageList pages, bool document);
     void watchRoot();
     // Frees a slice of the retired nodes; true once all are.
     bool retireSlice();
