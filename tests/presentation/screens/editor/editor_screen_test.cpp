@@ -322,7 +322,8 @@ TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshot
 
     fake->holdReads = true;
     presenter().onHistoryItemPressed(large);
-    ASSERT_EQ(fake->saves.size(), 1u) << "record 1's new drawing";
+    // Record 1's drawing is large too: it may take more than one slice to write.
+    ASSERT_TRUE(waitFor([&] { return fake->saves.size() == 1u; })) << "record 1's new drawing";
     fake->saves[0].reply.complete(true);
     EXPECT_TRUE(state().openingDrawing.peek());
     EXPECT_FALSE(draw().drawableController().hasDocument()) << "what shows meanwhile is no drawing";
