@@ -21,8 +21,9 @@ JsonPieces::JsonPieces(Write root)
     waiting_.push_back(Waiting{handedOn_++, std::move(root)});
 }
 
-bool JsonPieces::writeUntil(std::chrono::steady_clock::time_point until)
+bool JsonPieces::writeUntil(std::chrono::steady_clock::time_point until, std::size_t atLeast)
 {
+    std::size_t wrote = 0;
     while (!waiting_.empty()) {
         Waiting next = std::move(waiting_.front());
         waiting_.pop_front();
@@ -32,7 +33,8 @@ bool JsonPieces::writeUntil(std::chrono::steady_clock::time_point until)
         if (written_.size() <= next.index)
             written_.resize(next.index + 1);
         written_[next.index] = out.take();
-        if (!waiting_.empty() && std::chrono::steady_clock::now() >= until)
+        wrote += written_[next.index].size();
+        if (!waiting_.empty() && wrote >= atLeast && std::chrono::steady_clock::now() >= until)
             return false;
     }
     return true;

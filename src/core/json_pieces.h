@@ -28,9 +28,9 @@ public:
 
     explicit JsonPieces(Write root);
 
-    // Writes pieces, each whole, until all are written or the clock passes `until` (one at the
-    // least); true once all are written.
-    bool writeUntil(std::chrono::steady_clock::time_point until);
+    // Writes pieces, each whole, until all are written or the clock passes `until` once at least
+    // `atLeast` bytes (and one piece) are written; true once all are written.
+    bool writeUntil(std::chrono::steady_clock::time_point until, std::size_t atLeast = 0);
     bool done() const { return waiting_.empty(); }
     // The pieces written so far, in the order they were handed on (the root first).
     std::vector<std::string> take() { return std::move(written_); }

@@ -125,6 +125,18 @@ TEST(JsonPieces, PutTogetherTheyAreTheTextWrittenAtOnce)
         EXPECT_EQ(slices, sliced ? 1 + 12 + 18 + 18 : 1) << "a piece a slice: the root, 12 children, 18 grandchildren and their leaves";
         EXPECT_EQ(JsonPieces::assemble(pieces.take()), whole.text());
     }
+    // A floor of bytes a slice: a text well below it is written in one slice, however short the
+    // time (the pieces hold their marks besides the text); a longer one in slices of at least that
+    // much.
+    for (const std::size_t floor : {2 * whole.text().size(), whole.text().size() / 3}) {
+        JsonPieces pieces([&root](JsonWriter& out) { root.write(out); });
+        int slices = 1;
+        while (!pieces.writeUntil(std::chrono::steady_clock::time_point::min(), floor))
+            ++slices;
+        EXPECT_EQ(slices > 1, floor < whole.text().size()) << floor;
+        EXPECT_LE(slices, 4) << floor;
+        EXPECT_EQ(JsonPieces::assemble(pieces.take()), whole.text());
+    }
     EXPECT_EQ(TextFingerprint::of(whole.text()), TextFingerprint::of(std::string(whole.text())));
     EXPECT_NE(TextFingerprint::of(whole.text()), TextFingerprint::of(whole.text().substr(1)));
 }

@@ -48,8 +48,8 @@ struct Assembled {
 
 } // namespace
 
-DrawingStore::DrawingStore(DrawController& draw, Write write, std::chrono::nanoseconds slice)
-    : draw_(draw), write_(std::move(write)), slice_(slice)
+DrawingStore::DrawingStore(DrawController& draw, Write write, std::chrono::nanoseconds slice, std::size_t floorBytes)
+    : draw_(draw), write_(std::move(write)), slice_(slice), floorBytes_(floorBytes)
 {
 }
 
@@ -185,8 +185,9 @@ bool DrawingStore::writeSlice(Job& job, bool atOnce)
     }
     if (atOnce)
         return job.pieces->writeUntil(std::chrono::steady_clock::time_point::max());
-    return job.pieces->writeUntil(std::chrono::steady_clock::now() +
-                                  std::chrono::duration_cast<std::chrono::steady_clock::duration>(slice_));
+    return job.pieces->writeUntil(
+        std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(slice_),
+        floorBytes_);
 }
 
 void DrawingStore::finishWriting(const std::shared_ptr<Job>& job, bool here)

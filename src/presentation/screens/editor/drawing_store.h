@@ -50,8 +50,13 @@ public:
     // A drawing changed while it is written this many times is then written at once.
     static constexpr int kRestarts = 3;
 
-    // `slice`: how long one slice of writing may take.
-    DrawingStore(DrawController& draw, Write write, std::chrono::nanoseconds slice = kSliceBudget);
+    // A slice writes this much at the least, however long it takes: a drawing of ordinary size is
+    // written at once on any machine (as much as is read at once).
+    static constexpr std::size_t kSliceFloorBytes = 256 * 1024;
+
+    // `slice`: how long one slice of writing may take once it wrote `floorBytes`.
+    DrawingStore(DrawController& draw, Write write, std::chrono::nanoseconds slice = kSliceBudget,
+                 std::size_t floorBytes = kSliceFloorBytes);
     ~DrawingStore() override;
     DrawingStore(const DrawingStore&) = delete;
     DrawingStore& operator=(const DrawingStore&) = delete;
@@ -92,6 +97,7 @@ private:
     DrawController& draw_;
     Write write_;
     std::chrono::nanoseconds slice_;
+    std::size_t floorBytes_;
     std::shared_ptr<Session> session_;
     std::vector<std::shared_ptr<Job>> jobs_;
     ReplyChannelOwner replies_;

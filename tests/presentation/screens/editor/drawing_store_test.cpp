@@ -49,12 +49,13 @@ std::shared_ptr<DrawPage> pageOf(int count)
 
 class DrawingStoreTest : public ::testing::Test {
 protected:
-    // `slice` zero: one piece (one node) a slice, so that even a small drawing takes many turns.
-    explicit DrawingStoreTest(std::chrono::nanoseconds slice = std::chrono::nanoseconds(0))
+    // `slice` zero and no floor: one piece (one node) a slice, so that even a small drawing takes
+    // many turns.
+    explicit DrawingStoreTest(std::chrono::nanoseconds slice = std::chrono::nanoseconds(0), std::size_t floorBytes = 0)
         : store(draw, [this](const ScreenshotItemPtr& to, std::string text) {
               written.push_back(Written{to, std::move(text), windowAnswered, {}});
               return written.back().reply;
-          }, slice)
+          }, slice, floorBytes)
     {
     }
 
