@@ -124,7 +124,11 @@ protected:
         helper->start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
         ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
         helpers.push_back(std::move(helper));
-        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
+        ASSERT_TRUE(waitFor([&] {
+            return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
+                .split('\n', Qt::SkipEmptyParts)
+                .contains(type);
+        }));
     }
 
     XvfbServer x;

@@ -61,7 +61,12 @@ protected:
         out.write(bytes);
         out.close();
         start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        ASSERT_TRUE(waitFor([&] { return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).contains(type); }));
+        // The type whole: "STRING" is also part of the "UTF8_STRING" an earlier owner may still offer.
+        ASSERT_TRUE(waitFor([&] {
+            return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
+                .split('\n', Qt::SkipEmptyParts)
+                .contains(type);
+        }));
     }
     std::shared_ptr<IClipSource> source() const { return openX11ClipSource(x.display().toLocal8Bit()); }
 
