@@ -171,7 +171,10 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     const AppTheme& theme = AppTheme::of(context);
     const Translation& texts = vandrel::tr(context);
     // Whether the content being replaced held the focus (or nothing did): the new canvas takes it.
-    const bool hadFocus = !QApplication::focusWidget() || isAncestorOf(QApplication::focusWidget());
+    // So it does when a container above the screen holds it: a window shown and given the keyboard
+    // before its screens were put into it keeps it in its frame, where no key is answered.
+    const QWidget* focus = QApplication::focusWidget();
+    const bool hadFocus = !focus || isAncestorOf(focus) || (focus->window() == window() && focus->isAncestorOf(this));
 
     // The panels in the order the layout stack takes them.
     canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, texts);

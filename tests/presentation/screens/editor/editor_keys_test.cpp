@@ -18,7 +18,9 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <algorithm>
 #include <string>
@@ -289,6 +291,40 @@ TEST_F(EditorKeysTest, AFieldBeingTypedIntoKeepsItsOwnEditingKeys)
     EXPECT_EQ(undoSteps(), undo);
     EXPECT_EQ(draw().toJson().value_or(""), drawing) << "the drawing is untouched";
     EXPECT_EQ(draw().getSelectedDrawables(), DrawableList{arrow});
+}
+
+// On a busy machine the window may be shown and given the keyboard before its screens are put into
+// it: the window's own frame holds the keyboard then, and answers no key. The editor built into it
+// takes the keyboard, so its keys answer without a click on the canvas first.
+TEST_F(EditorKeysTest, AWindowWithTheKeyboardBeforeTheEditorIsBuiltGivesItToTheCanvas)
+{
+    QWidget frame;
+    auto* column = new QVBoxLayout(&frame);
+    column->setContentsMargins(0, 0, 0, 0);
+    frame.resize(1200, 1100);
+    frame.show();
+    frame.activateWindow();
+    frame.setFocus();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &frame; }));
+
+    open(QSize(1200, 1100), ScreenHarness::Start::hidden);
+    // The frame goes before the harness that owns the window's content.
+    const auto takeBack = qScopeGuard([this] { harness->window()->setParent(nullptr); });
+    column->addWidget(harness->window());
+    harness->window()->show();
+    settle();
+    ASSERT_EQ(descendants<EditorScreenView>(&frame).size(), 1u);
+    EXPECT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); }))
+        << "the keyboard is with " << focusName();
+
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    addRectangle();
+    ASSERT_EQ(root().childrenObs().peek().size(), 1u);
+    QTest::keyClick(frame.windowHandle(), Qt::Key_Z, Qt::ControlModifier);
+    settle();
+    EXPECT_EQ(redoSteps(), 1u) << "Ctrl+Z takes the rectangle back";
+    EXPECT_TRUE(root().childrenObs().peek().empty());
 }
 
 } // namespace

@@ -234,13 +234,13 @@ protected:
     EditorScreenTest() { open(); }
 
     // The main window with the editor; the question dialog opens over it.
-    void open(QSize size = QSize(1000, 700))
+    void open(QSize size = QSize(1000, 700), ScreenHarness::Start start = ScreenHarness::Start::shown)
     {
         harness.reset();
         harness = std::make_unique<ScreenHarness>(
             PageBuilders{{pages::editor, [this](const PageRouteInfo&) { return std::make_unique<TestEditorScreen>(fake); }},
                          {pages::dialog, &buildDialogScreen}},
-            std::make_shared<TestConfiguration>(), size);
+            std::make_shared<TestConfiguration>(), size, start);
     }
 
     EditorScreenView& view() const
