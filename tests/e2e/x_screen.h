@@ -239,8 +239,12 @@ inline QString trayIconWindow(const XvfbServer& x)
             panelIndent = indent;
         else if (panelIndent >= 0 && indent <= panelIndent)
             panelIndent = -1;
-        else if (panelIndent >= 0 && line.contains("(\"vandrel\""))
-            return line.trimmed().section(' ', 0, 0);
+        else if (panelIndent >= 0 && line.contains("(\"vandrel\"")) {
+            // The tray lists the icon as soon as it takes it in, and maps it a moment later: a click
+            // before that lands on the tray itself.
+            const QString icon = line.trimmed().section(' ', 0, 0);
+            return x.run("xwininfo", {"-id", icon}).contains("Map State: IsViewable") ? icon : QString();
+        }
     }
     return {};
 }
