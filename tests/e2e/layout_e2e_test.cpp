@@ -146,10 +146,11 @@ TEST_F(EditorLayoutEndToEnd, PanelSizesComeBackAtTheNextStartAndAPanelMovedByASe
         return still && toolsWithoutIcon(tools).empty();
     })) << "tools without their icon: " << text(toolsWithoutIcon(tools));
     dragSeparator(window, restored[4], -140);
+    std::vector<int> moved;
     ASSERT_TRUE(waitFor([&] {
-        const std::vector<int> moved = separatorColumns(window);
+        moved = separatorColumns(window);
         return moved.size() == 6 && moved[3] == toolbar - 140;
-    }));
+    })) << text(restored) << "→ " << text(moved) << log().toStdString();
     EXPECT_TRUE(waitFor([&] { return toolsWithoutIcon(tools = toolbarShown(window, toolbar - 140)).empty(); }))
         << "tools without their icon at the toolbar's new place: " << text(toolsWithoutIcon(tools));
 }
