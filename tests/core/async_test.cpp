@@ -159,8 +159,6 @@ TEST(AsyncKit, ADropReachesForwardedRepliesAndFutures)
     EXPECT_EQ(future.result()->except().code(), "ReplyDroppedExcept");
 }
 
-// Several loops at once (images encoded side by side) share the cores: each index runs once, and
-// together they never run more helper threads than one fewer than the cores.
 // Work done a slice per turn of the owner's event loop: events posted meanwhile run between the
 // slices, a failing slice fails the reply, and a closed owner runs no further slice.
 TEST(AsyncKit, SlicedWorkLeavesTheLoopItsTurnsAndEndsWithItsOwner)
@@ -210,6 +208,8 @@ TEST(AsyncKit, SlicedWorkLeavesTheLoopItsTurnsAndEndsWithItsOwner)
     }
 }
 
+// Several loops at once (images encoded side by side) share the cores: each index runs once, and
+// together they never run more helper threads than one fewer than the cores.
 TEST(ParallelFor, LoopsAtTheSameTimeRunEachIndexOnceAndShareTheCores)
 {
     constexpr int kLoops = 4;

@@ -48,11 +48,7 @@ DrawableController::~DrawableController()
     retired_.clear();
     for (const auto& [key, node] : registered_)
         unsubscribe(*node);
-    if (watchedRoot_) {
-        watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-        watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-        watchedRoot_->recordObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-    }
+    unwatchRoot();
 }
 
 // --- the document ----------------------------------------------------------------------------------
@@ -239,13 +235,19 @@ void DrawableController::unsubscribe(Drawable& node)
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&DrawableController::onChildrenChanged>(this));
 }
 
+void DrawableController::unwatchRoot()
+{
+    if (!watchedRoot_)
+        return;
+    watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    watchedRoot_->recordObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
+    watchedRoot_ = nullptr;
+}
+
 void DrawableController::watchRoot()
 {
-    if (watchedRoot_) {
-        watchedRoot_->treeRepaintObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-        watchedRoot_->hierarchyObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-        watchedRoot_->recordObs().removeListener(VoidCallback::bind<&DrawableController::touch>(this));
-    }
+    unwatchRoot();
     watchedRoot_ = root();
     watchedRoot_->treeRepaintObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));
     watchedRoot_->hierarchyObs().addListener(VoidCallback::bind<&DrawableController::touch>(this));

@@ -171,6 +171,7 @@ private:
     // they are a document (else a placeholder, never stored).
     void replaceDocument(DrawPageList pages, bool document);
     void watchRoot();
+    void unwatchRoot();
     // Frees a slice of the retired nodes; true once all are.
     bool retireSlice();
 

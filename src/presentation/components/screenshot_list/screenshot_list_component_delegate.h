@@ -1,7 +1,7 @@
 #pragma once
 
-#include "presentation/common/theme_records.h"
 #include "data/screenshot_repository.h"
+#include "presentation/common/theme_records.h"
 #include "presentation/common/translation.h"
 #include "presentation/components/screenshot_list/screenshot_thumbnails.h"
 

@@ -31,8 +31,8 @@ class EditorScreenPresenter : public SviperPresenter<EditorScreenConfiguration> 
 public:
     static constexpr std::chrono::milliseconds kSaveInterval{60'000};
     // A stored drawing longer than this is read off the UI thread (about a thousand nodes: a read
-    // of a few tens of milliseconds).
-    static constexpr std::size_t kReadAtOnceBytes = 256 * 1024;
+    // of a few tens of milliseconds); the store writes as much at once.
+    static constexpr std::size_t kReadAtOnceBytes = DrawingStore::kSliceFloorBytes;
 
     explicit EditorScreenPresenter(EditorScreenConfiguration configuration);
 

@@ -212,18 +212,18 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    saveError_ = new QLabel;
-    saveError_->setObjectName(QStringLiteral("editorSaveError"));
-    saveError_->setWordWrap(true);
-    saveError_->setContentsMargins(8, 4, 8, 4);
-    applyTextStyle(saveError_, theme.textTheme.body);
-    column->addWidget(saveError_);
-    opening_ = new QLabel(texts.editor.canvas.openingDrawing);
-    opening_->setObjectName(QStringLiteral("editorOpeningDrawing"));
-    opening_->setWordWrap(true);
-    opening_->setContentsMargins(8, 4, 8, 4);
-    applyTextStyle(opening_, theme.textTheme.body);
-    column->addWidget(opening_);
+    // A line of its own above the panels, shown while what it says holds.
+    const auto noticeLine = [&](const char* name, const QString& text) {
+        auto* line = new QLabel(text);
+        line->setObjectName(QString::fromLatin1(name));
+        line->setWordWrap(true);
+        line->setContentsMargins(8, 4, 8, 4);
+        applyTextStyle(line, theme.textTheme.body);
+        column->addWidget(line);
+        return line;
+    };
+    saveError_ = noticeLine("editorSaveError", QString());
+    opening_ = noticeLine("editorOpeningDrawing", texts.editor.canvas.openingDrawing);
     column->addWidget(stack.release(), 1);
     showSaveError(state.saveError.peek());
     saveErrorSubscription_ = ScopedSubscription(state.saveError.addListenerValue(
