@@ -5,6 +5,7 @@
 #include "support/logged_by.h"
 #include "support/local_http_server.h"
 #include "support/test_support.h"
+#include "support/x_pointer.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
 
@@ -110,7 +111,7 @@ TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }, kPatienceMs));
     // The menu: take a screenshot, check for updates, about, exit. A right click opens it; Up
     // from no item chooses the last one.
-    x.run("xdotool", {"mousemove", "--window", icon, "4", "4", "click", "3"});
+    EXPECT_EQ(drivePointer(x, {"mousemove", "--window", icon, "4", "4", "click", "3"}), QString());
     ASSERT_TRUE(waitFor([&] {
         return !x.run("xdotool", {"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty();
     }, kPatienceMs)) << "the menu shows";

@@ -7,6 +7,7 @@
 #include "real_program.h"
 #include "support/logged_by.h"
 #include "support/test_support.h"
+#include "support/x_pointer.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
 
@@ -159,7 +160,11 @@ protected:
         ASSERT_TRUE(waitFor([&] { return grab(QRect(10, 10, 1, 1)).pixel(0, 0) != patternPixel(10, 10); }))
             << log().toStdString();
     }
-    void pointer(const QStringList& steps) { x.run("xdotool", steps); }
+    void pointer(const QStringList& steps)
+    {
+        const QString problem = drivePointer(x, steps);
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
 
     // Waits until the main window is shown and has the keyboard again, and the program has ended the
     // capture cycle: the window has the keyboard a moment before that, and a press in between is

@@ -294,7 +294,7 @@ protected:
     {
         for (int step = 0; step < 40 && page.width() < width; ++step) {
             const int shown = page.width();
-            xdotool({"mousemove", QString::number(page.center().x()), QString::number(page.center().y()), "click", "4"});
+            pointer({"mousemove", QString::number(page.center().x()), QString::number(page.center().y()), "click", "4"});
             ASSERT_TRUE(waitFor([&] { return (page = pageOnScreen(window)).width() > shown; })) << "the wheel zooms in";
         }
         ASSERT_GE(page.width(), width);

@@ -119,7 +119,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     // shows the drawing again.
     QString icon;
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
-    xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+    pointer({"mousemove", "--window", icon, "4", "4", "click", "1"});
     const auto drawingShown = [&] {
         if (!showsRegion(page = pageOnScreen(window)))
             return false;
@@ -223,7 +223,7 @@ TEST_F(EditorEndToEnd, ACaptureIsDrawnOnKeptThroughAKillExportedCopiedAndPastedI
     // the grid outlines every pixel with one line on its left and top edges, the picture fills the rest.
     {
         const QPoint over = page.topLeft() + QPoint(30, 30);
-        xdotool({"mousemove", QString::number(over.x()), QString::number(over.y()), "click", "--repeat", "20",
+        pointer({"mousemove", QString::number(over.x()), QString::number(over.y()), "click", "--repeat", "20",
                  "--delay", "20", "4"});
         pointerAway();
         // Right of and below the point the view zoomed about: the picture, whatever the zoom.
@@ -273,7 +273,7 @@ TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt
     QString icon;
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
     QImage before = wholeScreen();
-    xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+    pointer({"mousemove", "--window", icon, "4", "4", "click", "1"});
     QRect window;
     ASSERT_TRUE(waitFor([&] {
         giveMainWindowTheKeyboard();
@@ -319,7 +319,7 @@ TEST_F(EditorUnderAWindowManager, EveryWindowItOpensShowsOnTheScreenAsItPaintsIt
     ASSERT_TRUE(waitFor([&] { return !mainWindow().isEmpty(); }));
     before = wholeScreen();
     const int windows = static_cast<int>(xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size());
-    xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
+    pointer({"mousemove", "--window", icon, "4", "4", "click", "3"});
     ASSERT_TRUE(waitFor([&] {
         return xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size() > windows;
     })) << "the tray icon's menu";
@@ -339,7 +339,7 @@ TEST_F(EditorUnderAWindowManager, ABoxDrawnAfterAZoomShowsWhileItIsDraggedAndAft
     const QPoint centre = page.center();
     pointerAway();
     const QImage fitted = grab(window);
-    xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "keydown", "ctrl", "click",
+    pointer({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "keydown", "ctrl", "click",
              "--repeat", "3", "--delay", "20", "4", "keyup", "ctrl"});
     // The view has come to rest once two looks at the window in a row find the same zoomed picture.
     QImage last;
@@ -373,16 +373,16 @@ TEST_F(EditorUnderAWindowManager, ABoxDrawnAfterAZoomShowsWhileItIsDraggedAndAft
             const QPoint at = a + (b - a) * k / 8;
             steps << "mousemove" << QString::number(at.x()) << QString::number(at.y()) << "sleep" << "0.02";
         }
-        xdotool(steps);
+        pointer(steps);
     };
-    xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
+    pointer({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"});
     const QPoint first = centre - QPoint(20, 20);
     dragTo(from, first);
     EXPECT_TRUE(waitFor([&] { return boxShows(first); })) << "the box shows while it is dragged";
     const QPoint second = centre + QPoint(90, 60);
     dragTo(first, second);
     EXPECT_TRUE(waitFor([&] { return boxShows(second); })) << "the box follows the pointer";
-    xdotool({"mouseup", "1"});
+    pointer({"mouseup", "1"});
     pointerAway();
     EXPECT_TRUE(waitFor([&] { return boxShows(second); })) << "the box shows once let go";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
@@ -408,7 +408,7 @@ TEST_F(EditorEndToEnd, ARecordWhoseFileIsGoneSaysSoAndItsDrawingIsStored)
     })) << "the history shows the record's preview";
     ASSERT_TRUE(QFile::remove(file));
 
-    xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+    pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
     QRect close;
     ASSERT_TRUE(waitFor([&] { return !(close = dialogButton()).isEmpty(); })) << log().toStdString();
     EXPECT_TRUE(waitFor([&] { return log().contains("The screenshot file " + file + " of record "); })) << log().toStdString();
@@ -463,7 +463,7 @@ TEST_F(EditorEndToEnd, ADrawingOpenedAndLeftAsItWasIsNotWrittenAgain)
     ASSERT_FALSE(window.isEmpty()) << log().toStdString();
     QPoint tile;
     ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
-    xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+    pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
     ASSERT_TRUE(waitFor([&] { return showsRegion(pageOnScreen(window)); })) << "the record opens" << log().toStdString();
     exitThroughTheTray();
     EXPECT_EQ(program->exitCode(), 0);

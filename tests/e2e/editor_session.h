@@ -129,12 +129,12 @@ protected:
 
     void click(QPoint at) const
     {
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     void drag(QPoint from, QPoint to) const
     {
         const QPoint middle = (from + to) / 2;
-        xdotool({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
+        pointer({"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1", "mousemove",
                  QString::number(middle.x()), QString::number(middle.y()), "mousemove", QString::number(to.x()),
                  QString::number(to.y()), "mouseup", "1"});
     }
@@ -175,7 +175,7 @@ protected:
                std::abs(static_cast<double>(page.width()) / page.height() - 1.5) < 0.05;
     }
     // Xvfb paints the pointer into the screen: it goes to a corner before the screen is read.
-    void pointerAway() const { xdotool({"mousemove", "1", "1"}); }
+    void pointerAway() const { pointer({"mousemove", "1", "1"}); }
     int inkOn(const QRect& page, const QColor& background = kBlock) const
     {
         pointerAway();
@@ -255,7 +255,7 @@ protected:
         if (!waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
             return false;
         for (int attempt = 0; attempt < 3; ++attempt) {
-            xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
+            pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
                      "--delay", "100", "1"});
             if (waitFor(opened))
                 return true;

@@ -226,7 +226,7 @@ TEST_F(LargePageExport, OpensOneDialogAtOnceAndShowsTheWorkWhileTheFileIsWritten
     QRect window, exportAt;
     ASSERT_NO_FATAL_FAILURE(startWithALargePage(window, exportAt));
     const QPoint at = exportAt.center();
-    xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "3", "--delay", "1", "1"});
+    pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "3", "--delay", "1", "1"});
     xdotool({"type", "123"});
     QString dialog;
     ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))

@@ -83,11 +83,16 @@ TEST_F(HistoryTilesEndToEnd, TilesWhosePreviewCannotBeMadeStandStillAndTheIdleWi
     }
 
     start();
-    const QRect window = openMainWindow().rect;
-    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
-    ASSERT_TRUE(waitFor([&] { return markedTiles(window) == 2; })) << log().toStdString();
+    ASSERT_FALSE(openMainWindow().rect.isEmpty()) << log().toStdString();
+    // The window where it stands each time it is looked at, not where it first showed.
+    int marked = 0;
+    QRect window;
+    ASSERT_TRUE(waitFor([&] { return (marked = markedTiles(window = shownMainWindow(x).rect)) == 2; }))
+        << marked << " marked tiles in the window at " << window.x() << "," << window.y() << " "
+        << window.width() << "x" << window.height() << "\n"
+        << log().toStdString();
     EXPECT_TRUE(waitFor([&] { return sleepsWithoutTimers(); })) << "the window idles with a timer still running";
-    EXPECT_EQ(markedTiles(window), 2) << "the marks stay";
+    EXPECT_EQ(markedTiles(shownMainWindow(x).rect), 2) << "the marks stay";
     EXPECT_EQ(rows().size(), 2u) << "both records stay in the history";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }

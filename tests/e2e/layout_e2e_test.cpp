@@ -33,7 +33,7 @@ protected:
     EditorLayoutEndToEnd() : ProgramSession(screenWithTrayUnderOpenbox()) {}
 
     // Xvfb paints the pointer into the screen, and a button under it shows its hover.
-    void pointerAway() const { xdotool({"mousemove", "1", "1"}); }
+    void pointerAway() const { pointer({"mousemove", "1", "1"}); }
 
     // The columns of the window (from its left edge) that are separator lines over the middle third
     // of its height, left to right: the frame's left side, the line in front of the canvas, the
@@ -91,7 +91,7 @@ protected:
     {
         const int x0 = window.left() + column;
         const QString y = QString::number(window.top() + window.height() / 2);
-        xdotool({"mousemove", QString::number(x0), y, "mousedown", "1", "mousemove", QString::number(x0 + by / 4), y,
+        pointer({"mousemove", QString::number(x0), y, "mousedown", "1", "mousemove", QString::number(x0 + by / 4), y,
                  "mousemove", QString::number(x0 + by / 2), y, "mousemove", QString::number(x0 + by), y, "mouseup", "1"});
     }
 };

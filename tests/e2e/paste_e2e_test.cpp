@@ -206,7 +206,7 @@ TEST_P(PasteFromAHungOwner, LeavesTheWindowAnsweringAndSaysSo)
     const QImage before = grab(window);
     QProcess& holder = holdTheClipboard(GetParam().arguments);
 
-    xdotool({"key", "--clearmodifiers", "ctrl+v", "mousemove", QString::number(tool.x()), QString::number(tool.y()),
+    pointer({"key", "--clearmodifiers", "ctrl+v", "mousemove", QString::number(tool.x()), QString::number(tool.y()),
              "click", "1"});
     ASSERT_TRUE(waitFor([&] { return said(holder).contains("asked TARGETS"); })) << "the paste asks for the formats";
     ASSERT_TRUE(waitFor([&] { return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100; }))

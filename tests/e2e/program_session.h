@@ -5,6 +5,7 @@
 // started (ended with the test), and the program's log.
 #include "real_program.h"
 #include "support/test_support.h"
+#include "support/x_pointer.h"
 #include "support/xvfb_server.h"
 #include "x_screen.h"
 
@@ -55,6 +56,12 @@ protected:
     QString log() { return gatherLog(program.get(), stderrText); }
     QString xdotool(const QStringList& arguments) const { return x.run("xdotool", arguments); }
     void key(const QString& keys) const { xdotool({"key", "--clearmodifiers", keys}); }
+    // Pointer steps in xdotool's words, each taken by the server before the next (x_pointer.h).
+    void pointer(const QStringList& steps) const
+    {
+        const QString problem = drivePointer(x, steps);
+        EXPECT_TRUE(problem.isEmpty()) << problem.toStdString();
+    }
 
     // Whether the program holds the hot key: another client's grab of Print (with the X modifiers)
     // is refused.
@@ -88,7 +95,7 @@ protected:
         QString icon;
         if (!waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }))
             return {};
-        xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+        pointer({"mousemove", "--window", icon, "4", "4", "click", "1"});
         ShownWindow window;
         waitFor([&] { return !(window = shownMainWindow(x)).rect.isEmpty(); });
         return window;
@@ -101,7 +108,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
         const int windows = static_cast<int>(
             xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size());
-        xdotool({"mousemove", "--window", icon, "4", "4", "click", "3"});
+        pointer({"mousemove", "--window", icon, "4", "4", "click", "3"});
         ASSERT_TRUE(waitFor([&] {
             return xdotool({"search", "--onlyvisible", "--class", "vandrel"}).split('\n', Qt::SkipEmptyParts).size() > windows;
         })) << "the tray icon's menu";

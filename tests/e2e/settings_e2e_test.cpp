@@ -24,7 +24,7 @@ protected:
     {
         QString icon;
         ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }));
-        xdotool({"mousemove", "--window", icon, "4", "4", "click", "1"});
+        pointer({"mousemove", "--window", icon, "4", "4", "click", "1"});
         ASSERT_TRUE(waitFor([&] { return !(window = shownMainWindow(x).rect).isEmpty() && mainWindowHasTheKeyboard(); }))
             << log().toStdString();
         click(QPoint(window.right() - 191, window.top() + 19));
@@ -40,7 +40,7 @@ protected:
     }
     void click(QPoint at) const
     {
-        xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
     }
     // The hot-key field sits in the middle of the window, the Close button below it to the right.
     QPoint field() const { return window.center(); }

@@ -58,7 +58,7 @@ protected:
         ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
         bool opened = false;
         for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
-            xdotool({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
+            pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
                      "--delay", "100", "1"});
             opened = waitFor([&] { return showsRegion(pageOnScreen(window)); });
         }
@@ -124,9 +124,11 @@ TEST_P(StartPageEndToEnd, ARectangleDrawnOnItIsKeptAsARecordOfItsOwn)
     const QImage picture(kept->filePath);
     ASSERT_EQ(picture.size(), QSize(800, 600)) << kept->filePath.toStdString();
     EXPECT_GT(inkIn(picture), 1000) << "its picture shows the rectangle";
-    for (const Row& row : found)
-        if (row.width != 800)
+    for (const Row& row : found) {
+        if (row.width != 800) {
             EXPECT_EQ(QSize(row.width, row.height), kRegion.size()) << "the capture's own record";
+        }
+    }
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

@@ -88,7 +88,7 @@ protected:
         const int border = maximise ? kResizeBorder : 0;
         const QPoint button(window.rect.right() - border - kButtonWidth - kButtonWidth / 2,
                             window.rect.top() + kTitleBarHeight / 2);
-        xdotool({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
+        pointer({"mousemove", QString::number(button.x()), QString::number(button.y()), "click", "1"});
     }
 };
 

@@ -6,6 +6,7 @@
 #include "support/await_task.h"
 #include "support/logged_by.h"
 #include "support/test_support.h"
+#include "support/x_pointer.h"
 #include "x11_test_support.h"
 
 #include <gtest/gtest.h>
@@ -25,6 +26,10 @@ bool xdotool(const QStringList& arguments)
     bool ok = false;
     test::desktopServer().run("xdotool", arguments, &ok);
     return ok;
+}
+bool pointer(const QStringList& steps)
+{
+    return test::drivePointer(test::desktopServer(), steps).isEmpty();
 }
 
 AppHotKeyItem hotKey(PhysicalKey key, std::vector<AppHotKeyModifier> modifiers = {})
@@ -131,7 +136,7 @@ TEST(DesktopX11, TrayIconAnswersClicks)
     bool answered = false;
     for (int attempt = 0; attempt < 5 && !answered; ++attempt) {
         const QPoint at = icon->icon()->geometry().center();
-        ASSERT_TRUE(xdotool({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
+        ASSERT_TRUE(pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"}));
         answered = test::waitFor([&] { return clicks > 0; }, test::kPatienceMs / 5);
     }
     ASSERT_TRUE(answered);
@@ -141,11 +146,11 @@ TEST(DesktopX11, TrayIconAnswersClicks)
     QStringList picked;
     test::awaitTask(tray.setItems({{"Take screenshot", [&picked] { picked << "take"; }, true},
                                    {"Exit", [&picked] { picked << "exit"; }, true}}));
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"}));
+    ASSERT_TRUE(pointer({"mousemove", QString::number(centre.x()), QString::number(centre.y()), "click", "3"}));
     ASSERT_TRUE(test::waitFor([&] { return icon->menu()->isVisible(); }));
     const QRect exitRect = icon->menu()->actionGeometry(icon->menu()->actions().at(1));
     const QPoint exitPoint = icon->menu()->mapToGlobal(exitRect.center());
-    ASSERT_TRUE(xdotool({"mousemove", QString::number(exitPoint.x()), QString::number(exitPoint.y()), "click", "1"}));
+    ASSERT_TRUE(pointer({"mousemove", QString::number(exitPoint.x()), QString::number(exitPoint.y()), "click", "1"}));
     ASSERT_TRUE(test::waitFor([&] { return !picked.isEmpty(); }));
     EXPECT_EQ(picked, QStringList{"exit"});
     EXPECT_EQ(clicks, leftClicks) << "the menu's clicks are not the icon's";

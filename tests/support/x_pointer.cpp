@@ -1,0 +1,71 @@
+#include "support/x_pointer.h"
+
+#include "support/test_support.h"
+#include "support/xvfb_server.h"
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <cstdlib>
+#include <memory>
+
+namespace vandrel::test {
+namespace {
+
+bool isButtonStep(const QString& word)
+{
+    return word == "mousedown" || word == "mouseup";
+}
+
+// A press or a release of the button, through XTest; empty once the server has taken it (the
+// pointer's state shows the button down or up), otherwise what went wrong.
+QString pressOrRelease(xcb_connection_t* c, xcb_window_t root, int button, bool down)
+{
+    // The pointer's state has bits for the first five buttons only.
+    if (button < 1 || button > 5)
+        return QString("no button %1").arg(button);
+    xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME,
+                        XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(c);
+    const auto bit = static_cast<uint16_t>(XCB_BUTTON_MASK_1 << (button - 1));
+    const bool taken = waitFor([&] {
+        std::unique_ptr<xcb_query_pointer_reply_t, decltype(&std::free)> state(
+            xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr), &std::free);
+        return state && ((state->mask & bit) != 0) == down;
+    });
+    return taken ? QString() : QString("button %1 did not go %2").arg(button).arg(down ? "down" : "up");
+}
+
+} // namespace
+
+QString drivePointer(const XvfbServer& x, const QStringList& steps)
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(
+        xcb_connect(x.display().toLatin1().constData(), nullptr), &xcb_disconnect);
+    if (xcb_connection_has_error(c.get()))
+        return "cannot connect to " + x.display();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
+
+    QStringList problems;
+    for (qsizetype at = 0; at < steps.size();) {
+        if (isButtonStep(steps[at])) {
+            const bool down = steps[at] == "mousedown";
+            const QString problem = pressOrRelease(c.get(), root, steps.value(at + 1).toInt(), down);
+            if (!problem.isEmpty())
+                problems << problem;
+            at += 2;
+            continue;
+        }
+        // The steps up to the next press or release, as xdotool takes them.
+        QStringList words;
+        while (at < steps.size() && !isButtonStep(steps[at]))
+            words << steps[at++];
+        bool ok = false;
+        x.run("xdotool", words, &ok);
+        if (!ok)
+            problems << "xdotool " + words.join(' ') + " failed";
+    }
+    return problems.join("; ");
+}
+
+} // namespace vandrel::test
