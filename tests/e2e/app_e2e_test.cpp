@@ -111,7 +111,7 @@ TEST_F(AppEndToEnd, TheTrayMenusLastItemEndsTheProgram)
     ASSERT_TRUE(waitFor([&] { return !(icon = trayIconWindow(x)).isEmpty(); }, kPatienceMs));
     // The menu: take a screenshot, check for updates, about, exit. A right click opens it; Up
     // from no item chooses the last one.
-    EXPECT_EQ(drivePointer(x, {"mousemove", "--window", icon, "4", "4", "click", "3"}), QString());
+    drivePointer(x, {"mousemove", "--window", icon, "4", "4", "click", "3"});
     ASSERT_TRUE(waitFor([&] {
         return !x.run("xdotool", {"search", "--onlyvisible", "--class", "vandrel"}).trimmed().isEmpty();
     }, kPatienceMs)) << "the menu shows";

@@ -3,6 +3,8 @@
 #include "support/test_support.h"
 #include "support/xvfb_server.h"
 
+#include <gtest/gtest.h>
+
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -17,13 +19,15 @@ bool isButtonStep(const QString& word)
     return word == "mousedown" || word == "mouseup";
 }
 
-// A press or a release of the button, through XTest; empty once the server has taken it (the
-// pointer's state shows the button down or up), otherwise what went wrong.
-QString pressOrRelease(xcb_connection_t* c, xcb_window_t root, int button, bool down)
+// A press or a release of the button, through XTest; true once the server has taken it (the
+// pointer's state shows the button down or up), otherwise reported as a failure.
+bool pressOrRelease(xcb_connection_t* c, xcb_window_t root, int button, bool down)
 {
     // The pointer's state has bits for the first five buttons only.
-    if (button < 1 || button > 5)
-        return QString("no button %1").arg(button);
+    if (button < 1 || button > 5) {
+        ADD_FAILURE() << "no button " << button;
+        return false;
+    }
     xcb_test_fake_input(c, down ? XCB_BUTTON_PRESS : XCB_BUTTON_RELEASE, static_cast<uint8_t>(button), XCB_CURRENT_TIME,
                         XCB_WINDOW_NONE, 0, 0, 0);
     xcb_flush(c);
@@ -33,26 +37,27 @@ QString pressOrRelease(xcb_connection_t* c, xcb_window_t root, int button, bool 
             xcb_query_pointer_reply(c, xcb_query_pointer(c, root), nullptr), &std::free);
         return state && ((state->mask & bit) != 0) == down;
     });
-    return taken ? QString() : QString("button %1 did not go %2").arg(button).arg(down ? "down" : "up");
+    EXPECT_TRUE(taken) << "button " << button << " did not go " << (down ? "down" : "up");
+    return taken;
 }
 
 } // namespace
 
-QString drivePointer(const XvfbServer& x, const QStringList& steps)
+bool drivePointer(const XvfbServer& x, const QStringList& steps)
 {
     std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> c(
         xcb_connect(x.display().toLatin1().constData(), nullptr), &xcb_disconnect);
-    if (xcb_connection_has_error(c.get()))
-        return "cannot connect to " + x.display();
+    if (xcb_connection_has_error(c.get())) {
+        ADD_FAILURE() << "cannot connect to " << x.display().toStdString();
+        return false;
+    }
     const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c.get())).data->root;
 
-    QStringList problems;
+    bool taken = true;
     for (qsizetype at = 0; at < steps.size();) {
         if (isButtonStep(steps[at])) {
             const bool down = steps[at] == "mousedown";
-            const QString problem = pressOrRelease(c.get(), root, steps.value(at + 1).toInt(), down);
-            if (!problem.isEmpty())
-                problems << problem;
+            taken = pressOrRelease(c.get(), root, steps.value(at + 1).toInt(), down) && taken;
             at += 2;
             continue;
         }
@@ -62,10 +67,10 @@ QString drivePointer(const XvfbServer& x, const QStringList& steps)
             words << steps[at++];
         bool ok = false;
         x.run("xdotool", words, &ok);
-        if (!ok)
-            problems << "xdotool " + words.join(' ') + " failed";
+        EXPECT_TRUE(ok) << "xdotool " << words.join(' ').toStdString() << " failed";
+        taken = ok && taken;
     }
-    return problems.join("; ");
+    return taken;
 }
 
 } // namespace vandrel::test

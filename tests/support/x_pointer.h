@@ -8,7 +8,6 @@
 // and its release where the test's next step had moved the pointer. Here a press or a release of a
 // drag waits until the server has taken it (the button shows down or up) before anything else is
 // sent.
-#include <QString>
 #include <QStringList>
 
 namespace vandrel::test {
@@ -16,8 +15,9 @@ namespace vandrel::test {
 class XvfbServer;
 
 // Runs the steps, written as for xdotool: "mousedown B" and "mouseup B" as above, everything else
-// (moves, clicks, keys, pauses) through xdotool as it stands, in its place among them. Empty when
-// every step was taken; otherwise what went wrong (the steps after it still run).
-QString drivePointer(const XvfbServer& x, const QStringList& steps);
+// (moves, clicks, keys, pauses) through xdotool as it stands, in its place among them. True when
+// every step was taken; a step that was not is reported as a failure of the running test, and the
+// steps after it still run.
+bool drivePointer(const XvfbServer& x, const QStringList& steps);
 
 } // namespace vandrel::test

@@ -29,7 +29,7 @@ bool xdotool(const QStringList& arguments)
 }
 bool pointer(const QStringList& steps)
 {
-    return test::drivePointer(test::desktopServer(), steps).isEmpty();
+    return test::drivePointer(test::desktopServer(), steps);
 }
 
 AppHotKeyItem hotKey(PhysicalKey key, std::vector<AppHotKeyModifier> modifiers = {})
