@@ -16,7 +16,7 @@ namespace {
 
 bool isButtonStep(const QString& word)
 {
-    return word == "mousedown" || word == "mouseup";
+    return word == "mousedown" || word == "mouseup" || word == "click";
 }
 
 // A press or a release of the button, through XTest; true once the server has taken it (the
@@ -41,6 +41,26 @@ bool pressOrRelease(xcb_connection_t* c, xcb_window_t root, int button, bool dow
     return taken;
 }
 
+// "click [--repeat N] [--delay MS] B" from `at` (the word "click"): each press and release taken in
+// turn. `at` moves past the step.
+bool click(xcb_connection_t* c, xcb_window_t root, const QStringList& steps, qsizetype& at)
+{
+    int times = 1;
+    for (++at; at < steps.size() && steps[at].startsWith("--"); at += 2) {
+        if (steps[at] == "--repeat") {
+            times = steps.value(at + 1).toInt();
+        } else if (steps[at] != "--delay") {
+            ADD_FAILURE() << "click " << steps[at].toStdString() << " is not supported";
+            return false;
+        }
+    }
+    const int button = steps.value(at++).toInt();
+    bool taken = true;
+    for (int k = 0; k < times && taken; ++k)
+        taken = pressOrRelease(c, root, button, true) && pressOrRelease(c, root, button, false);
+    return taken;
+}
+
 } // namespace
 
 bool drivePointer(const XvfbServer& x, const QStringList& steps)
@@ -55,13 +75,17 @@ bool drivePointer(const XvfbServer& x, const QStringList& steps)
 
     bool taken = true;
     for (qsizetype at = 0; at < steps.size();) {
+        if (steps[at] == "click") {
+            taken = click(c.get(), root, steps, at) && taken;
+            continue;
+        }
         if (isButtonStep(steps[at])) {
             const bool down = steps[at] == "mousedown";
             taken = pressOrRelease(c.get(), root, steps.value(at + 1).toInt(), down) && taken;
             at += 2;
             continue;
         }
-        // The steps up to the next press or release, as xdotool takes them.
+        // The steps up to the next press, release or click, as xdotool takes them.
         QStringList words;
         while (at < steps.size() && !isButtonStep(steps[at]))
             words << steps[at++];
