@@ -16,6 +16,7 @@
 #include <QString>
 #include <QtGlobal>
 
+#include <algorithm>
 #include <cstddef>
 #include <optional>
 #include <string>
@@ -121,20 +122,41 @@ protected:
         click(QPoint(window.right() - 191, window.top() + 19));
         ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the Settings dialog";
     }
-    // The record chosen in the history list, so that its trash button asks.
+    // The record chosen in the history list, once the list's bar offers to delete it: a busy program
+    // may take the click on the trash button before it has enabled the button for the choice.
     void chooseTheRecord(const QRect& window)
     {
         QPoint tile;
         ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); }))
             << "the history shows the record's preview";
         click(tile);
+        ASSERT_TRUE(waitFor([&] { return trashEnabled(window); })) << "the trash button offers to delete the record";
     }
     // The trash button at the right end of the history list's bar asks whether to delete the record.
+    static QPoint trashButton(const QRect& window) { return {window.right() - 25, window.bottom() - 26}; }
     void askToDelete(const QRect& window, const QRect& page)
     {
-        click(QPoint(window.right() - 25, window.bottom() - 26));
+        click(trashButton(window));
         ASSERT_TRUE(waitFor([&] { return pageCovered(page); })) << "the question whether to delete the record";
     }
+    // Whether the trash button shows as the folder button two places before it, which is always
+    // enabled (a disabled button is drawn lighter).
+    bool trashEnabled(const QRect& window) const
+    {
+        pointerAway();
+        const auto darkest = [&](QPoint centre) {
+            const QImage shown = grab(QRect(centre - QPoint(8, 8), QSize(16, 16)));
+            int found = 255;
+            for (int y = 0; y < shown.height(); ++y)
+                for (int x = 0; x < shown.width(); ++x)
+                    found = std::min(found, qGray(shown.pixel(x, y)));
+            return found;
+        };
+        const QPoint trash = trashButton(window);
+        return darkest(trash) == darkest(trash - QPoint(2 * kFooterButtonStep, 0));
+    }
+    // The history bar's buttons, side by side.
+    static constexpr int kFooterButtonStep = 24;
 };
 
 class EditorTypingAcrossADialog : public EditorWithADialog, public testing::WithParamInterface<TypingAcrossADialog> {

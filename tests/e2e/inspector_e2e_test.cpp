@@ -135,13 +135,21 @@ protected:
         const QString id = mainWindowId();
         xdotool({"windowmove", id, "0", "0", "windowsize", id, "1920", "1050"});
         ASSERT_TRUE(waitFor([&] { return (window = mainWindow()).width() >= 1900; })) << log().toStdString();
+        // A busy program shows its old layout in the corner of the larger window for a while, which
+        // holds still as well: its title bar's close button at the window's new right end tells that
+        // it has laid itself out anew.
+        const QRect closeButton(window.width() - 44, 9, 20, 20);
         QImage rest;
         ASSERT_TRUE(waitFor([&] {
             pointerAway();
             const QImage now = grab(window);
             const bool still = now == rest;
             rest = now;
-            return still && showsRegion(page = pageOnScreen(window));
+            int glyph = 0;
+            for (int y = closeButton.top(); y <= closeButton.bottom(); ++y)
+                for (int x = closeButton.left(); x <= closeButton.right(); ++x)
+                    glyph += qGray(now.pixel(x, y)) < 160;
+            return still && glyph > 40 && showsRegion(page = pageOnScreen(window));
         })) << "the window comes to rest at its new size";
     }
 
@@ -495,7 +503,7 @@ TEST_F(InspectorUnderAWindowManager, RedoAnswersAfterAPanelsHeaderIsDragged)
 
     click(width.center());
     const QPoint over = page.center();
-    xdotool({"mousemove", QString::number(header.x()), QString::number(header.y()), "mousedown", "1", "mousemove",
+    pointer({"mousemove", QString::number(header.x()), QString::number(header.y()), "mousedown", "1", "mousemove",
              QString::number((header.x() + over.x()) / 2), QString::number((header.y() + over.y()) / 2), "mousemove",
              QString::number(over.x()), QString::number(over.y()), "mouseup", "1"});
     ASSERT_TRUE(waitFor([&] { return layersHeader(window) == header; })) << "the layout stays as it was";
