@@ -121,6 +121,9 @@ protected:
     // Another program's clipboard offer: xclip serving the file as the type until the test ends.
     void offerOnClipboard(const QString& type, const QString& file)
     {
+        // This xclip's offer, not an earlier owner's, which may offer the same type: the clipboard
+        // has changed hands.
+        const unsigned earlier = x.clipboardOwner();
         auto helper = std::make_unique<QProcess>();
         QProcessEnvironment env = x.processEnvironment();
         helper->setProcessEnvironment(env);
@@ -128,9 +131,11 @@ protected:
         ASSERT_TRUE(helper->waitForStarted(scaledMs(kPatienceMs)));
         helpers.push_back(std::move(helper));
         ASSERT_TRUE(waitFor([&] {
-            return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
-                .split('\n', Qt::SkipEmptyParts)
-                .contains(type);
+            const unsigned owner = x.clipboardOwner();
+            return owner != 0 && owner != earlier &&
+                   x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
+                       .split('\n', Qt::SkipEmptyParts)
+                       .contains(type);
         }));
     }
 

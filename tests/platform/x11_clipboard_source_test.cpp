@@ -60,12 +60,16 @@ protected:
         ASSERT_TRUE(out.open(QIODevice::WriteOnly));
         out.write(bytes);
         out.close();
+        // This xclip's offer, not an earlier owner's, which may offer the same type: the clipboard
+        // has changed hands. The type whole: "STRING" is also part of "UTF8_STRING".
+        const unsigned earlier = x.clipboardOwner();
         start("xclip", {"-quiet", "-selection", "clipboard", "-t", type, "-i", file});
-        // The type whole: "STRING" is also part of the "UTF8_STRING" an earlier owner may still offer.
         ASSERT_TRUE(waitFor([&] {
-            return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
-                .split('\n', Qt::SkipEmptyParts)
-                .contains(type);
+            const unsigned owner = x.clipboardOwner();
+            return owner != 0 && owner != earlier &&
+                   x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"})
+                       .split('\n', Qt::SkipEmptyParts)
+                       .contains(type);
         }));
     }
     std::shared_ptr<IClipSource> source() const { return openX11ClipSource(x.display().toLocal8Bit()); }

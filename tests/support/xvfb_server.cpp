@@ -211,6 +211,22 @@ QString XvfbServer::run(const QString& program, const QStringList& arguments, bo
     return good ? QString::fromLocal8Bit(p.readOutput()) : QString();
 }
 
+unsigned XvfbServer::clipboardOwner() const
+{
+    std::unique_ptr<xcb_connection_t, decltype(&xcb_disconnect)> connection(
+        xcb_connect(display_.toLatin1().constData(), nullptr), &xcb_disconnect);
+    xcb_connection_t* c = connection.get();
+    if (xcb_connection_has_error(c))
+        return 0;
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr), &std::free);
+    if (!atom)
+        return 0;
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> owner(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, atom->atom), nullptr), &std::free);
+    return owner ? owner->owner : 0;
+}
+
 bool XvfbServer::setRootBackground(const QImage& image) const
 {
     xcb_connection_t* c = xcb_connect(display_.toLatin1().constData(), nullptr);

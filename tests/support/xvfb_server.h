@@ -58,6 +58,9 @@ public:
     // Makes the image (RGB32, at most the screen's size) the root window's background, as a
     // wallpaper is: every grab of the desktop shows it where no window is.
     bool setRootBackground(const QImage& image) const;
+    // The window that owns the CLIPBOARD selection now; 0 when nobody does or the server cannot be
+    // asked.
+    unsigned clipboardOwner() const;
     // Ends the server and the programs it started (a test may end it early: its clients then lose
     // their connection, as when the X server of a session goes away).
     void stop();
