@@ -69,6 +69,8 @@ enum class ClipProblem {
     notOffered, // the format is not on offer
     noData,     // the owner answered without the value
     tooLarge,   // the value is larger than the read takes
+    tooSlow,    // the owner answers, but its value did not come whole in time
+    badList,    // the owner's list of its formats cannot be read (not a list of atoms, too long, refused)
 };
 
 // The outcome of reading one value: the bytes, or why there are none (`error` for the log).
@@ -88,7 +90,8 @@ struct ClipRead {
 struct ClipOffer {
     std::vector<ClipFormat> formats;
     QStringList types;
-    // noAnswer when the owner did not say what it offers; none otherwise.
+    // Why the owner's offer is not known: noAnswer or tooSlow when it did not say in time, badList
+    // when what it said cannot be read; none otherwise.
     ClipProblem problem = ClipProblem::none;
 
     bool offers(ClipFormat format) const;
@@ -110,7 +113,8 @@ public:
 // What the clipboard holds at one moment, as a paste reads it: the formats asked for once, then the
 // values asked for, one at a time. Another program may take its time or never answer: the answers
 // are waited for on the event loop of the thread that made the source, never by holding it, each
-// for a few seconds at most (then the read fails with noAnswer). Used on that thread only.
+// for a few seconds at most (then the read fails with noAnswer) and a whole value for half a minute
+// at most (then it fails with tooSlow). Used on that thread only.
 class IClipSource {
 public:
     virtual ~IClipSource() = default;

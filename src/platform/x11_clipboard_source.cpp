@@ -28,6 +28,7 @@ namespace vandrel {
 namespace {
 
 using XEvent = XReply<xcb_generic_event_t>;
+using Clock = std::chrono::steady_clock;
 
 // The X types each format is read from, the first offered one taken.
 std::vector<QByteArray> typesOf(ClipFormat format)
@@ -50,19 +51,25 @@ std::vector<QByteArray> typesOf(ClipFormat format)
 constexpr ClipFormat kReadFormats[] = {ClipFormat::png, ClipFormat::jpeg, ClipFormat::plainText, ClipFormat::fileUri,
                                        ClipFormat::html};
 
-// A list of formats is a few dozen atoms; more than this many are not looked at.
+// A list of formats is a few dozen atoms; a longer one is not read.
 constexpr qint64 kMaxTargetsBytes = qint64(4) << 10;
+
+// The longest the thread goes without running its events while the parts of a value come one
+// after another without a pause: a frame at 60 Hz.
+constexpr auto kLongestSlice = std::chrono::milliseconds(16);
 
 // One value asked of the owner.
 struct Transfer {
     QByteArray bytes;
+    // The size of the value's items in bits (8, 16 or 32).
+    int format = 0;
     ClipProblem problem = ClipProblem::none;
     QString error;
 };
 
 class X11ClipSource final : public IClipSource, public std::enable_shared_from_this<X11ClipSource> {
 public:
-    explicit X11ClipSource(const QByteArray& display)
+    X11ClipSource(const QByteArray& display, ClipWaits waits) : waits_(waits)
     {
         int screenNumber = 0;
         connection_ = xcb_connect(display.isEmpty() ? nullptr : display.constData(), &screenNumber);
@@ -128,12 +135,16 @@ public:
         if (owner && owner->owner != XCB_WINDOW_NONE) {
             QCoro::Task<Transfer> asking = transfer(targets_, QStringLiteral("TARGETS"), kMaxTargetsBytes);
             const Transfer list = co_await asking;
-            if (list.problem == ClipProblem::noAnswer) {
-                offer.problem = ClipProblem::noAnswer;
+            if (list.problem == ClipProblem::noAnswer || list.problem == ClipProblem::tooSlow) {
+                offer.problem = list.problem;
                 co_return offer;
             }
-            // An owner that cannot list its formats offers none we read.
-            takeOffer(list.bytes, offer);
+            // A list refused, too long or of anything but atoms tells nothing of what is offered;
+            // a list of atoms none of which has a name neither.
+            if (list.problem != ClipProblem::none || list.format != 32 || !takeOffer(list.bytes, offer)) {
+                offer = ClipOffer();
+                offer.problem = ClipProblem::badList;
+            }
         }
         offer_ = offer;
         co_return offer;
@@ -177,8 +188,8 @@ private:
     }
 
     // The formats of the owner's list of atoms: every type named, and for each format we read the
-    // first type that carries it.
-    void takeOffer(const QByteArray& list, ClipOffer& offer)
+    // first type that carries it. False when the list names atoms and none of them has a name.
+    bool takeOffer(const QByteArray& list, ClipOffer& offer)
     {
         const auto* atoms = reinterpret_cast<const xcb_atom_t*>(list.constData());
         const qsizetype count = list.size() / qsizetype(sizeof(xcb_atom_t));
@@ -202,22 +213,26 @@ private:
                     offer.formats.push_back(format);
                     break;
                 }
+        return count == 0 || !offer.types.isEmpty();
     }
 
-    // Asks the owner for the value of `target` and takes it, in parts when it comes so.
+    // Asks the owner for the value of `target` and takes it, in parts when it comes so, within
+    // waits_.valueMs as a whole.
     QCoro::Task<Transfer> transfer(xcb_atom_t target, QString name, qint64 maxBytes)
     {
         Transfer got;
+        // Asked from the thread's events.
+        ranEvents_ = Clock::now();
+        const Clock::time_point whole = ranEvents_ + std::chrono::milliseconds(waits_.valueMs);
         // What came before this request answers none of it.
         takeEvents();
         events_.clear();
         xcb_convert_selection(connection_, window_, clipboard_, target, property_, XCB_CURRENT_TIME);
         xcb_flush(connection_);
-        QCoro::Task<XEvent> answering = nextEvent(target);
+        QCoro::Task<XEvent> answering = nextEvent(target, whole);
         const XEvent answer = co_await answering;
         if (!answer) {
-            got.problem = ClipProblem::noAnswer;
-            got.error = QStringLiteral("no answer to the request for %1 within %2 ms").arg(name).arg(kClipAnswerMs);
+            gaveUp(name, whole, got);
             co_return got;
         }
         if (reinterpret_cast<const xcb_selection_notify_event_t*>(answer.get())->property == XCB_ATOM_NONE) {
@@ -227,26 +242,67 @@ private:
         }
         XReply<xcb_get_property_reply_t> value = takeProperty(maxBytes);
         if (value && value->type == incr_) {
+            // The announcement holds the least size of the value: a larger one than the read takes
+            // is refused before a part comes, a smaller one makes room for the value at once.
+            const qint64 least = xcb_get_property_value_length(value.get()) == 4
+                                     ? *static_cast<const uint32_t*>(xcb_get_property_value(value.get()))
+                                     : 0;
+            if (least > maxBytes) {
+                tooLarge(name, maxBytes, got);
+                co_return got;
+            }
+            got.bytes.reserve(least);
             // Taking the announcement asked for the first part; each part is a new value of the
             // property, taken the same way, and an empty one ends the value.
             for (;;) {
-                QCoro::Task<XEvent> waiting = nextEvent(XCB_ATOM_NONE);
+                QCoro::Task<XEvent> waiting = nextEvent(XCB_ATOM_NONE, whole);
                 const XEvent part = co_await waiting;
                 if (!part) {
-                    got.problem = ClipProblem::noAnswer;
-                    got.error = QStringLiteral("no part of %1 within %2 ms after %3 bytes")
-                                    .arg(name)
-                                    .arg(kClipAnswerMs)
-                                    .arg(got.bytes.size());
+                    gaveUp(name, whole, got);
                     co_return got;
                 }
                 const XReply<xcb_get_property_reply_t> chunk = takeProperty(maxBytes - got.bytes.size());
-                if (!append(chunk.get(), name, maxBytes, got) || xcb_get_property_value_length(chunk.get()) == 0)
+                if (!append(chunk.get(), name, maxBytes, got))
                     co_return got;
+                if (xcb_get_property_value_length(chunk.get()) == 0) {
+                    // Room made ahead that the value did not take goes back.
+                    got.bytes.squeeze();
+                    co_return got;
+                }
             }
         }
         append(value.get(), name, maxBytes, got);
         co_return got;
+    }
+
+    // Why the owner's answer or the next part did not come: it took longer than an answer may, or
+    // the value as a whole did.
+    void gaveUp(const QString& name, Clock::time_point whole, Transfer& got) const
+    {
+        if (Clock::now() >= whole) {
+            got.problem = ClipProblem::tooSlow;
+            got.error = QStringLiteral("%1 did not come whole within %2 ms: %3 bytes came")
+                            .arg(name)
+                            .arg(waits_.valueMs)
+                            .arg(got.bytes.size());
+        } else {
+            got.problem = ClipProblem::noAnswer;
+            got.error = got.bytes.isEmpty() ? QStringLiteral("no answer to the request for %1 within %2 ms")
+                                                  .arg(name)
+                                                  .arg(waits_.answerMs)
+                                            : QStringLiteral("no part of %1 within %2 ms after %3 bytes")
+                                                  .arg(name)
+                                                  .arg(waits_.answerMs)
+                                                  .arg(got.bytes.size());
+        }
+        got.bytes = QByteArray();
+    }
+
+    static void tooLarge(const QString& name, qint64 maxBytes, Transfer& got)
+    {
+        got.problem = ClipProblem::tooLarge;
+        got.error = QStringLiteral("%1 of more than %2 bytes").arg(name).arg(maxBytes);
+        got.bytes = QByteArray();
     }
 
     // Reads and deletes the property the owner wrote, up to one unit more than `maxBytes`.
@@ -265,24 +321,37 @@ private:
         if (!value) {
             got.problem = ClipProblem::noData;
             got.error = QStringLiteral("the value of %1 is gone").arg(name);
+            got.bytes = QByteArray();
             return false;
         }
         const int length = xcb_get_property_value_length(value);
         if (value->bytes_after > 0 || got.bytes.size() + length > maxBytes) {
-            got.problem = ClipProblem::tooLarge;
-            got.error = QStringLiteral("%1 of more than %2 bytes").arg(name).arg(maxBytes);
-            got.bytes.clear();
+            tooLarge(name, maxBytes, got);
             return false;
         }
+        // Room is made ahead, doubling up to the limit: growing by reserve moves the block without
+        // copying it, where append's own growth would copy it into a new one and hold the value
+        // twice over for a moment.
+        const qsizetype needed = got.bytes.size() + length;
+        if (needed > got.bytes.capacity())
+            got.bytes.reserve(std::min<qint64>(std::max<qint64>(needed, got.bytes.capacity() * 2), maxBytes));
         got.bytes.append(static_cast<const char*>(xcb_get_property_value(value)), length);
+        if (length > 0 || got.format == 0)
+            got.format = value->format;
         return true;
     }
 
     // The next answer to a request for `target`, or with none the next part of a value; none when
-    // the owner lets kClipAnswerMs pass or the connection breaks.
-    QCoro::Task<XEvent> nextEvent(xcb_atom_t target)
+    // the owner lets waits_.answerMs pass, the value's time runs out at `whole` or the connection
+    // breaks. Whatever came already, the thread's events run at least every kLongestSlice.
+    QCoro::Task<XEvent> nextEvent(xcb_atom_t target, Clock::time_point whole)
     {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kClipAnswerMs);
+        const Clock::time_point deadline = std::min(Clock::now() + std::chrono::milliseconds(waits_.answerMs), whole);
+        if (Clock::now() - ranEvents_ >= kLongestSlice) {
+            wake_.start(0);
+            co_await wake_;
+            ranEvents_ = Clock::now();
+        }
         for (;;) {
             takeEvents();
             while (!events_.empty()) {
@@ -291,12 +360,12 @@ private:
                 if (target != XCB_ATOM_NONE ? isAnswer(*event, target) : isNewPart(*event))
                     co_return event;
             }
-            const auto left =
-                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - Clock::now());
             if (xcb_connection_has_error(connection_) || left.count() <= 0)
                 co_return XEvent();
             wake_.start(left);
             co_await wake_;
+            ranEvents_ = Clock::now();
         }
     }
 
@@ -323,6 +392,7 @@ private:
             events_.emplace_back(event);
     }
 
+    const ClipWaits waits_;
     xcb_connection_t* connection_ = nullptr;
     xcb_window_t window_ = XCB_WINDOW_NONE;
     xcb_atom_t clipboard_ = XCB_ATOM_NONE;
@@ -331,6 +401,8 @@ private:
     xcb_atom_t property_ = XCB_ATOM_NONE;
     std::unique_ptr<QSocketNotifier> notifier_;
     QTimer wake_;
+    // When the thread last ran its events during a read.
+    Clock::time_point ranEvents_;
     std::deque<XEvent> events_;
     std::optional<ClipOffer> offer_;
     // For each format offered, the type it is read from.
@@ -339,9 +411,9 @@ private:
 
 } // namespace
 
-std::shared_ptr<IClipSource> openX11ClipSource(const QByteArray& display)
+std::shared_ptr<IClipSource> openX11ClipSource(const QByteArray& display, ClipWaits waits)
 {
-    return std::make_shared<X11ClipSource>(display);
+    return std::make_shared<X11ClipSource>(display, waits);
 }
 
 } // namespace vandrel

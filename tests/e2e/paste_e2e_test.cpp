@@ -2,9 +2,11 @@
 // notification area: another program (xclip) offers a list of links naming a FIFO, the user pastes
 // it into the editor, and the program goes on answering: the next capture by the hot key comes as
 // quickly as ever. An image that does not decode adds nothing and leaves no copy, and copies that no
-// stored drawing names are removed at start. A program that holds the clipboard and hangs never
-// holds the window, and a paste that cannot be used says why.
+// stored drawing names are removed at start. A program that holds the clipboard and hangs, sends its
+// picture a byte at a time or sends one of 2 GiB never holds the window, and a paste that cannot be
+// used says why.
 #include "editor_session.h"
+#include "platform/x11_clipboard_source.h"
 #include "program_home.h"
 #include "support/hostile_images.h"
 
@@ -14,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUuid>
 
@@ -78,8 +81,40 @@ protected:
         return changed > 50;
     }
 
+    // The holder started, once it owns the clipboard.
+    QProcess& holdTheClipboard(const QStringList& arguments)
+    {
+        auto holder = std::make_unique<QProcess>();
+        holder->setProcessEnvironment(x.processEnvironment());
+        holder->start(VANDREL_CLIPBOARD_HOLDER, arguments);
+        QProcess& started = *holder;
+        helpers.push_back(std::move(holder));
+        heard.clear();
+        EXPECT_TRUE(waitFor([&] { return said(started).contains("holding"); })) << started.readAllStandardError().toStdString();
+        return started;
+    }
+    QStringList said(QProcess& holder)
+    {
+        heard += QString::fromUtf8(holder.readAllStandardOutput());
+        return heard.split('\n', Qt::SkipEmptyParts);
+    }
+
+    // Ctrl+V, and once the holder says the paste has asked it for `asked`, a click on the tool (the
+    // rectangle tool): the window takes the click while the paste has not given up yet.
+    void pasteThenClick(QPoint tool, QProcess& holder, const QString& asked)
+    {
+        key("ctrl+v");
+        ASSERT_TRUE(waitFor([&] { return said(holder).contains(asked); })) << "the paste reached the holder";
+        pointer({"mousemove", QString::number(tool.x()), QString::number(tool.y()), "click", "1"});
+        ASSERT_TRUE(waitFor([&] { return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100; }))
+            << "the rectangle tool shows selected" << log().toStdString();
+        EXPECT_TRUE(pasteFailures().isEmpty()) << "the click was taken only once the paste had given up: "
+                                               << pasteFailures().join('\n').toStdString();
+    }
+
     QRect window;
     QRect page;
+    QString heard;
 };
 
 TEST_F(PasteEndToEnd, ALinkToAFifoPastedIntoTheEditorLeavesTheProgramAnswering)
@@ -160,11 +195,13 @@ TEST_F(PasteEndToEnd, CopiesNoStoredDrawingNamesAreRemovedAtTheNextStart)
     EXPECT_TRUE(QFile::exists(young));
 }
 
-// Another program that holds the clipboard and hangs, and what a paste asks of it.
+// Another program that holds the clipboard and hangs, or sends its picture a byte at a time, what a
+// paste asks of it and what the paste says when it gives up.
 struct HungOwner {
     const char* name;
     QStringList arguments;
     QStringList asked;
+    const char* reason;
 };
 
 void PrintTo(const HungOwner& owner, std::ostream* out)
@@ -172,31 +209,13 @@ void PrintTo(const HungOwner& owner, std::ostream* out)
     *out << owner.name;
 }
 
-class PasteFromAHungOwner : public PasteEndToEnd, public testing::WithParamInterface<HungOwner> {
-protected:
-    // The holder started, once it owns the clipboard.
-    QProcess& holdTheClipboard(const QStringList& arguments)
-    {
-        auto holder = std::make_unique<QProcess>();
-        holder->setProcessEnvironment(x.processEnvironment());
-        holder->start(VANDREL_CLIPBOARD_HOLDER, arguments);
-        QProcess& started = *holder;
-        helpers.push_back(std::move(holder));
-        EXPECT_TRUE(waitFor([&] { return said(started).contains("holding"); })) << started.readAllStandardError().toStdString();
-        return started;
-    }
-    QStringList said(QProcess& holder)
-    {
-        heard += QString::fromUtf8(holder.readAllStandardOutput());
-        return heard.split('\n', Qt::SkipEmptyParts);
-    }
+class PasteFromAHungOwner : public PasteEndToEnd, public testing::WithParamInterface<HungOwner> {};
 
-    QString heard;
-};
+const char* const kNoAnswer = "the program holding the clipboard does not answer";
 
-// Ctrl+V, then at once a click on a tool: the window takes the click while the paste still waits
-// for the owner, asks it only once for what it needs, and then says that the clipboard does not
-// answer, in a line under the canvas bar.
+// Ctrl+V, then a click on a tool: the window takes the click while the paste still waits for the
+// owner, asks it only once for what it needs, and then says why it gave up, in a line under the
+// canvas bar; a later Ctrl+V pastes what another program offers then.
 TEST_P(PasteFromAHungOwner, LeavesTheWindowAnsweringAndSaysSo)
 {
     ASSERT_NO_FATAL_FAILURE(startWithACapture());
@@ -206,27 +225,32 @@ TEST_P(PasteFromAHungOwner, LeavesTheWindowAnsweringAndSaysSo)
     const QImage before = grab(window);
     QProcess& holder = holdTheClipboard(GetParam().arguments);
 
-    pointer({"key", "--clearmodifiers", "ctrl+v", "mousemove", QString::number(tool.x()), QString::number(tool.y()),
-             "click", "1"});
-    ASSERT_TRUE(waitFor([&] { return said(holder).contains("asked TARGETS"); })) << "the paste asks for the formats";
-    ASSERT_TRUE(waitFor([&] { return pixelsOf(QRect(tool - QPoint(10, 10), QSize(20, 20)), kSelectedTool) > 100; }))
-        << "the rectangle tool shows selected" << log().toStdString();
-    EXPECT_TRUE(pasteFailures().isEmpty()) << "the click was taken only once the paste had given up: "
-                                           << pasteFailures().join('\n').toStdString();
+    ASSERT_NO_FATAL_FAILURE(pasteThenClick(tool, holder, "asked TARGETS"));
 
-    ASSERT_TRUE(waitFor([&] { return !pasteFailures().isEmpty(); })) << log().toStdString();
-    EXPECT_TRUE(pasteFailures()[0].contains("Nothing was pasted: the program holding the clipboard does not answer."))
+    // An owner sending a byte at a time answers each request in time: it is given up on once the
+    // value as a whole has taken too long.
+    ASSERT_TRUE(waitFor([&] { return !pasteFailures().isEmpty(); }, kClipValueMs + kPatienceMs)) << log().toStdString();
+    EXPECT_TRUE(pasteFailures()[0].contains(QStringLiteral("Nothing was pasted: %1.").arg(GetParam().reason)))
         << pasteFailures().join('\n').toStdString();
     EXPECT_TRUE(waitFor([&] { return messageUnderTheBar(before); })) << "the message shows";
     EXPECT_EQ(said(holder).filter("asked "), GetParam().asked) << "each format is asked for once";
     EXPECT_EQ(rows().size(), 1u);
+
+    pasteBlueImage();
+    const QRect middle(page.center() - QPoint(10, 10), QSize(20, 20));
+    EXPECT_TRUE(waitFor([&] { return pixelsOf(middle, kBlue) > 300; })) << log().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Owners, PasteFromAHungOwner,
-                         testing::Values(HungOwner{"AnsweringNothing", {"silent"}, {"asked TARGETS"}},
+                         testing::Values(HungOwner{"AnsweringNothing", {"silent"}, {"asked TARGETS"}, kNoAnswer},
                                          HungOwner{"AnsweringOnlyItsFormats",
                                                    {"targets", "image/png", "text/plain"},
-                                                   {"asked TARGETS", "asked image/png"}}),
+                                                   {"asked TARGETS", "asked image/png"},
+                                                   kNoAnswer},
+                                         HungOwner{"SendingAByteEveryTwoSeconds",
+                                                   {"parts", "image/png", "100000", "1", "2000", "100000"},
+                                                   {"asked TARGETS", "asked image/png"},
+                                                   "the program holding the clipboard sends its content too slowly"}),
                          [](const testing::TestParamInfo<HungOwner>& info) { return std::string(info.param.name); });
 
 // Pastes from other programs that the editor cannot use: each adds nothing and says why.
@@ -243,11 +267,13 @@ TEST_F(PasteEndToEnd, APasteThatCannotBeUsedSaysWhy)
     const QString cut = QDir(files.path()).filePath("cut.png");
     ASSERT_TRUE(QFile::copy(whole, cut));
     ASSERT_TRUE(QFile::resize(cut, QFileInfo(whole).size() / 2));
+    // Offered by xclip, or by the holder as its arguments say.
     struct Case {
         const char* name;
         QString type;
         QString file;
         const char* why;
+        QStringList holder = {};
     };
     const Case cases[] = {
         {"a PNG of 30000 x 30000 pixels", "image/png", fileOf("huge.png", pngDeclaring(QSize(30000, 30000))),
@@ -258,16 +284,52 @@ TEST_F(PasteEndToEnd, APasteThatCannotBeUsedSaysWhy)
          "only part of a web page"},
         {"a link to /dev/zero", "text/uri-list", fileOf("zero.txt", "file:///dev/zero\r\n"),
          "zero is a pipe or a device, not an ordinary file"},
+        {"a list of formats in items of 8 bits", {}, {}, "the list of formats on the clipboard cannot be read",
+         {"targets-in-format", "8", "image/png"}},
+        {"a list of 100,001 formats, image/png among them", {}, {}, "the list of formats on the clipboard cannot be read",
+         {"targets-padded", "100001", "image/png"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const qsizetype failures = pasteFailures().size();
-        ASSERT_NO_FATAL_FAILURE(offerOnClipboard(c.type, c.file));
+        if (c.holder.isEmpty())
+            ASSERT_NO_FATAL_FAILURE(offerOnClipboard(c.type, c.file));
+        else
+            holdTheClipboard(c.holder);
         key("ctrl+v");
         ASSERT_TRUE(waitFor([&] { return pasteFailures().size() > failures; })) << log().toStdString();
         EXPECT_TRUE(pasteFailures().back().contains(c.why)) << pasteFailures().back().toStdString();
     }
     EXPECT_TRUE(messageUnderTheBar(before)) << "the message shows";
+    EXPECT_TRUE(pastedCopies().isEmpty()) << pastedCopies().join(' ').toStdString();
+}
+
+// Another program offers a picture of 2 GiB in parts, as fast as they are taken and without saying
+// its size. Ctrl+V, then a click on a tool once the parts have started: the window takes the click
+// while they come, the paste takes no more than a part or two beyond the 512 MiB a picture may
+// have, and says so.
+TEST_F(PasteEndToEnd, APictureOfTwoGibibytesInPartsIsRefusedWhileTheWindowAnswers)
+{
+    ASSERT_NO_FATAL_FAILURE(startWithACapture());
+    QPoint tool;
+    ASSERT_TRUE(waitFor([&] { return !(tool = toolButton(window, kRectangleTool)).isNull(); })) << "the toolbar";
+    pointerAway();
+    const qint64 mib = qint64(1) << 20;
+    QProcess& holder =
+        holdTheClipboard({"parts", "image/png", QString::number(2048 * mib), QString::number(mib), "0", "0"});
+
+    ASSERT_NO_FATAL_FAILURE(pasteThenClick(tool, holder, "asked image/png"));
+
+    ASSERT_TRUE(waitFor([&] { return !pasteFailures().isEmpty(); })) << log().toStdString();
+    EXPECT_TRUE(pasteFailures()[0].contains("Nothing was pasted: the picture is larger than 512 MiB."))
+        << pasteFailures().join('\n').toStdString();
+    qint64 sent = -1;
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList lines = said(holder).filter(QRegularExpression("^sent "));
+        sent = lines.isEmpty() ? -1 : lines.back().mid(5).toLongLong();
+        return sent >= 0;
+    })) << "the paste let the picture go";
+    EXPECT_LE(sent, 514 * mib);
     EXPECT_TRUE(pastedCopies().isEmpty()) << pastedCopies().join(' ').toStdString();
 }
 

@@ -1,6 +1,8 @@
 // The clipboard of another program read over a connection of our own, on a private X server: what
-// xclip offers comes whole, a large value in parts; an owner that hangs is given up on while the
-// thread goes on with its events, and each request goes out once.
+// xclip offers comes whole, a large value in parts; an owner that hangs, or sends a value too slowly,
+// is given up on while the thread goes on with its events, and each request goes out once; a list
+// of formats that cannot be read is told apart from an empty clipboard, and a value in parts larger
+// than the read takes is refused without taking much more of it.
 #include "platform/x11_clipboard_source.h"
 #include "support/task_runner.h"
 #include "support/test_support.h"
@@ -11,6 +13,7 @@
 #include <QFile>
 #include <QProcess>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -72,7 +75,23 @@ protected:
                        .contains(type);
         }));
     }
-    std::shared_ptr<IClipSource> source() const { return openX11ClipSource(x.display().toLocal8Bit()); }
+    std::shared_ptr<IClipSource> source(ClipWaits waits = {}) const
+    {
+        return openX11ClipSource(x.display().toLocal8Bit(), waits);
+    }
+    // What the holder said it sent of its value, once the reader has taken it or gone; -1 when it
+    // has not said.
+    qint64 sentBy(QProcess& holder)
+    {
+        qint64 sent = -1;
+        waitFor([&] {
+            const QStringList lines = heardFrom(holder).filter(QRegularExpression("^sent "));
+            if (!lines.isEmpty())
+                sent = lines.back().mid(5).toLongLong();
+            return sent >= 0;
+        });
+        return sent;
+    }
 
     static ClipOffer formatsOf(IClipSource& source)
     {
@@ -194,6 +213,100 @@ TEST_F(X11ClipSourceTest, AnOwnerThatDoesNotAnswerIsGivenUpOnWhileTheThreadGoesO
         EXPECT_TRUE(tickedMeanwhile) << "the thread's events ran while the owner was waited for";
         QStringList asked = heardFrom(holder).filter("asked ");
         EXPECT_EQ(asked, c.asked) << "each request goes out once";
+    }
+}
+
+// An owner that answers every request in time but sends its value in parts of a byte: a slow one is
+// given up on once the value as a whole has taken too long, and the rest is not taken; a quick one
+// comes whole. Either way the thread's events run while the parts come.
+TEST_F(X11ClipSourceTest, AValueInPartsIsReadWithinATimeAsAWholeWhileTheThreadGoesOn)
+{
+    QByteArray quick(1000, '\0');
+    quick.replace(0, 8, "\x89PNG\r\n\x1a\n");
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        ClipWaits waits;
+        ClipProblem problem;
+    };
+    const std::vector<Case> cases{
+        {"a byte every 100 ms", {"parts", "image/png", "100000", "1", "100", "100000"}, {kClipAnswerMs, 1000},
+         ClipProblem::tooSlow},
+        {"a byte at a time without a pause", {"parts", "image/png", QString::number(quick.size()), "1", "0", "0"}, {},
+         ClipProblem::none},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess& holder = hold(c.arguments);
+        std::shared_ptr<IClipSource> clipboard = source(c.waits);
+        EXPECT_EQ(formatsOf(*clipboard).formats, std::vector<ClipFormat>{ClipFormat::png});
+        const auto read = started(clipboard->read(ClipFormat::png, 1 << 20));
+        bool tickedMeanwhile = false;
+        QTimer::singleShot(0, [&] { tickedMeanwhile = !read->done; });
+        ASSERT_TRUE(waitFor([&] { return read->done; }));
+        EXPECT_TRUE(tickedMeanwhile) << "the thread's events ran while the parts came";
+        ASSERT_TRUE(read->value);
+        EXPECT_EQ(read->value->problem, c.problem) << read->value->error.toStdString();
+        clipboard.reset();
+        if (c.problem == ClipProblem::none) {
+            ASSERT_TRUE(read->value->value);
+            EXPECT_TRUE(*read->value->value == quick) << read->value->value->size() << " bytes";
+            EXPECT_EQ(sentBy(holder), quick.size());
+        } else {
+            EXPECT_FALSE(read->value->value);
+            EXPECT_TRUE(read->value->error.contains("did not come whole within 1000 ms")) << read->value->error.toStdString();
+            const qint64 sent = sentBy(holder);
+            EXPECT_GT(sent, 0);
+            EXPECT_LT(sent, 100) << "the rest was not taken";
+        }
+    }
+}
+
+// Lists that name no formats the reader can use are not an empty clipboard: items of 8 or 16 bits
+// are no atoms, and a list longer than any real one is not read; a long list within the limit is.
+TEST_F(X11ClipSourceTest, AListOfFormatsThatCannotBeReadIsToldFromAnEmptyClipboard)
+{
+    struct Case {
+        const char* name;
+        QStringList arguments;
+        ClipProblem problem;
+        std::vector<ClipFormat> formats;
+    };
+    const std::vector<Case> cases{
+        {"items of 8 bits", {"targets-in-format", "8", "image/png"}, ClipProblem::badList, {}},
+        {"items of 16 bits", {"targets-in-format", "16", "image/png"}, ClipProblem::badList, {}},
+        {"100,001 atoms, image/png among them", {"targets-padded", "100001", "image/png"}, ClipProblem::badList, {}},
+        {"1,000 atoms, image/png among them", {"targets-padded", "1000", "image/png"}, ClipProblem::none, {ClipFormat::png}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        hold(c.arguments);
+        const ClipOffer offered = formatsOf(*source());
+        EXPECT_EQ(offered.problem, c.problem);
+        EXPECT_EQ(offered.formats, c.formats);
+    }
+}
+
+// A value of 64 MiB in parts of 1 MiB read with a limit of 8 MiB: refused before its first part when
+// the owner announces its size, after the part that passes the limit when it does not; either way
+// the reader takes little more than the limit.
+TEST_F(X11ClipSourceTest, AValueInPartsLargerThanTheReadTakesIsRefusedWithoutTakingTheRest)
+{
+    const QString size = QString::number(64 << 20);
+    struct Case {
+        const char* name;
+        QString announced;
+        qint64 mostSent;
+    };
+    for (const Case& c : {Case{"its size announced", size, qint64(1) << 20}, Case{"no size announced", "0", qint64(10) << 20}}) {
+        SCOPED_TRACE(c.name);
+        QProcess& holder = hold({"parts", "image/png", size, QString::number(1 << 20), "0", c.announced});
+        const ClipRead read = readOf(*source(), ClipFormat::png, qint64(8) << 20);
+        EXPECT_EQ(read.problem, ClipProblem::tooLarge) << read.error.toStdString();
+        EXPECT_FALSE(read.value);
+        const qint64 sent = sentBy(holder);
+        EXPECT_GE(sent, 0) << "the reader went";
+        EXPECT_LE(sent, c.mostSent);
     }
 }
 

@@ -18,9 +18,11 @@ namespace vandrel::test {
 // never, and each request counted.
 class ScriptedClipSource final : public IClipSource {
 public:
-    // Without an offer the owner never says what it offers; without a value it never gives one.
+    // Without an offer the owner never says what it offers; without a value it never gives one (or
+    // fails as `missing` says).
     std::optional<ClipOffer> offer;
     std::map<ClipFormat, QByteArray> values;
+    ClipProblem missing = ClipProblem::noAnswer;
     // Held back until the test lets the formats go.
     std::optional<ThreadReply<void>> held;
     int formatsAsked = 0;
@@ -46,7 +48,7 @@ public:
         valuesRead.push_back(format);
         const auto found = values.find(format);
         if (found == values.end())
-            co_return ClipRead::failed("no answer", ClipProblem::noAnswer);
+            co_return ClipRead::failed("no value", missing);
         if (found->second.size() > maxBytes)
             co_return ClipRead::failed("too large", ClipProblem::tooLarge);
         co_return ClipRead::of(found->second);

@@ -109,6 +109,10 @@ PasteFailure failureOf(const ClipRead& read, qint64 maxBytes)
     switch (read.problem) {
     case ClipProblem::noAnswer:
         return failureOf(Cause::noAnswer, {}, read.error.toStdString());
+    case ClipProblem::tooSlow:
+        return failureOf(Cause::tooSlow, {}, read.error.toStdString());
+    case ClipProblem::badList:
+        return failureOf(Cause::unreadableList, {}, read.error.toStdString());
     case ClipProblem::tooLarge: {
         PasteFailure failure = failureOf(Cause::tooManyBytes, {}, read.error.toStdString());
         failure.limitMb = static_cast<int>(maxBytes >> 20);
@@ -428,7 +432,10 @@ QCoro::Task<void> pasteClipboard(std::weak_ptr<EditorScreenState> target, std::s
     if (!state || !replies->isOpen())
         co_return;
     if (offer.problem != ClipProblem::none) {
-        tell(*state, failureOf(Cause::noAnswer, {}, "the clipboard's owner did not say what it offers"));
+        const QString why = offer.problem == ClipProblem::badList
+                                ? QStringLiteral("the clipboard's list of formats cannot be read")
+                                : QStringLiteral("the clipboard's owner did not say in time what it offers");
+        tell(*state, failureOf(ClipRead::failed(why, offer.problem), 0));
         co_return;
     }
     const std::optional<ClipFormat> format = chosenFormat(offer);

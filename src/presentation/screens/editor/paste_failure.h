@@ -14,6 +14,8 @@ namespace vandrel {
 struct PasteFailure {
     enum class Cause {
         noAnswer,       // the program that holds the clipboard did not answer in time
+        tooSlow,        // it answered, but its content did not come whole in time
+        unreadableList, // its list of formats cannot be read
         noData,         // it answered without the content
         emptyClipboard, // nothing is on the clipboard
         nothingUsable,  // nothing the editor takes: no picture, link to a file or text

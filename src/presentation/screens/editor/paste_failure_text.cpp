@@ -16,6 +16,10 @@ QString reasonOf(const PasteRefusalTranslation& texts, const PasteFailure& failu
     switch (failure.cause) {
     case Cause::noAnswer:
         return texts.noAnswer;
+    case Cause::tooSlow:
+        return texts.tooSlow;
+    case Cause::unreadableList:
+        return texts.unreadableList;
     case Cause::noData:
         return texts.noData;
     case Cause::emptyClipboard:

@@ -968,13 +968,18 @@ TEST_F(EditorClipboardTest, APasteThatCannotBeUsedSaysWhyInTheLanguageOfTheMomen
     const auto offering = [this](std::function<void(QMimeData&)> fill) {
         return [this, fill] { offer(fill); };
     };
-    const auto owner = [this](std::optional<std::vector<ClipFormat>> formats) {
-        return [this, formats] {
+    // An owner that says it offers the formats (or nothing in time) and gives no value, failing
+    // as `missing` says; `listProblem` is what its offer told instead.
+    const auto owner = [this](std::optional<std::vector<ClipFormat>> formats, ClipProblem missing = ClipProblem::noAnswer,
+                              ClipProblem listProblem = ClipProblem::none) {
+        return [this, formats, missing, listProblem] {
             auto source = std::make_shared<ScriptedClipSource>();
             if (formats) {
                 source->offer = ClipOffer();
                 source->offer->formats = *formats;
+                source->offer->problem = listProblem;
             }
+            source->missing = missing;
             fake->clip.source = source;
         };
     };
@@ -989,6 +994,16 @@ TEST_F(EditorClipboardTest, APasteThatCannotBeUsedSaysWhyInTheLanguageOfTheMomen
          "программа, которой принадлежит буфер обмена, не отвечает"},
         {"an owner that answers only its formats", owner(std::vector<ClipFormat>{ClipFormat::png}),
          "the program holding the clipboard does not answer", "программа, которой принадлежит буфер обмена, не отвечает"},
+        {"an owner that sends its picture too slowly", owner(std::vector<ClipFormat>{ClipFormat::png}, ClipProblem::tooSlow),
+         "the program holding the clipboard sends its content too slowly",
+         "программа, которой принадлежит буфер обмена, передаёт его содержимое слишком медленно"},
+        {"an owner that sends its list of formats too slowly",
+         owner(std::vector<ClipFormat>{}, ClipProblem::noAnswer, ClipProblem::tooSlow),
+         "the program holding the clipboard sends its content too slowly",
+         "программа, которой принадлежит буфер обмена, передаёт его содержимое слишком медленно"},
+        {"an owner whose list of formats cannot be read",
+         owner(std::vector<ClipFormat>{}, ClipProblem::noAnswer, ClipProblem::badList),
+         "the list of formats on the clipboard cannot be read", "список форматов в буфере обмена не удаётся прочитать"},
         {"a PNG of 30000 x 30000 pixels", offering([](QMimeData& d) { d.setData("image/png", pngDeclaring({30000, 30000})); }),
          "the picture is 30000 × 30000 pixels, larger than any screenshot",
          "изображение размером 30000 × 30000 пикселей больше любого снимка экрана"},
