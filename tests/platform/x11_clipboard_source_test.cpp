@@ -263,7 +263,8 @@ TEST_F(X11ClipSourceTest, AValueInPartsIsReadWithinATimeAsAWholeWhileTheThreadGo
 }
 
 // Lists that name no formats the reader can use are not an empty clipboard: items of 8 or 16 bits
-// are no atoms, and a list longer than any real one is not read; a long list within the limit is.
+// are no atoms, a list longer than any real one is not read, and a refused one tells nothing; a
+// long list within the limit is read.
 TEST_F(X11ClipSourceTest, AListOfFormatsThatCannotBeReadIsToldFromAnEmptyClipboard)
 {
     struct Case {
@@ -276,6 +277,7 @@ TEST_F(X11ClipSourceTest, AListOfFormatsThatCannotBeReadIsToldFromAnEmptyClipboa
         {"items of 8 bits", {"targets-in-format", "8", "image/png"}, ClipProblem::badList, {}},
         {"items of 16 bits", {"targets-in-format", "16", "image/png"}, ClipProblem::badList, {}},
         {"100,001 atoms, image/png among them", {"targets-padded", "100001", "image/png"}, ClipProblem::badList, {}},
+        {"a refusal", {"targets-refused"}, ClipProblem::badList, {}},
         {"1,000 atoms, image/png among them", {"targets-padded", "1000", "image/png"}, ClipProblem::none, {ClipFormat::png}},
     };
     for (const Case& c : cases) {

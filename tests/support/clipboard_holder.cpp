@@ -7,6 +7,8 @@
 //       the same list written as items of BITS (8 or 16) bits, which a list of atoms is not;
 //   clipboard_holder targets-padded COUNT TYPE...
 //       the same list among COUNT atoms in all (the rest repeat TARGETS);
+//   clipboard_holder targets-refused
+//       refuses the request for its list of formats (answers it with no property);
 //   clipboard_holder parts TYPE BYTES PART_BYTES INTERVAL_MS ANNOUNCED
 //       offers TYPE, and gives its value of BYTES bytes (a PNG signature, then zeros) in parts of
 //       PART_BYTES (the INCR protocol), announcing ANNOUNCED bytes, each part INTERVAL_MS after the
@@ -65,7 +67,7 @@ int usage(const char* program)
 {
     std::fprintf(stderr,
                  "usage: %s silent | targets TYPE... | targets-in-format 8|16 TYPE... | targets-padded COUNT TYPE... |\n"
-                 "       parts TYPE BYTES PART_BYTES INTERVAL_MS ANNOUNCED\n",
+                 "       targets-refused | parts TYPE BYTES PART_BYTES INTERVAL_MS ANNOUNCED\n",
                  program);
     return 2;
 }
@@ -97,7 +99,7 @@ int main(int argc, char** argv)
 {
     const std::string mode = argc > 1 ? argv[1] : "";
     const bool listing = mode == "targets" || mode == "targets-in-format" || mode == "targets-padded";
-    if (mode != "silent" && !listing && mode != "parts")
+    if (mode != "silent" && mode != "targets-refused" && !listing && mode != "parts")
         return usage(argv[0]);
     if ((mode == "targets-in-format" || mode == "targets-padded") && argc < 3)
         return usage(argv[0]);
@@ -178,6 +180,8 @@ int main(int argc, char** argv)
                                         bits == 32 ? XCB_ATOM_ATOM : XCB_ATOM_INTEGER, static_cast<uint8_t>(bits),
                                         static_cast<uint32_t>(bytes / static_cast<std::size_t>(bits / 8)), offered.data());
                     notify(c, request, request.property);
+                } else if (request.target == targets && mode == "targets-refused") {
+                    notify(c, request, XCB_ATOM_NONE);
                 } else if (request.target == valueType && valueType != XCB_ATOM_NONE && !transfer) {
                     const uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
                     xcb_change_window_attributes(c, request.requestor, XCB_CW_EVENT_MASK, &events);
