@@ -6,6 +6,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -57,18 +58,23 @@ xcb_window_t rootOf(xcb_connection_t* c, xcb_window_t window)
     return reply ? reply->root : xcb_window_t(XCB_WINDOW_NONE);
 }
 
-std::vector<xcb_atom_t> stateAtoms(xcb_connection_t* c, xcb_window_t window)
+// The values of a window's property of 32-bit values of the type; none when it has no such property.
+std::vector<uint32_t> values32(xcb_connection_t* c, xcb_window_t window, const QByteArray& name, xcb_atom_t type)
 {
-    const xcb_atom_t state = atom(c, "_NET_WM_STATE");
-    auto cookie = xcb_get_property(c, 0, window, state, XCB_ATOM_ATOM, 0, 1024);
+    auto cookie = xcb_get_property(c, 0, window, atom(c, name), type, 0, 1024);
     std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> reply(xcb_get_property_reply(c, cookie, nullptr),
                                                                            &std::free);
-    std::vector<xcb_atom_t> atoms;
-    if (reply && reply->format == 32 && reply->type == XCB_ATOM_ATOM) {
-        const auto* data = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
-        atoms.assign(data, data + xcb_get_property_value_length(reply.get()) / sizeof(xcb_atom_t));
+    std::vector<uint32_t> values;
+    if (reply && reply->format == 32 && reply->type == type) {
+        const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply.get()));
+        values.assign(data, data + xcb_get_property_value_length(reply.get()) / sizeof(uint32_t));
     }
-    return atoms;
+    return values;
+}
+
+std::vector<xcb_atom_t> stateAtoms(xcb_connection_t* c, xcb_window_t window)
+{
+    return values32(c, window, "_NET_WM_STATE", XCB_ATOM_ATOM);
 }
 
 } // namespace
@@ -181,6 +187,28 @@ bool hasCompositingManager()
     std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
         xcb_get_selection_owner_reply(c, cookie, nullptr), &std::free);
     return reply && reply->owner != XCB_WINDOW_NONE;
+}
+
+std::optional<QRect> desktopWorkArea()
+{
+    if (!available())
+        return std::nullopt;
+    xcb_connection_t* c = connection();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
+    // Four numbers for each desktop: x, y, width, height.
+    const std::vector<uint32_t> areas = values32(c, root, "_NET_WORKAREA", XCB_ATOM_CARDINAL);
+    const std::vector<uint32_t> current = values32(c, root, "_NET_CURRENT_DESKTOP", XCB_ATOM_CARDINAL);
+    if (areas.size() < 4)
+        return std::nullopt;
+    // A window manager that lists fewer areas than desktops: the first stands for all.
+    const std::size_t desktop = current.empty() || current.front() >= areas.size() / 4 ? 0 : current.front();
+    const uint32_t* area = areas.data() + 4 * desktop;
+    // A screen is at most 32767 pixels on a side.
+    const auto coordinate = [](uint32_t value) { return static_cast<int>(std::min<uint32_t>(value, 32767)); };
+    const QRect rect(coordinate(area[0]), coordinate(area[1]), coordinate(area[2]), coordinate(area[3]));
+    if (rect.isEmpty())
+        return std::nullopt;
+    return rect;
 }
 
 void syncWithServer()

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QRect>
 #include <QWidget>
 
+#include <optional>
 #include <vector>
 
 namespace vandrel::x11 {
@@ -35,5 +37,10 @@ void syncWithServer();
 // Whether a compositing manager runs on the default screen (owns _NET_WM_CM_S<n>). Without one,
 // window opacity has no effect on screen.
 bool hasCompositingManager();
+
+// The work area of the current desktop in physical pixels of the root window (_NET_WORKAREA): the
+// screen less the panels the window manager keeps clear, one rectangle for every monitor together.
+// None without a window manager that sets it.
+std::optional<QRect> desktopWorkArea();
 
 } // namespace vandrel::x11

@@ -2,6 +2,7 @@
 
 #include "core/async/worker_thread.h"
 #include "core/logger.h"
+#include "platform/screen_work_area.h"
 #include "platform/x11/x11_monitors.h"
 #include "platform/x11/x11_pointer.h"
 #include "platform/x11/x11_screen_grabber.h"
@@ -41,7 +42,7 @@ std::optional<MonitorMetrics> qtMonitorMetrics(const QString& name, const QRect&
         return std::nullopt;
     const double ratio = match->devicePixelRatio();
     const QPoint origin = match->geometry().topLeft();
-    const QRect available = match->availableGeometry();
+    const QRect available = screenWorkArea(*match);
     const QPoint offset = available.topLeft() - origin;
     MonitorMetrics metrics;
     metrics.workArea = QRect(origin + QPoint(qRound(offset.x() * ratio), qRound(offset.y() * ratio)),

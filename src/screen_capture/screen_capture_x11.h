@@ -24,8 +24,8 @@ struct MonitorMetrics {
 // Looks a monitor up by its name and rectangle.
 using MonitorMetricsLookup = std::function<std::optional<MonitorMetrics>(const QString& name, const QRect& rect)>;
 
-// The metrics Qt's screens give: work area from availableGeometry, scale from the device pixel
-// ratio and the logical DPI.
+// The metrics Qt's screens give: the work area the window manager keeps for windows on the screen
+// (screenWorkArea), the scale from the device pixel ratio and the logical DPI.
 std::optional<MonitorMetrics> qtMonitorMetrics(const QString& name, const QRect& rect);
 
 // The virtual-screen rectangle a capture covers: from the smallest x and the smallest y of the

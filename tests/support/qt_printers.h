@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QRect>
+#include <QSize>
 #include <QString>
 
 #include <ostream>
@@ -13,4 +14,8 @@ inline void PrintTo(const QString& text, std::ostream* os)
 inline void PrintTo(const QRect& r, std::ostream* os)
 {
     *os << "QRect(" << r.x() << ", " << r.y() << " " << r.width() << "x" << r.height() << ")";
+}
+inline void PrintTo(const QSize& s, std::ostream* os)
+{
+    *os << "QSize(" << s.width() << "x" << s.height() << ")";
 }

@@ -2,9 +2,11 @@
 #include "app/services/tray_service.h"
 #include "desktop_server.h"
 #include "platform/microtask_queue.h"
+#include "platform/screen_work_area.h"
 #include "screen_capture/screen_capture_x11.h"
 #include "support/await_task.h"
 #include "support/logged_by.h"
+#include "support/qt_printers.h"
 #include "support/test_support.h"
 #include "support/x_pointer.h"
 #include "x11_test_support.h"
@@ -14,9 +16,13 @@
 #include <QDir>
 #include <QGuiApplication>
 #include <QImage>
+#include <QScopeGuard>
 #include <QScreen>
 
 #include <X11/keysym.h>
+
+#include <utility>
+#include <vector>
 
 namespace vandrel {
 namespace {
@@ -58,6 +64,49 @@ TEST(DesktopX11, ScreenCaptureListsTheTwoMonitorsAsQtSeesThem)
         EXPECT_DOUBLE_EQ(d.dpi, 1.0);
     }
     EXPECT_EQ(QGuiApplication::screens().size(), 2);
+}
+
+// With more than one monitor Qt leaves the window manager's work area out; each monitor gets the
+// part of it over the monitor, for the window's own place and the displays' work areas alike. A
+// work area over one monitor alone leaves the other whole.
+TEST(DesktopX11, EachMonitorHasThePartOfTheWorkAreaOverIt)
+{
+    struct Case {
+        const char* what;
+        const char* workArea;
+        QRect left, right;
+    };
+    const Case cases[] = {
+        {"a panel along the top of both", "0, 30, 3840, 1050", QRect(0, 30, 1920, 1050), QRect(1920, 30, 1920, 1050)},
+        {"told for the primary monitor alone", "0, 0, 1920, 1040", QRect(0, 0, 1920, 1040), QRect(1920, 0, 1920, 1080)},
+    };
+    const test::XvfbServer& x = test::desktopServer();
+    const auto screenNamed = [](const QString& name) -> QScreen* {
+        for (QScreen* screen : QGuiApplication::screens())
+            if (screen->name() == name)
+                return screen;
+        return nullptr;
+    };
+    ASSERT_NE(screenNamed("LEFT"), nullptr);
+    ASSERT_NE(screenNamed("RIGHT"), nullptr);
+    // No window manager runs here: the test sets the work area as one would, and takes it away after.
+    const auto clear = qScopeGuard([&] { x.run("xprop", {"-root", "-remove", "_NET_WORKAREA"}); });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        bool set = false;
+        x.run("xprop", {"-root", "-f", "_NET_WORKAREA", "32c", "-set", "_NET_WORKAREA", c.workArea}, &set);
+        ASSERT_TRUE(set);
+        EXPECT_EQ(screenWorkArea(*screenNamed("LEFT")), c.left);
+        EXPECT_EQ(screenWorkArea(*screenNamed("RIGHT")), c.right);
+        ScreenCapture front;
+        ASSERT_TRUE(ScreenCaptureX11::registerWith(front));
+        const std::vector<DisplayInfo> displays = front.getDisplayInfoList();
+        ASSERT_EQ(displays.size(), 2u);
+        for (const auto& [display, area] : {std::pair(displays[0], c.left), std::pair(displays[1], c.right)}) {
+            EXPECT_EQ(display.visiblePosition, (DisplayPosition{area.x(), area.y()})) << display.name.toStdString();
+            EXPECT_EQ(display.visibleSize, (DisplaySize{area.width(), area.height()})) << display.name.toStdString();
+        }
+    }
 }
 
 TEST(DesktopX11, CaptureThroughQtsConnectionGivesTheScreen)
