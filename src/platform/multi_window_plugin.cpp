@@ -3,6 +3,7 @@
 #include "platform/engine_runtime.h"
 #include "platform/freed_memory.h"
 #include "platform/multi_window_registry.h"
+#include "platform/screen_work_area.h"
 #include "platform/window_channel_names.h"
 #include "platform/x11_window.h"
 
@@ -10,6 +11,8 @@
 #include <QBackingStore>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMargins>
+#include <QRect>
 #include <QScreen>
 #include <QWindow>
 #include <QWindowStateChangeEvent>
@@ -311,8 +314,9 @@ void MultiWindowPlugin::perform(const MethodCall& call, const ReplyCallback& rep
         done(ChannelValue{{"x", g.x() * dpr}, {"y", g.y() * dpr}, {"width", g.width() * dpr}, {"height", g.height() * dpr}});
     } else if (m == "setMinimumSize") {
         const double dpr = devicePixelRatio();
-        w->setMinimumSize(windowPixels(number(args, "width"), dpr, "width"),
-                          windowPixels(number(args, "height"), dpr, "height"));
+        askedMinimum_ = QSize(windowPixels(number(args, "width"), dpr, "width"),
+                              windowPixels(number(args, "height"), dpr, "height"));
+        holdLeastSize();
         done();
     } else if (m == "setTitle") {
         const ChannelValue& title = member(args, "title");
@@ -491,6 +495,41 @@ void MultiWindowPlugin::applyNativeStates()
         x11::setNetWmStates(window(), kSkipTaskbarStates, true);
 }
 
+void MultiWindowPlugin::holdLeastSize()
+{
+    QWidget* w = window();
+    if (w == nullptr)
+        return;
+    const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+    const QRect area = screen ? screenWorkArea(*screen) : QRect();
+    // The frame a window manager draws around the window takes room of the area too.
+    const QRect frame = w->frameGeometry();
+    const QRect bounds = w->geometry();
+    const QSize framing = frame.size() - bounds.size();
+    const QSize least =
+        area.isEmpty() ? askedMinimum_ : askedMinimum_.boundedTo((area.size() - framing).expandedTo(QSize(0, 0)));
+    QRect grown = frame;
+    grown.setSize(frame.size().expandedTo(least + framing));
+    // A maximised or full-screen window is sized by the window manager.
+    const bool sizedByTheManager = w->isMaximized() || w->isFullScreen();
+    if (grown != frame && !sizedByTheManager && !area.isEmpty()) {
+        grown.moveLeft(std::max(area.left(), std::min(grown.left(), area.right() + 1 - grown.width())));
+        grown.moveTop(std::max(area.top(), std::min(grown.top(), area.bottom() + 1 - grown.height())));
+        w->setGeometry(grown.marginsRemoved(QMargins(bounds.left() - frame.left(), bounds.top() - frame.top(),
+                                                     frame.right() - bounds.right(), frame.bottom() - bounds.bottom())));
+    }
+    const double scale = w->devicePixelRatioF();
+    if (w->minimumSize() != least) {
+        w->setMinimumSize(least);
+    } else if (QWindow* handle = w->windowHandle(); handle && scale != leastSizeScale_) {
+        // The window manager has the least size in the pixels of the screen it was given on; on a
+        // screen of another scale it must hear it again. Qt sends it only when the size changes.
+        handle->setMinimumSize(QSize());
+        handle->setMinimumSize(least);
+    }
+    leastSizeScale_ = scale;
+}
+
 void MultiWindowPlugin::activate()
 {
     QWidget* w = window();
@@ -588,6 +627,12 @@ bool MultiWindowPlugin::handleTopLevelEvent(QWidget*, QEvent* event)
         return false;
     case QEvent::WinIdChange:
         applyNativeStates();
+        return false;
+    case QEvent::ScreenChangeInternal:
+        // Qt keeps the window's size in the new screen's pixels, which on a screen of another scale
+        // may be less than its content needs; the size in logical pixels follows once this event is
+        // through.
+        QMetaObject::invokeMethod(this, [this] { holdLeastSize(); }, Qt::QueuedConnection);
         return false;
     default:
         return false;

@@ -5,6 +5,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QSize>
 #include <QTimer>
 #include <QWidget>
 
@@ -72,6 +73,10 @@ private:
     // A window just hidden gives up the memory it keeps for drawing until it shows again.
     static void releaseHidden(QWidget& window);
     void applyNativeStates();
+    // Gives the window the least size it was asked for, as far as the work area of its monitor
+    // holds it. A window that this makes larger grows within that area, moved back in as far as it
+    // must.
+    void holdLeastSize();
     void setStateFlag(Qt::WindowState state, bool on);
     void setWindowFlag(Qt::WindowType type, bool on);
     double devicePixelRatio() const;
@@ -87,6 +92,10 @@ private:
     bool visibleOnAllWorkspaces_ = false;
     bool titleBarHidden_ = true;
     double opacity_ = 1.0;
+    // The least size asked for, in the window's pixels; the window holds it where the screen does.
+    QSize askedMinimum_{0, 0};
+    // The scale of the screen the window manager last heard the least size for.
+    double leastSizeScale_ = 1.0;
     QTimer movedTimer_;
     QTimer resizedTimer_;
 };

@@ -1,9 +1,13 @@
 #include "platform/window_channel_names.h"
 #include "support/logged_by.h"
+#include "support/qt_printers.h"
 #include "support/window_fixture.h"
 
 #include <QBackingStore>
 #include <QEvent>
+#include <QRect>
+#include <QScreen>
+#include <QSize>
 #include <QWindow>
 
 namespace vandrel::test {
@@ -117,6 +121,46 @@ TEST_F(WindowServiceTest, TheMinimumSizeHoldsTheOptionsAndWhatTheContentNeeds)
         EXPECT_EQ(window()->minimumSize(), step.minimum);
         const std::vector<std::string> sent = methodsSince(before);
         EXPECT_EQ(std::count(sent.begin(), sent.end(), "setMinimumSize"), step.sent ? 1 : 0);
+    }
+}
+
+// A least size that makes the window larger grows it within the work area of its screen, moved back
+// in as far as it must; one the area cannot hold comes down to the area. A window large enough
+// already stays where it is.
+TEST_F(WindowServiceTest, TheLeastSizeKeepsTheWindowInTheWorkArea)
+{
+    const QRect area = window()->screen()->availableGeometry();
+    ASSERT_GT(area.width(), 600);
+    ASSERT_GT(area.height(), 500);
+    const QSize least(500, 400);
+    struct Case {
+        const char* what;
+        QRect before;
+        QSize asked;
+        QRect after;
+        QSize minimum;
+    };
+    const Case cases[] = {
+        {"grows where it stands", QRect(area.topLeft() + QPoint(20, 30), QSize(300, 200)), least,
+         QRect(area.topLeft() + QPoint(20, 30), least), least},
+        {"grows back into the area from its bottom-right corner",
+         QRect(area.bottomRight() - QPoint(299, 199), QSize(300, 200)), least,
+         QRect(area.bottomRight() - QPoint(499, 399), least), least},
+        {"only as wide as it must", QRect(area.right() - 399, area.top() + 10, 400, 450), least,
+         QRect(area.right() - 499, area.top() + 10, 500, 450), least},
+        {"a least size larger than the area fills it", QRect(area.topLeft() + QPoint(20, 30), QSize(300, 200)),
+         area.size() + QSize(100, 50), area, area.size()},
+        {"large enough, partly past the edge", QRect(area.right() - 99, area.top() + 10, 600, 450), least,
+         QRect(area.right() - 99, area.top() + 10, 600, 450), least},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(runTask(service().setContentMinimumSize(QSize(0, 0))).value);
+        window()->setGeometry(c.before);
+        ASSERT_EQ(window()->geometry(), c.before);
+        ASSERT_TRUE(runTask(service().setContentMinimumSize(c.asked)).value);
+        EXPECT_EQ(window()->geometry(), c.after);
+        EXPECT_EQ(window()->minimumSize(), c.minimum);
     }
 }
 

@@ -45,10 +45,11 @@ protected:
             endProcess(*program);
     }
 
-    // Starts the program with its log on standard error and waits until it says it has started.
-    void start()
+    // Starts the program with its log on standard error and waits until it says it has started;
+    // `extra` adds to its environment.
+    void start(const QProcessEnvironment& extra = {})
     {
-        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true);
+        program = startRealProgram(VANDREL_PROGRAM, x, home.path(), true, extra);
         ASSERT_EQ(program->state(), QProcess::Running);
         ASSERT_TRUE(waitFor([&] { return log().contains("AppOpen"); })) << log().toStdString();
     }

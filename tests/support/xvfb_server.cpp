@@ -15,6 +15,7 @@
 #include <xcb/xcb.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 
@@ -72,6 +73,23 @@ bool waitForWindowManager(const QString& display)
         const bool set = property && xcb_get_property_value_length(property) == 4;
         std::free(property);
         return set;
+    });
+}
+
+// The window manager's work area ends above the bottom of a screen `height` pixels high.
+bool waitForWorkAreaBelow(const QString& display, int height)
+{
+    return waitOnDisplay(display, "_NET_WORKAREA", [height](xcb_connection_t* c, xcb_atom_t workArea) {
+        xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+        xcb_get_property_reply_t* property = xcb_get_property_reply(
+            c, xcb_get_property(c, 0, screen->root, workArea, XCB_ATOM_CARDINAL, 0, 4), nullptr);
+        bool reserved = false;
+        if (property && xcb_get_property_value_length(property) == 16) {
+            const auto* area = static_cast<const uint32_t*>(xcb_get_property_value(property));
+            reserved = area[1] + area[3] < static_cast<uint32_t>(height);
+        }
+        std::free(property);
+        return reserved;
     });
 }
 
@@ -142,22 +160,33 @@ bool XvfbServer::start(const Options& options)
     bus_ = std::make_unique<SessionBus>();
     if (!bus_->isRunning())
         return false;
-    if (options.windowManager) {
+    const auto startWindowManager = [&] {
         windowManager_ = std::make_unique<ChildProcess>();
         ChildProcess::Options managerOptions;
         managerOptions.environment = environment();
-        if (!windowManager_->start(options.windowManagerProgram, {}, managerOptions) || !waitForWindowManager(display_))
-            return false;
-    }
-    if (options.tray) {
+        return windowManager_->start(options.windowManagerProgram, {}, managerOptions) && waitForWindowManager(display_);
+    };
+    const auto startTray = [&] {
         tray_ = std::make_unique<ChildProcess>();
         ChildProcess::Options trayOptions;
         trayOptions.environment = environment();
-        const bool trayStarted = tray_->start(
-            "trayer", {"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"}, trayOptions);
-        if (!trayStarted || !waitForTrayOwner(display_))
-            return false;
-    }
+        QStringList arguments{"--edge", "bottom", "--align", "right", "--widthtype", "request", "--height", "24"};
+        if (options.trayReservesItsEdge)
+            arguments << "--SetPartialStrut" << "true";
+        return tray_->start("trayer", arguments, trayOptions) && waitForTrayOwner(display_);
+    };
+    // A tray that keeps its strip shows before the window manager starts, which takes it in with the
+    // windows it finds: openbox now and then leaves a panel that asks to be shown while it starts
+    // unshown, and its strip free.
+    const bool trayFirst = options.tray && options.trayReservesItsEdge;
+    if (trayFirst && !startTray())
+        return false;
+    if (options.windowManager && !startWindowManager())
+        return false;
+    if (options.tray && !trayFirst && !startTray())
+        return false;
+    if (trayFirst && options.windowManager && !waitForWorkAreaBelow(display_, options.height))
+        return false;
     return true;
 }
 

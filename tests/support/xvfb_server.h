@@ -32,8 +32,11 @@ public:
         int depth = 24;
         std::vector<Monitor> monitors; // empty: the whole screen is one monitor
         bool tray = false;              // start trayer, so a notification area exists
+        // The tray keeps its strip along the bottom edge from other windows, as a desktop's panel
+        // does: under a window manager the work area ends above it.
+        bool trayReservesItsEdge = false;
         // Start a window manager (matchbox: small, and strict about where its windows go) before
-        // the tray.
+        // the tray; after it when the tray keeps its strip.
         bool windowManager = false;
         // The window manager to start: matchbox unless another is named (openbox frames a program's
         // dialogs as most desktops do).

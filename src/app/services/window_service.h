@@ -45,7 +45,8 @@ public:
     // exactly the ones asked for and it takes the keyboard itself. Counts from the next show on.
     virtual QCoro::Task<void> setBypassWindowManager(bool bypass) = 0;
     // The least size the window's content needs to show whole, in device pixels: the window's
-    // minimum is the larger of it and the options' minimum, side by side.
+    // minimum is the larger of it and the options' minimum, side by side, as far as the work area
+    // of its monitor holds it.
     virtual QCoro::Task<void> setContentMinimumSize(QSize size) = 0;
 
     virtual ObservableValue<bool>& focusStream() = 0;
