@@ -9,11 +9,14 @@
 #include <QThread>
 #include <QThreadPool>
 
+#include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
 #include <mutex>
 #include <set>
+#include <stop_token>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -36,7 +39,7 @@ private:
 // Lets every pool job end and every reply they posted arrive.
 void finishPoolWork()
 {
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPoolWork();
     test::settle();
     flushMicrotasks();
 }
@@ -123,7 +126,7 @@ TEST(AsyncKit, ACallbackOfAClosedOwnerNeverRuns)
         reply.onDone([&ran](const ThreadReply<int>&) { ran = true; });
         if (replyQueued) {
             gate.open();
-            QThreadPool::globalInstance()->waitForDone(); // posted, not delivered: no events yet
+            waitForPoolWork(); // posted, not delivered: no events yet
         }
         owner.reset();
         if (!replyQueued)
@@ -131,6 +134,61 @@ TEST(AsyncKit, ACallbackOfAClosedOwnerNeverRuns)
         finishPoolWork();
         EXPECT_FALSE(ran);
         EXPECT_TRUE(reply.isDropped());
+    }
+}
+
+// Qt's image code (smooth scaling, conversions of large images) splits its work over Qt's global
+// pool and waits for it on the window's thread: while the program's own work fills every thread it
+// has, with more queued behind, Qt's pool still takes a job at once.
+TEST(AsyncKit, PoolWorkLeavesQtsGlobalPoolToQt)
+{
+    ReplyChannelOwner owner;
+    Gate gate;
+    std::atomic<int> started{0};
+    const int jobs = 4 * std::max(QThread::idealThreadCount(), QThreadPool::globalInstance()->maxThreadCount());
+    for (int i = 0; i < jobs; ++i)
+        runInPool<void>(owner.channel(), [&gate, &started] {
+            ++started;
+            gate.wait();
+        });
+    const bool busy = test::waitFor([&] { return started.load() > 0; });
+
+    std::promise<void> ran;
+    QThreadPool::globalInstance()->start([&ran] { ran.set_value(); });
+    const bool answered = ran.get_future().wait_for(std::chrono::milliseconds(test::scaledMs(test::kPatienceMs))) ==
+                          std::future_status::ready;
+    gate.open();
+    finishPoolWork();
+    QThreadPool::globalInstance()->waitForDone();
+    EXPECT_TRUE(busy);
+    EXPECT_TRUE(answered) << "Qt's pool waited behind the program's work";
+    EXPECT_EQ(started.load(), jobs);
+}
+
+// Work that takes a stop token learns that its owner has gone (what it answers then is dropped),
+// and only then.
+TEST(AsyncKit, WorkTakingAStopTokenIsToldWhenItsOwnerCloses)
+{
+    for (const bool closes : {false, true}) {
+        SCOPED_TRACE(closes ? "the owner closes" : "the owner waits");
+        auto owner = std::make_unique<ReplyChannelOwner>();
+        Gate gate;
+        std::atomic<bool> stopped{false};
+        ThreadReply<int> reply = runInPool<int>(owner->channel(), [&gate, &stopped](std::stop_token stop) {
+            gate.wait();
+            stopped = stop.stop_requested();
+            return 5;
+        });
+        if (closes)
+            owner.reset();
+        gate.open();
+        finishPoolWork();
+        EXPECT_EQ(stopped.load(), closes);
+        EXPECT_EQ(reply.isDropped(), closes);
+        if (!closes) {
+            ASSERT_TRUE(reply.isDone());
+            EXPECT_EQ(reply.value(), 5);
+        }
     }
 }
 

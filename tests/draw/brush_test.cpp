@@ -1,3 +1,4 @@
+#include "core/async/run_in_pool.h"
 #include "draw/models/driver.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/draw_effect.h"
@@ -13,7 +14,6 @@
 
 #include <QDir>
 #include <QImage>
-#include <QThreadPool>
 
 namespace vandrel {
 namespace {
@@ -236,7 +236,7 @@ TEST_F(Brushes, AnImageBrushGivenItsImageReadsNoFileAndShowsWhatItIsGiven)
     EXPECT_NE(brush.getPaint(QRectF(0, 0, 10, 10)), nullptr);
     EXPECT_EQ(seen, QSize(40, 30));
     // A read of the (missing) file would end in none.
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPoolWork();
     test::settle();
     EXPECT_EQ(brush.loadedImage(), image);
 

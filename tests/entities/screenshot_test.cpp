@@ -1,3 +1,4 @@
+#include "core/async/run_in_pool.h"
 #include "core/except.h"
 #include "entities/image_extensions.h"
 #include "entities/screenshot.h"
@@ -13,7 +14,6 @@
 #include <QFile>
 #include <QImageReader>
 #include <QThread>
-#include <QThreadPool>
 
 #include <array>
 #include <stdexcept>
@@ -177,7 +177,7 @@ TEST(EngineImage, AConversionWhoseOwnerClosedFailsItsWaiter)
     const Result<Screenshot> result = await(shot);
     ASSERT_TRUE(result.isError());
     EXPECT_EQ(result.except().code(), "ReplyDroppedExcept");
-    QThreadPool::globalInstance()->waitForDone();
+    waitForPoolWork();
 }
 
 TEST(Screenshot, FromBundlesDisplaysImageAndEngineImage)

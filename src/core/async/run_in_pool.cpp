@@ -1,5 +1,6 @@
 #include "core/async/run_in_pool.h"
 
+#include <QCoreApplication>
 #include <QThread>
 #include <QThreadPool>
 
@@ -10,14 +11,36 @@
 
 namespace vandrel {
 
+namespace {
+
+// The program's own pool, as many threads as cores. Never destroyed: the application object waits
+// for its work as it ends, and the threads left idle then end with the process.
+QThreadPool& workPool()
+{
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setObjectName(QStringLiteral("vandrel-work"));
+        qAddPostRoutine(&waitForPoolWork);
+        return made;
+    }();
+    return *pool;
+}
+
+} // namespace
+
 namespace detail {
 
 void startInPool(std::function<void()> job)
 {
-    QThreadPool::globalInstance()->start(std::move(job));
+    workPool().start(std::move(job));
 }
 
 } // namespace detail
+
+void waitForPoolWork()
+{
+    workPool().waitForDone();
+}
 
 namespace {
 
