@@ -3,8 +3,8 @@
 #include "core/logger.h"
 
 #include <cmath>
-#include <cstdio>
 #include <stdexcept>
+#include <utility>
 
 namespace vandrel {
 
@@ -19,11 +19,17 @@ public:
 const char* const kMapKind = "Map<String, dynamic>";
 const char* const kListKind = "List<dynamic>";
 
+// The tally held on this thread now, if any.
+thread_local JsonReportTally* tlsTally = nullptr;
+
 void defaultErrorHandler(const JsonException& error)
 {
-    const std::string line = error.toString() + "\n";
-    std::fputs(line.c_str(), stdout);
-    std::fflush(stdout);
+    if (tlsTally) {
+        tlsTally->add(error);
+        return;
+    }
+    static const Logger log("Json");
+    log.log(LogLevel::debug, error.what());
 }
 
 Json::ErrorHandler& errorHandler()
@@ -252,6 +258,19 @@ void Json::reportError(const JsonException& error)
     } catch (...) {
         // A hook must not break the reader; whatever it does, reading goes on.
     }
+}
+
+JsonReportTally::JsonReportTally() : outer_(std::exchange(tlsTally, this)) {}
+
+JsonReportTally::~JsonReportTally()
+{
+    tlsTally = outer_;
+}
+
+void JsonReportTally::add(const JsonException& error)
+{
+    if (count_++ == 0)
+        first_ = error.what();
 }
 
 // --- JsonMap ---------------------------------------------------------------------------------

@@ -178,8 +178,9 @@ public:
     std::string toString() const;
     std::string kindName() const;
 
-    // The hook that receives every reported reading problem; by default it writes the exception's
-    // text as one line to standard output. Returns the previous hook (tests swap it).
+    // The hook that receives every reported reading problem (a field missing or of another kind,
+    // read as its fallback). By default it goes to the log at debug level, or is counted by the
+    // thread's JsonReportTally while one is held. Returns the previous hook (tests swap it).
     static ErrorHandler setErrorHandler(ErrorHandler handler);
     static void reportError(const JsonException& error);
 
@@ -187,6 +188,29 @@ private:
     enum class Wrapped { none, map, list };
     JsonNode node_;
     Wrapped wrapped_ = Wrapped::none;
+};
+
+// Counts what the default hook hears on this thread while it lives, instead of a log line for each:
+// a large document that leaves optional fields out (another writer, an older version) reports one
+// for every field of every node. The reader then notes the count once.
+class JsonReportTally {
+public:
+    JsonReportTally();
+    ~JsonReportTally();
+    JsonReportTally(const JsonReportTally&) = delete;
+    JsonReportTally& operator=(const JsonReportTally&) = delete;
+
+    // The default hook's: counts a report.
+    void add(const JsonException& error);
+
+    std::size_t count() const { return count_; }
+    // The text of the first report counted (empty when none was).
+    const std::string& first() const { return first_; }
+
+private:
+    JsonReportTally* outer_;
+    std::size_t count_ = 0;
+    std::string first_;
 };
 
 // An object, read with strict kinds: required accessors throw without a fallback and report and

@@ -13,6 +13,7 @@
 #include "draw/models/gradient_brushes.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/mesh_gradient_brush.h"
+#include "draw/models/off_thread_read.h"
 #include "draw/models/value_json.h"
 #include "draw_test_support.h"
 #include "drawable_test_support.h"
@@ -29,6 +30,7 @@
 #include <chrono>
 #include <limits>
 #include <set>
+#include <stop_token>
 #include <string>
 
 namespace vandrel {
@@ -297,7 +299,8 @@ DrawPageList richDocument()
 
 // A document written a node at a time, or read on the pool, is the same document: the same text,
 // and what the read tells it writes as. An image brush read on the pool reads its file only once
-// started on the UI thread (its load answers to the thread that starts it).
+// started on the UI thread (its load answers to the thread that starts it), and a text is laid out
+// only there (fonts and text layouts belong to the thread that makes them).
 TEST_F(DocumentJson, WrittenInPiecesOrReadOnThePoolItIsTheSameDocument)
 {
     QTemporaryDir folder;
@@ -329,13 +332,81 @@ TEST_F(DocumentJson, WrittenInPiecesOrReadOnThePoolItIsTheSameDocument)
     auto brush = std::dynamic_pointer_cast<ImageBrush>(read.pages[0]->content()->decoration()->fillPainter()->brush());
     ASSERT_NE(brush, nullptr);
     EXPECT_TRUE(brush->isHeld());
-    EXPECT_EQ(read.images->size(), 1u);
+    std::shared_ptr<TextDrawable> box;
+    for (const DrawablePtr& node : read.pages[0]->content()->children().peek())
+        if (auto found = std::dynamic_pointer_cast<TextDrawable>(node))
+            box = found;
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(read.held->size(), 4u) << "the picture's load, the layouts of the text, the bullet's and the measure's";
     test::settle();
     EXPECT_EQ(brush->croppedImage(), nullptr) << "no load before it is started";
-    read.images->start();
+    EXPECT_TRUE(box->lineMetrics().empty()) << "no layout before it is started";
+    read.held->start();
     EXPECT_FALSE(brush->isHeld());
+    EXPECT_EQ(box->lineMetrics().size(), 2u);
+    EXPECT_EQ(documentToJson(read.pages), text);
     ASSERT_TRUE(test::waitFor([&] { return brush->croppedImage() != nullptr; }));
     EXPECT_EQ(brush->croppedImage()->size(), QSize(8, 6));
+}
+
+// A text whose box takes the size of its lines writes a size only its layout gives: read away from
+// the windows' thread, what the document writes as is known only once it is shown.
+TEST_F(DocumentJson, ATextSizedByItsLinesReadOnThePoolWritesItsSizeOnceLaidOut)
+{
+    const std::string text = R"({"pages":[{"name":"Page","content":{"type":"frame","size":{"width":640.0,)"
+                             R"("height":480.0},"children":[{"type":"text","text":{"text":"Sized by its lines"},)"
+                             R"("size":{"width":0.0,"height":0.0}}]}}]})";
+    ReplyChannelOwner owner;
+    ThreadReply<ReadDocument> reading = runInPool<ReadDocument>(owner.channel(), [text] { return readDocument(text); });
+    ASSERT_TRUE(test::waitFor([&] { return reading.isDone(); }));
+    ASSERT_FALSE(reading.isFailed());
+    const ReadDocument read = reading.value();
+    EXPECT_EQ(read.written, std::nullopt);
+    auto box = std::dynamic_pointer_cast<TextDrawable>(read.pages[0]->content()->children().peek().at(0));
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->size(), QSizeF(0, 0));
+    read.held->start();
+    test::settle();
+    EXPECT_GT(box->size().width(), 50.0);
+    EXPECT_GT(box->size().height(), 10.0);
+    EXPECT_EQ(box->bounds().toQRectF().size(), box->size());
+
+    // Read on the windows' thread, it is laid out as it is read.
+    const ReadDocument here = readDocument(text);
+    EXPECT_EQ(here.written, TextFingerprint::of(documentToJson(here.pages)));
+}
+
+// A read whose stop is asked for goes no further than the node it is at, and leaves nothing queued
+// behind on its thread.
+TEST_F(DocumentJson, AReadStopsAtTheNodeItIsAtOnceItsStopIsAskedFor)
+{
+    // Groups that leave every field out: each reports a dozen of them as it is read.
+    std::string text = R"({"pages":[{"name":"Page","content":{"type":"frame","children":[)";
+    for (int i = 0; i < 200; ++i)
+        text += std::string(i > 0 ? "," : "") + R"({"type":"group"})";
+    text += "]}}]}";
+    readDocument(text);
+    const std::size_t perNode = reports.size() / 200;
+    ASSERT_GT(perNode, 3u);
+    reports.clear();
+    std::stop_source stop;
+    std::size_t before = 0;
+    std::size_t after = 0;
+    const Json::ErrorHandler previous = Json::setErrorHandler([&](const JsonException&) {
+        if (stop.stop_requested())
+            ++after;
+        else if (++before == 3 * perNode)
+            stop.request_stop();
+    });
+    EXPECT_THROW(readDocument(text, stop.get_token()), ReadStopped);
+    Json::setErrorHandler(previous);
+    EXPECT_EQ(before, 3 * perNode);
+    EXPECT_LT(after, perNode) << "the rest of one node's fields at the most";
+    EXPECT_EQ(MicrotaskQueue::current().size(), 0u);
+
+    // Asked before it starts, it makes nothing.
+    EXPECT_THROW(readDocument(text, stop.get_token()), ReadStopped);
+    EXPECT_TRUE(reports.empty());
 }
 
 TEST_F(DocumentJson, EveryKindRoundTripsThroughTheDocumentText)

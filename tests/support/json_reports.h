@@ -9,7 +9,7 @@
 
 namespace vandrel::test {
 
-// Collects what the strict JSON readers report instead of printing it.
+// Collects what the strict JSON readers report, in place of the default hook (the log).
 class JsonReports : public ::testing::Test {
 protected:
     void SetUp() override

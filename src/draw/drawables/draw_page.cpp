@@ -1,6 +1,7 @@
 #include "draw/drawables/draw_page.h"
 
-#include "draw/models/image_brush.h"
+#include "core/logger.h"
+#include "draw/models/off_thread_read.h"
 #include "platform/microtask_queue.h"
 
 namespace vandrel {
@@ -84,18 +85,39 @@ DrawPageList readPages(const JsonRecord& document)
 
 DrawPageList documentFromJson(const std::string& text)
 {
+    // A drawing that leaves optional fields out reports each of them for every node: they are
+    // noted once, counted.
+    const JsonReportTally reports;
     const JsonDocument document(text);
-    return readAsMap(document.root(), readPages);
+    DrawPageList pages = readAsMap(document.root(), readPages);
+    if (reports.count() > 0)
+        Logger("Document").log(LogLevel::debug, "A drawing of " + std::to_string(text.size()) + " bytes read " +
+                                                    std::to_string(reports.count()) +
+                                                    " fields missing or of another kind as their defaults; the first: " +
+                                                    reports.first());
+    return pages;
 }
 
-ReadDocument readDocument(const std::string& text)
+ReadDocument readDocument(const std::string& text, std::stop_token stop)
 {
     ReadDocument read;
-    read.images = std::make_shared<ImageLoadsOnHold>();
-    const ImageLoadsOnHold::Scope holding(*read.images);
-    read.pages = documentFromJson(text);
-    flushMicrotasks();
-    read.written = TextFingerprint::of(documentToJson(read.pages));
+    read.held = std::make_shared<OffThreadRead>(std::move(stop));
+    read.held->throwIfStopped();
+    {
+        const OffThreadRead::Scope holding(*read.held);
+        try {
+            read.pages = documentFromJson(text);
+            flushMicrotasks();
+        } catch (const ReadStopped&) {
+            // What the nodes made so far left queued on this thread goes with them.
+            read.pages.clear();
+            flushMicrotasks();
+            throw;
+        }
+    }
+    read.held->throwIfStopped();
+    if (!read.held->writtenFormHeld())
+        read.written = TextFingerprint::of(documentToJson(read.pages));
     return read;
 }
 

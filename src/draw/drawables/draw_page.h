@@ -6,6 +6,8 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
+#include <stop_token>
 #include <string>
 #include <vector>
 
@@ -48,19 +50,22 @@ JsonPieces documentPieces(DrawPageList pages);
 // object, or a "pages" value that is not a list throws the strict reader's error.
 DrawPageList documentFromJson(const std::string& text);
 
-class ImageLoadsOnHold;
+class OffThreadRead;
 
-// A document read on any thread, to be shown on the UI thread: its pages, its image brushes, whose
-// files are read once started there, and what the pages write as (so that storing them unchanged
-// can be told from storing them changed).
+// A document read on any thread, to be shown on the UI thread: its pages, the work its nodes left
+// for the UI thread (the image brushes' loads and, read elsewhere, the texts' layouts: start() it
+// there before the pages are shown), and what the pages write as (so that storing them unchanged
+// can be told from storing them changed), none when that waits for the held work too (a text box
+// sized by its layout).
 struct ReadDocument {
     DrawPageList pages;
-    std::shared_ptr<ImageLoadsOnHold> images;
-    TextFingerprint written;
+    std::shared_ptr<OffThreadRead> held;
+    std::optional<TextFingerprint> written;
 };
 
 // Reads a document text as documentFromJson does, on the calling thread: the notifications its
-// nodes send one another are delivered there, before it is handed on. Throws as documentFromJson.
-ReadDocument readDocument(const std::string& text);
+// nodes send one another are delivered there, before it is handed on. Throws as documentFromJson,
+// and ReadStopped once `stop` is asked for (at the next node it makes).
+ReadDocument readDocument(const std::string& text, std::stop_token stop = {});
 
 } // namespace vandrel

@@ -4,6 +4,7 @@
 #include "draw/drawables/drawable_kinds.h"
 #include "draw/drawables/error_drawable.h"
 #include "draw/models/draw_effect.h"
+#include "draw/models/off_thread_read.h"
 #include "draw/models/painter.h"
 #include "draw/models/value_json.h"
 
@@ -205,6 +206,9 @@ void Drawable::restoreChildren(const JsonRecord& map)
 
 DrawablePtr Drawable::fromJson(const JsonRecord& map)
 {
+    // A read nobody waits for any more goes no further.
+    if (const OffThreadRead* read = OffThreadRead::current())
+        read->throwIfStopped();
     const auto type = byNameOr<DrawableType>(map.getString("type", ""));
     DrawablePtr node;
     bool painted = false;

@@ -4,6 +4,7 @@
 #include "draw/drawables/kind_drivers.h"
 #include "draw/models/color_brush.h"
 #include "draw/models/draw_effect.h"
+#include "draw/models/off_thread_read.h"
 #include "draw/models/painter.h"
 #include "draw/models/value_json.h"
 
@@ -36,17 +37,42 @@ TextDrawable::TextDrawable(ConstructKey key, TextArgs args)
     hoverRepaintObs().attachObservable(textAlign_);
 }
 
-QSizeF TextDrawable::size() const
+bool TextDrawable::sizedByItsBox() const
 {
     const QSizeF stored = storedSize();
-    if (stored.width() > 0.0 && stored.height() > 0.0)
-        return stored;
-    return textRect_.size();
+    return stored.width() > 0.0 && stored.height() > 0.0;
+}
+
+QSizeF TextDrawable::size() const
+{
+    return sizedByItsBox() ? storedSize() : textRect_.size();
 }
 
 void TextDrawable::onRepaint()
 {
     Drawable::onRepaint();
+    // Read away from the windows' thread: laid out once shown on it, since fonts and text layouts
+    // belong to the thread that makes them. Until then the text has no lines (and a box sized by
+    // them no size).
+    if (OffThreadRead* read = OffThreadRead::current(); read && read->awayFromWindows()) {
+        if (!layoutHeld_) {
+            layoutHeld_ = true;
+            read->hold(
+                lifeToken(),
+                [this] {
+                    if (layoutHeld_)
+                        layOut();
+                },
+                [this] { return !sizedByItsBox(); });
+        }
+        return;
+    }
+    layOut();
+}
+
+void TextDrawable::layOut()
+{
+    layoutHeld_ = false;
     const QSizeF stored = storedSize();
     const QSizeF reported = size();
     const Paint* foreground = fillPainter()->getPaint(reported);
@@ -56,7 +82,7 @@ void TextDrawable::onRepaint()
     const QSizeF laid = block_.size();
     textRect_ = Recto::fromLTWH(0.0, 0.0, wraps ? reported.width() : laid.width(),
                                 stored.height() != 0.0 ? reported.height() : laid.height());
-    if (!(stored.width() > 0.0 && stored.height() > 0.0))
+    if (!sizedByItsBox())
         recalculateBounds();
 }
 

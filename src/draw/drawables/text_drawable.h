@@ -68,18 +68,24 @@ public:
 protected:
     // "text", "textAlign", "textVAlign", then the node keys.
     void writeFields(JsonWriter& out) const override;
-    // Lays the text out again.
+    // Lays the text out again (held while a read away from the windows' thread makes the node).
     void onRepaint() override;
     // The base list without the fill (the text's colour is its own driver), then colour, style
     // and the two alignments.
     std::vector<std::shared_ptr<DriverBase>> buildDrivers() override;
 
 private:
+    // Whether the stored size is positive both ways (else the text sizes the node).
+    bool sizedByItsBox() const;
+    void layOut();
+
     Observable<DrawText> text_;
     Observable<TextAlignVertical> verticalAlignment_;
     Observable<TextAlign> textAlign_;
     TextBlock block_;
     Recto textRect_;
+    // The layout waits for the read that made the node to be started.
+    bool layoutHeld_ = false;
 };
 
 } // namespace vandrel

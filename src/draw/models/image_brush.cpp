@@ -5,6 +5,7 @@
 #include "draw/common/recto.h"
 #include "draw/models/driver.h"
 #include "draw/models/box_fit.h"
+#include "draw/models/off_thread_read.h"
 #include "draw/models/value_json.h"
 #include "entities/image_extensions.h"
 
@@ -17,9 +18,6 @@
 namespace vandrel {
 
 namespace {
-
-// The hold of the brushes made on this thread now, if any.
-thread_local ImageLoadsOnHold* tlsHeldLoads = nullptr;
 
 // Far beyond any image QImage can hold, and small enough that a crop's edges stay within int.
 constexpr double kMaxCropPixels = 1 << 24;
@@ -77,35 +75,16 @@ ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions optio
     cropRect_.addListener(VoidCallback::bind<&ImageBrush::onCropRectChanged>(this));
     if (loading != Loading::reads)
         return;
-    if (ImageLoadsOnHold* hold = ImageLoadsOnHold::current()) {
+    // Made by a read: the load answers to the thread that starts it, the one that shows the brush.
+    if (OffThreadRead* read = OffThreadRead::current()) {
         held_ = true;
-        hold->held_.emplace_back(this, lifeToken());
+        read->hold(lifeToken(), [this] {
+            held_ = false;
+            loadImage();
+        });
         return;
     }
     loadImage();
-}
-
-ImageLoadsOnHold::Scope::Scope(ImageLoadsOnHold& hold) : outer_(std::exchange(tlsHeldLoads, &hold)) {}
-
-ImageLoadsOnHold::Scope::~Scope()
-{
-    tlsHeldLoads = outer_;
-}
-
-ImageLoadsOnHold* ImageLoadsOnHold::current()
-{
-    return tlsHeldLoads;
-}
-
-void ImageLoadsOnHold::start()
-{
-    std::vector<std::pair<ImageBrush*, std::weak_ptr<const void>>> held = std::move(held_);
-    for (const auto& [brush, alive] : held) {
-        if (alive.expired() || !brush->held_)
-            continue;
-        brush->held_ = false;
-        brush->loadImage();
-    }
 }
 
 void ImageBrush::setImageFitMode(ImageFitMode mode)

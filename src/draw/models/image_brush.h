@@ -27,39 +27,6 @@ struct ImageBrushOptions {
 
 using ImagePtr = std::shared_ptr<const QImage>;
 
-class ImageBrush;
-
-// Image brushes made while one is held on a thread (a document read away from the UI thread) wait
-// to read their files: a load reports back to the thread that starts it, which must be the one that
-// shows them. start() on that thread then starts the loads of those that still live.
-class ImageLoadsOnHold {
-public:
-    ImageLoadsOnHold() = default;
-    ImageLoadsOnHold(const ImageLoadsOnHold&) = delete;
-    ImageLoadsOnHold& operator=(const ImageLoadsOnHold&) = delete;
-
-    // Holds the loads of the brushes made on this thread while it lives.
-    class Scope {
-    public:
-        explicit Scope(ImageLoadsOnHold& hold);
-        ~Scope();
-        Scope(const Scope&) = delete;
-        Scope& operator=(const Scope&) = delete;
-
-    private:
-        ImageLoadsOnHold* outer_;
-    };
-
-    void start();
-    std::size_t size() const { return held_.size(); }
-
-private:
-    friend class ImageBrush;
-    static ImageLoadsOnHold* current();
-
-    std::vector<std::pair<ImageBrush*, std::weak_ptr<const void>>> held_;
-};
-
 // An image file as a brush. The file is decoded off the UI thread (every change of the path starts
 // a new load; a load that a newer one has overtaken is dropped), the part inside the crop is cut
 // out, and the paint is a texture of that part placed in the rectangle by the fit and alignment.
@@ -107,7 +74,7 @@ public:
 
     void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override;
-    // Whether its load waits for an ImageLoadsOnHold to start it.
+    // Whether its load waits for the read that made it to be started (OffThreadRead).
     bool isHeld() const { return held_; }
     // A missing "cropRect" reads as the whole image.
     static std::shared_ptr<ImageBrush> fromJson(const JsonRecord& record);
@@ -117,7 +84,6 @@ protected:
     bool configurePaint(Paint& paint, const QRectF& rect) override;
 
 private:
-    friend class ImageLoadsOnHold;
     void onImagePathChanged() { loadImage(); }
     void onCropRectChanged();
     void loadImage();

@@ -77,7 +77,7 @@ constexpr double kUnboundedWidth = 1.0e6;
 
 } // namespace
 
-TextBlock::TextBlock() : layout_(std::make_unique<QTextLayout>()) {}
+TextBlock::TextBlock() = default;
 
 TextBlock::~TextBlock() = default;
 
@@ -180,6 +180,8 @@ void TextBlock::placeLines(double lineWidth)
 
 void TextBlock::draw(QPainter& painter, const QPointF& topLeft) const
 {
+    if (!layout_)
+        return;
     painter.save();
     if (clip_)
         painter.setClipPath(*clip_, Qt::IntersectClip);

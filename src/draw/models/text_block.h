@@ -56,7 +56,7 @@ public:
     QSizeF size() const { return size_; }
     const std::vector<TextLineMetrics>& lines() const { return lines_; }
 
-    // Paints the block with its top-left corner at `topLeft`.
+    // Paints the block with its top-left corner at `topLeft`; nothing before it is laid out.
     void draw(QPainter& painter, const QPointF& topLeft) const;
 
     // --- editing (positions count characters of the laid-out text; frame: the block's) ---
@@ -75,6 +75,7 @@ public:
 private:
     void placeLines(double lineWidth);
 
+    // Made by layout(), on the thread that lays the block out and paints it.
     std::unique_ptr<QTextLayout> layout_;
     DrawTextStyle style_;
     std::optional<QPainterPath> clip_;

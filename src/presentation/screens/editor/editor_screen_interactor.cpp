@@ -4,12 +4,14 @@
 #include "app/app_configuration.h"
 #include "core/async/run_in_pool.h"
 #include "core/async/run_unawaited.h"
+#include "core/logger.h"
 #include "data/repository_provider.h"
 #include "data/tools_repository.h"
 #include "domain/app/app_actions.h"
 #include "domain/window/window_actions_group.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "domain/screenshot/screenshot_actions.h"
+#include "draw/models/off_thread_read.h"
 
 #include <QFileInfo>
 
@@ -88,7 +90,16 @@ void EditorScreenInteractor::offerOpenWork(std::function<QCoro::Task<Result<Unit
 
 ThreadReply<ReadDocument> EditorScreenInteractor::readDrawing(std::string text)
 {
-    return runInPool<ReadDocument>(replies_.channel(), [text = std::move(text)] { return readDocument(text); });
+    // Once the editor has gone (its window closed, the program ending) the read stops where it
+    // stands: what it makes is not wanted, and the program's end does not wait for it.
+    return runInPool<ReadDocument>(replies_.channel(), [text = std::move(text)](std::stop_token stop) {
+        try {
+            return readDocument(text, std::move(stop));
+        } catch (const ReadStopped&) {
+            Logger("EditorScreen").info("The drawing being read was left unread: the editor has gone");
+            throw;
+        }
+    });
 }
 
 ThreadReply<bool> EditorScreenInteractor::fileExists(QString path)

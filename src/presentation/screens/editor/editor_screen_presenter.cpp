@@ -6,6 +6,7 @@
 #include "core/logger.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/models/image_brush.h"
+#include "draw/models/off_thread_read.h"
 #include "draw/models/painter.h"
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_select.h"
@@ -148,8 +149,11 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
 void EditorScreenPresenter::showDocument(const ScreenshotItemPtr& item, ReadDocument read)
 {
     DrawController& draw = *state->drawController;
+    // What the read left to this thread (the texts' layouts, the pictures' loads), and what that
+    // tells the nodes, before the pages are on the canvas: none of it is an edit.
+    read.held->start();
+    flushMicrotasks();
     draw.loadPages(std::move(read.pages));
-    read.images->start();
     draw.zoomTo(draw.drawableController().root(), false);
     store_.opened(item, read.written);
     interactor->recordOpened();

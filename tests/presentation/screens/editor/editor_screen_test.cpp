@@ -1,7 +1,9 @@
+#include "core/async/run_in_pool.h"
 #include "core/views/animated_switcher.h"
 #include "data/database.h"
 #include "draw/drawable_test_support.h"
 #include "draw/drawables/group_drawable.h"
+#include "draw/drawables/text_drawable.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/painter.h"
 #include "draw/modes/draw_mode_create.h"
@@ -13,6 +15,7 @@
 #include "presentation/screens/editor/editor_body_box.h"
 #include "presentation/screens/editor/editor_screen.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
+#include "presentation/screens/editor/editor_screen_interactor.h"
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/editor/inspector/drivers_column.h"
 #include "presentation/screens/editor/layers/layers_list_view.h"
@@ -39,8 +42,11 @@
 #include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QTest>
+#include <QThread>
 
 #include <functional>
+#include <future>
+#include <regex>
 #include <stdexcept>
 #include <utility>
 #include <vector>
@@ -359,6 +365,135 @@ TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshot
     EXPECT_EQ(root().size(), QSizeF(320, 200)) << "the drawing read for record 2 came too late";
     EXPECT_FALSE(state().openingDrawing.peek());
     EXPECT_TRUE(canvas->isEnabled());
+}
+
+// Tests of a drawing read off the window's thread: record 1 opened and the nodes drawn on it.
+class EditorLargeDrawingTest : public EditorScreenTest {
+protected:
+    // The text of record 1's drawing with the nodes.
+    std::string largeDrawing(const DrawableList& nodes)
+    {
+        presenter().onHistoryItemPressed(record(1, 640, 480));
+        draw().addDrawables(nodes);
+        settle();
+        return draw().toJson().value_or(std::string());
+    }
+};
+
+// A large drawing of texts read off the window's thread is painted and edited long after the
+// thread that read it has ended (the pool ends a thread idle for 30 s): nothing of its texts
+// belongs to that thread.
+TEST_F(EditorLargeDrawingTest, TextsReadOffTheWindowsThreadPaintAfterTheReadingThreadHasEnded)
+{
+    DrawableList texts;
+    for (int i = 0; i < 420; ++i) {
+        TextArgs args;
+        args.text = DrawText(QStringLiteral("Note %1").arg(i), DrawTextStyle().copyWith({.fontSize = 12.0}));
+        args.position = Pt(i % 6 * 100 + 10, i / 6 * 6 + 10);
+        texts.push_back(Drawable::make<TextDrawable>(std::move(args)));
+    }
+    const std::string text = largeDrawing(texts);
+    ASSERT_GT(text.size(), EditorScreenPresenter::kReadAtOnceBytes);
+
+    presenter().onHistoryItemPressed(record(2, 640, 480, text));
+    ASSERT_TRUE(waitFor([&] { return fake->saves.size() == 1u; }));
+    fake->saves[0].reply.complete(true);
+    ASSERT_TRUE(waitFor([&] { return !state().openingDrawing.peek(); }));
+    ASSERT_EQ(root().childrenObs().peek().size(), texts.size());
+    waitForPoolWork(); // its threads end
+    settle();
+
+    auto* canvas = &view().canvasPanel().canvas();
+    draw().zoomTo(draw().drawableController().root(), false);
+    settle();
+    const QImage painted = canvas->grab().toImage();
+    int ink = 0;
+    for (int y = 0; y < painted.height(); ++y)
+        for (int x = 0; x < painted.width(); ++x)
+            ink += qGray(painted.pixel(x, y)) < 60;
+    EXPECT_GT(ink, 1000) << "the texts are painted";
+    // Edited, laid out again and painted.
+    auto first = std::dynamic_pointer_cast<TextDrawable>(root().childrenObs().peek().front());
+    ASSERT_NE(first, nullptr);
+    first->setText(first->text().withText(QStringLiteral("Changed after the read")));
+    settle();
+    EXPECT_FALSE(canvas->grab().toImage().isNull());
+}
+
+// A drawing whose stored form leaves optional fields out (as another writer or an older version
+// does) reads them as their defaults: nothing is printed for them, and the log notes once, at debug
+// level, how many there were.
+TEST_F(EditorLargeDrawingTest, FieldsALargeDrawingLeavesOutAreCountedInOneLogLineNotPrinted)
+{
+    DrawableList groups;
+    for (int i = 0; i < 400; ++i)
+        groups.push_back(group(20, 20, Pt(i % 20 * 30, i / 20 * 20)));
+    std::string text = largeDrawing(groups);
+    // What an older writer left out: the groups' margins, and the nodes' empty effects and children.
+    for (const std::string field : {R"("effects":[],)", R"("children":[],)"})
+        for (std::size_t at = text.find(field); at != std::string::npos; at = text.find(field, at))
+            text.erase(at, field.size());
+    text = std::regex_replace(text, std::regex(R"(,"margin":\{[^}]*\})"), "");
+    ASSERT_GT(text.size(), EditorScreenPresenter::kReadAtOnceBytes);
+    // What the reader reports of it, heard here.
+    std::size_t left = 0;
+    const Json::ErrorHandler previous = Json::setErrorHandler([&left](const JsonException&) { ++left; });
+    documentFromJson(text);
+    Json::setErrorHandler(previous);
+    settle();
+    ASSERT_GT(left, 3u * groups.size());
+
+    const bool logging = LoggerPrinter::outputEnabled();
+    LoggerPrinter::enableOutput(true);
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    presenter().onHistoryItemPressed(record(2, 640, 480, text));
+    bool opened = waitFor([&] { return !fake->saves.empty(); }); // record 1's drawing
+    if (opened) {
+        fake->saves[0].reply.complete(true);
+        opened = waitFor([&] { return !state().openingDrawing.peek(); });
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string log = testing::internal::GetCapturedStderr();
+    LoggerPrinter::enableOutput(logging);
+    ASSERT_TRUE(opened);
+    EXPECT_EQ(root().childrenObs().peek().size(), groups.size());
+    EXPECT_EQ(printed, "");
+    std::smatch noted;
+    const std::regex line(R"((\d+) fields missing or of another kind as their defaults; the first: .*is null but required)");
+    ASSERT_TRUE(std::regex_search(log, noted, line)) << log.substr(0, 2000);
+    EXPECT_EQ(noted[1].str(), std::to_string(left));
+    EXPECT_EQ(log.find("debug [Document]"), log.rfind("debug [Document]")) << "one line";
+    EXPECT_EQ(log.find("is null but required"), log.rfind("is null but required")) << "the first report only";
+}
+
+// The editor's read of a drawing stops where it stands once the editor has gone (its window closed,
+// the program ending): nothing waits for it.
+TEST(EditorScreenRead, ADrawingBeingReadIsLeftOnceTheEditorHasGone)
+{
+    auto configuration = std::make_shared<TestConfiguration>();
+    auto interactor = std::make_unique<EditorScreenInteractor>(*configuration);
+    auto page = frame(640, 480);
+    for (int i = 0; i < 50; ++i)
+        page->addChildren({rectangle(10, 10, Pt(i, i))});
+    settle();
+    const std::string text = documentToJson({std::make_shared<DrawPage>(page)});
+
+    // The pool's threads are all busy when the editor goes, so the read starts after.
+    ReplyChannelOwner busy;
+    std::promise<void> gate;
+    const std::shared_future<void> open = gate.get_future().share();
+    for (int i = 0; i < 4 * QThread::idealThreadCount(); ++i)
+        runInPool<void>(busy.channel(), [open] { open.wait(); });
+    ThreadReply<ReadDocument> reading = interactor->readDrawing(text);
+    const std::string log = loggedBy([&] {
+        interactor.reset();
+        gate.set_value();
+        waitForPoolWork();
+    });
+    settle();
+    EXPECT_TRUE(reading.isDropped());
+    EXPECT_NE(log.find("The drawing being read was left unread"), std::string::npos) << log;
 }
 
 TEST_F(EditorScreenTest, TheDrawingIsSavedEveryMinuteAndWhenTheScreenCloses)
