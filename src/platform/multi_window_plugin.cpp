@@ -12,6 +12,8 @@
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QMargins>
+#include <QMetaObject>
+#include <QPointer>
 #include <QRect>
 #include <QScreen>
 #include <QWindow>
@@ -564,6 +566,26 @@ void MultiWindowPlugin::bringForward(bool activate)
         answering->activateWindow();
 }
 
+void MultiWindowPlugin::handKeyboardToItsDialog()
+{
+    QWidget* w = window();
+    if (w == nullptr)
+        return;
+    QPointer<QWidget> waitedOn;
+    for (QWidget* dialog : shownDialogsOf(w))
+        if (dialog->isModal())
+            waitedOn = dialog;
+    if (!waitedOn)
+        return;
+    // After the activation has been taken: the dialog's own activation would otherwise be undone.
+    QMetaObject::invokeMethod(
+        waitedOn, [waitedOn] {
+            if (waitedOn && waitedOn->isVisible() && !waitedOn->isActiveWindow())
+                waitedOn->activateWindow();
+        },
+        Qt::QueuedConnection);
+}
+
 std::vector<QWidget*> MultiWindowPlugin::shownDialogsOf(QWidget* window)
 {
     // Parents before the dialogs that belong to them (the question a file dialog asks).
@@ -601,6 +623,7 @@ bool MultiWindowPlugin::handleTopLevelEvent(QWidget*, QEvent* event)
         return false;
     case QEvent::WindowActivate:
         sendEvent("focus");
+        handKeyboardToItsDialog();
         return false;
     case QEvent::WindowDeactivate:
         sendEvent("blur");

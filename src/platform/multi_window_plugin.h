@@ -65,6 +65,9 @@ private:
     // Raises the shown window with the dialogs it has open above it; with `activate`, the keyboard
     // goes to the dialog it waits on, or to the window when it waits on none.
     void bringForward(bool activate);
+    // The window given the keyboard while a dialog it waits on is open (a click on it: the window
+    // manager and Qt activate what is clicked) hands it to that dialog, where typing is answered.
+    void handKeyboardToItsDialog();
     // The shown top-level widgets that belong to the window, directly or through one another.
     static std::vector<QWidget*> shownDialogsOf(QWidget* window);
     // An overlay that keeps the window manager out (the capture screen) takes the user's input

@@ -114,6 +114,36 @@ TEST_F(ExportUnderAWindowManager, AsksBeforeReplacingTheFileItWrites)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
+// Two clicks on Export, the second before the dialog shows (a double click, or two clicks up to
+// 800 ms apart): one dialog, with the keyboard, and the window stays on the screen beneath it; once
+// the dialog is closed the window has the keyboard again.
+TEST_F(ExportUnderAWindowManager, ASecondClickBeforeTheDialogShowsDoesNothing)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    for (const int apartMs : {100, 300, 500, 750}) {
+        SCOPED_TRACE(apartMs);
+        QRect exportAt;
+        ASSERT_TRUE(waitFor([&] {
+            giveMainWindowTheKeyboard();
+            return !(window = mainWindow()).isEmpty() && (exportAt = exportButton(window)).width() >= 100;
+        })) << "the Export button";
+        const QPoint at = exportAt.center();
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay",
+                 QString::number(apartMs), "1"});
+        QString dialog;
+        ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
+            << "the dialog with the keyboard; the window is " << (mainWindowId().isEmpty() ? "gone" : "shown")
+            << log().toStdString();
+        EXPECT_FALSE(mainWindowId().isEmpty()) << "the window stays on the screen";
+        EXPECT_EQ(windowsNamed(title).size(), 1);
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }));
+        ASSERT_TRUE(waitFor([&] { return !mainWindow().isEmpty(); })) << "the window has the keyboard again";
+    }
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
 // A name of 244 bytes (the file system takes 255) is exported like any other.
 TEST_F(ExportUnderAWindowManager, WritesALongNameTheFileSystemTakes)
 {

@@ -2,17 +2,41 @@
 
 #include "core/result_future.h"
 
+#include <QCursor>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPoint>
+#include <QRect>
+#include <QScreen>
 #include <QStandardPaths>
 
 #include <memory>
+#include <optional>
 
 namespace vandrel {
 
 namespace {
+
+// Room the window manager's frame takes around a dialog: its title bar above, a border elsewhere
+// (openbox's and most themes' fit within it).
+constexpr int kTitleRoom = 32;
+constexpr int kBorderRoom = 8;
+// How far from the pointer a dialog moved away from it keeps.
+constexpr int kPointerMargin = 16;
+
+// Once shown (Qt has centred it over its window), the dialog is moved off the pointer where it
+// lies under it.
+void keepAwayFromThePointer(QDialog* dialog)
+{
+    const QScreen* screen = dialog->screen();
+    if (screen == nullptr)
+        return;
+    if (const std::optional<QRect> moved =
+            placeAwayFromThePointer(dialog->geometry(), screen->availableGeometry(), QCursor::pos(screen)))
+        dialog->setGeometry(*moved);
+}
 
 // Shows the dialog and completes with its one chosen path, or none when it was cancelled or went
 // away unanswered.
@@ -31,6 +55,7 @@ QCoro::Task<std::optional<QString>> answerOf(QFileDialog* dialog)
         answer->complete(Result<std::optional<QString>>::success(std::nullopt));
     });
     dialog->open();
+    keepAwayFromThePointer(dialog);
     ResultFuture<std::optional<QString>> answered(answer);
     const Result<std::optional<QString>> result = co_await answered;
     if (!result.isSuccess() || !result.value())
@@ -82,6 +107,23 @@ private:
 };
 
 } // namespace
+
+std::optional<QRect> placeAwayFromThePointer(const QRect& dialog, const QRect& screen, const QPoint& pointer)
+{
+    const QRect framed = dialog.adjusted(-kBorderRoom, -kTitleRoom, kBorderRoom, kBorderRoom);
+    if (!framed.adjusted(-kPointerMargin, -kPointerMargin, kPointerMargin, kPointerMargin).contains(pointer))
+        return std::nullopt;
+    QRect moved = dialog;
+    const int below = pointer.y() + kPointerMargin + kTitleRoom;
+    const int above = pointer.y() - kPointerMargin - kBorderRoom - dialog.height();
+    if (below + dialog.height() + kBorderRoom <= screen.bottom() + 1)
+        moved.moveTop(below);
+    else if (above - kTitleRoom >= screen.top())
+        moved.moveTop(above);
+    else
+        return std::nullopt;
+    return moved;
+}
 
 QString FileDialogService::saveFolder() const
 {

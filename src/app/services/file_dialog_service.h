@@ -2,15 +2,26 @@
 
 #include "app/services/i_file_dialog_service.h"
 
+#include <QPoint>
 #include <QPointer>
+#include <QRect>
 #include <QString>
 #include <QWidget>
 
 #include <memory>
+#include <optional>
 
 class QFileDialog;
 
 namespace vandrel {
+
+// Where a dialog shown at `dialog` (its own rectangle, without the window manager's frame) goes
+// instead, on `screen`, when its frame lies under the pointer: just below the pointer, or above it
+// where there is no room below. The pointer is on the button that asked for the dialog, and the
+// second click of a double click (or an impatient click after the first) would come down on the
+// frame, whose buttons iconify or close the dialog (openbox iconifies its window with it). None
+// where it may stay, or where it fits neither below nor above the pointer.
+std::optional<QRect> placeAwayFromThePointer(const QRect& dialog, const QRect& screen, const QPoint& pointer);
 
 // The file dialogs through Qt. Each dialog is modal to its window only and runs without a nested
 // event loop (QFileDialog::open), so the other windows of the process keep working meanwhile. A save

@@ -10,10 +10,14 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QPoint>
 #include <QPushButton>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUuid>
+
+#include <optional>
 
 namespace vandrel::test {
 namespace {
@@ -275,6 +279,39 @@ TEST(FileDialogServiceTest, SaveDialogAsksAboutTheFileItsAnswerWrites)
             EXPECT_EQ(question.toStdString(), std::string(c.written) + " already exists.\nDo you want to replace it?");
     }
     EXPECT_EQ(readFile(folder + "/keep.v2"), "another file");
+}
+
+// A dialog shown with its frame under the pointer (on the button that asked for it, where the second
+// click of a double click comes down) moves just below the pointer, or above it without room below;
+// elsewhere, or with room neither below nor above, it stays where it was shown.
+TEST(FileDialogServiceTest, ADialogUnderThePointerMovesOffIt)
+{
+    const QRect screen(0, 0, 1920, 1080);
+    const QRect shown(449, 207, 621, 415);
+    struct Case {
+        const char* name;
+        QRect screen;
+        QPoint pointer;
+        std::optional<QRect> moved;
+    };
+    const Case cases[] = {
+        {"on the title bar", screen, {1023, 190}, QRect(449, 190 + 48, 621, 415)},
+        {"just above the frame", screen, {1023, 160}, QRect(449, 160 + 48, 621, 415)},
+        {"well above the frame", screen, {1023, 150}, std::nullopt},
+        {"beside the frame", screen, {1100, 400}, std::nullopt},
+        {"over the dialog, no room below", screen, {700, 640}, QRect(449, 640 - 16 - 8 - 415, 621, 415)},
+        {"no room below or above", QRect(0, 0, 800, 600), {600, 300}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<QRect> moved = placeAwayFromThePointer(shown, c.screen, c.pointer);
+        EXPECT_EQ(moved, c.moved);
+        // The frame (a title bar of 32 above, a border of 8) at least 16 off the pointer.
+        if (moved && moved->top() > c.pointer.y())
+            EXPECT_GE(moved->top() - 32 - 16, c.pointer.y());
+        else if (moved)
+            EXPECT_LE(moved->bottom() + 8 + 16, c.pointer.y());
+    }
 }
 
 // A save dialog opens where a user looks for the file: in the folder of the last file saved while it
