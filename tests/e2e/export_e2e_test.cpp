@@ -288,6 +288,28 @@ TEST_F(LargePageExport, OpensOneDialogAtOnceAndShowsTheWorkWhileTheFileIsWritten
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
+// A name in a folder that does not exist, on the page of 10000×7500: refused at once, before the
+// page is painted (the button never turns a spinner), and nothing is written.
+TEST_F(LargePageExport, AFolderThatDoesNotExistIsRefusedBeforeThePageIsPainted)
+{
+    QRect window, exportAt;
+    ASSERT_NO_FATAL_FAILURE(startWithALargePage(window, exportAt));
+    click(exportAt.center());
+    QString dialog;
+    ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
+        << log().toStdString();
+    const QString missing = QDir(files.path()).filePath("missing");
+    choose(QDir(missing).filePath("shot"));
+    bool spinner = false;
+    ASSERT_TRUE(waitFor([&] {
+        spinner = spinner || turnsASpinner(exportAt);
+        return log().contains("The page could not be exported");
+    })) << log().toStdString();
+    EXPECT_FALSE(spinner) << "refused before the page was painted";
+    EXPECT_TRUE(log().contains(missing)) << log().toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+}
+
 // The hot key pressed at once after Export: the capture goes on with the dialog open beneath it,
 // and its region becomes a record; the dialog comes back once it has ended.
 TEST_F(LargePageExport, ACaptureBegunAsTheDialogOpensGoesOn)

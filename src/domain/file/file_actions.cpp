@@ -76,10 +76,18 @@ QCoro::Task<bool> saveFile(std::shared_ptr<IFileDialogService> dialogs, std::sha
     const std::optional<QString> path = co_await asking;
     if (!path || !params.render)
         co_return false;
+    // The file is begun before the picture is painted, which may take seconds: a folder that is
+    // missing or takes no file is told at once.
+    ThreadReply<std::shared_ptr<AtomicFileWriter>> opening = runInPool<std::shared_ptr<AtomicFileWriter>>(
+        replies, [target = savedFilePath(*path, "png")] { return std::make_shared<AtomicFileWriter>(target); });
+    const std::shared_ptr<AtomicFileWriter> writer = co_await opening;
     ThreadReply<QImage> painting = params.render();
     const QImage picture = co_await painting;
-    ThreadReply<void> written = runInPool<void>(
-        replies, [target = savedFilePath(*path, "png"), picture] { PngWriter::writeFile(picture, target); });
+    ThreadReply<void> written = runInPool<void>(replies, [writer, picture] {
+        const QByteArray png = PngWriter::encode(picture);
+        writer->write(png.constData(), static_cast<std::size_t>(png.size()));
+        writer->commit();
+    });
     co_await written;
     co_return true;
 }

@@ -134,7 +134,9 @@ private:
 
 // Asks where to save a PNG file, under the fixed title and default name, then has the picture
 // painted and encodes and writes it there off the UI thread (atomically, replacing any file); a
-// chosen name that does not end in ".png" gets it. Gives whether a file was written.
+// chosen name that does not end in ".png" gets it. The file is begun before the picture is
+// painted: a folder that is missing or takes no file fails the save (FileExcept) at once. Gives
+// whether a file was written.
 class SaveFileDialogAction : public ActionSync<SaveFileDialogActionParams, QCoro::Task<bool>> {
 public:
     SaveFileDialogAction(std::shared_ptr<IFileDialogService> dialogs, std::shared_ptr<ReplyChannel> replies)

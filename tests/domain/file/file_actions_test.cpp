@@ -2,6 +2,7 @@
 
 #include "app/services/file_dialog_service.h"
 #include "app/services/path_service.h"
+#include "data/file_refusal.h"
 #include "data_test_support.h"
 #include "domain/tools/tools_actions.h"
 
@@ -17,6 +18,7 @@
 #include <QTimer>
 #include <QUuid>
 
+#include <exception>
 #include <optional>
 
 namespace vandrel::test {
@@ -113,6 +115,44 @@ TEST_F(FileActionsTest, SaveDialogAsksWithItsOwnTitleAndName)
     params.render = [] { return ThreadReply<QImage>::completed(smallPicture()); };
     EXPECT_FALSE(await(group.saveFileDialog()->call(params)));
     EXPECT_EQ(dialogs->asked, QStringList{"save Please select an output file: screenshot.png png"});
+}
+
+// A name whose folder takes no file is refused before the picture is painted (which takes seconds
+// on a large page), with the reason the user is told; nothing is left behind.
+TEST_F(FileActionsTest, SaveDialogRefusesAFolderThatTakesNoFileBeforeThePictureIsPainted)
+{
+    AtomicFileWriter::writeFile(folder + "/notes.txt", "a file, not a folder");
+    struct Case {
+        const char* name;
+        QString chosen;
+        FileRefusal refusal;
+    };
+    const Case cases[] = {
+        {"a missing folder", folder + "/missing/shot", FileRefusal::missingFolder},
+        {"a folder within a missing one", folder + "/missing/deeper/shot.png", FileRefusal::missingFolder},
+        {"a file in the folder's place", folder + "/notes.txt/shot", FileRefusal::notAFolder},
+    };
+    const QStringList before = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        dialogs->answer = c.chosen;
+        int painted = 0;
+        SaveFileDialogActionParams params;
+        params.render = [&painted] {
+            ++painted;
+            return ThreadReply<QImage>::completed(smallPicture());
+        };
+        std::exception_ptr refused;
+        try {
+            await(group.saveFileDialog()->call(params));
+        } catch (...) {
+            refused = std::current_exception();
+        }
+        ASSERT_TRUE(refused) << "the save is refused";
+        EXPECT_EQ(FileFailure::of(refused).cause, c.refusal);
+        EXPECT_EQ(painted, 0);
+    }
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
 }
 
 TEST_F(FileActionsTest, TemporaryFilesGetFreshNamesInTheTempFolder)
