@@ -1,5 +1,7 @@
+#include "core/async/run_in_slices.h"
 #include "draw/common/draw_canvas.h"
 #include "draw/controller/draw_controller.h"
+#include "draw/controller/offstage_capture.h"
 #include "draw/drawables/drawable_painter.h"
 #include "draw/mixed_page.h"
 #include "draw/models/image_brush.h"
@@ -9,6 +11,7 @@
 #include "draw/views/draw_decoration.h"
 #include "draw/views/grid_decoration.h"
 #include "platform/frame_scheduler.h"
+#include "smoke.h"
 
 #include <benchmark/benchmark.h>
 
@@ -23,6 +26,7 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <random>
 #include <vector>
@@ -630,6 +634,75 @@ BENCHMARK(BM_ScreenshotPointerMoveFrameDecorated)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->MeasureProcessCPUTime();
+
+// --- a copy of a large page -------------------------------------------------------------------------
+
+// A region of 400 × 300 taken and its page made 10000 × 7500 (the Dimension field's width typed),
+// as the story has it: the picture scaled 25 times, and a few shapes over it. Painted for a
+// copy a slice at a time on the UI thread: a click waits at most one slice, so the longest
+// (longest_slice_ms) must stay well under a quarter of a second; the time is the whole painting.
+void BM_CopyLargePageInSlices(benchmark::State& state)
+{
+    static QTemporaryDir folder;
+    const QString path = folder.filePath("region.png");
+    if (!QFile::exists(path)) {
+        QImage region(400, 300, QImage::Format_RGB32);
+        QPainter painter(&region);
+        painter.fillRect(region.rect(), QLinearGradient(0, 0, 400, 300));
+        for (int i = 0; i < 60; ++i)
+            painter.fillRect((i * 37) % 380, (i * 23) % 290, 16, 6, QColor::fromHsv(i * 6 % 360, 120, 200));
+        painter.end();
+        region.save(path, "PNG");
+    }
+    auto brush = std::make_shared<ImageBrush>(path);
+    auto screenshot = Drawable::make<RectangleShapeDrawable>(RectangleArgs{0.0, std::make_shared<FillPainter>(brush), nullptr});
+    screenshot->setSize({10000, 7500});
+    QElapsedTimer waited;
+    waited.start();
+    while (!brush->croppedImage() && waited.elapsed() < 30000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        flushMicrotasks();
+    }
+    auto page = Drawable::make<FrameDrawable>();
+    page->setSize({10000, 7500});
+    page->addChildren({screenshot});
+    std::mt19937 random(17);
+    for (std::size_t i = 0; i < 12; ++i) {
+        DrawablePtr node = bench::mixedNode(random, i);
+        node->setPosition(Pt(800.0 * static_cast<double>(i), 600.0 * static_cast<double>(i)));
+        node->setScale(Pts(Pt(10.0, 10.0, 1.0)));
+        page->addChildren({node});
+    }
+    flushMicrotasks();
+
+    // The thread's own time as well: on a busy machine a slice's wall time counts the others' work.
+    const auto threadMs = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+    };
+    double longest = 0.0;
+    double longestCpu = 0.0;
+    for (auto _ : state) {
+        const Result<std::shared_ptr<OffStagePainting>> started = OffStagePainting::of(page);
+        if (!started.isSuccess()) {
+            state.SkipWithError("the page cannot be painted");
+            return;
+        }
+        OffStagePainting& painting = **started.value();
+        for (bool done = false; !done;) {
+            const auto from = std::chrono::steady_clock::now();
+            const double fromCpu = threadMs();
+            done = painting.paintUntil(from + kSliceBudget);
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - from).count());
+            longestCpu = std::max(longestCpu, threadMs() - fromCpu);
+        }
+        benchmark::DoNotOptimize(painting.take());
+    }
+    state.counters["longest_slice_ms"] = longest;
+    state.counters["longest_slice_cpu_ms"] = longestCpu;
+}
+BENCHMARK(BM_CopyLargePageInSlices)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(bench::smokeOr(3, 1));
 
 } // namespace
 } // namespace vandrel

@@ -11,6 +11,9 @@
 #include <QImage>
 #include <QPainter>
 
+#include <algorithm>
+#include <cstdlib>
+
 namespace vandrel {
 namespace {
 
@@ -326,6 +329,73 @@ TEST_F(FacadeFixture, CaptureRefusesEmptyAndOversizedNodes)
         ASSERT_TRUE(reply.isFailed()) << size.width() << "x" << size.height() << ": refused at once";
         EXPECT_EQ(Except::from(Except::wrap(reply.error())).code(), std::optional<std::string>("CaptureExcept"));
     }
+}
+
+// A page painted a slice at a time is the picture painted at once, band edges and all (rotated
+// shapes across them, antialiased): on a page of several bands, and on one of a single band.
+TEST_F(FacadeFixture, APicturePaintedInSlicesIsThePicturePaintedAtOnce)
+{
+    for (const QSizeF page : {QSizeF(3000, 700), QSizeF(300, 200)}) {
+        SCOPED_TRACE(page.width());
+        controller.clearAll();
+        root()->setSize(page);
+        root()->setFillPainter(std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(1, 1, 1))));
+        for (int k = 0; k < 12; ++k) {
+            auto shape = rectangle(70.5 + k, 233.3, Pt(17.25 + 23 * k, 11.5 + 37 * k), Color::rgb(k / 12.0, 0.2, 0.6));
+            shape->setRotation(0.12 * k);
+            controller.addDrawable(shape);
+        }
+        controller.commitStep();
+        flushMicrotasks();
+        ThreadReply<QImage> painted = controller.captureImageInSlices(root());
+        EXPECT_FALSE(painted.isDone()) << "nothing is painted before the event loop turns";
+        ASSERT_TRUE(test::waitFor([&] { return painted.isDone(); }));
+        ASSERT_FALSE(painted.isFailed());
+        const Result<QImage> atOnce = controller.captureImage(root());
+        ASSERT_TRUE(atOnce.isSuccess());
+        // Antialiased edges clipped at a band's edge may round a level or two apart.
+        const QImage& sliced = painted.value();
+        const QImage& whole = *atOnce.value();
+        ASSERT_EQ(sliced.size(), whole.size());
+        int most = 0;
+        for (int y = 0; y < whole.height(); ++y)
+            for (int x = 0; x < whole.width(); ++x) {
+                const QRgb p = sliced.pixel(x, y), q = whole.pixel(x, y);
+                most = std::max({most, std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                 std::abs(qBlue(p) - qBlue(q)), std::abs(qAlpha(p) - qAlpha(q))});
+            }
+        EXPECT_LE(most, 2);
+    }
+}
+
+// The page changed while its picture is painted: the picture shows the page as it is after the
+// change, whole, never a part from before it. A picture no longer wanted stops with a failure.
+TEST_F(FacadeFixture, APicturePaintedInSlicesShowsOneMomentOfThePage)
+{
+    root()->setSize(QSizeF(4000, 3000));
+    flushMicrotasks();
+    int slices = 0;
+    auto moved = rectangle(100, 100, Pt(10, 10), Color::rgb(1, 0, 0));
+    controller.addDrawable(moved);
+    controller.commitStep();
+    ThreadReply<QImage> sliced = controller.captureImageInSlices(root(), [&] {
+        // After a few bands of the top, the shape moves to the bottom.
+        if (++slices == 3)
+            moved->setPosition(Pt(10, 2800));
+        return true;
+    });
+    ASSERT_TRUE(test::waitFor([&] { return sliced.isDone(); }));
+    ASSERT_FALSE(sliced.isFailed());
+    ASSERT_GT(slices, 3);
+    const QImage& picture = sliced.value();
+    EXPECT_EQ(picture.pixelColor(50, 50).alpha(), 0) << "the shape is gone from the top";
+    EXPECT_EQ(picture.pixelColor(50, 2850), QColor(255, 0, 0)) << "and shows at the bottom";
+
+    bool wanted = true;
+    ThreadReply<QImage> dropped = controller.captureImageInSlices(root(), [&] { return wanted; });
+    wanted = false;
+    ASSERT_TRUE(test::waitFor([&] { return dropped.isDone(); }));
+    EXPECT_TRUE(dropped.isFailed());
 }
 
 } // namespace

@@ -310,8 +310,42 @@ TEST_F(LargePageExport, AFolderThatDoesNotExistIsRefusedBeforeThePageIsPainted)
     EXPECT_FALSE(QFile::exists(missing));
 }
 
+// The copy button on the page of 10000×7500: a tool chosen at once is taken while the page is still
+// being made (the clipboard offers no picture yet); once it does, another program reads the PNG
+// whole, and the window takes another tool meanwhile.
+TEST_F(LargePageExport, CopyingThePageLeavesTheWindowAnswering)
+{
+    QRect window, exportAt;
+    ASSERT_NO_FATAL_FAILURE(startWithALargePage(window, exportAt));
+    QPoint select;
+    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+    const auto offersThePicture = [&] {
+        return x.run("xclip", {"-selection", "clipboard", "-t", "TARGETS", "-o"}).split('\n').contains("image/png");
+    };
+    ASSERT_FALSE(offersThePicture());
+    // The copy button: left of Export, as high as it, 8 apart.
+    click(QPoint(exportAt.left() - 8 - exportAt.height() / 2, exportAt.center().y()));
+    ASSERT_TRUE(pickTool(select, kRectangleTool)) << log().toStdString();
+    EXPECT_FALSE(offersThePicture()) << "the tool was taken while the page was being made";
+    ASSERT_TRUE(waitFor(offersThePicture)) << log().toStdString();
+
+    QProcess reader;
+    reader.setProcessEnvironment(x.processEnvironment());
+    const QString copied = QDir(files.path()).filePath("copied.png");
+    reader.setStandardOutputFile(copied);
+    reader.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
+    ASSERT_TRUE(reader.waitForStarted(scaledMs(kPatienceMs)));
+    EXPECT_TRUE(pickTool(select, 0)) << "the window takes a tool while the page is read";
+    ASSERT_TRUE(reader.waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    QImageReader::setAllocationLimit(512);
+    const QString difference = differenceFromTheRegion(QImage(copied));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
 // The hot key pressed at once after Export: the capture goes on with the dialog open beneath it,
-// and its region becomes a record; the dialog comes back once it has ended.
+// and its region becomes a record; the dialog comes back once it has ended, and writes the page on
+// which Export was pressed, not the new record's.
 TEST_F(LargePageExport, ACaptureBegunAsTheDialogOpensGoesOn)
 {
     QRect window, exportAt;
@@ -333,8 +367,13 @@ TEST_F(LargePageExport, ACaptureBegunAsTheDialogOpensGoesOn)
     QString dialog;
     ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
         << "the dialog comes back with the keyboard" << log().toStdString();
-    key("Escape");
+    const QString target = QDir(files.path()).filePath("pressed on.png");
+    choose(target);
     EXPECT_TRUE(waitFor([&] { return windowsNamed(title).isEmpty(); }));
+    ASSERT_TRUE(waitFor([&] { return QFile::exists(target); })) << log().toStdString();
+    QImageReader::setAllocationLimit(512);
+    const QString difference = differenceFromTheRegion(QImage(target));
+    EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
     EXPECT_FALSE(log().contains("lost the keyboard: the capture ends")) << log().toStdString();
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }

@@ -1,11 +1,16 @@
 #include "draw/controller/draw_controller.h"
 
 #include "core/async/run_in_pool.h"
+#include "core/async/run_in_slices.h"
 
 #include "draw/actions/selection_actions.h"
 #include "draw/actions/tree_actions.h"
 #include "draw/controller/draw_mode_base.h"
 #include "draw/controller/offstage_capture.h"
+
+#include <chrono>
+#include <cstdint>
+#include <exception>
 
 namespace vandrel {
 
@@ -233,6 +238,43 @@ ThreadReply<QByteArray> DrawController::capture(const DrawablePtr& drawable) con
             std::rethrow_exception(png.errorCase().error());
         return *png.value();
     });
+}
+
+ThreadReply<QImage> DrawController::captureImageInSlices(const DrawablePtr& drawable, std::function<bool()> wanted) const
+{
+    struct Run {
+        std::shared_ptr<OffStagePainting> painting;
+        std::uint64_t revision = 0;
+        QImage image;
+    };
+    auto run = std::make_shared<Run>();
+    const DrawableController& pages = *drawableController_;
+    ThreadReply<void> painting = runInSlices(replies_.channel(), [&pages, drawable, wanted, run] {
+        if (wanted && !wanted())
+            throw CaptureExcept("The capture is no longer wanted");
+        const bool changed = drawable == pages.root() && pages.revision() != run->revision;
+        if (!run->painting || changed) {
+            Result<std::shared_ptr<OffStagePainting>> started = OffStagePainting::of(drawable);
+            if (!started.isSuccess())
+                std::rethrow_exception(started.errorCase().error());
+            run->painting = *started.value();
+            run->revision = pages.revision();
+        }
+        if (!run->painting->paintUntil(std::chrono::steady_clock::now() + kSliceBudget))
+            return false;
+        run->image = run->painting->take();
+        run->painting.reset();
+        return true;
+    });
+    ThreadReply<QImage> painted;
+    painting.onDropped([painted]() mutable { painted.drop(); });
+    painting.onDone([painted, run](const ThreadReply<void>& done) mutable {
+        if (done.isFailed())
+            painted.fail(done.error());
+        else
+            painted.complete(std::move(run->image));
+    });
+    return painted;
 }
 
 } // namespace vandrel

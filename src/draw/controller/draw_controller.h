@@ -17,6 +17,7 @@
 #include <QByteArray>
 #include <QImage>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -141,6 +142,11 @@ public:
     // UI thread (an empty or oversized node, or a failed encoding, fails it) and is dropped when
     // the controller goes first.
     ThreadReply<QByteArray> capture(const DrawablePtr& drawable) const;
+    // The same picture as captureImage, painted a few milliseconds at a time on the UI thread, which
+    // goes on answering meanwhile. A change to the page while it is shown here starts the picture
+    // over, so that it shows one moment of the page. Fails as captureImage does, or with
+    // CaptureExcept once `wanted` answers false; dropped when the controller goes first.
+    ThreadReply<QImage> captureImageInSlices(const DrawablePtr& drawable, std::function<bool()> wanted = nullptr) const;
 
     // --- the clipboard ---
     // What a text being edited pastes from: the system's, unless another is given.

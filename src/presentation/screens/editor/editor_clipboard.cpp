@@ -6,7 +6,6 @@
 #include "core/logger.h"
 #include "data/file_refusal.h"
 #include "data/image_reading.h"
-#include "draw/controller/offstage_capture.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/drawables/rectangle_shape_drawable.h"
 #include "draw/drawables/text_drawable.h"
@@ -231,16 +230,6 @@ DrawablePtr pastedImageShape(std::shared_ptr<ImageBrush> brush, const QSize& ima
     shape->recalculateBounds();
     shape->setPosition(Pt(box.x(), box.y()));
     return shape;
-}
-
-QByteArray jpegOf(const QImage& page)
-{
-    try {
-        return encodeJpeg(page, 90);
-    } catch (const AppExcept& failed) {
-        skipped(std::string("the JPEG form of the copy: ") + failed.what());
-        return {};
-    }
 }
 
 // The images are checked on a pool thread, those taken are read and decoded on pool threads, each
@@ -494,54 +483,6 @@ QCoro::Task<void> pasteClipboard(std::weak_ptr<EditorScreenState> target, std::s
     co_await landing;
 }
 
-// The page for an export, painted on the UI thread after the next frame: the Export button shows
-// the work under way before the painting holds the thread.
-ThreadReply<QImage> paintForExport(const std::weak_ptr<EditorScreenState>& target)
-{
-    const std::shared_ptr<EditorScreenState> state = target.lock();
-    if (!state)
-        return ThreadReply<QImage>::failed(std::make_exception_ptr(ReplyDroppedExcept()));
-    state->fileExport.setValue(FileExport::writing);
-    ThreadReply<QImage> painted;
-    // Dropped, not left waiting, when the frame never comes (the editor went first).
-    const std::shared_ptr<ThreadReply<QImage>> pending(new ThreadReply<QImage>(painted), [](ThreadReply<QImage>* reply) {
-        reply->drop();
-        delete reply;
-    });
-    state->drawController->viewer().runAfterNextFrame([target, pending] {
-        const std::shared_ptr<EditorScreenState> state = target.lock();
-        if (!state)
-            return;
-        DrawController& draw = *state->drawController;
-        const Result<QImage> page = draw.captureImage(draw.drawableController().root());
-        if (page.isSuccess())
-            pending->complete(*page.value());
-        else
-            pending->fail(page.errorCase().error());
-    });
-    return painted;
-}
-
-QCoro::Task<void> exportFile(std::weak_ptr<EditorScreenState> target, std::shared_ptr<IEditorScreenInteractor> interactor)
-{
-    try {
-        SaveFileDialogActionParams params;
-        params.render = [target] { return paintForExport(target); };
-        QCoro::Task<bool> saving = interactor->saveFileDialog(std::move(params));
-        const bool written = co_await saving;
-        if (const std::shared_ptr<EditorScreenState> state = target.lock(); state && written)
-            state->exportError.setValue(std::nullopt);
-    } catch (...) {
-        if (const std::shared_ptr<EditorScreenState> state = target.lock()) {
-            const std::exception_ptr error = std::current_exception();
-            clipboardLog().error("The page could not be exported: " + describeException(error));
-            state->exportError.setValue(FileFailure::of(error));
-        }
-    }
-    if (const std::shared_ptr<EditorScreenState> state = target.lock())
-        state->fileExport.setValue(FileExport::none);
-}
-
 } // namespace
 
 QRectF pastedImageRect(const QSizeF& image, const QSizeF& frame)
@@ -632,6 +573,7 @@ void EditorClipboard::onCopy()
     }
     // A clone of a node holds its children: a child copied with an ancestor is pasted once, inside it.
     copied_ = outermostOf(std::move(selected));
+    ++*copies_;
     interactor_->clipboard().write({});
 }
 
@@ -643,6 +585,7 @@ void EditorClipboard::onCut()
     if (!selected.empty())
         draw.removeDrawables(selected);
     copied_ = std::move(selected);
+    ++*copies_;
     interactor_->clipboard().write({});
 }
 
@@ -665,40 +608,6 @@ void EditorClipboard::onFilesDropped(const std::vector<std::unique_ptr<IClipRead
     for (const std::unique_ptr<IClipReader>& item : items)
         takeItem(*item, at, images, *state_, *interactor_);
     runUnawaited(landPaste(state_, interactor_, replies_.channel(), std::move(images)), "drop");
-}
-
-void EditorClipboard::exportToClipboard()
-{
-    DrawController& draw = *state_->drawController;
-    const Result<QImage> captured = draw.captureImage(draw.drawableController().root());
-    if (!captured.isSuccess()) {
-        showExportError(captured.errorCase().error());
-        return;
-    }
-    auto page = std::make_shared<const QImage>(*captured.value());
-    ClipItem item;
-    item.values.emplace_back(ClipFormat::png, [page] {
-        Result<QByteArray> png = OffStageCapture::encodePng(*page);
-        return png.isSuccess() ? *png.value() : QByteArray();
-    });
-    item.values.emplace_back(ClipFormat::jpeg, [page] { return jpegOf(*page); });
-    interactor_->clipboard().write({std::move(item)});
-    state_->exportError.setValue(std::nullopt);
-}
-
-void EditorClipboard::exportToFile()
-{
-    // A press while an export is under way (queued behind the one that started it) does nothing.
-    if (state_->fileExport.peek() != FileExport::none)
-        return;
-    state_->fileExport.setValue(FileExport::asking);
-    runUnawaited(exportFile(state_, interactor_), "export the page");
-}
-
-void EditorClipboard::showExportError(std::exception_ptr error)
-{
-    clipboardLog().error("The page could not be exported: " + describeException(error));
-    state_->exportError.setValue(FileFailure::of(error));
 }
 
 } // namespace vandrel

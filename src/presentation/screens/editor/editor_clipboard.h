@@ -12,6 +12,7 @@
 #include <QRectF>
 #include <QSizeF>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -65,7 +66,10 @@ public:
     // Each dropped item in order, `at` being the drop point on the canvas view.
     void onFilesDropped(const std::vector<std::unique_ptr<IClipReader>>& items, const QPointF& at);
 
-    // The page as a PNG (and JPEG) on the system clipboard, encoded when another program first asks.
+    // The page as a PNG and a JPEG on the system clipboard, which is emptied at once: the page is
+    // painted a slice at a time and encoded off the UI thread, and offered once both forms are made,
+    // so that neither the copy nor another program's read of it holds the window. A failure shows
+    // in the state's exportError.
     void exportToClipboard();
     // The page as a PNG file where the user chooses: the dialog opens at once, the page is painted
     // once a name is chosen and encoded and written off the UI thread (the state's fileExport says
@@ -98,8 +102,6 @@ public:
     };
 
 private:
-    void showExportError(std::exception_ptr error);
-
     std::shared_ptr<EditorScreenState> state_;
     std::shared_ptr<IEditorScreenInteractor> interactor_;
     std::optional<DrawableList> copied_;
@@ -107,6 +109,8 @@ private:
     ReplyChannelOwner replies_;
     // Whether a paste still waits for the clipboard.
     std::shared_ptr<bool> reading_ = std::make_shared<bool>(false);
+    // Moves on with every write of the clipboard: a copy of the page still being made gives way.
+    std::shared_ptr<std::uint64_t> copies_ = std::make_shared<std::uint64_t>(0);
 };
 
 // An image of a paste that is not taken: the debug line, and why in the user's terms.

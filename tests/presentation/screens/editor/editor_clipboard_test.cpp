@@ -26,6 +26,7 @@
 #include <QDropEvent>
 #include <QLabel>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 
 #include <atomic>
@@ -326,19 +327,65 @@ TEST_F(EditorClipboardTest, CopyWithNothingSelectedAndTheCopyButtonPutThePageOnT
     keys(Qt::Key_C);
     ASSERT_TRUE(presenter().copiedDrawables());
     EXPECT_TRUE(presenter().copiedDrawables()->empty()) << "the earlier copy is forgotten";
+    ASSERT_TRUE(waitFor([&] { return !clipboardPage("image/jpeg").isNull(); }));
     for (const char* type : {"image/png", "image/jpeg"}) {
         const QImage page = clipboardPage(type);
         ASSERT_EQ(page.size(), QSize(400, 300)) << type;
         EXPECT_TRUE(near(page.pixel(12, 9), qRgb(255, 0, 0), 40)) << type;
     }
 
-    // The button copies the page even with a selection.
+    // The button copies the page even with a selection: the clipboard is emptied, then the page lands.
     keys(Qt::Key_A);
     const int writes = fake->clip.writes;
     press(canvasPanel().copyButton());
-    EXPECT_EQ(fake->clip.writes, writes + 1);
+    ASSERT_TRUE(waitFor([&] { return fake->clip.writes == writes + 2; }));
     EXPECT_EQ(clipboardPage("image/png").size(), QSize(400, 300));
     EXPECT_EQ(presenter().copiedDrawables()->size(), 0u) << "the button leaves the remembered drawables";
+}
+
+// A copy of a large page empties the clipboard at once and offers the page once it is painted and
+// encoded, the window answering meanwhile: an event posted after the copy is taken before the page
+// lands. A copy of drawables made meanwhile takes the place of the page's, which never lands.
+TEST_F(EditorClipboardTest, CopyingALargePageLeavesTheWindowAnswering)
+{
+    presenter().onHistoryItemPressed(record(2, 4000, 3000));
+    settle();
+    ASSERT_EQ(draw().drawableController().root()->size(), QSizeF(4000, 3000));
+    const DrawablePtr shape = rectangle(20, 10, Pt(5, 2985), Color::fromQColor(Qt::red));
+    draw().addDrawable(shape);
+    draw().commitStep();
+    draw().unselectAll();
+
+    std::optional<bool> pageWhenAnswered;
+    QTimer answer;
+    answer.setSingleShot(true);
+    QObject::connect(&answer, &QTimer::timeout, [&] { pageWhenAnswered = !clipboardPage("image/png").isNull(); });
+    QTest::keyClick(&view().focusNode(), Qt::Key_C, Qt::ControlModifier);
+    answer.start(0);
+    ASSERT_TRUE(fake->clip.written);
+    EXPECT_TRUE(fake->clip.written->formats().isEmpty()) << "what the clipboard held goes at once";
+    ASSERT_TRUE(waitFor([&] { return !clipboardPage("image/jpeg").isNull(); }));
+    ASSERT_TRUE(pageWhenAnswered.has_value());
+    EXPECT_FALSE(*pageWhenAnswered) << "the window answered before the page landed";
+    const QImage page = clipboardPage("image/png");
+    ASSERT_EQ(page.size(), QSize(4000, 3000));
+    EXPECT_TRUE(near(page.pixel(12, 2989), qRgb(255, 0, 0), 40));
+
+    // The page copied, then the rectangle before the page has landed: the page never lands.
+    const int writes = fake->clip.writes;
+    QTest::keyClick(&view().focusNode(), Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(&view().focusNode(), Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClick(&view().focusNode(), Qt::Key_C, Qt::ControlModifier);
+    ASSERT_EQ(presenter().copiedDrawables()->size(), 1u);
+    // The rectangle moved to the top and the page copied again: that page lands, alone.
+    shape->setPosition(Pt(5, 5));
+    draw().unselectAll();
+    keys(Qt::Key_C);
+    ASSERT_TRUE(waitFor([&] {
+        const QImage landed = clipboardPage("image/png");
+        return !landed.isNull() && near(landed.pixel(12, 9), qRgb(255, 0, 0), 40);
+    }));
+    EXPECT_EQ(fake->clip.writes, writes + 4) << "emptied thrice, then the last copy's page";
 }
 
 TEST_F(EditorClipboardTest, PastedTextLandsAtTheViewCentreInTheDefaultStyle)
@@ -853,6 +900,27 @@ TEST_F(EditorClipboardTest, ExportRunsOneAtATimeAndTurnsASpinnerWhileItsFileIsWr
     press(exportButton);
     settle();
     EXPECT_EQ(fake->exportDialogs, 2) << "another export once the first has ended";
+}
+
+// The dialog left open while another record opens (a capture ends meanwhile) writes the page on
+// which Export was pressed, as it was then, not the record shown when a name is chosen.
+TEST_F(EditorClipboardTest, ExportWritesThePageItWasPressedOnWhenAnotherRecordOpensMeanwhile)
+{
+    draw().addDrawable(rectangle(20, 10, Pt(5, 5), Color::fromQColor(Qt::red)));
+    draw().commitStep();
+    fake->holdSaveFile = true;
+    fake->onSaveFile = [](const QImage&) { return true; };
+    press(canvasPanel().exportButton());
+    settle();
+    ASSERT_EQ(fake->exportDialogs, 1);
+    presenter().onHistoryItemPressed(record(2, 300, 200));
+    settle();
+    ASSERT_EQ(draw().drawableController().root()->size(), QSizeF(300, 200)) << "the other record is shown";
+    fake->releaseSaveFile();
+    ASSERT_TRUE(waitFor([&] { return fake->exports.size() == 1u; }));
+    const QImage written = fake->exports.back();
+    ASSERT_EQ(written.size(), QSize(400, 300));
+    EXPECT_TRUE(near(written.pixel(12, 9), qRgb(255, 0, 0), 40)) << "the rectangle drawn on it";
 }
 
 // An export the file system refuses says why in the user's words, whole within the window, in the
