@@ -11,8 +11,10 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QProcess>
 #include <QRect>
 #include <QString>
+#include <QThread>
 
 #include <algorithm>
 
@@ -129,8 +131,10 @@ TEST_F(ExportUnderAWindowManager, ASecondClickBeforeTheDialogShowsDoesNothing)
             return !(window = mainWindow()).isEmpty() && (exportAt = exportButton(window)).width() >= 100;
         })) << "the Export button";
         const QPoint at = exportAt.center();
-        pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "--repeat", "2", "--delay",
-                 QString::number(apartMs), "1"});
+        pointer({"mousemove", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+        // The user's pace between the two clicks, not a wait for anything.
+        QThread::msleep(static_cast<unsigned long>(apartMs));
+        pointer({"click", "1"});
         QString dialog;
         ASSERT_TRUE(waitFor([&] { return !(dialog = windowsNamed(title).value(0)).isEmpty() && hasKeyboard(dialog); }))
             << "the dialog with the keyboard; the window is " << (mainWindowId().isEmpty() ? "gone" : "shown")
@@ -327,7 +331,8 @@ TEST_F(LargePageExport, CopyingThePageLeavesTheWindowAnswering)
     click(QPoint(exportAt.left() - 8 - exportAt.height() / 2, exportAt.center().y()));
     ASSERT_TRUE(pickTool(select, kRectangleTool)) << log().toStdString();
     EXPECT_FALSE(offersThePicture()) << "the tool was taken while the page was being made";
-    ASSERT_TRUE(waitFor(offersThePicture)) << log().toStdString();
+    // 75 megapixels painted and encoded twice: on a busy machine longer than the usual guard.
+    ASSERT_TRUE(waitFor(offersThePicture, scaledMs(3 * kPatienceMs))) << log().toStdString();
 
     QProcess reader;
     reader.setProcessEnvironment(x.processEnvironment());
@@ -336,7 +341,10 @@ TEST_F(LargePageExport, CopyingThePageLeavesTheWindowAnswering)
     reader.start("xclip", {"-selection", "clipboard", "-t", "image/png", "-o"});
     ASSERT_TRUE(reader.waitForStarted(scaledMs(kPatienceMs)));
     EXPECT_TRUE(pickTool(select, 0)) << "the window takes a tool while the page is read";
-    ASSERT_TRUE(reader.waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    // It may have ended while the tool was taken.
+    ASSERT_TRUE(reader.state() == QProcess::NotRunning || reader.waitForFinished(scaledMs(kPatienceMs)))
+        << log().toStdString();
+    EXPECT_EQ(reader.exitCode(), 0);
     QImageReader::setAllocationLimit(512);
     const QString difference = differenceFromTheRegion(QImage(copied));
     EXPECT_TRUE(difference.isEmpty()) << difference.toStdString();
