@@ -142,6 +142,11 @@ TEST(AsyncKit, ACallbackOfAClosedOwnerNeverRuns)
 // has, with more queued behind, Qt's pool still takes a job at once.
 TEST(AsyncKit, PoolWorkLeavesQtsGlobalPoolToQt)
 {
+#if defined(__SANITIZE_THREAD__)
+    // As a full pool's threads all go idle at once, QThreadPool books them in lists it guards with
+    // QMutex, a futex ThreadSanitizer does not see: it reports Qt's own bookkeeping as a race.
+    GTEST_SKIP() << "QThreadPool's futex locking is invisible to ThreadSanitizer";
+#endif
     ReplyChannelOwner owner;
     Gate gate;
     std::atomic<int> started{0};

@@ -409,7 +409,9 @@ TEST_F(EditorDrawing, TheCanvasShowsRulersAndAGridThatFollowTheViewAndTheTheme)
 
                 // The page copied now is the screenshot alone: the grid belongs to the view.
                 press(Qt::Key_C, Qt::ControlModifier);
-                ASSERT_TRUE(fake->clip.written && fake->clip.written->hasFormat(QStringLiteral("image/png")));
+                ASSERT_TRUE(waitFor([&] {
+                    return fake->clip.written && fake->clip.written->hasFormat(QStringLiteral("image/png"));
+                })) << "the copied page is encoded off the window's thread";
                 const QImage copied = QImage::fromData(fake->clip.written->data(QStringLiteral("image/png")));
                 ASSERT_EQ(copied.size(), QSize(400, 300));
                 int other = 0;
