@@ -8,6 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
+#include <vector>
+
 namespace vandrel {
 
 namespace {
@@ -15,7 +18,8 @@ namespace {
 // The toolkit's usual barrier: black at 54 %.
 constexpr QRgb kBarrierColor = 0x8A000000;
 
-// Dims what lies below a dialog and dismisses it when pressed outside the dialog.
+// Dims what lies below a dialog and dismisses it when pressed outside the dialog; keeps the keyboard
+// among the dialog's controls.
 class DialogBarrier : public QWidget {
 public:
     DialogBarrier(QWidget* parent, std::function<void()> dismiss) : QWidget(parent), dismiss_(std::move(dismiss))
@@ -57,6 +61,33 @@ protected:
             return;
         }
         QWidget::keyPressEvent(event);
+    }
+    // Tab and Shift+Tab, from the dialog's keyboard, go round the dialog's own controls in the
+    // window's tab order and never on to what the barrier covers.
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!dialog_)
+            return QWidget::focusNextPrevChild(next);
+        std::vector<QWidget*> stops;
+        for (QWidget* w = dialog_->nextInFocusChain(); w && w != dialog_; w = w->nextInFocusChain()) {
+            if (dialog_->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) && w->isVisibleTo(dialog_) &&
+                w->isEnabled())
+                stops.push_back(w);
+        }
+        if (stops.empty()) {
+            dialog_->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            return true;
+        }
+        const auto at = std::find(stops.begin(), stops.end(), window()->focusWidget());
+        std::size_t index = 0;
+        if (at == stops.end())
+            index = next ? 0 : stops.size() - 1;
+        else if (next)
+            index = (static_cast<std::size_t>(at - stops.begin()) + 1) % stops.size();
+        else
+            index = (static_cast<std::size_t>(at - stops.begin()) + stops.size() - 1) % stops.size();
+        stops[index]->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
     }
 
 private:

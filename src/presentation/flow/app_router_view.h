@@ -31,7 +31,7 @@ struct RouterPlatform {
 
 // The stack of routes of one window. Pages fill the view; a dialog sits over everything below it,
 // centred, behind a dimming barrier that takes every press outside the dialog and dismisses it, as
-// Escape does while the dialog has the keyboard.
+// Escape does while the dialog has the keyboard; Tab and Shift+Tab go round the dialog's controls.
 // Navigation never runs a nested event loop: a pushed route hands back a future that completes
 // when the route is popped. The initial route of the table is shown when the view is made. A popped
 // route gives the keyboard back to where it was when that route was pushed. Each route's screen is

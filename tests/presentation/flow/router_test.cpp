@@ -12,6 +12,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
+#include <QTest>
 
 namespace vandrel::test {
 namespace {
@@ -166,6 +168,52 @@ TEST_F(RouterTest, AClosedDialogGivesTheKeyboardBackToWhereItWas)
     delete field;
     ASSERT_TRUE(router().pop());
     EXPECT_EQ(QApplication::focusWidget(), page);
+}
+
+// Tab and Shift+Tab go round the dialog's own controls, whatever lies after them in the window's tab
+// order; one hidden or disabled is passed over, and a dialog without any keeps the keyboard itself.
+TEST_F(RouterTest, TabGoesRoundTheDialogsControlsOnly)
+{
+    QWidget* page = view->screenAt(0);
+    QCoro::Task<void> settings = router().navigateToSettingsScreen();
+    QWidget* dialog = view->screenAt(1);
+    ASSERT_NE(dialog, nullptr);
+    view->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == dialog; }));
+    const auto button = [&](const char* name, QPoint at) {
+        auto* made = new QPushButton(QString::fromLatin1(name), dialog);
+        made->move(at);
+        made->show();
+        return made;
+    };
+    QPushButton* first = button("first", QPoint(0, 0));
+    QPushButton* hidden = button("hidden", QPoint(0, 30));
+    hidden->hide();
+    QPushButton* disabled = button("disabled", QPoint(0, 60));
+    disabled->setEnabled(false);
+    QPushButton* last = button("last", QPoint(100, 0));
+    // Made after the dialog's controls: next to them in the window's tab order.
+    auto* behind = new QLineEdit(page);
+    behind->show();
+
+    // Tab, or Shift+Tab, where the keyboard is; then where it has gone.
+    const auto tab = [](bool forward) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab, forward ? Qt::NoModifier : Qt::ShiftModifier);
+        return QApplication::focusWidget();
+    };
+    EXPECT_EQ(tab(true), first);
+    EXPECT_EQ(tab(true), last);
+    EXPECT_EQ(tab(true), first) << "round again, not on to the page behind";
+    EXPECT_EQ(tab(false), last);
+    EXPECT_EQ(tab(false), first);
+    dialog->setFocus();
+    EXPECT_EQ(tab(false), last) << "from the dialog itself back to its last control";
+
+    for (QPushButton* b : {first, last})
+        b->setEnabled(false);
+    dialog->setFocus();
+    EXPECT_EQ(tab(true), dialog) << "nothing to go to: the dialog keeps the keyboard";
+    EXPECT_FALSE(behind->hasFocus());
 }
 
 TEST_F(RouterTest, ARouteWithoutAScreenIsRefused)

@@ -84,9 +84,11 @@ void EditorScreenPresenter::onUpdateChanged()
 {
     if (!router)
         return;
-    const std::optional<UpdateInfo>& info = interactor->updateInfoObs().value();
-    if (info)
-        runUnawaited(askToUpdate(router, *info), "the update question");
+    const std::optional<UpdateInfo> info = interactor->updateInfoObs().value();
+    if (!info)
+        return;
+    runUnawaited(askToUpdate(router, *info), "the update question");
+    editorLog().info("The update question offers version " + info->shortVersionString.toStdString());
 }
 
 void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)

@@ -170,11 +170,8 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     // Both are followed: a change of either builds the content again.
     const AppTheme& theme = AppTheme::of(context);
     const Translation& texts = vandrel::tr(context);
-    // Whether the content being replaced held the focus (or nothing did): the new canvas takes it.
-    // So it does when a container above the screen holds it: a window shown and given the keyboard
-    // before its screens were put into it keeps it in its frame, where no key is answered.
-    const QWidget* focus = QApplication::focusWidget();
-    const bool hadFocus = !focus || isAncestorOf(focus) || (focus->window() == window() && focus->isAncestorOf(this));
+    // Whether the content being replaced held the keyboard (or nothing did): the new canvas takes it.
+    const bool takesKeyboard = keyboardIsTheScreens();
 
     // The panels in the order the layout stack takes them.
     canvasPanel_ = new CanvasPanel(*state.drawController, presenter, theme, texts);
@@ -237,11 +234,30 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     auto scoped = std::make_unique<Actions>(std::move(actions), std::unique_ptr<QWidget>(body_.data()));
     auto shortcuts = std::make_unique<Shortcuts>(editorShortcuts(&focusNode()), std::move(scoped));
 
-    focusNode().setFocus();
-    // Once it shows (the first body may be built while hidden; a new one replaces one that had it).
-    if (hadFocus)
-        QMetaObject::invokeMethod(&focusNode(), [canvas = &focusNode()] { canvas->setFocus(); }, Qt::QueuedConnection);
+    if (takesKeyboard) {
+        focusNode().setFocus();
+        // Once it shows (the first body may be built while hidden; a new one replaces one that had
+        // it), unless a route opened over the screen meanwhile.
+        QMetaObject::invokeMethod(
+            &focusNode(),
+            [this] {
+                if (keyboardIsTheScreens())
+                    focusNode().setFocus();
+            },
+            Qt::QueuedConnection);
+    }
     return shortcuts;
+}
+
+bool EditorScreenView::keyboardIsTheScreens() const
+{
+    // The window's own focus widget, not the application's: the window may not be active yet (shown
+    // from the notification area, its activation follows), and a route pushed over the screen while
+    // the window was hidden holds the window's keyboard already.
+    const QWidget* focus = window()->focusWidget();
+    // A window shown and given the keyboard before its screens were put into it keeps it in its
+    // frame, where no key is answered.
+    return !focus || isAncestorOf(focus) || focus->isAncestorOf(this);
 }
 
 void EditorScreenView::holdRoomForThePanels()

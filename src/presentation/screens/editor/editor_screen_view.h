@@ -52,6 +52,10 @@ private:
     // would run out of the window.
     void holdRoomForThePanels();
     void showOpening(bool opening);
+    // Whether the window's keyboard (the widget that has it, or gets it once the window is active)
+    // is the editor's to take: it is with the screen, with nothing, or with a frame the screen was put
+    // into. A route over the screen (a question asked while the window waited hidden) keeps it.
+    bool keyboardIsTheScreens() const;
 
     BuilderView* content_ = nullptr;
     QPointer<WindowScaffold> scaffold_;

@@ -1,7 +1,7 @@
 // The editor's keys after a control of the screen had the keyboard, as a user meets them: a value
 // typed and entered in a field, a choice from a list, a press or a drag on a panel's header all give
 // the keyboard back to the drawing, whose shortcuts answer again; a field being typed into keeps its
-// own editing keys.
+// own editing keys; a question asked while the window waited hidden keeps the keyboard once it shows.
 #include "draw/drawables/arrow_line_drawable.h"
 #include "layout/layout_configuration.h"
 #include "layout/views/layout_stack.h"
@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -325,6 +326,46 @@ TEST_F(EditorKeysTest, AWindowWithTheKeyboardBeforeTheEditorIsBuiltGivesItToTheC
     settle();
     EXPECT_EQ(redoSteps(), 1u) << "Ctrl+Z takes the rectangle back";
     EXPECT_TRUE(root().childrenObs().peek().empty());
+}
+
+// An update found while the window waits hidden is asked about at once; the editor, built when the
+// window first shows under the question, leaves the keyboard with it: Tab goes between its two
+// buttons, Escape answers Later, and the keyboard comes back to the drawing.
+TEST_F(EditorKeysTest, AQuestionAskedWhileTheWindowWaitsHiddenHasTheKeyboardWhenItShows)
+{
+    open(QSize(1200, 1100), ScreenHarness::Start::hidden);
+    UpdateInfo info;
+    info.shortVersionString = QStringLiteral("2.4.1");
+    info.downloadUrl = QStringLiteral("https://example.org/vandrel-2.4.1.tar.gz");
+    fake->updateInfo.setValue(info);
+    settle();
+    ASSERT_EQ(harness->pageNames().back(), pages::dialog);
+    QWidget* question = harness->top();
+
+    harness->window()->show();
+    harness->window()->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() != nullptr; }));
+    settle();
+    const auto inQuestion = [&] {
+        QWidget* focus = QApplication::focusWidget();
+        return focus && (focus == question || question->isAncestorOf(focus));
+    };
+    EXPECT_TRUE(inQuestion()) << "the keyboard is with " << focusName();
+
+    std::vector<QWidget*> visited;
+    for (int press = 0; press < 3; ++press) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        visited.push_back(QApplication::focusWidget());
+        EXPECT_TRUE(inQuestion()) << "Tab " << press + 1 << " took the keyboard to " << focusName();
+    }
+    EXPECT_NE(visited[0], visited[1]);
+    EXPECT_EQ(visited[0], visited[2]) << "two buttons, round again";
+
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(harness->pageNames(), std::vector<QString>{pages::editor});
+    EXPECT_TRUE(harness->links().launched.isEmpty()) << "Escape answers Later";
+    EXPECT_EQ(QApplication::focusWidget(), &view().focusNode()) << "the keyboard is with " << focusName();
 }
 
 } // namespace
