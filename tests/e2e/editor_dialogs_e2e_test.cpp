@@ -1,7 +1,8 @@
 // Dialogs of the editor's window under openbox: one open when a capture begins comes back above the
 // main window with the keyboard once the capture ends; one opened while a text is being typed gives
 // the keyboard back to the text when it closes; Escape and Enter answer the program's own dialogs;
-// the page stays drawn around a dialog over it.
+// the page stays drawn around a dialog over it; the history's Delete, reached with Tab, asks only
+// about records chosen.
 #include "editor_session.h"
 #include "program_home.h"
 
@@ -23,6 +24,9 @@
 
 namespace vandrel::test {
 namespace {
+
+// The light theme's focus colour: the border of a field, the frame of a list that has the keyboard.
+const QColor kFocusColour(0x40, 0xA7, 0xE3);
 
 // A window of the editor's Export open when the hot key is pressed, and how the capture ends.
 struct DialogAcrossACapture {
@@ -284,6 +288,46 @@ INSTANTIATE_TEST_SUITE_P(
                     KeyOnADialog{"DeleteQuestionEscape", true, "Escape", false},
                     KeyOnADialog{"DeleteQuestionEnter", true, "Return", true}),
     [](const auto& info) { return std::string(info.param.name); });
+
+// Tab from the drawing takes the keyboard to the history list, which shows it has it with a frame
+// in the focus colour; with no record chosen there, Delete asks nothing and the rectangle stays;
+// Ctrl+A chooses the records, and Delete then asks whether to delete them.
+TEST_F(EditorWithADialog, TabThenDeleteAsksNothingWhileNoRecordIsChosen)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_NO_FATAL_FAILURE(drawRectangle(window, page));
+    const int ink = inkOn(page);
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); }));
+    const QRect aroundTile(tile - QPoint(50, 50), QSize(100, 100));
+    const int accentBefore = pixelsOf(aroundTile, kSelectedTool);
+    // The frame's sides: lines of the focus colour at least as long as the list is wide.
+    const auto framed = [&] {
+        pointerAway();
+        for (const QRect& patch : patchesOf(grab(window), kFocusColour.rgb(), 6))
+            if (patch.width() <= 4 && patch.height() >= 100)
+                return true;
+        return false;
+    };
+    ASSERT_FALSE(framed());
+
+    key("Tab");
+    ASSERT_TRUE(waitFor(framed)) << "the history list shows it has the keyboard";
+    key("Delete");
+    key("ctrl+a");
+    ASSERT_TRUE(waitFor([&] { return pixelsOf(aroundTile, kSelectedTool) > accentBefore + 100; }))
+        << "Ctrl+A after Delete reaches the list and chooses the record";
+    EXPECT_FALSE(pageCovered(page)) << "Delete with no record chosen asks nothing";
+    EXPECT_GT(inkOn(page), ink / 2) << "the rectangle stays";
+
+    key("Delete");
+    EXPECT_TRUE(waitFor([&] { return pageCovered(page); })) << "the question whether to delete the chosen record";
+    key("Escape");
+    EXPECT_TRUE(waitFor([&] { return !pageCovered(page); }));
+    EXPECT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
 
 // A dialog over the page: Settings (the program's own, behind a barrier that dims the window) or
 // Export's file dialog (a window of its own).

@@ -246,14 +246,25 @@ protected:
     const Translation* texts = nullptr;
 };
 
-TEST_F(ScreenshotListDeleteTest, NothingSelectedStillAsksWithCountZeroAndAnAnswerDeletesNothing)
+// Delete (the trash button is off then, but the Delete key reaches the list) with no record chosen
+// has nothing to ask about: no question, nothing deleted.
+TEST_F(ScreenshotListDeleteTest, NothingSelectedAsksNothingAndDeletesNothing)
 {
+    router->answer = true;
+    awaitTask(presenter->onTrashPressed(*texts));
+    EXPECT_TRUE(router->asked.empty());
+    EXPECT_TRUE(library->deleted.empty());
+}
+
+TEST_F(ScreenshotListDeleteTest, TheQuestionNamesTheCountAndOffersDeleteKeepFileAndCancel)
+{
+    press("c");
     router->answer = false;
     awaitTask(presenter->onTrashPressed(*texts));
     ASSERT_EQ(router->asked.size(), 1u);
     const DialogScreenInput<bool>& question = router->asked.front();
     EXPECT_EQ(question.title, "Delete confirm");
-    EXPECT_EQ(question.message, "Delete 0 screenshots from disk?");
+    EXPECT_EQ(question.message, "Delete 1 screenshot from disk?");
     ASSERT_EQ(question.buttons.size(), 3u);
     EXPECT_EQ(question.buttons[0].text, "Delete");
     EXPECT_TRUE(question.buttons[0].isPrimary);
@@ -264,8 +275,8 @@ TEST_F(ScreenshotListDeleteTest, NothingSelectedStillAsksWithCountZeroAndAnAnswe
     EXPECT_EQ(question.buttons[2].text, "Cancel");
     EXPECT_EQ(question.buttons[2].value, std::nullopt);
     ASSERT_EQ(library->deleted.size(), 1u);
-    EXPECT_TRUE(library->deleted[0].first.empty());
-    EXPECT_FALSE(library->deleted[0].second);
+    EXPECT_EQ(library->deleted[0].first, std::vector<ScreenshotItemPtr>{records.at('c')});
+    EXPECT_FALSE(library->deleted[0].second) << "kept on disk";
 }
 
 TEST_F(ScreenshotListDeleteTest, TheSelectionWhenAskedIsDeletedAndClearedADismissalKeepsIt)

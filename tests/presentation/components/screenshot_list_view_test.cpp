@@ -15,7 +15,9 @@
 #include <map>
 #include <set>
 
+#include <QApplication>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
@@ -410,6 +412,63 @@ TEST_F(HistoryViewTest, PressesAndKeysSelectDeleteAndOpen)
     // The pointer leaving gives the keyboard back.
     QTest::mouseMove(harness.window(), QPoint(harness.window()->width() - 2, harness.window()->height() - 2));
     EXPECT_TRUE(waitFor([&] { return !view->focusArea()->hasFocus(); }));
+}
+
+// The list reached with Tab or Shift+Tab shows that it has the keyboard: a frame in the theme's
+// focus colour (a field's border when it has the keyboard) around it, gone when the keyboard
+// leaves. Delete there asks only about records chosen.
+TEST_F(HistoryViewTest, TabShowsTheListHasTheKeyboardAndDeleteAsksOnlyAboutChosenRecords)
+{
+    const ScreenshotItemPtr a = record("a", kMorning, Qt::red);
+    show({a});
+    // A field before the list in the window's tab order, and the page's corner for the pointer.
+    auto* field = new QLineEdit(list->parentWidget());
+    field->move(360, 10);
+    field->show();
+    QWidget::setTabOrder(field, view->focusArea());
+    QTest::mouseMove(harness.window(), QPoint(harness.window()->width() - 2, harness.window()->height() - 2));
+    harness.window()->activateWindow();
+    field->setFocus();
+    ASSERT_TRUE(waitFor([&] { return field->hasFocus(); }));
+
+    // The theme's focus colour, the border of a field that has the keyboard.
+    const std::optional<Color> focusColour = AppTheme::of(list).baseFieldTheme.borderColor.focused;
+    ASSERT_TRUE(focusColour.has_value());
+    const QColor focus = qcolor(*focusColour);
+    // The pixels of the focus colour along the list's left edge, where nothing else has that colour.
+    const auto frameShown = [&] {
+        settle();
+        const QImage shown = grabImage(list);
+        int found = 0;
+        for (int y = 10; y < shown.height() - 10; ++y)
+            found += QColor(shown.pixel(0, y)) == focus || QColor(shown.pixel(1, y)) == focus;
+        return found > (shown.height() - 20) * 9 / 10;
+    };
+    ASSERT_FALSE(frameShown());
+
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->focusArea());
+    EXPECT_TRUE(frameShown()) << "reached with Tab";
+    QTest::keyClick(view->focusArea(), Qt::Key_Delete);
+    settle();
+    EXPECT_TRUE(router->asked.isEmpty()) << "no record is chosen";
+
+    field->setFocus();
+    EXPECT_FALSE(frameShown()) << "the keyboard has left";
+    // As Shift+Tab from the control after it gives it the keyboard.
+    view->focusArea()->setFocus(Qt::BacktabFocusReason);
+    EXPECT_TRUE(frameShown()) << "reached with Shift+Tab";
+
+    // A record chosen with a press, and the keyboard brought back with Tab: Delete asks about it.
+    // (The choice builds the footer's buttons anew, which come into the tab order: the field is put
+    // before the list again.)
+    click(a);
+    QWidget::setTabOrder(field, view->focusArea());
+    field->setFocus();
+    QTest::keyClick(field, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), view->focusArea());
+    QTest::keyClick(view->focusArea(), Qt::Key_Delete);
+    EXPECT_TRUE(waitFor([&] { return router->asked == QStringList{"Delete 1 screenshot from disk?"}; }));
 }
 
 TEST_F(HistoryViewTest, AFailingPreviewIsMarkedAndMadeAgainOnce)

@@ -48,6 +48,9 @@ QCoro::Task<void> ScreenshotListComponentPresenter::onTrashPressed(const Transla
 {
     // What is deleted is what was selected when asked, whatever changes while the question is open.
     const std::vector<ScreenshotItemPtr> chosen = state->selection.items().items();
+    // Nothing chosen (the Delete key reaches the list whatever it shows): nothing to ask about.
+    if (chosen.empty())
+        co_return;
     const int count = static_cast<int>(chosen.size());
     const auto& dialog = texts.editor.history.deleteDialog;
     DialogScreenInput<bool> question;

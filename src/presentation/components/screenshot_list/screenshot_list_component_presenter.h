@@ -37,7 +37,7 @@ public:
     // Every record, in library order: the last member is the library's last record.
     void onSelectAll();
     // Asks whether to delete the selection (as it is now) with its files, from the history only, or
-    // not at all; an answer deletes and clears the selection.
+    // not at all; an answer deletes and clears the selection. With nothing selected it asks nothing.
     QCoro::Task<void> onTrashPressed(const Translation& texts);
     QCoro::Task<void> onDuplicatePressed();
     // The selection's first record in the file manager, or else the screenshot folder.

@@ -10,10 +10,15 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/app_empty_panel.h"
 #include "presentation/widgets/app_scrollbar.h"
+#include "presentation/widgets/control_support.h"
 #include "presentation/widgets/footer_panel.h"
 
+#include <QFocusEvent>
+#include <QPainter>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <optional>
 
 namespace vandrel {
 
@@ -42,6 +47,57 @@ protected:
 private:
     ScreenshotListComponentPresenter& presenter_;
     ScreenshotListComponentGrid* grid_ = nullptr;
+};
+
+// The list's frame while it has the keyboard that Tab or Shift+Tab brought it: the user sees where
+// Ctrl+A and Delete go. A press or the pointer over the list gives it the keyboard where the user
+// looks already, and shows none.
+class KeyboardFrame : public QWidget {
+public:
+    explicit KeyboardFrame(QWidget* list) : QWidget(list), list_(list)
+    {
+        setAttribute(Qt::WA_TransparentForMouseEvents);
+        setFocusPolicy(Qt::NoFocus);
+        hide();
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (watched != list_)
+            return false;
+        if (event->type() == QEvent::FocusIn) {
+            const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason) {
+                setGeometry(list_->rect());
+                raise();
+                show();
+            }
+        } else if (event->type() == QEvent::FocusOut) {
+            hide();
+        } else if (event->type() == QEvent::Resize) {
+            setGeometry(list_->rect());
+        }
+        return false;
+    }
+    void paintEvent(QPaintEvent*) override
+    {
+        const std::optional<Color> colour = AppTheme::of(this).baseFieldTheme.borderColor.focused;
+        if (!colour)
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.setPen(QPen(qcolor(*colour), kWidth));
+        painter.setBrush(Qt::NoBrush);
+        const double inset = kWidth / 2.0;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset), kRadius, kRadius);
+    }
+
+private:
+    static constexpr double kWidth = 2.0;
+    static constexpr double kRadius = 4.0;
+    QWidget* list_;
 };
 
 AppButtonIcon* footerButton(QWidget* context, AppVectorAsset icon, const QString& hint, bool enabled,
@@ -105,6 +161,7 @@ void ScreenshotListComponentView::buildContent()
     QWidget* body = ownBody.get();
     detector_ = new FocusableActionDetectorDeprecated(std::move(actions), std::move(shortcuts), std::move(ownBody));
     detector_->setObjectName(QStringLiteral("ScreenshotListComponent"));
+    new KeyboardFrame(detector_);
     // A press on the grid gives the list the keyboard (the grid hands it on); a press on a button of
     // its bar leaves the keyboard where it is, with the text being typed on the canvas.
     detector_->setFocusPolicy(Qt::TabFocus);

@@ -17,7 +17,8 @@ class ScreenshotListComponentGrid;
 // grid over the footer with the folder, duplicate and delete buttons (the last two only with a
 // selection). Ctrl+A selects every record and Delete asks to delete the selection while the list
 // holds the keyboard: it takes it when the pointer comes over it and nothing else in the window
-// has it, or on a press, and gives it up when the pointer leaves.
+// has it, on a press, or by Tab, and gives it up when the pointer leaves. Reached by Tab or
+// Shift+Tab it is framed in the theme's focus colour while it keeps it.
 class ScreenshotListComponentView : public SviperView<ScreenshotListComponentPresenter> {
 public:
     ~ScreenshotListComponentView() override;
