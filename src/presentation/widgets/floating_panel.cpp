@@ -7,6 +7,7 @@
 #include "presentation/widgets/window_scaffold.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
@@ -226,6 +227,8 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
         fit();
         return false;
     }
+    if (event->type() == QEvent::KeyPress)
+        return closeOnEscape(watched, *static_cast<QKeyEvent*>(event));
     if (event->type() != QEvent::MouseButtonPress && event->type() != QEvent::MouseButtonDblClick)
         return false;
     auto* widget = qobject_cast<QWidget*>(watched);
@@ -236,6 +239,20 @@ bool FloatingPanel::eventFilter(QObject* watched, QEvent* event)
     // The press goes on to what it hit, after the panel has gone.
     close();
     return false;
+}
+
+bool FloatingPanel::closeOnEscape(QObject* receiver, const QKeyEvent& event)
+{
+    const Qt::KeyboardModifiers held = event.modifiers() & ~Qt::KeypadModifier;
+    if (event.key() != Qt::Key_Escape || held != Qt::NoModifier || event.isAutoRepeat() || !isVisible())
+        return false;
+    // Keys of this window only, and not those of a menu open over it, which closes itself first;
+    // the panel shown last sees the key first.
+    auto* widget = qobject_cast<QWidget*>(receiver);
+    if (!widget || widget->window() != window() || insideMenu(widget))
+        return false;
+    close();
+    return true;
 }
 
 } // namespace vandrel

@@ -5,6 +5,7 @@
 
 #include <optional>
 
+class QKeyEvent;
 class QVBoxLayout;
 
 namespace vandrel {
@@ -17,7 +18,9 @@ class WindowScaffold;
 // and whenever its content or the window changes size (placePopup; where the window is lower than
 // the panel its content scrolls under the title), can be dragged anywhere by any part that does not
 // take the pointer itself (no clamping then), and
-// closes on a press outside it (that press goes on to what it hit) or when close() is called.
+// closes on a press outside it (that press goes on to what it hit), on Escape pressed anywhere in
+// its window but in a menu (that key goes no further; the panel shown last closes first) or when
+// close() is called.
 // The window scaffold hosts panels, at most one of each kind:
 //
 //     showFloatingPanel(this, new SizePresetsFloatingPanel(button, [](QSizeF size) { … }));
@@ -58,6 +61,9 @@ private:
     friend class WindowScaffold;
     // Called once by the scaffold when the panel is added to it.
     void start(WindowScaffold* scaffold);
+    // Escape (pressed, not repeated, without modifiers) for a widget of the panel's window closes
+    // the panel; answers whether it took the key.
+    bool closeOnEscape(QObject* receiver, const QKeyEvent& event);
     // Puts the content into a new scrolling frame.
     void frameContent();
     // Sizes the panel to its content and places it in the layer: below the anchor when it starts,

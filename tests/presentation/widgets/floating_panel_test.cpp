@@ -1,4 +1,5 @@
 #include "presentation/widgets/app_button.h"
+#include "presentation/widgets/app_menu_popup.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
 #include "presentation/widgets/window_scaffold.h"
 
@@ -7,7 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QTest>
 
 namespace vandrel {
 namespace {
@@ -172,6 +176,70 @@ TEST_F(FloatingPanelTest, PressOutsideClosesAndDragMovesAnywhere)
     EXPECT_TRUE(scaffold->floatingPanels().empty());
     EXPECT_TRUE(chosen.empty());
     EXPECT_EQ(pressed, 1) << "the press goes on to the button";
+}
+
+// Escape, wherever the window's keyboard is, closes the panel on top and goes no further; a panel
+// under it waits for the next one; with none shown Escape reaches the control that has the keyboard.
+// Escape pressed with a modifier or held down, in a menu open over the panel, or in another window
+// closes no panel.
+TEST_F(FloatingPanelTest, EscapeClosesThePanelOnTop)
+{
+    // A control of the window that notes the Escape presses that reach it.
+    class EscapeCounter : public QWidget {
+    public:
+        using QWidget::QWidget;
+        int escapes = 0;
+
+    protected:
+        void keyPressEvent(QKeyEvent* event) override
+        {
+            escapes += event->key() == Qt::Key_Escape;
+            QWidget::keyPressEvent(event);
+        }
+    };
+    auto* control = new EscapeCounter(body);
+    control->setFocusPolicy(Qt::StrongFocus);
+    control->show();
+    window.activateWindow();
+    control->setFocus();
+    ASSERT_TRUE(test::waitFor([&] { return control->hasFocus(); }));
+
+    AppButton* button = buttonAt(QPoint(10, 50));
+    SizePresetsFloatingPanel* presets = open(button);
+    auto* other = new OtherPanel(button);
+    showFloatingPanel(button, other);
+    ASSERT_EQ(scaffold->floatingPanels().size(), 2u);
+
+    QTest::keyClick(control, Qt::Key_Escape, Qt::ShiftModifier);
+    QKeyEvent held(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(control, &held);
+    QWidget elsewhere;
+    elsewhere.show();
+    QTest::keyClick(&elsewhere, Qt::Key_Escape);
+    EXPECT_EQ(scaffold->floatingPanels().size(), 2u) << "Shift+Escape, a held Escape, another window's Escape";
+
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_EQ(scaffold->floatingPanels(), std::vector<FloatingPanel*>{presets});
+
+    // A menu opened from the panel takes its Escape itself: it closes, the panel stays.
+    bool menuClosed = false;
+    PopupAnchor below;
+    below.control = presets->geometry();
+    AppMenuPopup* menu = AppMenuPopup::open(presets, below, {"one", "two"},
+                                            std::nullopt, AppMenuStyle{},
+                                            {.onClosed = [&](std::optional<int>) { menuClosed = true; }});
+    ASSERT_TRUE(test::waitFor([&] { return menu->hasFocus(); }));
+    QTest::keyClick(menu, Qt::Key_Escape);
+    EXPECT_TRUE(menuClosed);
+    EXPECT_EQ(scaffold->floatingPanels(), std::vector<FloatingPanel*>{presets});
+
+    control->setFocus();
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_TRUE(scaffold->floatingPanels().empty());
+    const int reached = control->escapes;
+    QTest::keyClick(control, Qt::Key_Escape);
+    EXPECT_EQ(control->escapes, reached + 1) << "with no panel shown the control has it";
+    EXPECT_TRUE(chosen.empty());
 }
 
 TEST(SizePresetTableTest, DetailsAndSizes)

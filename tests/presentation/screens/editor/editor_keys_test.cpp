@@ -1,15 +1,21 @@
 // The editor's keys after a control of the screen had the keyboard, as a user meets them: a value
 // typed and entered in a field, a choice from a list, a press or a drag on a panel's header all give
 // the keyboard back to the drawing, whose shortcuts answer again; a field being typed into keeps its
-// own editing keys; a question asked while the window waited hidden keeps the keyboard once it shows.
+// own editing keys; Escape closes a floating panel and goes no further; a question asked while the
+// window waited hidden keeps the keyboard once it shows.
 #include "draw/drawables/arrow_line_drawable.h"
 #include "layout/layout_configuration.h"
 #include "layout/views/layout_stack.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "presentation/screens/editor/inspector/appearance_driver_views.h"
 #include "presentation/screens/editor/panels/base_layout_panel.h"
+#include "presentation/screens/editor/tools/rectangle_tool_controller.h"
+#include "presentation/screens/editor/tools/select_tool_controller.h"
+#include "presentation/widgets/brush_preview.h"
 #include "presentation/widgets/color_driver_field.h"
 #include "presentation/widgets/driver_field.h"
+#include "presentation/widgets/painter_driver_field.h"
+#include "presentation/widgets/window_scaffold.h"
 
 #include "driver_view_test_support.h"
 
@@ -326,6 +332,37 @@ TEST_F(EditorKeysTest, AWindowWithTheKeyboardBeforeTheEditorIsBuiltGivesItToTheC
     settle();
     EXPECT_EQ(redoSteps(), 1u) << "Ctrl+Z takes the rectangle back";
     EXPECT_TRUE(root().childrenObs().peek().empty());
+}
+
+// Escape closes the Fill panel opened from the rectangle tool's options, as a press elsewhere does,
+// and goes no further: the tool stays chosen. The next Escape returns to selecting.
+TEST_F(EditorKeysTest, EscapeClosesTheFillPanelAndGoesNoFurther)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    presenter().onToolSelected(*state().tools.rectangle());
+    settle();
+    const auto activeTool = [&]() -> ToolController* {
+        const std::optional<ModeTool>& active = state().tools.activeTool().peek();
+        return active ? active->controller : nullptr;
+    };
+    ASSERT_EQ(activeTool(), state().tools.rectangle().get());
+    harness->window()->activateWindow();
+    ASSERT_TRUE(waitFor([&] { return QApplication::focusWidget() == &view().focusNode(); })) << focusName();
+
+    const std::vector<PainterDriverField*> painters = descendants<PainterDriverField>(toolOptions());
+    ASSERT_FALSE(painters.empty());
+    BrushPreview* fill = painters.front()->preview();
+    ASSERT_NE(fill, nullptr);
+    mouse.click(fill, fill->rect().center());
+    settle();
+    ASSERT_EQ(view().scaffold().floatingPanels().size(), 1u) << "the Fill panel";
+
+    press(Qt::Key_Escape);
+    EXPECT_TRUE(view().scaffold().floatingPanels().empty()) << "Escape closes it";
+    EXPECT_EQ(activeTool(), state().tools.rectangle().get()) << "the Escape goes no further";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(activeTool(), state().tools.select().get());
 }
 
 // An update found while the window waits hidden is asked about at once; the editor, built when the
