@@ -1,17 +1,21 @@
+#include "app/services/font_service.h"
 #include "data/app_repository.h"
 #include "draw/actions/undo_driver_action.h"
 #include "draw/drawables/text_drawable.h"
+#include "draw/models/text_block.h"
 #include "presentation/screens/editor/inspector/text_style_driver_view.h"
 #include "presentation/widgets/app_drop_down_field.h"
 #include "presentation/widgets/drawn_text_checks.h"
 
 #include "driver_view_test_support.h"
+#include "support/await_task.h"
 
 #include <gtest/gtest.h>
 
 #include <QPainter>
 
 #include <functional>
+#include <vector>
 
 namespace vandrel {
 namespace {
@@ -181,6 +185,52 @@ TEST_F(TextStyleViewTest, ATextInAFamilyNotInstalledShowsTheFontItIsDrawnIn)
     test::settle();
     EXPECT_EQ(style->getValue().fontWeight(), 400);
     EXPECT_EQ(test::faceText(view->styleList()), "Regular");
+}
+
+// The same with the system's own fonts, read and registered as the program reads them at start (the
+// font service over the desktop's font folders): where Arial is not installed the system's font
+// matching draws the text in another family (Nimbus Sans, say, which fontconfig may list from more
+// than one foundry). Each field shows a name from its list, and a text of the family and face they
+// show is drawn exactly as the text itself.
+TEST_F(TextStyleViewTest, ANewTextShowsTheSystemFontItIsDrawnIn)
+{
+    FontService service;
+    TextStyleDriverView::Fonts fonts;
+    for (const FontInfo& family : test::awaitTask(service.loadAllFonts()))
+        fonts.emplace(family.name(), family);
+    ASSERT_FALSE(fonts.empty()) << "the system has fonts";
+    setFonts(std::move(fonts));
+    const auto drawn = [](const DrawTextStyle& in) {
+        QImage image(240, 80, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setFont(TextBlock::fontOf(in));
+        painter.drawText(QPointF(8, 56), QStringLiteral("Hi Ag"));
+        return image;
+    };
+    const std::vector<DrawTextStyleChanges> styles{
+        {.fontFamily = "Arial", .fontSize = 40, .fontStyle = DrawFontStyle::normal, .fontWeight = 400},
+        {.fontFamily = "Arial", .fontSize = 40, .fontStyle = DrawFontStyle::normal, .fontWeight = 700},
+        {.fontFamily = "Arial", .fontSize = 40, .fontStyle = DrawFontStyle::italic, .fontWeight = 400},
+    };
+    for (const DrawTextStyleChanges& changes : styles) {
+        setStyle(changes);
+        const DrawTextStyle asked = style->getValue();
+        SCOPED_TRACE(asked.fontWeight() == 700 ? "bold" : asked.fontStyle() == DrawFontStyle::italic ? "italic" : "regular");
+        const QString family = test::faceText(view->familyList());
+        EXPECT_FALSE(family.isEmpty()) << "the Font field is blank";
+        EXPECT_TRUE(familyShown()) << family.toStdString() << " is not in the list";
+        EXPECT_TRUE(view->styleList()->isEnabled());
+        EXPECT_FALSE(test::faceText(view->styleList()).isEmpty()) << "the Style field names no face";
+        const FontInfoStyle face = view->styleList()->value();
+        const DrawTextStyle shown = asked.copyWith(
+            {.fontFamily = family,
+             .fontStyle = face.style == FontStyle::italic ? DrawFontStyle::italic : DrawFontStyle::normal,
+             .fontWeight = weightValue(face.weight)});
+        EXPECT_EQ(drawn(shown), drawn(asked)) << "drawn in " << family.toStdString() << " "
+                                              << test::faceText(view->styleList()).toStdString();
+        EXPECT_EQ(asked.fontFamily(), "Arial") << "showing the family in use changes nothing";
+    }
 }
 
 TEST_F(TextStyleViewTest, TheFamilyFieldFollowsEveryChangeOfTheFamily)

@@ -17,6 +17,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QRegularExpression>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -209,8 +210,14 @@ QString TextStyleDriverView::familyInUse(const Fonts& fonts, const DrawTextStyle
     if (fonts.contains(style.fontFamily()))
         return style.fontFamily();
     // A family that is not installed (the texts' default, Arial, on most systems) is drawn in the one
-    // the font matching puts in its place.
-    return QFontInfo(TextBlock::fontOf(style)).family();
+    // the font matching puts in its place. Qt names a family that more than one foundry offers with
+    // the foundry after it ("Nimbus Sans [urw]", where fontconfig lists the URW fonts in their Type 1
+    // and OpenType files); the fonts are listed by family alone.
+    const QString matched = QFontInfo(TextBlock::fontOf(style)).family();
+    if (fonts.contains(matched))
+        return matched;
+    static const QRegularExpression foundry(QStringLiteral("\\s*\\[[^\\]]*\\]$"));
+    return QString(matched).remove(foundry);
 }
 
 // The style list shows the face the text is drawn in: its family's face closest to the weight and

@@ -60,7 +60,7 @@ public:
     static void paintFamilyItem(QPainter& painter, const QString& family, bool collapsed, const QRectF& area,
                                 const TextStyle& style);
     // The family a text of the style is drawn in: its own where the fonts hold it, else the one the
-    // system's font matching gives for it.
+    // system's font matching gives for it, named without its foundry.
     static QString familyInUse(const Fonts& fonts, const DrawTextStyle& style);
 
 protected:
