@@ -608,9 +608,9 @@ TEST_F(DocumentJson, TheAnchorPointSurvivesSaveAndLoad)
 }
 
 // A shape read from a record is made with the record's painters: they carry the record's values and
-// repaint the node when they change. A live node reading a record again (an undo step) gets new
-// painters and leaves the ones it held as they were.
-TEST_F(DocumentJson, ShapesAreMadeWithTheirRecordsPaintersAndReadAgainIntoNewOnes)
+// repaint the node when they change. A live node reading a record again (an undo step) reads it into
+// the painters and brushes it holds, so that what older steps hold of them stays the node's own.
+TEST_F(DocumentJson, ShapesAreMadeWithTheirRecordsPaintersAndReadAgainIntoThem)
 {
     const auto record = [](const std::string& type, const std::string& color, double width) {
         const std::string brush = R"({"type":"color","color":)" + color + "}";
@@ -638,21 +638,27 @@ TEST_F(DocumentJson, ShapesAreMadeWithTheirRecordsPaintersAndReadAgainIntoNewOne
         stroke->setStrokeWidth(4.0);
         flushMicrotasks();
         EXPECT_EQ(repaints, 1);
-        fill->setBrush(std::make_shared<ColorBrush>(Color::white()));
+        const auto white = std::make_shared<ColorBrush>(Color::white());
+        fill->setBrush(white);
         flushMicrotasks();
         EXPECT_EQ(repaints, 2);
 
         shape->restore(record(type, blue, 5.0));
         flushMicrotasks();
-        EXPECT_NE(shape->fillPainter(), fill);
-        EXPECT_NE(shape->strokePainter(), stroke);
-        EXPECT_EQ(shape->strokePainter()->strokeWidth(), 5.0);
-        EXPECT_EQ(shape->fillPainter()->brush()->toJson().dump(), R"({"type":"color","color":)" + blue + "}");
-        EXPECT_EQ(stroke->strokeWidth(), 4.0) << "the painter held before is kept as it was";
+        EXPECT_EQ(shape->fillPainter(), fill);
+        EXPECT_EQ(shape->strokePainter(), stroke);
+        EXPECT_EQ(fill->brush(), white) << "a brush of the record's kind takes its values";
+        EXPECT_EQ(white->toJson().dump(), R"({"type":"color","color":)" + blue + "}");
+        EXPECT_EQ(stroke->strokeWidth(), 5.0);
         repaints = 0;
         stroke->setStrokeWidth(6.0);
         flushMicrotasks();
-        EXPECT_EQ(repaints, 0) << "the painter held before no longer repaints the node";
+        EXPECT_EQ(repaints, 1) << "the painters kept go on repainting the node";
+
+        shape->restore(jsonMap(R"({"painter":{"type":"fill","brush":{"type":"none"}}})"));
+        EXPECT_EQ(shape->fillPainter(), fill);
+        EXPECT_EQ(fill->brush()->painterType(), BrushType::none) << "a brush of another kind is replaced";
+        EXPECT_EQ(white->color(), Color::fromArgb32(0xFF0000FF)) << "and left as it was";
     }
 }
 

@@ -317,17 +317,29 @@ protected:
         // whose selected tool has the same colour.
         const int left = window.center().x() - 330;
         const int right = std::min(window.center().x() + 330, window.right() - 250);
-        const QRect middle(left, window.top() + window.height() / 3, right - left, window.height() / 3);
-        const QImage shown = grab(middle);
+        return filledButtonIn(QRect(left, window.top() + window.height() / 3, right - left, window.height() / 3), 28, 1);
+    }
+    // The crop tool's Apply button: a filled button at least twice as wide as high, left of the
+    // page. Empty while none shows.
+    QRect applyButton(const QRect& window, const QRect& page) const
+    {
+        pointerAway();
+        return filledButtonIn(QRect(window.topLeft(), QPoint(page.left() - 1, window.bottom())), 20, 2);
+    }
+    // The first button filled with the accent (most of its bounding box in the colour) in the area of
+    // the screen, at least `minHeight` high (and at most 44) and `widthPerHeight` times as wide.
+    QRect filledButtonIn(const QRect& area, int minHeight, int widthPerHeight) const
+    {
+        const QImage shown = grab(area);
         for (const QRect& patch : patchesOf(shown, kSelectedTool.rgb(), 6)) {
-            if (patch.height() < 28 || patch.height() > 44 || patch.width() < patch.height())
+            if (patch.height() < minHeight || patch.height() > 44 || patch.width() < widthPerHeight * patch.height())
                 continue;
             int filled = 0;
             for (int y = patch.top(); y <= patch.bottom(); ++y)
                 for (int x = patch.left(); x <= patch.right(); ++x)
                     filled += isColour(shown.pixel(x, y), kSelectedTool, 6);
             if (filled * 2 > patch.width() * patch.height())
-                return patch.translated(middle.topLeft());
+                return patch.translated(area.topLeft());
         }
         return {};
     }
@@ -401,6 +413,7 @@ protected:
 
     // The toolbar's buttons: one below the other, the selected one in the theme's accent.
     static constexpr int kToolStep = 40;
+    static constexpr int kCropTool = 3;
     static constexpr int kArrowTool = 6;
     static constexpr int kRectangleTool = 9;
     static inline const QColor kSelectedTool{62, 99, 221};

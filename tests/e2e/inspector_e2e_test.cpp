@@ -23,6 +23,16 @@ constexpr QRgb kFieldBackground = 0xFFFDFDFF;
 // The rows of the line-end lists: none, edge, arrow, triangle, diamond, circle, square.
 constexpr int kDiamondRow = 4;
 
+// The pixels of a picture of the page that are not the page's own colour: what is drawn on it.
+int inkOf(const QImage& image)
+{
+    int ink = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            ink += !isColour(image.pixel(x, y), kBlock, 40);
+    return ink;
+}
+
 int darkPixels(const QImage& image, const QRect& area)
 {
     int dark = 0;
@@ -290,6 +300,19 @@ protected:
         return found;
     }
 
+    // The selected arrow's stroke width typed 8 with Enter: `plain` is the page before, `wide` after.
+    void typeWidthEight(const QRect& window, const QRect& page, const QRect& start, QImage& plain, QImage& wide)
+    {
+        const QRect width = widthField(window, start);
+        ASSERT_FALSE(width.isEmpty()) << "the stroke's width field";
+        ASSERT_TRUE(pageAtRest(page, plain)) << "the page comes to rest";
+        click(width.center());
+        key("ctrl+a");
+        xdotool({"type", "8"});
+        key("Return");
+        ASSERT_TRUE(pageAtRest(page, wide, plain)) << "the arrow is 8 wide";
+    }
+
     // The row of the line-end list's menu, opened by a click on the list, chosen by a click.
     void chooseLineEnd(const QRect& window, const QRect& list, int row)
     {
@@ -316,6 +339,18 @@ protected:
         if (height < 16)
             return {};
         return QPoint(row.center().x(), row.top() - height / 2);
+    }
+
+    // The toolbar's button that shows selected, wherever it lies in the window (the accent-filled
+    // square); null while none shows.
+    QPoint selectedToolButton(const QRect& window) const
+    {
+        pointerAway();
+        QPoint found;
+        for (const QRect& patch : patchesOf(grab(window), kSelectedTool.rgb(), 6))
+            if (patch.width() >= 24 && patch.width() <= 48 && std::abs(patch.width() - patch.height()) <= 4)
+                found = window.topLeft() + patch.center();
+        return found;
     }
 
     // The light theme's panel header strip.
@@ -373,13 +408,7 @@ TEST_F(InspectorUnderAWindowManager, APagePresetIsOneUndoStep)
     ASSERT_NO_FATAL_FAILURE(startWithASelectedArrow(window, page));
     // The select tool: the arrow's button (the accent-filled square now) counted back to the first.
     QPoint arrowTool;
-    ASSERT_TRUE(waitFor([&] {
-        pointerAway();
-        for (const QRect& patch : patchesOf(grab(window), kSelectedTool.rgb(), 6))
-            if (patch.width() >= 24 && patch.width() <= 48 && std::abs(patch.width() - patch.height()) <= 4)
-                arrowTool = window.topLeft() + patch.center();
-        return !arrowTool.isNull();
-    })) << "the arrow tool";
+    ASSERT_TRUE(waitFor([&] { return !(arrowTool = selectedToolButton(window)).isNull(); })) << "the arrow tool";
     click(arrowTool - QPoint(0, kArrowTool * kToolStep));
     ASSERT_TRUE(waitFor([&] { return toolButton(window, kArrowTool) == arrowTool; })) << "the select tool";
     click(QPoint(page.right() + 30, page.center().y()));
@@ -464,16 +493,8 @@ TEST_F(InspectorUnderAWindowManager, UndoAnswersAfterATypedWidthAndALineEndChoic
 {
     QRect window, page, start;
     ASSERT_NO_FATAL_FAILURE(startWithASelectedArrow(window, page, start));
-    const QRect width = widthField(window, start);
-    ASSERT_FALSE(width.isEmpty()) << "the stroke's width field";
     QImage plain, wide, withDiamond;
-    ASSERT_TRUE(pageAtRest(page, plain)) << "the page comes to rest";
-
-    click(width.center());
-    key("ctrl+a");
-    xdotool({"type", "8"});
-    key("Return");
-    ASSERT_TRUE(pageAtRest(page, wide, plain)) << "the arrow is 8 wide";
+    ASSERT_NO_FATAL_FAILURE(typeWidthEight(window, page, start, plain, wide));
     ASSERT_NO_FATAL_FAILURE(chooseLineEnd(window, start, kDiamondRow));
     ASSERT_TRUE(pageAtRest(page, withDiamond, wide)) << "the diamond shows";
 
@@ -509,6 +530,39 @@ TEST_F(InspectorUnderAWindowManager, RedoAnswersAfterAPanelsHeaderIsDragged)
     ASSERT_TRUE(waitFor([&] { return layersHeader(window) == header; })) << "the layout stays as it was";
     key("ctrl+y");
     EXPECT_TRUE(waitFor([&] { return looksAlike(pageNow(page), withDiamond); })) << "Ctrl+Y gives the diamond again";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// Arrow drawn; stroke width typed 8; the page cropped at its top-left corner with the crop tool and
+// Apply. Ctrl+Z takes back the crop, a second Ctrl+Z the width: the state before the crop is still
+// reached; Ctrl+Y twice gives the wide arrow, then the crop again.
+TEST_F(InspectorUnderAWindowManager, AWidthTypedBeforeACropIsUndoneAndRedoneAcrossIt)
+{
+    QRect window, page, start;
+    ASSERT_NO_FATAL_FAILURE(startWithASelectedArrow(window, page, start));
+    QImage plain, wide, cropped;
+    ASSERT_NO_FATAL_FAILURE(typeWidthEight(window, page, start, plain, wide));
+
+    // The crop tool: three buttons above the arrow tool, which shows selected.
+    QPoint arrowTool;
+    ASSERT_TRUE(waitFor([&] { return !(arrowTool = selectedToolButton(window)).isNull(); })) << "the arrow tool";
+    ASSERT_TRUE(pickTool(arrowTool, kCropTool - kArrowTool)) << "the crop tool";
+    drag(page.topLeft(), page.topLeft() + QPoint(40, 30));
+    QRect apply;
+    ASSERT_TRUE(waitFor([&] { return !(apply = applyButton(window, page)).isEmpty(); })) << "the Apply button";
+    click(apply.center());
+    ASSERT_TRUE(pageAtRest(page, cropped, wide)) << "the page is cropped";
+
+    key("ctrl+z");
+    QImage uncropped, narrow;
+    ASSERT_TRUE(pageAtRest(page, uncropped, cropped)) << "Ctrl+Z takes back the crop";
+    key("ctrl+z");
+    EXPECT_TRUE(pageAtRest(page, narrow, uncropped)) << "a second Ctrl+Z takes back the width";
+    EXPECT_LT(inkOf(narrow), inkOf(uncropped)) << "the arrow is thinner again";
+    key("ctrl+y");
+    EXPECT_TRUE(comesTo(page, uncropped)) << "Ctrl+Y gives the width again";
+    key("ctrl+y");
+    EXPECT_TRUE(comesTo(page, cropped)) << "and then the crop";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

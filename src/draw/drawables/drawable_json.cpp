@@ -146,8 +146,10 @@ void Drawable::restoreCommon(const JsonRecord& map)
     size_.setValue(sizeFromJson(map.getMapOrEmpty("size")));
     aspect_.setValue(map.getDouble("aspect", 1.0));
     matrix_.restoreFromJson(map.getMapOrEmpty("matrix"));
+    // A live node keeps its painter (see Painter::restore): older undo steps that hold it or its
+    // brush go on acting on the one it shows.
     if (!paintersFromRecord_)
-        setFillPainter(fillPainterOf(map));
+        fillPainter()->restore(map.getMapOrEmpty("painter"));
 
     const std::vector<std::shared_ptr<DrawEffect>> oldEffects = effects_.peek();
     for (const auto& effect : oldEffects)

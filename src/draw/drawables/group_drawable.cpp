@@ -133,12 +133,12 @@ void GroupDrawable::readJson(const JsonRecord& map)
 {
     margin_.setValue(marginFromJson(map.getMapOrEmpty("margin")));
     restoreCommon(map);
-    auto background = make<RectangleShapeDrawable>();
-    background->readJson(map.getMapOrEmpty("background"));
-    setBackground(std::move(background));
-    auto decoration = make<RectangleShapeDrawable>();
-    decoration->readJson(map.getMapOrEmpty("decoration"));
-    setDecoration(std::move(decoration));
+    // Read into the rectangles the group has, as a bullet reads its circle: what edits them (the
+    // page's fields, older undo steps) goes on acting on the ones it shows.
+    background_->readJson(map.getMapOrEmpty("background"));
+    background_->setSize(backgroundSize());
+    decoration_->readJson(map.getMapOrEmpty("decoration"));
+    decoration_->setSize(size());
 }
 
 // --- FrameDrawable -------------------------------------------------------------------------------

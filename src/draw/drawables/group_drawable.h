@@ -35,8 +35,8 @@ public:
     void setBackground(std::shared_ptr<RectangleShapeDrawable> background);
     const std::shared_ptr<RectangleShapeDrawable>& decoration() const { return decoration_; }
     void setDecoration(std::shared_ptr<RectangleShapeDrawable> decoration);
-    // Tells that the background or the decoration was replaced (a restore reads in new ones): what
-    // edits the old rectangle must be built anew.
+    // Tells that the background or the decoration was replaced (a restore reads into the ones the
+    // group has): what edits the old rectangle must be built anew.
     Notifier& rectanglesObs() { return rectanglesObs_; }
 
     // Aspect as the base, then both rectangles sized from the group.

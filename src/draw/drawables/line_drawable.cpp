@@ -39,7 +39,7 @@ void LineDrawable::writeFields(JsonWriter& out) const
 
 void LineDrawable::restoreLine(const JsonRecord& record)
 {
-    setStrokePainter(StrokePainter::fromJson(record.getMapOrEmpty(kStrokePaintKey)));
+    strokePainter()->restore(record.getMapOrEmpty(kStrokePaintKey));
     Drawable::readJson(record);
 }
 

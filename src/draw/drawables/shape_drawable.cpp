@@ -70,7 +70,7 @@ void ShapeDrawable::prefetchParts(int depth) const
 void ShapeDrawable::restoreShape(const JsonRecord& map)
 {
     if (!paintersFromRecord())
-        setStrokePainter(strokePainterOf(map));
+        strokePainter()->restore(map.getMapOrEmpty("strokePaint"));
     Drawable::readJson(map);
 }
 

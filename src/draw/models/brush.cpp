@@ -49,6 +49,16 @@ void Brush::writeFields(JsonWriter& out) const
     out.string("type", enumNameView(painterType()));
 }
 
+bool Brush::isKindOf(const JsonRecord& record) const
+{
+    return byNameOr<BrushType>(record.getString("type", "")) == painterType();
+}
+
+bool Brush::restore(const JsonRecord& record)
+{
+    return isKindOf(record) && toJson() == record.toValue();
+}
+
 std::shared_ptr<Brush> Brush::buildFromJson(const JsonMap& map)
 {
     return readJsonMap(map, [](const JsonRecord& record) { return buildFromJson(record); });
@@ -102,6 +112,14 @@ void ColorBrush::writeFields(JsonWriter& out) const
     Brush::writeFields(out);
     out.key("color");
     color_.peek().writeJson(out);
+}
+
+bool ColorBrush::restore(const JsonRecord& record)
+{
+    if (!isKindOf(record))
+        return false;
+    setColor(Color::fromJson(record.getMapOrEmpty("color")));
+    return true;
 }
 
 std::shared_ptr<ColorBrush> ColorBrush::fromJson(const JsonRecord& record)

@@ -40,6 +40,11 @@ public:
     virtual void writeFields(JsonWriter& out) const;
     // A new brush of the same kind with the same settings.
     virtual std::shared_ptr<Brush> clone() const = 0;
+    // Takes the settings of a record of its own kind in place, so that what holds the brush (an undo
+    // step, a driver) goes on acting on the brush its painter shows. False, and nothing changes, for
+    // a record of another kind, and for a kind whose settings are only ever replaced whole (a
+    // gradient) when the record holds other settings than it has: its painter then takes a new brush.
+    virtual bool restore(const JsonRecord& record);
 
     // Makes the brush notify (a resource it waited for has arrived).
     void repaint() { notifyListeners(); }
@@ -49,6 +54,8 @@ public:
     static std::shared_ptr<Brush> buildFromJson(const JsonMap& map);
 
 protected:
+    // Whether the record's "type" names this brush's kind.
+    bool isKindOf(const JsonRecord& record) const;
     // Puts the kind's colour or shader for rect into the paint; false while it cannot.
     virtual bool configurePaint(Paint& paint, const QRectF& rect) = 0;
     // Every delivery of the setting makes the brush notify.

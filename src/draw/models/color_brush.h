@@ -17,6 +17,7 @@ public:
 
     void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override { return std::make_shared<ColorBrush>(color_.peek()); }
+    bool restore(const JsonRecord& record) override;
     // "color" (a missing map reads as an empty one: opaque black).
     static std::shared_ptr<ColorBrush> fromJson(const JsonRecord& record);
     static std::shared_ptr<ColorBrush> fromJson(const JsonMap& map);

@@ -58,8 +58,7 @@ QImage mirroredTile(const QImage& image)
 } // namespace
 
 ImageBrush::ImageBrush(std::optional<QString> imagePath, ImageBrushOptions options, Loading loading)
-    : imagePath_(std::move(imagePath)),
-      imageFitMode_(options.imageFit == BoxFit::fill ? ImageFitMode::fill : ImageFitMode::fit),
+    : imagePath_(std::move(imagePath)), imageFitMode_(fitModeOf(options.imageFit)),
       imageFit_(options.imageFit), imageFilterQuality_(options.imageFilterQuality), alignment_(options.alignment),
       tileMode_(options.tileMode), cropRect_(options.cropRect.value_or(CropRect::whole()))
 {
@@ -294,19 +293,45 @@ std::shared_ptr<ImageBrush> ImageBrush::fromJson(const JsonMap& map)
     return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
+bool ImageBrush::restore(const JsonRecord& record)
+{
+    if (!isKindOf(record))
+        return false;
+    const ImageBrushOptions options = optionsOf(record);
+    setImagePath(pathOf(record));
+    imageFit_.setValue(options.imageFit);
+    imageFitMode_.setValue(enumField(record, "imageFitMode", fitModeOf(options.imageFit)));
+    imageFilterQuality_.setValue(options.imageFilterQuality);
+    alignment_.setValue(options.alignment);
+    tileMode_.setValue(options.tileMode);
+    const CropRect crop = options.cropRect.value_or(CropRect::whole());
+    if (crop.rect() != cropRect_.peek().rect() || crop.rotation() != cropRect_.peek().rotation())
+        cropRect_.setValue(crop);
+    return true;
+}
+
+std::optional<QString> ImageBrush::pathOf(const JsonRecord& record)
+{
+    if (auto text = record.getStringOr("image"))
+        return QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
+    return std::nullopt;
+}
+
+ImageBrushOptions ImageBrush::optionsOf(const JsonRecord& record)
+{
+    ImageBrushOptions options;
+    options.imageFit = enumField(record, "imageFit", BoxFit::fill);
+    options.imageFilterQuality = enumField(record, "imageFilterQuality", FilterQuality::low);
+    options.alignment = alignmentFromJson(record.getMapOrEmpty("alignment"));
+    options.tileMode = enumField(record, "tileMode", TileMode::clamp);
+    if (auto crop = record.getMapOr("cropRect"))
+        options.cropRect = CropRect::fromJson(*crop);
+    return options;
+}
+
 std::shared_ptr<ImageBrush> ImageBrush::fromJson(const JsonRecord& map)
 {
-    std::optional<QString> path;
-    if (auto text = map.getStringOr("image"))
-        path = QString::fromUtf8(text->data(), static_cast<qsizetype>(text->size()));
-    ImageBrushOptions options;
-    options.imageFit = enumField(map, "imageFit", BoxFit::fill);
-    options.imageFilterQuality = enumField(map, "imageFilterQuality", FilterQuality::low);
-    options.alignment = alignmentFromJson(map.getMapOrEmpty("alignment"));
-    options.tileMode = enumField(map, "tileMode", TileMode::clamp);
-    if (auto crop = map.getMapOr("cropRect"))
-        options.cropRect = CropRect::fromJson(*crop);
-    return std::make_shared<ImageBrush>(std::move(path), options);
+    return std::make_shared<ImageBrush>(pathOf(map), optionsOf(map));
 }
 
 } // namespace vandrel

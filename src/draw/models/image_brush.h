@@ -74,6 +74,9 @@ public:
 
     void writeFields(JsonWriter& out) const override;
     std::shared_ptr<Brush> clone() const override;
+    // The file is read again only when the record names another one; the crop is cut again only
+    // when it differs.
+    bool restore(const JsonRecord& record) override;
     // Whether its load waits for the read that made it to be started (OffThreadRead).
     bool isHeld() const { return held_; }
     // A missing "cropRect" reads as the whole image.
@@ -84,6 +87,11 @@ protected:
     bool configurePaint(Paint& paint, const QRectF& rect) override;
 
 private:
+    // What a record of an image brush holds, for a new brush and for one restored in place.
+    static std::optional<QString> pathOf(const JsonRecord& record);
+    static ImageBrushOptions optionsOf(const JsonRecord& record);
+    // The fit mode a fit stands for where none is stored.
+    static ImageFitMode fitModeOf(BoxFit fit) { return fit == BoxFit::fill ? ImageFitMode::fill : ImageFitMode::fit; }
     void onImagePathChanged() { loadImage(); }
     void onCropRectChanged();
     void loadImage();

@@ -42,6 +42,13 @@ void Painter::writeFields(JsonWriter& out) const
     brush_.peek()->writeJson(out);
 }
 
+void Painter::restore(const JsonRecord& record)
+{
+    const JsonRecord brush = record.getMapOrEmpty("brush");
+    if (!brush_.peek()->restore(brush))
+        setBrush(Brush::buildFromJson(brush));
+}
+
 // --- FillPainter ---------------------------------------------------------------------------------
 
 FillPainter::FillPainter(std::shared_ptr<Brush> brush) : Painter(std::move(brush)) {}
@@ -150,14 +157,29 @@ std::shared_ptr<StrokePainter> StrokePainter::fromJson(const JsonMap& map)
     return readJsonMap(map, [](const JsonRecord& record) { return fromJson(record); });
 }
 
-std::shared_ptr<StrokePainter> StrokePainter::fromJson(const JsonRecord& map)
+StrokeSettings StrokePainter::settingsOf(const JsonRecord& record)
 {
     StrokeSettings settings;
-    settings.strokePosition = enumField(map, "stroke_position", StrokePosition::inside);
-    settings.strokeWidth = map.getDouble("stroke_width", 1.0);
-    settings.strokeCap = enumField(map, "stroke_cap", StrokeCap::round);
-    settings.strokeJoin = enumField(map, "stroke_join", StrokeJoin::round);
-    return std::make_shared<StrokePainter>(Brush::buildFromJson(map.getMapOrEmpty("brush")), settings);
+    settings.strokePosition = enumField(record, "stroke_position", StrokePosition::inside);
+    settings.strokeWidth = record.getDouble("stroke_width", 1.0);
+    settings.strokeCap = enumField(record, "stroke_cap", StrokeCap::round);
+    settings.strokeJoin = enumField(record, "stroke_join", StrokeJoin::round);
+    return settings;
+}
+
+void StrokePainter::restore(const JsonRecord& record)
+{
+    const StrokeSettings settings = settingsOf(record);
+    strokePosition_.setValue(settings.strokePosition);
+    strokeWidth_.setValue(settings.strokeWidth);
+    strokeCap_.setValue(settings.strokeCap);
+    strokeJoin_.setValue(settings.strokeJoin);
+    Painter::restore(record);
+}
+
+std::shared_ptr<StrokePainter> StrokePainter::fromJson(const JsonRecord& map)
+{
+    return std::make_shared<StrokePainter>(Brush::buildFromJson(map.getMapOrEmpty("brush")), settingsOf(map));
 }
 
 } // namespace vandrel

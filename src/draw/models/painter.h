@@ -31,6 +31,10 @@ public:
     JsonValue toJson() const;
     // "type" and "brush"; a kind calls it first, then writes its own keys.
     virtual void writeFields(JsonWriter& out) const;
+    // Takes a record's settings and brush in place: the brush takes the record's (Brush::restore),
+    // or a brush built from it replaces one of another kind. What holds the painter or its brush
+    // (an undo step, a driver) goes on acting on the ones the drawable shows.
+    virtual void restore(const JsonRecord& record);
 
 protected:
     void attachSetting(ObservableCore& setting) { attachObservable(setting); }
@@ -101,12 +105,15 @@ public:
     void configurePaint(Paint& paint) const;
 
     void writeFields(JsonWriter& out) const override;
+    void restore(const JsonRecord& record) override;
     std::shared_ptr<StrokePainter> clone() const;
     // A missing "stroke_position" reads as inside (the constructor's default is center).
     static std::shared_ptr<StrokePainter> fromJson(const JsonRecord& record);
     static std::shared_ptr<StrokePainter> fromJson(const JsonMap& map);
 
 private:
+    static StrokeSettings settingsOf(const JsonRecord& record);
+
     Observable<StrokePosition> strokePosition_;
     Observable<double> strokeWidth_;
     Observable<StrokeCap> strokeCap_;

@@ -312,8 +312,8 @@ TEST_F(EditorDrawing, ACropOffTheImageIsOneStepThatUndoRestoresWhole)
     EXPECT_EQ(root().children().peek().size(), 2u);
 }
 
-// Undo reads the page back with a new background and decoration: the inspector's page fields edit
-// those at once, and keep showing after a new theme and a click on the empty canvas.
+// Undo reads the page back into its background and decoration: the inspector's page fields edit
+// the live page at once, and keep showing after a new theme and a click on the empty canvas.
 TEST_F(EditorDrawing, ThePageFieldsEditTheLivePageAfterACropIsUndone)
 {
     openScreenshot();
@@ -327,7 +327,7 @@ TEST_F(EditorDrawing, ThePageFieldsEditTheLivePageAfterACropIsUndone)
     const RectangleShapeDrawable* cropped = root().background().get();
     press(Qt::Key_Z, Qt::ControlModifier);
     ASSERT_NEAR(root().size().width(), 400.0, 0.01);
-    ASSERT_NE(root().background().get(), cropped) << "the page was read back";
+    ASSERT_EQ(root().background().get(), cropped) << "the page keeps its background";
 
     const auto shownSections = [&] {
         QStringList titles;

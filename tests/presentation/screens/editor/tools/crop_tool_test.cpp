@@ -1,11 +1,15 @@
+#include "draw/actions/undo_driver_action.h"
 #include "draw/canvas_picture_support.h"
+#include "draw/drawables/kind_drivers.h"
 #include "draw/models/image_brush.h"
 #include "draw/modes/draw_mode_image.h"
 #include "draw/modes/draw_mode_select.h"
+#include "presentation/widgets/brush_drivers.h"
 #include "support/test_support.h"
 #include "tool_test_support.h"
 
 #include <numbers>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -148,7 +152,7 @@ TEST_F(CropTool, ApplyOnTheScreenshotResizesThePageFrameOnly)
     flushMicrotasks();
     EXPECT_NEAR(root->size().width(), 400.0, 1e-9);
     EXPECT_NEAR(root->size().height(), 300.0, 1e-9);
-    // Undo rebuilds the painter from what was recorded.
+    // Undo gives the screenshot back its whole crop.
     const auto restored = std::dynamic_pointer_cast<ImageBrush>(root->decoration()->fillPainter()->brush());
     ASSERT_NE(restored, nullptr);
     EXPECT_NEAR(restored->cropRect().width(), 1.0, 1e-9);
@@ -190,7 +194,7 @@ struct CropScreenshot : ToolFixture {
     // What Copy and Export give.
     QImage exported()
     {
-        // A brush read back from an undo step has no file to decode here: it is given the picture.
+        // A brush read from a record has no file to decode here: it is given the picture.
         const auto brush = std::dynamic_pointer_cast<ImageBrush>(root->decoration()->fillPainter()->brush());
         EXPECT_NE(brush, nullptr);
         if (brush && !brush->loadedImage())
@@ -321,6 +325,50 @@ TEST_F(CropScreenshot, TheMarksStayOnWhatTheyMarked)
     ASSERT_EQ(stored.size(), marks.size());
     for (std::size_t k = 0; k < marks.size(); ++k)
         EXPECT_EQ(stored[k]->position(), marks[k]->position()) << k;
+}
+
+// Edits made before a crop through the drivers the inspector writes with, each one step, of objects
+// the crop's step records with the page: a mark's fill colour (its brush), its stroke's width (its
+// painter), the page's corner radius and background colour (the page's rectangles) and the
+// screenshot's fit (the brush the crop changes). Undo walks back through every state the page had,
+// redo forward again.
+TEST_F(CropScreenshot, EveryStateBeforeACropStaysReachableByUndoAndRedo)
+{
+    const auto mark = addRect({40, 30, 80, 50}, 0xFF000000);
+    mark->setStrokePainter(std::make_shared<StrokePainter>(std::make_shared<ColorBrush>(Color::black())));
+    auto background = std::make_shared<ColorBrush>(Color::white());
+    root->background()->setFillPainter(std::make_shared<FillPainter>(background));
+    flushMicrotasks();
+    std::vector<std::optional<std::string>> states{controller.toJson()};
+    const auto edit = [&]<class V>(const std::shared_ptr<Driver<V>>& driver, V value) {
+        ASSERT_TRUE(controller.registerUndo(std::make_shared<UndoDriverAction<V>>(driver, std::move(value))));
+        flushMicrotasks();
+        states.push_back(controller.toJson());
+    };
+    const auto markBrush = std::dynamic_pointer_cast<ColorBrush>(mark->fillPainter()->brush());
+    ASSERT_NE(markBrush, nullptr);
+    edit(brushColorDriver(markBrush), Color::fromArgb32(0xFFC80000));
+    edit(std::make_shared<Driver<double>>(
+             mark->strokePainter(), [](StrokePainter& p) { return p.storedStrokeWidth(); }, *mark->strokePainter(),
+             [](StrokePainter& p, double w) { p.setStrokeWidth(w); }),
+         6.0);
+    edit(std::static_pointer_cast<Driver<double>>(std::make_shared<BorderRadiusDriver>(root->decoration())), 12.0);
+    edit(brushColorDriver(background), Color::fromArgb32(0xFF204060));
+    edit(std::dynamic_pointer_cast<Driver<ImageFitMode>>(screenshot->drivers().front()), ImageFitMode::fit);
+    ASSERT_NO_FATAL_FAILURE(cropWithHandles(1.0, {{Pt(300, 200), Pt(250.3, 150.2)}}));
+    states.push_back(controller.toJson());
+    ASSERT_EQ(undoSteps(), states.size());
+
+    for (std::size_t k = states.size() - 1; k-- > 0;) {
+        controller.undo();
+        flushMicrotasks();
+        EXPECT_TRUE(controller.toJson() == states[k]) << "undone back to state " << k;
+    }
+    for (std::size_t k = 1; k < states.size(); ++k) {
+        controller.redo();
+        flushMicrotasks();
+        EXPECT_TRUE(controller.toJson() == states[k]) << "redone to state " << k;
+    }
 }
 
 } // namespace
