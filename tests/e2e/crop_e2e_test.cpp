@@ -25,7 +25,6 @@ protected:
     // "word" in the block): where the picture lands after the crop shows there to the pixel.
     static constexpr QRect kButton{50, 40, 40, 30};
     static constexpr QRect kWord{150, 110, 60, 16};
-    static constexpr int kCropTool = 3;
     static constexpr int kBulletTool = 5;
 
     QImage wallpaper() const override
@@ -86,6 +85,16 @@ protected:
         return std::nullopt;
     }
 
+    // The crop tool's Apply button pressed, and the canvas back to selecting, the select tool's
+    // button at `select`.
+    void apply(const QRect& window, const QRect& page, QPoint select)
+    {
+        QRect button;
+        ASSERT_TRUE(waitFor([&] { return !(button = applyButton(window, page)).isEmpty(); })) << "the Apply button";
+        click(button.center());
+        ASSERT_TRUE(waitFor([&] { return toolButton(window, 0) == select; })) << "back to selecting";
+    }
+
     static bool opaque(const QImage& image)
     {
         for (int y = 0; y < image.height(); ++y)
@@ -122,15 +131,7 @@ TEST_F(CropEndToEnd, TheMarksStayOnWhatTheyMarkedAndTheExportHoldsExactlyTheKept
     const QPoint topLeft = onScreen(page, {25, 20});
     drag(page.topLeft(), topLeft);
     drag(page.bottomRight() + QPoint(1, 1), onScreen(page, {270, 175}));
-    QRect apply;
-    ASSERT_TRUE(waitFor([&] {
-        for (const QRect& patch : accentPatches(window))
-            if (patch.right() < page.left() && patch.height() >= 20 && patch.width() >= 2 * patch.height())
-                apply = patch;
-        return !apply.isEmpty();
-    })) << "the Apply button";
-    click(apply.center());
-    ASSERT_TRUE(waitFor([&] { return toolButton(window, 0) == select; })) << "back to selecting";
+    ASSERT_NO_FATAL_FAILURE(apply(window, page, select));
 
     const QImage cropped = copyPage(empty);
     ASSERT_FALSE(cropped.isNull()) << log().toStdString();
@@ -164,6 +165,47 @@ TEST_F(CropEndToEnd, TheMarksStayOnWhatTheyMarkedAndTheExportHoldsExactlyTheKept
     };
     ASSERT_TRUE(openRecordFromHistory(window, croppedShown)) << log().toStdString();
     EXPECT_TRUE(same(copyPage(page.bottomRight() + QPoint(20, 20)), cropped)) << "reopened after a restart";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// The page cropped at its top-left corner; the crop tool opened again, its bottom-right handle
+// dragged a little inward, then Ctrl+Z: the first crop is taken back and the tool's frame follows
+// the page, so Apply keeps the whole page as the undo left it, to the pixel, marks and all.
+TEST_F(CropEndToEnd, CtrlZInsideTheCropToolThenApplyKeepsThePageAsTheUndoLeftIt)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    const QPoint empty = page.bottomRight() + QPoint(20, 20);
+    QPoint select;
+    ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+    ASSERT_TRUE(pickTool(select, kRectangleTool));
+    drag(onScreen(page, {190, 100}), onScreen(page, {240, 140}));
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return toolButton(window, 0) == select; })) << "back to selecting";
+    const QImage drawn = copyPage(empty);
+    ASSERT_EQ(drawn.size(), kRegion.size()) << log().toStdString();
+
+    ASSERT_TRUE(pickTool(select, kCropTool));
+    drag(page.topLeft(), onScreen(page, {25, 20}));
+    ASSERT_NO_FATAL_FAILURE(apply(window, page, select));
+    const QImage cropped = copyPage(empty);
+    ASSERT_LT(cropped.width(), kRegion.width() - 20) << log().toStdString();
+    QRect shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown = pageOnScreen(window);
+        return shown.width() > 100 && std::abs(static_cast<double>(shown.width()) / shown.height() -
+                                               static_cast<double>(cropped.width()) / cropped.height()) < 0.05;
+    })) << "the cropped page";
+
+    ASSERT_TRUE(pickTool(select, kCropTool));
+    drag(shown.bottomRight() + QPoint(1, 1), shown.bottomRight() - QPoint(30, 20));
+    key("ctrl+z");
+    ASSERT_NO_FATAL_FAILURE(apply(window, page, select));
+    const QImage applied = copyPage(empty);
+    EXPECT_EQ(applied.width(), drawn.width());
+    EXPECT_EQ(applied.height(), drawn.height());
+    EXPECT_TRUE(opaque(applied)) << "no transparent row or column";
+    EXPECT_TRUE(same(applied, drawn)) << "the page as the undo left it, not a squeezed picture";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

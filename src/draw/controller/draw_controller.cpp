@@ -81,13 +81,22 @@ bool DrawController::perform(const DrawActionPtr& action)
 void DrawController::undo()
 {
     endGestureFromElsewhere();
-    drawableController_->undo();
+    if (drawableController_->undo())
+        modeAfterUndoRedo();
 }
 
 void DrawController::redo()
 {
     endGestureFromElsewhere();
-    drawableController_->redo();
+    if (drawableController_->redo())
+        modeAfterUndoRedo();
+}
+
+void DrawController::modeAfterUndoRedo()
+{
+    // Held here: the mode may replace itself.
+    if (const std::shared_ptr<IDrawMode> mode = drawMode_.peek())
+        mode->onUndoRedo();
 }
 
 Result<Unit> DrawController::fromJson(const std::string& text)

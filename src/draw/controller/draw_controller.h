@@ -104,6 +104,7 @@ public:
 
     // Closes the open undo step: the gesture that sent its edits has ended.
     void commitStep() { drawableController_->commitStep(); }
+    // A step undone or redone is told to the current mode (IDrawMode::onUndoRedo).
     void undo();
     void redo();
     Observable<bool>& canUndoObs() { return drawableController_->canUndoObs(); }
@@ -157,6 +158,7 @@ private:
     // Every change of the document and its history passes here (see the class comment).
     void endGestureFromElsewhere();
     bool perform(const DrawActionPtr& action);
+    void modeAfterUndoRedo();
     void onViewerMatrixChanged();
 
     std::unique_ptr<IGestureClock> ownClock_;

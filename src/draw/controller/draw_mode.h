@@ -61,6 +61,9 @@ public:
     virtual Notifier& overlayRepaintObs() = 0;
     // The mode is replaced: drop what it listens to.
     virtual void dispose() = 0;
+    // An undo or a redo has just changed the document. A mode that keeps what it read of the
+    // document when it began (the crop's frame) reads it anew, or gives way to another mode.
+    virtual void onUndoRedo() {}
 
     // --- keyboard (while the canvas has the focus) ---
     // A key press; true when the mode used it.

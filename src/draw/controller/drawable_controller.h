@@ -70,15 +70,16 @@ public:
         touch();
         history_.settle();
     }
-    void undo()
+    // False when there was nothing to undo (redo).
+    bool undo()
     {
         const ActionScope scope(*this, newest(history_.undoList()));
-        history_.undo(*this);
+        return history_.undo(*this);
     }
-    void redo()
+    bool redo()
     {
         const ActionScope scope(*this, newest(history_.redoList()));
-        history_.redo(*this);
+        return history_.redo(*this);
     }
 
     // --- the document ---

@@ -2,11 +2,15 @@
 
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/drawable_controls.h"
+#include "draw/drawables/group_drawable.h"
 #include "draw/models/box_fit.h"
 #include "draw/models/control_drawer_painters.h"
 #include "draw/models/cursors.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/image_custom_painter.h"
+#include "draw/models/painter.h"
+#include "draw/modes/draw_mode_builder.h"
+#include "draw/modes/draw_mode_select.h"
 
 #include <QPainter>
 
@@ -96,6 +100,40 @@ void DrawModeImage::dispose()
     overlayRepaint().detachObservable(crop_);
     overlayRepaint().detachObservable(brush_->croppedImageObs());
     overlayRepaint().detachObservable(controller().viewer());
+}
+
+std::shared_ptr<ImageBrush> DrawModeImage::shownImage()
+{
+    const auto imageOf = [](const Drawable& node) {
+        const auto& painter = node.fillPainter();
+        return painter ? std::dynamic_pointer_cast<ImageBrush>(painter->brush()) : nullptr;
+    };
+    const auto& root = controller().drawableController().root();
+    const Drawable* above = drawable_.get();
+    while (above && above != root.get())
+        above = above->parent();
+    if (!above)
+        return nullptr;
+    if (auto brush = imageOf(*drawable_))
+        return brush;
+    const auto group = std::dynamic_pointer_cast<GroupDrawable>(drawable_);
+    return group && group->decoration() ? imageOf(*group->decoration()) : nullptr;
+}
+
+void DrawModeImage::onUndoRedo()
+{
+    const std::shared_ptr<ImageBrush> shown = shownImage();
+    const CropRect& crop = brush_->cropRect();
+    const QSizeF size = drawable_->size();
+    if (shown == brush_ && crop.rect() == initialCrop_.rect() && crop.rotation() == initialCrop_.rotation() &&
+        size.width() == size_.width() && size.height() == size_.height() &&
+        drawable_->calculateGlobalMatrix() == startMatrix_)
+        return;
+    DrawModeBuilder builder(controller());
+    std::shared_ptr<IDrawMode> next = shown ? builder.image(drawable_, shown) : nullptr;
+    if (!next)
+        next = builder.select();
+    controller().setMode(std::move(next));
 }
 
 std::shared_ptr<ICursorPainter> DrawModeImage::defaultCursor()

@@ -64,8 +64,16 @@ public:
     std::shared_ptr<ICursorPainter> defaultCursor() override;
     void paintOverlay(QPainter& painter, const CanvasPaintContext& context) override;
     void dispose() override;
+    // The frame follows what the step did to the drawable: while its size, place and crop are as
+    // the mode began with them, nothing changes; otherwise a new mode over the image it shows now
+    // takes this one's place (the working crop starts anew), or, when it shows none or has left the
+    // page, the select mode does.
+    void onUndoRedo() override;
 
 private:
+    // The image brush the drawable shows where the crop edits one: its fill's, else (a page's
+    // screenshot) its decoration's; none when it is no longer on the current page.
+    std::shared_ptr<ImageBrush> shownImage();
     // A crop made with the handles keeps whole pixels of the image: its edges on the image's pixel
     // grid, at least a pixel apart (where the fixed corner lies `towardFixed` of the dragged one,
     // the fixed side stays). Without a decoded image, as it is.

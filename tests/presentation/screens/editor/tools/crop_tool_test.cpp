@@ -177,6 +177,28 @@ TEST_F(CropTool, AnUnchangedCropStillRecordsOneStepAndAnEmptyOneCannotBeApplied)
     EXPECT_EQ(image->size(), QSizeF(200, 100));
 }
 
+// Undo inside the crop tool: a step that leaves the image as it was keeps the frame and its working
+// crop; once the image leaves the page there is nothing to crop and the canvas selects again.
+TEST_F(CropTool, UndoInsideTheCropKeepsTheWorkingCropUntilTheImageGoes)
+{
+    addRect({10, 200, 50, 50});
+    select({image});
+    tools.crop()->onToolSelected();
+    const auto opened = imageMode();
+    ASSERT_NE(opened, nullptr);
+    opened->setCrop(CropRect::fromLTWH(0.5, 0.25, 0.5, 0.75));
+    for (const char* step : {"the selection", "the other rectangle"}) {
+        controller.undo();
+        flushMicrotasks();
+        EXPECT_EQ(mode(), opened) << step;
+        EXPECT_EQ(opened->crop().left(), 0.5) << step;
+    }
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_EQ(image->parent(), nullptr) << "the image's addition undone";
+    EXPECT_NE(std::dynamic_pointer_cast<DrawModeSelect>(mode()), nullptr);
+    EXPECT_EQ(activeController(), tool(tools.select()));
+}
 
 // A page showing a 300 x 200 screenshot whose pixels all differ from their neighbours, cropped with
 // the handles as a user drags them.
@@ -216,6 +238,20 @@ struct CropScreenshot : ToolFixture {
         flushMicrotasks();
     }
 
+    // The page holds exactly the screenshot's pixels `kept`: its size is their count, its export
+    // them; the export, for more checks.
+    QImage expectKept(const QRect& kept)
+    {
+        EXPECT_EQ(root->size().width(), kept.width());
+        EXPECT_EQ(root->size().height(), kept.height());
+        const QImage cropped = exported();
+        EXPECT_EQ(cropped.width(), kept.width());
+        EXPECT_EQ(cropped.height(), kept.height());
+        const ImageDiff diff = compareImages(cropped, shot.copy(kept), 0);
+        EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+        return cropped;
+    }
+
     const QImage shot = test::patternImage(300, 200);
     std::shared_ptr<FrameDrawable> root;
     std::shared_ptr<ImageBrush> screenshot;
@@ -238,13 +274,8 @@ TEST_P(CropScreenshotWithHandles, KeepsWholePixelsAndExportsExactlyThem)
 {
     const HandleCrop& c = GetParam();
     ASSERT_NO_FATAL_FAILURE(cropWithHandles(c.zoom, c.drags));
-    EXPECT_EQ(root->size().width(), c.kept.width());
-    EXPECT_EQ(root->size().height(), c.kept.height());
-    const QImage cropped = exported();
-    ASSERT_EQ(cropped.width(), c.kept.width());
-    ASSERT_EQ(cropped.height(), c.kept.height());
-    const ImageDiff diff = compareImages(cropped, shot.copy(c.kept), 0);
-    EXPECT_EQ(diff.pixels, 0) << "largest difference " << diff.largest;
+    const QImage cropped = expectKept(c.kept);
+    ASSERT_EQ(cropped.size(), c.kept.size());
     EXPECT_EQ(QColor(cropped.pixel(0, 0)), QColor(shot.pixel(c.kept.topLeft())));
     EXPECT_EQ(QColor(cropped.pixel(cropped.width() - 1, cropped.height() - 1)), QColor(shot.pixel(c.kept.bottomRight())));
 
@@ -370,6 +401,68 @@ TEST_F(CropScreenshot, EveryStateBeforeACropStaysReachableByUndoAndRedo)
         EXPECT_TRUE(controller.toJson() == states[k]) << "redone to state " << k;
     }
 }
+
+struct StepInsideTheCrop {
+    const char* name;
+    // Before the crop tool opens: the top-left handle of a first crop dragged to (30.4, 40.2) and
+    // applied, then undone when `undoneFirst`.
+    bool undoneFirst;
+    // Inside the crop tool, after its bottom-right handle was dragged a little inward: Ctrl+Z or Ctrl+Y.
+    bool redo;
+    // The page's size after the step, and the bottom-right handle's drag then, in page points.
+    QSizeF page;
+    std::pair<Pt, Pt> drag;
+    // The screenshot's pixels Apply keeps.
+    QRect kept;
+};
+
+class CropScreenshotAcrossAStep : public CropScreenshot, public ::testing::WithParamInterface<StepInsideTheCrop> {};
+
+// Undo or redo while the crop tool is open: the tool then shows the page as the step left it (its
+// frame over the page, the screenshot as the page shows it), so a drag of its handle and Apply keep
+// whole screenshot pixels, exactly those the frame showed; the page as the step left it is one undo
+// away.
+TEST_P(CropScreenshotAcrossAStep, TheCropFollowsThePageAndKeepsWholePixels)
+{
+    const StepInsideTheCrop& c = GetParam();
+    ASSERT_NO_FATAL_FAILURE(cropWithHandles(1.0, {{Pt(0, 0), Pt(30.4, 40.2)}}));
+    if (c.undoneFirst) {
+        controller.undo();
+        flushMicrotasks();
+    }
+    tools.crop()->onToolSelected();
+    const QSizeF shown = root->size();
+    drag(QPointF(shown.width(), shown.height()), QPointF(shown.width() - 12.3, shown.height() - 8.6));
+    if (c.redo)
+        controller.redo();
+    else
+        controller.undo();
+    flushMicrotasks();
+    ASSERT_EQ(root->size().width(), c.page.width());
+    ASSERT_EQ(root->size().height(), c.page.height());
+    const auto mode = std::dynamic_pointer_cast<DrawModeImage>(controller.drawModeObs().peek());
+    ASSERT_NE(mode, nullptr) << "the crop tool stays open";
+    EXPECT_EQ(activeController(), tool(tools.crop()));
+    EXPECT_EQ(mode->drawable(), root);
+    const std::optional<std::string> afterStep = controller.toJson();
+
+    drag(QPointF(c.drag.first.x(), c.drag.first.y()), QPointF(c.drag.second.x(), c.drag.second.y()));
+    ASSERT_TRUE(tools.crop()->apply());
+    flushMicrotasks();
+    expectKept(c.kept);
+
+    controller.undo();
+    flushMicrotasks();
+    EXPECT_TRUE(controller.toJson() == afterStep) << "one undo gives back the page as the step left it";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Steps, CropScreenshotAcrossAStep,
+    ::testing::Values(StepInsideTheCrop{"UndoOfTheCropBefore", false, false, QSizeF(300, 200),
+                                        {Pt(300, 200), Pt(250.3, 150.2)}, QRect(0, 0, 250, 150)},
+                      StepInsideTheCrop{"RedoOfTheCropBefore", true, true, QSizeF(270, 160),
+                                        {Pt(270, 160), Pt(250.3, 150.2)}, QRect(30, 40, 250, 150)}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace vandrel
