@@ -246,6 +246,23 @@ ThreadReply<bool> ScreenshotDAO::updateScreenshot(ScreenshotTableItem row)
     });
 }
 
+ThreadReply<bool> ScreenshotDAO::updatePreview(std::int64_t id, std::optional<QString> thumbnail,
+                                               std::optional<PictureSize> size)
+{
+    return database_->run<bool>([id, thumbnail = std::move(thumbnail), size](SQLite::Database& db) {
+        SQLite::Statement update(db, size ? R"(UPDATE "screenshot_table" SET "thumbnail" = ?, "width" = ?, "height" = ? WHERE "id" = ?)"
+                                          : R"(UPDATE "screenshot_table" SET "thumbnail" = ? WHERE "id" = ?)");
+        bindValue(update, 1, thumbnail);
+        int next = 2;
+        if (size) {
+            update.bind(next++, size->width);
+            update.bind(next++, size->height);
+        }
+        update.bind(next, id);
+        return update.exec() > 0;
+    });
+}
+
 ThreadReply<void> ScreenshotDAO::deleteScreenshots(std::vector<std::int64_t> ids)
 {
     return database_->run<void>([ids = std::move(ids)](SQLite::Database& db) {

@@ -36,6 +36,10 @@ public:
     // Writes every column but the id into the row with the item's id.
     // Answers whether a row was changed: none is when the row has been deleted meanwhile.
     ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
+    // Writes the preview's columns of the row with the id, and no other: the preview's path (none
+    // clears it) and, when given, the picture's width and height. Answers whether a row was changed.
+    ThreadReply<bool> updatePreview(std::int64_t id, std::optional<QString> thumbnail,
+                                    std::optional<PictureSize> size = std::nullopt);
     // Deletes the rows with these ids in one transaction.
     ThreadReply<void> deleteScreenshots(std::vector<std::int64_t> ids);
 

@@ -100,6 +100,23 @@ ThreadReply<bool> ScreenshotRepository::updateScreenshot(ScreenshotTableItem row
     return dao_->updateScreenshot(std::move(row));
 }
 
+ThreadReply<bool> ScreenshotRepository::updatePreview(const ScreenshotItem& item, std::optional<QString> thumbnail,
+                                                      std::optional<PictureSize> size)
+{
+    const std::int64_t id = item.id();
+    const auto found = byPath_.constFind(item.filePath());
+    if (found != byPath_.constEnd()) {
+        for (const ScreenshotItemPtr& listed : found.value()) {
+            listed->setThumbnail(thumbnail);
+            if (size) {
+                listed->setWidth(size->width);
+                listed->setHeight(size->height);
+            }
+        }
+    }
+    return dao_->updatePreview(id, std::move(thumbnail), size);
+}
+
 ThreadReply<void> ScreenshotRepository::deleteScreenshots(std::vector<ScreenshotItemPtr> items)
 {
     // One pass and one change of the list, however many leave it; the index tells which are listed.

@@ -57,6 +57,12 @@ public:
     // Every list item of the row's file path takes its values; then the row is written by id. Answers
     // whether the database had that row.
     ThreadReply<bool> updateScreenshot(ScreenshotTableItem row);
+    // A preview cleared (none) or made: every listed item of the item's file path takes it, and the
+    // picture's size when given; then the row with the item's id does. Nothing else of the record
+    // (its drawing, which may be large) is copied or written. Answers whether the database had that
+    // row.
+    ThreadReply<bool> updatePreview(const ScreenshotItem& item, std::optional<QString> thumbnail,
+                                    std::optional<PictureSize> size = std::nullopt);
     // Removes the items from the list in one change, then their rows by id in one transaction.
     ThreadReply<void> deleteScreenshots(std::vector<ScreenshotItemPtr> items);
     // Every UUID the stored drawings hold (the names of the files they refer to among them).

@@ -17,6 +17,12 @@ using ColumnSlot = std::optional<T>;
 template <class T>
 using NullableSlot = std::optional<std::optional<T>>;
 
+// A picture's width and height in pixels, as the screenshot table keeps them.
+struct PictureSize {
+    std::int64_t width = 0;
+    std::int64_t height = 0;
+};
+
 // One row of the screenshot table.
 struct ScreenshotTableItem {
     std::int64_t id = 0;

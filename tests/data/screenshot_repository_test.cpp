@@ -80,6 +80,41 @@ TEST_F(ScreenshotRepositoryTest, AnUpdateReachesEveryItemOfThePathAndTheRowById)
     EXPECT_EQ(rows[1], row);
 }
 
+// A preview cleared or made reaches every item of the path, as an update does, and writes the row's
+// preview columns alone: the drawing stays as the row holds it.
+TEST_F(ScreenshotRepositoryTest, APreviewReachesEveryItemOfThePathAndOnlyItsColumnsOfTheRow)
+{
+    ScreenshotTableCompanion drawn = companion("/twice.png");
+    drawn.data = std::optional<std::string>("{\"pages\":[]}");
+    await(dao->addScreenshots({companion("/twice.png"), drawn, companion("/other.png")}));
+    await(repository.load());
+    const ScreenshotItemPtr item = repository.screenshotList[1];
+    // Another writer's drawing, which the row holds and the list does not know.
+    await(dao->updateScreenshot(ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::string("{}"))));
+
+    EXPECT_TRUE(await(repository.updatePreview(*item, QString("/t.jpg"), PictureSize{4, 3})));
+    for (const std::size_t listed : {0u, 1u}) {
+        EXPECT_EQ(repository.screenshotList[listed]->thumbnail(), QString("/t.jpg"));
+        EXPECT_EQ(repository.screenshotList[listed]->width(), 4);
+        EXPECT_EQ(repository.screenshotList[listed]->height(), 3);
+    }
+    EXPECT_EQ(repository.screenshotList[2]->thumbnail(), std::nullopt);
+    EXPECT_EQ(item->data(), std::string("{\"pages\":[]}"));
+    auto rows = await(dao->getScreenshots());
+    EXPECT_EQ(rows[0].thumbnail, std::nullopt) << "only the row with the id is written";
+    EXPECT_EQ(rows[1].thumbnail, QString("/t.jpg"));
+    EXPECT_EQ(rows[1].width, 4);
+    EXPECT_EQ(rows[1].data, std::string("{}")) << "the drawing is not written";
+
+    EXPECT_TRUE(await(repository.updatePreview(*item, std::nullopt)));
+    EXPECT_EQ(repository.screenshotList[0]->thumbnail(), std::nullopt);
+    EXPECT_EQ(repository.screenshotList[0]->width(), 4) << "a cleared preview keeps the size";
+    rows = await(dao->getScreenshots());
+    EXPECT_EQ(rows[1].thumbnail, std::nullopt);
+    EXPECT_EQ(rows[1].height, 3);
+    EXPECT_EQ(rows[1].data, std::string("{}"));
+}
+
 TEST_F(ScreenshotRepositoryTest, DeletingAnItemNoLongerListedStillDeletesItsRow)
 {
     const auto items = await(repository.addScreenshots({companion("/a.png"), companion("/b.png")}));

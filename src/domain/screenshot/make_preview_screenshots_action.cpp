@@ -37,8 +37,7 @@ void MakePreviewScreenshotsAction::requestFrom(std::shared_ptr<const std::vector
         pendingPaths_.push_back(path);
         ThreadReply<bool> cleared;
         try {
-            cleared = screenshotRepository_()->updateScreenshot(
-                ScreenshotRepository::toScreenshotTableItem(*item).copyWith(std::nullopt, std::optional<QString>()));
+            cleared = screenshotRepository_()->updatePreview(*item, std::nullopt);
         } catch (...) {
             failRequest(path, std::current_exception());
             return;
@@ -79,11 +78,8 @@ void MakePreviewScreenshotsAction::onReply(const std::string& text)
     if (const auto* done = std::get_if<PreviewResponseSuccess>(&reply)) {
         dropPending(done->sourcePath);
         repository->previewProblems.set(done->sourcePath, std::nullopt);
-        if (const ScreenshotItemPtr item = repository->getScreenshotByPath(done->sourcePath)) {
-            const ScreenshotTableItem row = ScreenshotRepository::toScreenshotTableItem(*item).copyWith(
-                std::nullopt, done->previewPath, done->width, done->height);
-            repository->updateScreenshot(row);
-        }
+        if (const ScreenshotItemPtr item = repository->getScreenshotByPath(done->sourcePath))
+            repository->updatePreview(*item, done->previewPath, PictureSize{done->width, done->height});
         return;
     }
     const auto& failed = std::get<PreviewResponseFailed>(reply);

@@ -2,9 +2,12 @@
 
 #include "domain/screenshot/screenshot_files.h"
 
+#include <SQLiteCpp/Statement.h>
+
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <set>
 #include <sstream>
 
 namespace vandrel {
@@ -59,6 +62,43 @@ TEST_F(MakePreviewTest, APreviewIsStoredWithTheSourceSize)
     const auto rows = await(screenshotDao->getScreenshots());
     EXPECT_EQ(rows[0].thumbnail, expected);
     EXPECT_EQ(rows[0].width, 1920);
+}
+
+// Clearing a preview and storing the new one write the preview's columns alone: a record's drawing
+// (which may be hundreds of megabytes) is neither written again nor copied for a thumbnail.
+TEST_F(MakePreviewTest, APreviewWritesItsOwnColumnsAndLeavesTheDrawingAlone)
+{
+    const std::string drawing = R"({"pages":[]})";
+    const auto item = add(writeImage(library, "shot.png", 64, 48), drawing);
+    const QDateTime created = item->createdAt();
+    {
+        SQLite::Database db = test::inspect(root + "/db");
+        db.exec("CREATE TABLE written (id INTEGER, columns TEXT)");
+        const char* columns[] = {"data", "created_at", "file_path", "parent_id", "thumbnail", "width", "height"};
+        for (const char* column : columns)
+            db.exec(std::string("CREATE TRIGGER written_") + column + " AFTER UPDATE OF " + column +
+                    " ON screenshot_table BEGIN INSERT INTO written VALUES (new.id, '" + column + "'); END");
+    }
+    ask(item);
+    ASSERT_TRUE(settled());
+    test::settle();
+    ASSERT_TRUE(item->thumbnail().has_value());
+    await(database->ready()); // after every write issued so far
+
+    SQLite::Database db = test::inspect(root + "/db");
+    std::multiset<std::string> written;
+    SQLite::Statement query(db, "SELECT columns FROM written");
+    while (query.executeStep())
+        written.insert(query.getColumn(0).getString());
+    EXPECT_EQ(written, (std::multiset<std::string>{"thumbnail", "thumbnail", "width", "height"}))
+        << "cleared, then stored with the picture's size";
+    const auto rows = await(screenshotDao->getScreenshots());
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].data, drawing);
+    EXPECT_EQ(rows[0].thumbnail, item->thumbnail());
+    EXPECT_EQ(rows[0].width, 64);
+    EXPECT_EQ(item->data(), drawing);
+    EXPECT_EQ(item->createdAt(), created);
 }
 
 TEST_F(MakePreviewTest, AskingTwiceBeforeTheReplySendsOneRequest)
