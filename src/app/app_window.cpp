@@ -56,8 +56,11 @@ QCoro::Task<void> endWithoutAsking(std::shared_ptr<AppConfiguration> configurati
         QCoro::Task<Result<Unit>> storing = environment->storeOpenWork();
         const Result<Unit> stored = co_await storing;
         if (stored.isError()) {
-            const std::string said = "The drawing on the open screenshot could not be stored and is lost: " +
-                                     errorMessage(stored.errorCase().error());
+            const std::exception_ptr& error = stored.errorCase().error();
+            const std::string said = (StartPageNotKeptExcept::isOne(error)
+                                          ? "The drawing made while no screenshot was open could not be kept and is lost: "
+                                          : "The drawing on the open screenshot could not be stored and is lost: ") +
+                                     errorMessage(error);
             Logger("AppWindow").error(said);
             std::fprintf(stderr, "vandrel: %s\n", said.c_str());
             std::fflush(stderr);

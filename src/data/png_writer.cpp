@@ -284,7 +284,7 @@ void putChunk(QByteArray& out, const char* type, const QByteArray& data)
     put32(out, static_cast<std::uint32_t>(crc));
 }
 
-QByteArray encodeSource(const Source& source)
+QByteArray encodeSource(const Source& source, const std::vector<PngText>& texts)
 {
     const int height = source.image.height();
     const Plan p = plan(source);
@@ -314,6 +314,8 @@ QByteArray encodeSource(const Source& source)
         adler = adler32_combine(adler, strips[k].adler, static_cast<z_off_t>(strips[k].filteredSize));
 
     std::size_t total = 8 + 25 + 12;
+    for (const PngText& text : texts)
+        total += static_cast<std::size_t>(text.keyword.size() + text.text.size()) + 13;
     for (const Strip& strip : strips)
         total += strip.compressed.size() + 12;
     QByteArray out;
@@ -325,6 +327,11 @@ QByteArray encodeSource(const Source& source)
     const char fields[5] = {8, char(source.alpha ? 6 : 2), 0, 0, 0};
     header.append(fields, 5);
     putChunk(out, "IHDR", header);
+    for (const PngText& text : texts) {
+        if (text.keyword.isEmpty() || text.keyword.size() > 79 || text.keyword.contains('\0') || text.text.contains('\0'))
+            throw ImageEncodeExcept("PNG encoding failed: a text chunk's keyword or text cannot be written");
+        putChunk(out, "tEXt", text.keyword + '\0' + text.text);
+    }
     // One IDAT a band: the first starts with the zlib header (deflate, 32K window, level class of 6),
     // the last ends with the checksum, whose CRC joins the one its band computed.
     for (std::size_t k = 0; k < strips.size(); ++k) {
@@ -348,26 +355,27 @@ QByteArray encodeSource(const Source& source)
     return out;
 }
 
-QByteArray encodeImage(const QImage& image)
+QByteArray encodeImage(const QImage& image, const std::vector<PngText>& texts)
 {
     if (image.isNull() || image.width() <= 0 || image.height() <= 0)
         throw ImageEncodeExcept("Cannot encode an image without pixels as PNG");
     const Source source = prepare(image);
     if (source.image.isNull())
         throw ImageEncodeExcept("Cannot convert the image for PNG encoding");
-    return encodeSource(source);
+    return encodeSource(source, texts);
 }
 
 } // namespace
 
-QByteArray PngWriter::encode(const QImage& image)
+QByteArray PngWriter::encode(const QImage& image, const std::vector<PngText>& texts)
 {
-    return encodeImage(image);
+    return encodeImage(image, texts);
 }
 
-void PngWriter::writeFile(const QImage& image, const QString& path, AtomicFileWriter::Durability durability)
+void PngWriter::writeFile(const QImage& image, const QString& path, AtomicFileWriter::Durability durability,
+                          const std::vector<PngText>& texts)
 {
-    const QByteArray png = encodeImage(image);
+    const QByteArray png = encodeImage(image, texts);
     AtomicFileWriter writer(path);
     writer.write(png.constData(), static_cast<std::size_t>(png.size()));
     writer.commit(durability);

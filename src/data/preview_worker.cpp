@@ -5,6 +5,7 @@
 #include "entities/image_extensions.h"
 
 #include <QBuffer>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -66,6 +67,15 @@ Decoded decode(const QByteArray& bytes)
     return {size, std::move(image)};
 }
 
+// The preview dated as its source was when it was read (clocks of other machines, where the source
+// may lie, included); left at its own time, it can only be later than the source's.
+void dateAsSource(const QString& preview, const QDateTime& sourceTime)
+{
+    QFile file(preview);
+    if (sourceTime.isValid() && file.open(QIODevice::ReadWrite))
+        file.setFileTime(sourceTime, QFileDevice::FileModificationTime);
+}
+
 QByteArray encodeJpeg(const QImage& image)
 {
     try {
@@ -104,6 +114,13 @@ QSize PreviewWorker::previewSize(QSize source)
     return {previewSide, previewSide};
 }
 
+bool PreviewWorker::isOutdated(const QString& previewPath, const QString& sourcePath)
+{
+    const QDateTime source = QFileInfo(sourcePath).lastModified();
+    const QDateTime preview = QFileInfo(previewPath).lastModified();
+    return source.isValid() && preview.isValid() && source.toSecsSinceEpoch() > preview.toSecsSinceEpoch();
+}
+
 std::string PreviewWorker::makePreview(const std::string& requestText)
 {
     QString sourcePath;
@@ -113,6 +130,7 @@ std::string PreviewWorker::makePreview(const std::string& requestText)
         const QString folder = QFileInfo(request.previewPath).absolutePath();
         if (!QDir().mkpath(folder))
             throw PreviewExcept("Cannot create the preview folder " + folder.toStdString());
+        const QDateTime sourceTime = QFileInfo(request.sourcePath).lastModified();
         const Decoded decoded = decode(readSource(request.sourcePath));
         const QSize target = previewSize(decoded.sourceSize);
         const QImage preview = decoded.image.size() == target
@@ -121,6 +139,7 @@ std::string PreviewWorker::makePreview(const std::string& requestText)
         if (preview.isNull())
             throw PreviewExcept("Cannot scale the image");
         AtomicFileWriter::writeFile(request.previewPath, encodeJpeg(preview));
+        dateAsSource(request.previewPath, sourceTime);
         return PreviewResponseSuccess{request.sourcePath, request.previewPath, decoded.sourceSize.width(),
                                       decoded.sourceSize.height()}
             .toJson();

@@ -8,6 +8,7 @@
 
 #include <QImage>
 #include <QSize>
+#include <QString>
 
 #include <functional>
 #include <memory>
@@ -48,11 +49,16 @@ public:
     void send(std::string request);
 
     // The worker's own handling of a request: read the source, decode it by its content, scale it
-    // so its longer side is 128, write it as JPEG at quality 85 and answer the source's size.
+    // so its longer side is 128, write it as JPEG at quality 85 dated as the source was when read,
+    // and answer the source's size.
     static std::string makePreview(const std::string& request);
     // The preview size of a source size: the longer side 128, the other rounded half away from
     // zero and at least 1.
     static QSize previewSize(QSize source);
+    // Whether the preview shows an older picture than the source's: a preview takes its source's
+    // modification time as its own, so a source written since (changed, or damaged) is later, to the
+    // second. A source that is gone outdates nothing.
+    static bool isOutdated(const QString& previewPath, const QString& sourcePath);
 
 private:
     std::shared_ptr<ReplyChannel> owner_;

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QImageReader>
 
 #include <algorithm>
@@ -66,6 +67,25 @@ TEST(PreviewWorker, AScreenshotGivesAJpegPreviewAndItsOwnSize)
     EXPECT_NEAR(centre.red(), 10, 4);
     EXPECT_NEAR(centre.green(), 120, 4);
     EXPECT_NEAR(centre.blue(), 200, 4);
+}
+
+// A preview is dated as its source was when it was read, whatever the clock of the source's disk:
+// a source written since is later, and outdates it; one that is gone outdates nothing.
+TEST(PreviewWorker, APreviewIsDatedAsItsSourceWhichOutdatesItOnceWrittenAgain)
+{
+    const QString folder = test::tempFolder();
+    const QString source = writePng(folder + "/a.png", 40, 30);
+    test::ageFile(source, 7200); // a source's disk whose clock is two hours behind
+    const QString preview = folder + "/previews/a.jpg";
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(makePreview(source, preview)));
+    EXPECT_EQ(QFileInfo(preview).lastModified().toSecsSinceEpoch(), QFileInfo(source).lastModified().toSecsSinceEpoch());
+    EXPECT_FALSE(PreviewWorker::isOutdated(preview, source));
+
+    test::ageFile(source, 3600); // written since
+    EXPECT_TRUE(PreviewWorker::isOutdated(preview, source));
+    EXPECT_FALSE(PreviewWorker::isOutdated(preview, folder + "/gone.png"));
+    ASSERT_TRUE(std::holds_alternative<PreviewResponseSuccess>(makePreview(source, preview)));
+    EXPECT_FALSE(PreviewWorker::isOutdated(preview, source)) << "made again";
 }
 
 // A preview write killed half-way leaves its temporary in the preview folder; the next preview

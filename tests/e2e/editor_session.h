@@ -87,6 +87,17 @@ protected:
         return found;
     }
 
+    // What the program said on its standard error in its own name (the lines "vandrel: ..."): what it
+    // tells when nobody can be asked.
+    QStringList toldOnStandardError()
+    {
+        QStringList told;
+        for (const QString& line : log().split('\n'))
+            if (line.startsWith("vandrel: "))
+                told.push_back(line);
+        return told;
+    }
+
     struct Row {
         QString filePath;
         int width = 0;

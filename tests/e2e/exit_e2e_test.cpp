@@ -5,22 +5,17 @@
 // that the drawing is lost. The history lies on a small disk of its own: a tmpfs that the test
 // mounts over the documents folder for as long as it runs.
 #include "editor_session.h"
+#include "small_disk.h"
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QString>
 #include <QStringList>
 
-#include <memory>
 #include <ostream>
-
-#include <sys/statvfs.h>
 
 namespace vandrel::test {
 namespace {
@@ -48,66 +43,21 @@ protected:
         EditorEndToEnd::SetUp();
         if (HasFatalFailure())
             return;
-        documents = QFileInfo(ProgramHome(home.path()).databasePath()).absolutePath();
-        ASSERT_TRUE(QDir().mkpath(documents));
-        if (!mountSmallDisk()) {
-            // CI runs as root and must run it; a developer without the right is told so.
-            if (qEnvironmentVariableIsSet("CI"))
-                FAIL() << "no tmpfs could be mounted over the documents folder (it needs root)";
-            GTEST_SKIP() << "no tmpfs can be mounted over the documents folder here (it needs root)";
-        }
+        // An 8 MiB disk over the documents folder (the history wants 4 MiB free to open).
+        if (!disk.mount(QFileInfo(ProgramHome(home.path()).databasePath()).absolutePath()))
+            SmallDisk::cannotMount("the documents folder");
     }
 
     void TearDown() override
     {
         EditorEndToEnd::TearDown();
-        if (keeper) {
-            keeper->closeWriteChannel();
-            keeper->waitForFinished(scaledMs(kPatienceMs));
-        }
+        disk.unmount();
     }
 
-    // An 8 MiB disk over the documents folder (the history wants 4 MiB free to open). The shell
-    // that mounts it takes it away once its standard input ends: when the test lets it go, or
-    // when the test itself ends in any way.
-    bool mountSmallDisk()
-    {
-        keeper = std::make_unique<QProcess>();
-        keeper->start("sh", {"-c", R"(mount -t tmpfs -o size=8m tmpfs "$0" && echo mounted && cat && umount -l "$0")",
-                             documents});
-        return waitFor([&] { return keeper->canReadLine() || keeper->state() == QProcess::NotRunning; }) &&
-               keeper->readLine() == "mounted\n";
-    }
+    void fillTheDisk() { disk.fill(); }
+    void makeRoom() { disk.makeRoom(); }
 
-    qint64 freeSpace() const
-    {
-        struct statvfs space {};
-        if (::statvfs(QFile::encodeName(documents).constData(), &space) != 0)
-            return -1;
-        return static_cast<qint64>(space.f_bavail) * static_cast<qint64>(space.f_frsize);
-    }
-
-    // Another program's file takes every byte left.
-    void fillTheDisk()
-    {
-        QFile filler(documents + "/filler");
-        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        for (qint64 block = 1 << 20; block > 0; block /= 2) {
-            const QByteArray bytes(block, 'x');
-            while (filler.write(bytes) == block) {
-            }
-        }
-        filler.close();
-        ASSERT_EQ(freeSpace(), 0);
-    }
-    void makeRoom()
-    {
-        ASSERT_TRUE(QFile::remove(documents + "/filler"));
-        ASSERT_GT(freeSpace(), 1 << 20);
-    }
-
-    QString documents;
-    std::unique_ptr<QProcess> keeper;
+    SmallDisk disk;
 };
 
 TEST_P(ExitOnAFullDisk, TheDrawingIsNotLostUnasked)
@@ -123,10 +73,7 @@ TEST_P(ExitOnAFullDisk, TheDrawingIsNotLostUnasked)
         ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
         EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program->exitCode(), 0);
-        QStringList told;
-        for (const QString& line : log().split('\n'))
-            if (line.startsWith("vandrel: "))
-                told.push_back(line);
+        const QStringList told = toldOnStandardError();
         ASSERT_EQ(told.size(), 1) << log().toStdString();
         EXPECT_TRUE(told[0].startsWith("vandrel: The drawing on the open screenshot could not be stored and is lost: "))
             << told[0].toStdString();

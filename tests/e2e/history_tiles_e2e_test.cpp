@@ -4,8 +4,11 @@
 #include "editor_session.h"
 
 #include <QDateTime>
-#include <QFile>
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <vector>
 
 namespace vandrel::test {
 namespace {
@@ -16,12 +19,12 @@ constexpr QRgb kMarkGrey = 0xFF8A8A8A;
 class HistoryTilesEndToEnd : public EditorEndToEnd {
 protected:
     // The history's tiles (white squares on the panel) that show a mark: enough pixels of its grey,
-    // which neither a spinner nor a preview has.
-    int markedTiles(const QRect& window) const
+    // which neither a spinner nor a preview has. On the screen.
+    std::vector<QRect> markedTileRects(const QRect& window) const
     {
         pointerAway();
         const QImage shown = grab(window);
-        int marked = 0;
+        std::vector<QRect> marked;
         for (const QRect& tile : patchesOf(shown, 0xFFFFFFFF, 0)) {
             if (tile.width() < 40 || tile.width() > 100 || std::abs(tile.width() - tile.height()) > 4)
                 continue;
@@ -29,10 +32,12 @@ protected:
             for (int y = tile.top(); y <= tile.bottom(); ++y)
                 for (int x = tile.left(); x <= tile.right(); ++x)
                     grey += isColour(shown.pixel(x, y), QColor::fromRgb(kMarkGrey), 8);
-            marked += grey >= 20;
+            if (grey >= 20)
+                marked.push_back(tile.translated(window.topLeft()));
         }
         return marked;
     }
+    int markedTiles(const QRect& window) const { return static_cast<int>(markedTileRects(window).size()); }
 
     // Whether the program's window thread sleeps waiting for input with no timer due within a second
     // (the kernel's record of the system call it waits in: poll, with its timeout in milliseconds).
@@ -95,6 +100,49 @@ TEST_F(HistoryTilesEndToEnd, TilesWhosePreviewCannotBeMadeStandStillAndTheIdleWi
     EXPECT_EQ(markedTiles(shownMainWindow(x).rect), 2) << "the marks stay";
     EXPECT_EQ(rows().size(), 2u) << "both records stay in the history";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// A record's picture damaged while the program was ended (cut to 200 bytes), its preview left as it
+// was: the tile says the picture is unreadable instead of showing the preview of what it was, and
+// the record opened from it says so too; the record stays.
+TEST_F(HistoryTilesEndToEnd, ADamagedPictureIsToldOnItsTileAndWhenOpenedThoughItsOldPreviewIsThere)
+{
+    QRect window, page;
+    ASSERT_NO_FATAL_FAILURE(startWithACapture(window, page));
+    ASSERT_TRUE(waitFor([&] { return !historyTile(window).isNull(); })) << "the history shows the record's preview";
+    exitThroughTheTray();
+    const QString file = rows().at(0).filePath;
+    QString preview;
+    {
+        SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READONLY);
+        preview = QString::fromStdString(db.execAndGet("SELECT thumbnail FROM screenshot_table").getString());
+    }
+    ASSERT_TRUE(QFile::exists(preview)) << preview.toStdString();
+    // Cut in a later second than it was written in, as a damage found after a restart is.
+    const qint64 written = QFileInfo(file).lastModified().toSecsSinceEpoch();
+    ASSERT_TRUE(waitFor([&] { return QDateTime::currentSecsSinceEpoch() > written; }));
+    ASSERT_TRUE(QFile::resize(file, 200));
+
+    start();
+    ASSERT_FALSE(openMainWindow().rect.isEmpty()) << log().toStdString();
+    std::vector<QRect> marked;
+    ASSERT_TRUE(waitFor([&] { return (marked = markedTileRects(window = shownMainWindow(x).rect)).size() == 1u; }))
+        << marked.size() << " marked tiles\n" << log().toStdString();
+    // A machine under load can take the double press as two single ones: it is pressed again.
+    const QPoint tile = marked[0].center();
+    const QString told = "The screenshot file " + file + " of record 1 cannot be read";
+    bool opened = false;
+    for (int attempt = 0; attempt < 3 && !opened; ++attempt) {
+        pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2",
+                 "--delay", "100", "1"});
+        opened = waitFor([&] { return log().contains(told); });
+    }
+    ASSERT_TRUE(opened) << log().toStdString();
+    QRect close;
+    ASSERT_TRUE(waitFor([&] { return !(close = dialogButton()).isEmpty(); })) << "a message shows";
+    click(close.center());
+    EXPECT_TRUE(waitFor([&] { return dialogButton().isEmpty(); })) << "the message closes";
+    EXPECT_EQ(rows().size(), 1u) << "the record stays in the history";
 }
 
 } // namespace

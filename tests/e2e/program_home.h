@@ -34,12 +34,14 @@ public:
     }
     // The program's temporary folder ($TMPDIR), where its previews go.
     QString temporaryFolder() const { return folder("TMPDIR"); }
-    // Where the program keeps its copies of pasted images.
-    QString pastedCopiesFolder() const
+    // The program's data folder: its screenshots go there unless another folder is chosen.
+    QString dataFolder() const
     {
         const QString data = folder("XDG_DATA_HOME");
-        return QDir(data.isEmpty() ? QDir(path_).filePath(".local/share") : data).filePath("vandrel/vandrel/temp");
+        return QDir(data.isEmpty() ? QDir(path_).filePath(".local/share") : data).filePath("vandrel/vandrel");
     }
+    // Where the program keeps its copies of pasted images.
+    QString pastedCopiesFolder() const { return QDir(dataFolder()).filePath("temp"); }
     // A stored setting as the program wrote it; none while it has not been written.
     std::optional<std::string> setting(const std::string& key) const
     {

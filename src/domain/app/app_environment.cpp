@@ -4,6 +4,19 @@
 
 namespace vandrel {
 
+bool StartPageNotKeptExcept::isOne(const std::exception_ptr& error)
+{
+    if (!error)
+        return false;
+    try {
+        std::rethrow_exception(error);
+    } catch (const StartPageNotKeptExcept&) {
+        return true;
+    } catch (...) {
+        return false;
+    }
+}
+
 void AppEnvironment::ensureWindowOpen() const
 {
     if (hasWindowAlive && windowAlive.expired())

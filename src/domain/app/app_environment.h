@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/except.h"
 #include "core/result.h"
 #include "data/database_repair.h"
 #include "entities/color.h"
@@ -9,11 +10,25 @@
 
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 #include <optional>
 
 namespace vandrel {
+
+// A drawing made while no screenshot was open (on the editor's start page) could not be kept as a
+// record of its own; the message says why, the source is the failure itself.
+class StartPageNotKeptExcept : public AppExcept {
+public:
+    explicit StartPageNotKeptExcept(const std::exception_ptr& cause)
+        : AppExcept("StartPageNotKeptExcept", errorMessage(cause), cause)
+    {
+    }
+
+    // Whether the failure is one.
+    static bool isOne(const std::exception_ptr& error);
+};
 
 // What the application actions need from their window and from the layers above the domain (the
 // UI kit's translations, theme and analytics events). The start-up fills it in; tests give their
@@ -44,7 +59,8 @@ struct AppEnvironment {
     // Ends the process with the code.
     std::function<void(int)> exitProcess;
     // Stores the work the window holds open (the editor's drawing) now, and tells how that went:
-    // success when it is stored or there is nothing to store. The editor gives it while it is there.
+    // success when it is stored or there is nothing to store; StartPageNotKeptExcept when what could
+    // not be stored is a drawing that no record holds yet. The editor gives it while it is there.
     std::function<QCoro::Task<Result<Unit>>()> storeOpenWork;
     // Expires when the window's engine ends; work that resumes later stops there. Never expires
     // when not given.

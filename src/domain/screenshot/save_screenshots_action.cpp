@@ -12,10 +12,11 @@ namespace vandrel {
 
 namespace {
 
-// One image to write: its pixels, or its PNG file as it came.
+// One image to write: its pixels (with the text chunks to go with them), or its PNG file as it came.
 struct ImageToWrite {
     QImage image;
     std::optional<PngFile> png;
+    std::vector<PngText> texts;
 
     int width() const { return png ? png->width : (image.isNull() ? 0 : image.width()); }
     int height() const { return png ? png->height : (image.isNull() ? 0 : image.height()); }
@@ -39,7 +40,7 @@ ThreadReply<void> writeInPool(const std::shared_ptr<ReplyChannel>& replies, Imag
             file.write(item.png->bytes.constData(), static_cast<std::size_t>(item.png->bytes.size()));
             file.commit(AtomicFileWriter::Durability::later);
         } else {
-            PngWriter::writeFile(item.image, path, AtomicFileWriter::Durability::later);
+            PngWriter::writeFile(item.image, path, AtomicFileWriter::Durability::later, item.texts);
         }
     });
 }
@@ -77,10 +78,13 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
 {
     std::vector<ImageToWrite> items;
     items.reserve(params.images.size() + params.pngFiles.size());
+    std::vector<PngText> marks;
+    if (params.drawing)
+        marks.push_back(ScreenshotFiles::drawingPictureMark());
     for (QImage& image : params.images)
-        items.push_back(ImageToWrite{std::move(image), std::nullopt});
+        items.push_back(ImageToWrite{std::move(image), std::nullopt, marks});
     for (PngFile& file : params.pngFiles)
-        items.push_back(ImageToWrite{QImage(), std::move(file)});
+        items.push_back(ImageToWrite{QImage(), std::move(file), {}});
 
     std::vector<ScreenshotTableCompanion> rows;
     std::vector<QString> written;
@@ -152,9 +156,10 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
     // Each file is whole under its name before its row is stored, so no crash of the program can
     // part them.
     std::exception_ptr notStored;
+    std::vector<ScreenshotItemPtr> added;
     if (!rows.empty()) {
         try {
-            co_await repository_->addScreenshots(std::move(rows), !params.drawing);
+            added = co_await repository_->addScreenshots(std::move(rows), !params.drawing);
         } catch (...) {
             notStored = std::current_exception();
         }
@@ -185,6 +190,8 @@ QCoro::Task<Result<Unit>> SaveScreenshotsAction::execute(SaveScreenshotsActionPa
         });
         (void)synced;
     }
+    if (params.drawing && params.drawing->kept && !added.empty())
+        params.drawing->kept(added.back());
     if (failures.empty() && kept == 0)
         co_return Result<Unit>::successEmpty();
     if (failures.empty()) {

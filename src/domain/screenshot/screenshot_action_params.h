@@ -8,6 +8,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -31,13 +32,21 @@ struct SaveScreenshotsActionParams {
     std::optional<QString> fallbackDirectory;
 
     // A drawing the editor keeps as a record of its own (made on its start page, which no record
-    // holds): the image is its picture. The row takes the drawing, is dated when the drawing last
-    // changed, and is not opened as a new screenshot is.
+    // holds): the image is its picture, marked as one (ScreenshotFiles::drawingPictureMark). The row
+    // takes the drawing, is dated when the drawing last changed, and is not opened as a new
+    // screenshot is; `kept` is told the record once its row is stored.
     struct KeptDrawing {
         std::string text;
         QDateTime changedAt;
+        std::function<void(const ScreenshotItemPtr&)> kept;
     };
     std::optional<KeptDrawing> drawing;
+};
+
+// A new picture of a kept drawing (SaveScreenshotsActionParams::KeptDrawing) for its record's file.
+struct SaveDrawingPictureActionParams {
+    ScreenshotItemPtr screenshot;
+    QImage picture;
 };
 
 struct CopyScreenshotsActionParams {

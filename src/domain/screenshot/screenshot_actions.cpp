@@ -45,14 +45,18 @@ std::shared_ptr<CopyScreenshotsAction> ScreenshotActions::copyScreenshots() cons
     return std::make_shared<CopyScreenshotsAction>(screenshotRepository_(), replies_.channel());
 }
 
-std::shared_ptr<FindScreenshotsAction> ScreenshotActions::findScreenshots()
+std::function<void(std::vector<ScreenshotItemPtr>)> ScreenshotActions::previewRequester()
 {
     std::weak_ptr<const void> alive = lifeToken();
-    return std::make_shared<FindScreenshotsAction>(
-        screenshotRepository_(), replies_.channel(), [this, alive](std::vector<ScreenshotItemPtr> items) {
-            if (!alive.expired())
-                makePreviewScreenshots().call(MakePreviewScreenshotsActionParams{std::move(items)});
-        });
+    return [this, alive](std::vector<ScreenshotItemPtr> items) {
+        if (!alive.expired())
+            makePreviewScreenshots().call(MakePreviewScreenshotsActionParams{std::move(items)});
+    };
+}
+
+std::shared_ptr<FindScreenshotsAction> ScreenshotActions::findScreenshots()
+{
+    return std::make_shared<FindScreenshotsAction>(screenshotRepository_(), replies_.channel(), previewRequester());
 }
 
 std::shared_ptr<DeleteScreenshotsAction> ScreenshotActions::deleteScreenshots() const
@@ -63,6 +67,11 @@ std::shared_ptr<DeleteScreenshotsAction> ScreenshotActions::deleteScreenshots() 
 std::shared_ptr<SaveScreenshotDataAction> ScreenshotActions::saveScreenshotData() const
 {
     return std::make_shared<SaveScreenshotDataAction>(screenshotRepository_());
+}
+
+std::shared_ptr<SaveDrawingPictureAction> ScreenshotActions::saveDrawingPicture()
+{
+    return std::make_shared<SaveDrawingPictureAction>(screenshotRepository_(), replies_.channel(), previewRequester());
 }
 
 } // namespace vandrel

@@ -9,12 +9,14 @@
 #include "domain/screenshot/delete_screenshots_action.h"
 #include "domain/screenshot/find_screenshots_action.h"
 #include "domain/screenshot/make_preview_screenshots_action.h"
+#include "domain/screenshot/save_drawing_picture_action.h"
 #include "domain/screenshot/save_screenshot_data_action.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "domain/screenshot/screen_capture_actions.h"
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace vandrel {
 
@@ -42,9 +44,13 @@ public:
     std::shared_ptr<FindScreenshotsAction> findScreenshots();
     std::shared_ptr<DeleteScreenshotsAction> deleteScreenshots() const;
     std::shared_ptr<SaveScreenshotDataAction> saveScreenshotData() const;
+    std::shared_ptr<SaveDrawingPictureAction> saveDrawingPicture();
     MakePreviewScreenshotsAction& makePreviewScreenshots() { return *makePreview_; }
 
 private:
+    // Asks the preview maker for the previews of the items, while the group lives.
+    std::function<void(std::vector<ScreenshotItemPtr>)> previewRequester();
+
     DiBuilderFunction<ScreenshotRepository> screenshotRepository_;
     DiBuilderFunction<IScreenCaptureService> screenCaptureService_;
     DiBuilderFunction<IWindowService> windowService_;

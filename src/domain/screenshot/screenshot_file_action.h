@@ -4,7 +4,9 @@
 #include "data/screenshot_repository.h"
 #include "core/async/run_in_pool.h"
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace vandrel {
 
@@ -21,6 +23,24 @@ public:
 protected:
     std::shared_ptr<ScreenshotRepository> repository_;
     std::shared_ptr<ReplyChannel> replies_;
+};
+
+// A file action that has the previews of the records it adds or changes made (by the window's one
+// preview maker, which it is given as a function).
+template <class P>
+class ScreenshotPreviewingAction : public ScreenshotFileAction<P> {
+public:
+    using RequestPreviews = std::function<void(std::vector<ScreenshotItemPtr>)>;
+
+    ScreenshotPreviewingAction(std::shared_ptr<ScreenshotRepository> repository, std::shared_ptr<ReplyChannel> replies,
+                               RequestPreviews requestPreviews)
+        : ScreenshotFileAction<P>(std::move(repository), std::move(replies)),
+          requestPreviews_(std::move(requestPreviews))
+    {
+    }
+
+protected:
+    RequestPreviews requestPreviews_;
 };
 
 } // namespace vandrel

@@ -3,6 +3,8 @@
 #include <QCryptographicHash>
 #include <QUuid>
 
+#include <algorithm>
+
 namespace vandrel {
 
 QString ScreenshotFiles::newFileName()
@@ -24,6 +26,16 @@ QString ScreenshotFiles::previewFileName(const QString& sourcePath)
 QString ScreenshotFiles::previewPath(const QString& tempDirectory, const QString& appName, const QString& sourcePath)
 {
     return join(join(tempDirectory, appName), previewFileName(sourcePath));
+}
+
+PngText ScreenshotFiles::drawingPictureMark()
+{
+    return PngText{QByteArrayLiteral("Vandrel"), QByteArrayLiteral("picture of its drawing")};
+}
+
+bool ScreenshotFiles::isDrawingPicture(const std::vector<PngText>& texts)
+{
+    return std::find(texts.begin(), texts.end(), drawingPictureMark()) != texts.end();
 }
 
 } // namespace vandrel

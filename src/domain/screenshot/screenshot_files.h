@@ -1,6 +1,10 @@
 #pragma once
 
+#include "data/png_writer.h"
+
 #include <QString>
+
+#include <vector>
 
 namespace vandrel {
 
@@ -16,6 +20,11 @@ public:
     static QString previewFileName(const QString& sourcePath);
     // <temporary folder>/<application name>/<preview file name>
     static QString previewPath(const QString& tempDirectory, const QString& appName, const QString& sourcePath);
+    // The text chunk of a picture painted of a drawing that lies on no screenshot (a start page kept
+    // as a record of its own): the picture is painted again whenever its drawing is stored. Any other
+    // picture (a capture, an imported file, this one rewritten by another program) has none.
+    static PngText drawingPictureMark();
+    static bool isDrawingPicture(const std::vector<PngText>& texts);
 };
 
 } // namespace vandrel

@@ -95,6 +95,14 @@ void DrawableController::showPlaceholder(std::shared_ptr<DrawPage> page)
     replaceDocument({std::move(page)}, false);
 }
 
+void DrawableController::adoptPlaceholder()
+{
+    // The first placeholder is shown without being listed among the pages.
+    if (pages_.peek().empty())
+        pages_.add(currentPage_.peek());
+    hasDocument_ = true;
+}
+
 void DrawableController::clearAll()
 {
     replaceDocument({defaultPage()}, true);

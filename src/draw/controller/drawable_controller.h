@@ -96,6 +96,9 @@ public:
     // none): what the canvas shows while a document is read elsewhere.
     void showPlaceholder(std::shared_ptr<DrawPage> page);
     bool hasDocument() const { return hasDocument_; }
+    // The placeholder page becomes the document as it stands, with its histories: saveAsJson writes
+    // it from now on (what was drawn on it is kept as a record of its own).
+    void adoptPlaceholder();
     // The placeholder page as a document text ({"pages": [it]}) once it holds more than a new one
     // does: what was drawn on it before any document came. None when it is as new, and once a
     // document is loaded or cleared.

@@ -4,6 +4,7 @@
 #include "core/json.h"
 #include "core/logger.h"
 #include "data/database.h"
+#include "domain/app/app_environment.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/common/file_refusal_text.h"
@@ -247,6 +248,9 @@ QString AppFlowPresenter::unstoredDrawingMessage(const Result<Unit>& stored) con
 {
     const UnstoredDrawingTranslation& said = texts().tray.unstoredDrawing;
     const std::exception_ptr& error = stored.errorCase().error();
+    // A drawing no screenshot holds is kept as a record of its own: the words say so.
+    if (StartPageNotKeptExcept::isOne(error))
+        return said.startPage(QString::fromStdString(errorMessage(error)));
     if (const std::optional<DatabaseUnavailable> place = databaseFailurePlace(error))
         return said.message(QFileInfo(place->filePath).fileName(), QDir::toNativeSeparators(place->folder),
                             fileRefusalText(texts().fileRefusal, place->cause, place->blockingPath, place->detail));

@@ -1,6 +1,7 @@
 #include "screenshot_fixture.h"
 
 #include "data/atomic_file_writer.h"
+#include "data/image_reading.h"
 #include "data/png_writer.h"
 #include "domain/screenshot/screenshot_files.h"
 #include "domain/screenshot/set_screenshot_directory_action.h"
@@ -49,22 +50,30 @@ TEST_F(ScreenshotActionsTest, SavingWritesOnePngPerImageAndOneRowEach)
     EXPECT_EQ(await(screenshotDao->getScreenshots()).size(), 2u);
 }
 
-// A drawing the editor keeps as a record of its own: its picture is the file, the row holds the
-// drawing and the time it last changed, and it does not become the newest record (the editor would
-// open it in place of what the user opened).
+// A drawing the editor keeps as a record of its own: its picture is the file, marked as a picture of
+// the drawing, the row holds the drawing and the time it last changed, the editor is told the
+// record, and it does not become the newest record (the editor would open it in place of what the
+// user opened). A capture's file has no such mark.
 TEST_F(ScreenshotActionsTest, AKeptDrawingIsStoredWithItsPictureAndDateAndNotOpened)
 {
     ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(SaveScreenshotsActionParams{{pattern(30, 20)}})).isSuccess());
     const ScreenshotItemPtr newest = repository->lastScreenshotObs.value();
     ASSERT_NE(newest, nullptr);
+    EXPECT_FALSE(ScreenshotFiles::isDrawingPicture(ImageReading::look(newest->filePath()).texts));
 
     const QDateTime changed = QDateTime::currentDateTime().addSecs(-90);
     SaveScreenshotsActionParams params{{pattern(80, 60)}};
-    params.drawing = SaveScreenshotsActionParams::KeptDrawing{R"({"pages":[]})", changed};
+    ScreenshotItemPtr told;
+    params.drawing = SaveScreenshotsActionParams::KeptDrawing{R"({"pages":[]})", changed,
+                                                              [&told](const ScreenshotItemPtr& item) { told = item; }};
     ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(std::move(params))).isSuccess());
 
     ASSERT_EQ(repository->screenshotList.size(), 2u);
     const ScreenshotItemPtr kept = repository->screenshotList[1];
+    EXPECT_EQ(told, kept);
+    const PictureLook look = ImageReading::look(kept->filePath());
+    EXPECT_EQ(look.kind, PictureLook::Kind::readable) << look.problem;
+    EXPECT_TRUE(ScreenshotFiles::isDrawingPicture(look.texts));
     EXPECT_EQ(kept->data(), std::string(R"({"pages":[]})"));
     EXPECT_EQ(kept->createdAt().toSecsSinceEpoch(), changed.toSecsSinceEpoch());
     EXPECT_EQ(QImage(kept->filePath()).convertToFormat(QImage::Format_RGB32), pattern(80, 60));
@@ -74,6 +83,35 @@ TEST_F(ScreenshotActionsTest, AKeptDrawingIsStoredWithItsPictureAndDateAndNotOpe
     const auto rows = await(screenshotDao->getScreenshots());
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[1].data, std::string(R"({"pages":[]})"));
+}
+
+// A kept drawing's new picture replaces its file whole, marked as before, and its preview is made
+// anew (which gives the record the picture's size); a picture that cannot be written leaves the file.
+TEST_F(ScreenshotActionsTest, AKeptDrawingsNewPictureReplacesItsFileAndItsPreviewIsMadeAgain)
+{
+    SaveScreenshotsActionParams params{{pattern(80, 60)}};
+    params.drawing = SaveScreenshotsActionParams::KeptDrawing{R"({"pages":[]})", QDateTime::currentDateTime(), {}};
+    ASSERT_TRUE(resultOf(actions->saveScreenshots()->call(std::move(params))).isSuccess());
+    const ScreenshotItemPtr kept = repository->screenshotList[0];
+    appRepository->tempDirectoryObs.setValue(root + "/tmp");
+
+    ASSERT_TRUE(resultOf(actions->saveDrawingPicture()->call(SaveDrawingPictureActionParams{kept, pattern(40, 50)})).isSuccess());
+    EXPECT_EQ(QImage(kept->filePath()).convertToFormat(QImage::Format_RGB32), pattern(40, 50));
+    EXPECT_TRUE(ScreenshotFiles::isDrawingPicture(ImageReading::look(kept->filePath()).texts));
+    ASSERT_TRUE(test::waitFor([&] { return kept->thumbnail().has_value(); })) << "its preview is made";
+    EXPECT_EQ(kept->width(), 40);
+    EXPECT_EQ(kept->height(), 50);
+    EXPECT_EQ(QImage(*kept->thumbnail()).size(), QSize(102, 128));
+    EXPECT_EQ(libraryFiles().size(), 1) << "no temporary file stays";
+
+
+    // A file that cannot be written where it lies: a plain file stands where its folder would.
+    writeText(root + "/plain-file", "not a folder");
+    ScreenshotItem::Fields fields = kept->fields();
+    fields.filePath = root + "/plain-file/shot.png";
+    const auto failed = resultOf(actions->saveDrawingPicture()->call(
+        SaveDrawingPictureActionParams{std::make_shared<ScreenshotItem>(fields), pattern(8, 8)}));
+    EXPECT_TRUE(failed.isError());
 }
 
 TEST_F(ScreenshotActionsTest, AFolderDeletedSinceTheStartIsMadeAgain)

@@ -602,6 +602,76 @@ TEST_F(HistoryViewTest, OnlyTilesInSightReadTheirPreviews)
     EXPECT_LT(grid()->thumbnails().readsStarted(), 100);
 }
 
+// Sets a file's modification time.
+void dateFile(const QString& path, const QDateTime& time)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    ASSERT_TRUE(file.setFileTime(time, QFileDevice::FileModificationTime));
+}
+
+// A preview is dated as its picture was when it was made: a picture written since (changed, or
+// damaged while the program was ended) makes its preview one of what the picture was. Such a
+// preview is not shown but made again, once; a picture that is gone leaves its preview shown.
+TEST_F(HistoryViewTest, APreviewOlderThanItsPictureIsMadeAgainNotShown)
+{
+    const ScreenshotItemPtr same = record("same", kMorning, QColor(Qt::red));
+    const ScreenshotItemPtr changed = record("changed", kMorning, QColor(Qt::blue));
+    const ScreenshotItemPtr gone = record("gone", kMorning, QColor(Qt::green));
+    const QDateTime made = QDateTime::currentDateTime().addSecs(-3600);
+    for (const ScreenshotItemPtr& item : {same, changed}) {
+        QFile picture(item->filePath());
+        ASSERT_TRUE(picture.open(QIODevice::WriteOnly));
+        picture.write("a picture");
+        picture.close();
+        ASSERT_NO_FATAL_FAILURE(dateFile(item->filePath(), made));
+        ASSERT_NO_FATAL_FAILURE(dateFile(*item->thumbnail(), made));
+    }
+    ASSERT_NO_FATAL_FAILURE(dateFile(changed->filePath(), made.addSecs(60)));
+    show({same, changed, gone});
+
+    ASSERT_TRUE(waitFor([&] { return library->previews.size() == 1u; }));
+    EXPECT_EQ(library->previews.front(), changed);
+    EXPECT_EQ(grid()->thumbnails().statusOf(*changed), ScreenshotThumbnails::Status::failed);
+    EXPECT_TRUE(waitFor([&] {
+        return grid()->thumbnails().statusOf(*same) == ScreenshotThumbnails::Status::loaded &&
+               grid()->thumbnails().statusOf(*gone) == ScreenshotThumbnails::Status::loaded;
+    }));
+    runEventsFor(50);
+    EXPECT_EQ(library->previews.size(), 1u) << "the others are shown as they are";
+}
+
+// A preview made anew while its tile is out of sight is read again when the tile shows: the image
+// kept of the old one is dropped when the preview is cleared, though the new one has the same path.
+TEST_F(HistoryViewTest, APreviewMadeAgainOutOfSightIsReadAgainWhenItShows)
+{
+    std::vector<ScreenshotItemPtr> items;
+    for (int i = 0; i < 120; ++i)
+        items.push_back(record(QString("r%1").arg(i), kMorning.addSecs(-60 * i), QColor(Qt::red)));
+    const ScreenshotItemPtr first = items.front();
+    show(items);
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*first) == ScreenshotThumbnails::Status::loaded; }));
+    grid()->verticalScrollBar()->setValue(grid()->verticalScrollBar()->maximum());
+    settle();
+    ASSERT_FALSE(tile(first).intersects(grid()->viewport()->rect()));
+
+    const QString path = *first->thumbnail();
+    first->setThumbnail(std::nullopt);
+    settle();
+    QImage blue(40, 30, QImage::Format_ARGB32);
+    blue.fill(Qt::blue);
+    ASSERT_TRUE(blue.save(path));
+    first->setThumbnail(path);
+    settle();
+
+    grid()->verticalScrollBar()->setValue(0);
+    settle();
+    ASSERT_TRUE(waitFor([&] { return grid()->thumbnails().statusOf(*first) == ScreenshotThumbnails::Status::loaded; }));
+    const QRect t = tile(first);
+    EXPECT_TRUE(waitFor([&] { return near(frame().pixel(t.center()), qRgb(0, 0, 255), 24); }))
+        << "the tile shows the new preview";
+}
+
 // What the list's model told its views since the last look.
 struct RowSignals {
     explicit RowSignals(QAbstractItemModel& model)

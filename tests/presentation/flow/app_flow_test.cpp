@@ -2,6 +2,7 @@
 
 #include "core/except.h"
 #include "data/database.h"
+#include "domain/app/app_environment.h"
 #include "domain/screenshot/save_screenshots_action.h"
 #include "presentation/common/app_localization.h"
 #include "presentation/widgets/size_presets_floating_panel.h"
@@ -370,6 +371,8 @@ TEST_F(AppFlowTest, ExitStoresTheDrawingFirstAndAsksWhenItCannot)
     fullDisk.folder = QStringLiteral("/home/u/Documents");
     fullDisk.cause = FileRefusal::notEnoughSpace;
     fullDisk.detail = "database or disk is full";
+    const Result<Unit> startPageNotKept = Result<Unit>::error(StartPageNotKeptExcept(
+        std::make_exception_ptr(AppExcept("ScreenshotsNotSavedExcept", "Image 1 of 1: No space left on device"))));
     struct Case {
         const char* name;
         const char* language;
@@ -391,6 +394,12 @@ TEST_F(AppFlowTest, ExitStoresTheDrawingFirstAndAsksWhenItCannot)
           "свободного места.", " | Оставить открытым | Выйти без рисунка"}},
         {"another failure", "en", Result<Unit>::error(AppExcept("ReplyDroppedExcept", "The owner of the reply has gone")),
          true, {"store", "show", "exit"}, {"could not be stored: The owner of the reply has gone."}},
+        {"the start page's drawing not kept", "en", startPageNotKept, false, {"store", "show"},
+         {"The drawing made while no screenshot was open could not be kept as a screenshot of its own: Image 1 of 1: "
+          "No space left on device. If you keep Vandrel open, it tries again every minute and when you quit"}},
+        {"the start page's drawing not kept, in Russian", "ru", startPageNotKept, false, {"store", "show"},
+         {"Рисунок, сделанный без открытого скриншота, не удалось сохранить как отдельный скриншот: Image 1 of 1: "
+          "No space left on device. Если оставить Vandrel открытым, он будет пытаться снова каждую минуту"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

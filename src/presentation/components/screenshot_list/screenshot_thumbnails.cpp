@@ -2,6 +2,7 @@
 
 #include "core/async/run_in_pool.h"
 #include "core/logger.h"
+#include "data/preview_worker.h"
 #include "entities/image_extensions.h"
 
 #include <QImageReader>
@@ -65,6 +66,7 @@ ScreenshotThumbnails::Status ScreenshotThumbnails::show(const ScreenshotItemPtr&
         entry.path = *item->thumbnail();
         entry.status = Status::none;
         entry.image = QPixmap();
+        entry.watch = ScopedSubscription();
     }
     if (entry.status == Status::none)
         startRead(entry, item);
@@ -88,6 +90,7 @@ void ScreenshotThumbnails::changed(const ScreenshotItem& item)
     // A read on its way is dropped when it comes (its number no longer matches).
     entry.status = Status::none;
     entry.image = QPixmap();
+    entry.watch = ScopedSubscription();
     entry.path.clear();
     entry.read = 0;
 }
@@ -99,8 +102,15 @@ void ScreenshotThumbnails::startRead(Entry& entry, const ScreenshotItemPtr& item
     ++readsStarted_;
     const ScreenshotItem* key = item.get();
     const std::uint64_t read = entry.read;
-    ThreadReply<QImage> reading =
-        runInPool<QImage>(replies_.channel(), [reader = reader_, path = entry.path, side = side_] { return reader(path, side); });
+    ThreadReply<QImage> reading = runInPool<QImage>(
+        replies_.channel(), [reader = reader_, path = entry.path, source = item->filePath(), side = side_] {
+            if (PreviewWorker::isOutdated(path, source)) {
+                Logger("ScreenshotList").info("Preview " + path.toStdString() + " is older than its picture " +
+                                              source.toStdString() + ": it is made again");
+                return QImage();
+            }
+            return reader(path, side);
+        });
     reading.onDone([this, key, read](const ThreadReply<QImage>& done) {
         finishRead(key, read, done.isFailed() ? QImage() : done.value());
     });
@@ -124,6 +134,7 @@ void ScreenshotThumbnails::finishRead(const ScreenshotItem* key, std::uint64_t r
     } else {
         entry.status = Status::loaded;
         entry.image = QPixmap::fromImage(image);
+        entry.watch = ScopedSubscription(item->addListener(VoidCallback([this, key] { changed(*key); })));
         if (++imagesKept_ > kMaxImages)
             evictOldest();
     }
@@ -145,6 +156,7 @@ void ScreenshotThumbnails::evictOldest()
         Entry& entry = *loaded[i].second;
         entry.status = Status::none;
         entry.image = QPixmap();
+        entry.watch = ScopedSubscription();
         --imagesKept_;
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/async/reply_channel.h"
+#include "core/observable_core.h"
 #include "entities/screenshot_item.h"
 
 #include <QImage>
@@ -16,9 +17,12 @@ namespace vandrel {
 
 // The preview images of the history tiles. A tile asks for its record's image when it is painted;
 // the image is read and scaled on the shared thread pool and comes back to the UI thread, so only
-// tiles that show cost a read. A read that fails marks the record's image failed and asks, once per
+// tiles that show cost a read. A read that fails, or finds the preview older than its record's
+// picture (which was changed or damaged since), marks the record's image failed and asks, once per
 // record, for the preview to be made again; a second failure stays marked. At most kMaxImages
-// images are kept: the ones painted longest ago go first and are read again when they show.
+// images are kept: the ones painted longest ago go first and are read again when they show. A kept
+// image follows its record also while its tile is out of sight: a preview cleared to be made anew
+// drops it.
 class ScreenshotThumbnails {
 public:
     enum class Status { none, loading, loaded, failed };
@@ -67,6 +71,8 @@ private:
         bool retried = false;
         std::uint64_t lastShown = 0;
         std::uint64_t read = 0;
+        // While the image is kept: the record's changes.
+        ScopedSubscription watch;
     };
 
     void startRead(Entry& entry, const ScreenshotItemPtr& item);

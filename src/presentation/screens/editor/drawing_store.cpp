@@ -55,15 +55,23 @@ DrawingStore::DrawingStore(DrawController& draw, Write write, std::chrono::nanos
 
 DrawingStore::~DrawingStore() = default;
 
-void DrawingStore::opened(ScreenshotItemPtr item, std::optional<TextFingerprint> stored)
+void DrawingStore::opened(ScreenshotItemPtr item, std::optional<TextFingerprint> stored,
+                          std::optional<std::uint64_t> storedRevision)
 {
     session_ = std::make_shared<Session>();
     session_->item = std::move(item);
     session_->document = draw_.drawableController().documentNumber();
     if (stored) {
         session_->stored = stored;
-        session_->cleanRevision = draw_.drawableController().revision();
+        session_->cleanRevision = storedRevision.value_or(draw_.drawableController().revision());
     }
+}
+
+bool DrawingStore::hasChanges() const
+{
+    const DrawableController& document = draw_.drawableController();
+    return session_ && document.hasDocument() && session_->document == document.documentNumber() &&
+           session_->cleanRevision != document.revision();
 }
 
 void DrawingStore::closed()

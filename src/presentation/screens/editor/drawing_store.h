@@ -63,8 +63,10 @@ public:
 
     // The canvas now holds the record's drawing. `stored`: what it writes as when that is what the
     // record holds (it was read from the record), none when the record holds no such text (it has no
-    // drawing yet, or one that was not read).
-    void opened(ScreenshotItemPtr item, std::optional<TextFingerprint> stored);
+    // drawing yet, or one that was not read); `storedRevision`: the document's revision that writes
+    // as `stored`, the present one when none is given.
+    void opened(ScreenshotItemPtr item, std::optional<TextFingerprint> stored,
+                std::optional<std::uint64_t> storedRevision = std::nullopt);
     // The canvas holds no record's drawing: nothing is stored until one is opened.
     void closed();
 
@@ -76,6 +78,10 @@ public:
     // A record about to be opened again has its stores under way finished at once: the drawing it
     // opens with is the last one stored.
     void finishStoresOf(const ScreenshotItemPtr& item);
+
+    // Whether the record's drawing on the canvas has changed since it was read or last stored: a
+    // store then writes it (unless its text is the same after all).
+    bool hasChanges() const;
 
     // Stores under way: written, put together or waiting for the database.
     std::size_t storesUnderWay() const { return jobs_.size(); }

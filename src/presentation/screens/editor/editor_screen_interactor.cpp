@@ -13,8 +13,6 @@
 #include "domain/screenshot/screenshot_actions.h"
 #include "draw/models/off_thread_read.h"
 
-#include <QFileInfo>
-
 namespace vandrel {
 
 IObservable<ScreenshotItemPtr>& EditorScreenInteractor::lastScreenshotObs()
@@ -48,12 +46,42 @@ ThreadReply<bool> EditorScreenInteractor::saveScreenshotData(ScreenshotItemPtr i
         SaveScreenshotDataActionParams{std::move(item), std::move(data)});
 }
 
-ResultFuture<Unit> EditorScreenInteractor::keepDrawing(QImage picture, std::string drawing, QDateTime changedAt)
+namespace {
+
+// The save of a kept drawing, answered with the record it made (which `record` is told).
+QCoro::Task<void> answerWithRecord(ResultFuture<Unit> saving, std::shared_ptr<ScreenshotItemPtr> record,
+                                   std::shared_ptr<ResultCompleter<ScreenshotItemPtr>> kept)
 {
+    const Result<Unit> saved = co_await saving;
+    if (saved.isError())
+        kept->complete(Result<ScreenshotItemPtr>::error(saved.errorCase().error()));
+    else if (saved.isSuccess() && *record)
+        kept->complete(Result<ScreenshotItemPtr>::success(*record));
+    else
+        kept->complete(Result<ScreenshotItemPtr>::cancel());
+}
+
+} // namespace
+
+ResultFuture<ScreenshotItemPtr> EditorScreenInteractor::keepDrawing(QImage picture, std::string drawing,
+                                                                    QDateTime changedAt)
+{
+    auto record = std::make_shared<ScreenshotItemPtr>();
     SaveScreenshotsActionParams params;
     params.images.push_back(std::move(picture));
-    params.drawing = SaveScreenshotsActionParams::KeptDrawing{std::move(drawing), std::move(changedAt)};
-    return configuration_.actionProvider().screenshot().saveScreenshots()->call(std::move(params));
+    params.drawing = SaveScreenshotsActionParams::KeptDrawing{
+        std::move(drawing), std::move(changedAt), [record](const ScreenshotItemPtr& item) { *record = item; }};
+    auto kept = std::make_shared<ResultCompleter<ScreenshotItemPtr>>();
+    runUnawaited(answerWithRecord(configuration_.actionProvider().screenshot().saveScreenshots()->call(std::move(params)),
+                                  record, kept),
+                 "the keep of a drawing");
+    return ResultFuture<ScreenshotItemPtr>(kept);
+}
+
+ResultFuture<Unit> EditorScreenInteractor::saveDrawingPicture(ScreenshotItemPtr item, QImage picture)
+{
+    return configuration_.actionProvider().screenshot().saveDrawingPicture()->call(
+        SaveDrawingPictureActionParams{std::move(item), std::move(picture)});
 }
 
 QCoro::Task<bool> EditorScreenInteractor::saveFileDialog(SaveFileDialogActionParams params)
@@ -102,10 +130,10 @@ ThreadReply<ReadDocument> EditorScreenInteractor::readDrawing(std::string text)
     });
 }
 
-ThreadReply<bool> EditorScreenInteractor::fileExists(QString path)
+ThreadReply<PictureLook> EditorScreenInteractor::lookAtPicture(QString path)
 {
-    // A disk that went away may keep the look-up waiting.
-    return runInPool<bool>(replies_.channel(), [path = std::move(path)] { return QFileInfo::exists(path); });
+    // A disk that went away may keep the look-up waiting, and a large picture takes a while to read.
+    return runInPool<PictureLook>(replies_.channel(), [path = std::move(path)] { return ImageReading::look(path); });
 }
 
 } // namespace vandrel

@@ -6,6 +6,7 @@
 #include "core/observable.h"
 #include "core/result.h"
 #include "core/result_future.h"
+#include "data/image_reading.h"
 #include "domain/file/file_actions.h"
 #include "draw/drawables/draw_page.h"
 #include "entities/color_item.h"
@@ -46,10 +47,14 @@ public:
     // whose jobs run one at a time in the order they were sent; the reply tells how the write went
     // and whether the record's row was still there to take it.
     virtual ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) = 0;
-    // Keeps a drawing that no record holds as a record of its own: `picture` as its screenshot file,
-    // the document text as its drawing, dated `changedAt`. The record is not opened. Completes once
-    // the file and the row are written, with the failure if one is not.
-    virtual ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) = 0;
+    // Keeps a drawing that no record holds as a record of its own: `picture` as its screenshot file
+    // (marked as a picture of the drawing), the document text as its drawing, dated `changedAt`. The
+    // record is not opened. Completes with the record once the file and the row are written, with
+    // the failure if one is not.
+    virtual ResultFuture<ScreenshotItemPtr> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) = 0;
+    // Writes a new picture of a kept drawing over its record's file (marked as such), and has the
+    // record's preview made anew.
+    virtual ResultFuture<Unit> saveDrawingPicture(ScreenshotItemPtr item, QImage picture) = 0;
     // Asks where to save the PNG bytes and writes them there; false when the user cancelled.
     virtual QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) = 0;
     // Stores the blocks as a new file of the temporary folder; gives its path.
@@ -66,8 +71,9 @@ public:
     // What the program's end runs to store the drawing first and hear how that went; none takes it
     // back.
     virtual void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) { (void)store; }
-    // Whether the file is there, looked for off the UI thread.
-    virtual ThreadReply<bool> fileExists(QString path) = 0;
+    // Whether the picture file is there and decodes, and what it is marked as: read through off the
+    // UI thread (ImageReading::look).
+    virtual ThreadReply<PictureLook> lookAtPicture(QString path) = 0;
     // Reads a stored drawing off the UI thread (readDocument); fails as that does.
     virtual ThreadReply<ReadDocument> readDrawing(std::string text) = 0;
 };
@@ -82,7 +88,8 @@ public:
     std::optional<std::string> layoutConfigurationText() override;
     ThreadReply<void> setLayoutConfiguration(std::string text) override;
     ThreadReply<bool> saveScreenshotData(ScreenshotItemPtr item, std::optional<std::string> data) override;
-    ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override;
+    ResultFuture<ScreenshotItemPtr> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override;
+    ResultFuture<Unit> saveDrawingPicture(ScreenshotItemPtr item, QImage picture) override;
     QCoro::Task<bool> saveFileDialog(SaveFileDialogActionParams params) override;
     QCoro::Task<QString> saveTempFile(ByteChunks chunks) override;
     void focusWindow() override;
@@ -90,7 +97,7 @@ public:
     IClipboard& clipboard() override { return clipboard_; }
     void recordOpened() override;
     void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override;
-    ThreadReply<bool> fileExists(QString path) override;
+    ThreadReply<PictureLook> lookAtPicture(QString path) override;
     ThreadReply<ReadDocument> readDrawing(std::string text) override;
 
 private:

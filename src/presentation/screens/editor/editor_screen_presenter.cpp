@@ -4,6 +4,8 @@
 #include "core/json.h"
 #include "core/async/run_unawaited.h"
 #include "core/logger.h"
+#include "domain/app/app_environment.h"
+#include "domain/screenshot/screenshot_files.h"
 #include "draw/drawables/group_drawable.h"
 #include "draw/models/image_brush.h"
 #include "draw/models/off_thread_read.h"
@@ -11,6 +13,8 @@
 #include "draw/modes/draw_mode_builder.h"
 #include "draw/modes/draw_mode_select.h"
 #include "platform/microtask_queue.h"
+
+#include <utility>
 
 namespace vandrel {
 
@@ -34,24 +38,103 @@ QCoro::Task<void> askToUpdate(std::shared_ptr<IEditorScreenRouter> router, Updat
 
 // The outcome of the writes at the program's end: the failure the start page's keep or the store
 // ended with, if any. A keep of a start page left earlier is waited for; its failure was shown then.
-QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<Unit>> earlier, std::optional<ResultFuture<Unit>> keeping,
-                                    ThreadReply<DrawingStore::Outcome> storing)
+// The repaint of a record's picture is waited for too; its failure is only logged, as the drawing
+// it shows is stored.
+QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<ScreenshotItemPtr>> earlier,
+                                    std::optional<ResultFuture<ScreenshotItemPtr>> keeping,
+                                    ThreadReply<DrawingStore::Outcome> storing,
+                                    std::optional<ResultFuture<Unit>> repainting)
 {
     if (earlier)
         co_await *earlier;
     if (keeping) {
-        Result<Unit> kept = co_await *keeping;
+        const Result<ScreenshotItemPtr> kept = co_await *keeping;
         if (kept.isError())
-            co_return kept;
+            co_return Result<Unit>::error(StartPageNotKeptExcept(kept.errorCase().error()));
         if (kept.isCancel())
-            co_return Result<Unit>::error(AppExcept("DrawingNotKeptExcept", "the keep of the start page was cancelled"));
+            co_return Result<Unit>::error(StartPageNotKeptExcept(
+                std::make_exception_ptr(AppExcept("DrawingNotKeptExcept", "the keep of the start page was cancelled"))));
     }
     try {
         co_await storing;
     } catch (...) {
         co_return Result<Unit>::error(std::current_exception());
     }
+    if (repainting)
+        co_await *repainting;
     co_return Result<Unit>::success(Unit{});
+}
+
+// The start page changed while it was being kept, and is kept again: once the first keep is done,
+// its record takes the page as it is now (drawing and picture); when the first keep failed, the page
+// is kept anew. `done` hears the record.
+QCoro::Task<void> keepAfter(ResultFuture<ScreenshotItemPtr> first, std::shared_ptr<IEditorScreenInteractor> interactor,
+                            QImage picture, std::string text, QDateTime changedAt,
+                            std::shared_ptr<ResultCompleter<ScreenshotItemPtr>> done)
+{
+    const Result<ScreenshotItemPtr> kept = co_await first;
+    if (!kept.isSuccess()) {
+        ResultFuture<ScreenshotItemPtr> again = interactor->keepDrawing(std::move(picture), std::move(text), changedAt);
+        done->complete(co_await again);
+        co_return;
+    }
+    const ScreenshotItemPtr item = kept.value().value_or(nullptr);
+    if (!item) {
+        done->complete(kept);
+        co_return;
+    }
+    ThreadReply<bool> storing = interactor->saveScreenshotData(item, std::move(text));
+    ResultFuture<Unit> repainting = interactor->saveDrawingPicture(item, std::move(picture));
+    try {
+        co_await storing;
+    } catch (...) {
+        done->complete(Result<ScreenshotItemPtr>::error(std::current_exception()));
+        co_return;
+    }
+    const Result<Unit> repainted = co_await repainting;
+    if (repainted.isError())
+        editorLog().error("The picture of screenshot " + std::to_string(item->id()) + " could not be painted again: " +
+                          describeException(repainted.errorCase().error()));
+    done->complete(Result<ScreenshotItemPtr>::success(item));
+}
+
+// Writes the picture of the record's drawing once the store has written the drawing; a store that
+// writes nothing (the same text after all, or a failure) leaves the picture as it is. `done` hears
+// how the write went; a failed one is logged, as the drawing it shows is stored.
+QCoro::Task<void> writePictureOnceStored(ThreadReply<DrawingStore::Outcome> storing,
+                                         std::shared_ptr<IEditorScreenInteractor> interactor, ScreenshotItemPtr item,
+                                         QImage picture, std::shared_ptr<ResultCompleter<Unit>> done)
+{
+    bool written = false;
+    try {
+        written = co_await storing == DrawingStore::Outcome::written;
+    } catch (...) {
+    }
+    if (!written) {
+        done->complete(Result<Unit>::successEmpty());
+        co_return;
+    }
+    ResultFuture<Unit> writing = interactor->saveDrawingPicture(item, std::move(picture));
+    const Result<Unit> repainted = co_await writing;
+    if (repainted.isError())
+        editorLog().error("The picture of screenshot " + std::to_string(item->id()) + " could not be painted again: " +
+                          describeException(repainted.errorCase().error()));
+    done->complete(repainted);
+}
+
+// Whether a page of the document paints the file as its screenshot: a picture that its own drawing
+// shows is no picture of that drawing.
+bool pagesShow(const DrawPageList& pages, const QString& path)
+{
+    for (const std::shared_ptr<DrawPage>& page : pages) {
+        const std::shared_ptr<FrameDrawable>& root = page ? page->content() : nullptr;
+        const auto& decoration = root ? root->decoration() : nullptr;
+        const std::shared_ptr<FillPainter>& fill = decoration ? decoration->fillPainter() : nullptr;
+        const auto image = fill ? std::dynamic_pointer_cast<ImageBrush>(fill->brush()) : nullptr;
+        if (image && image->imagePath() == path)
+            return true;
+    }
+    return false;
 }
 
 } // namespace
@@ -104,10 +187,11 @@ void EditorScreenPresenter::onHistoryItemPressed(const ScreenshotItemPtr& item)
     state->exportError.setValue(std::nullopt);
     state->pasteError.setValue(std::nullopt);
     unreadableDocument_ = nullptr;
+    drawingPicture_ = nullptr;
     ++opening_;
     state->openingDrawing.setValue(false);
     onCancel();
-    lookForScreenshotFile(item);
+    lookAtScreenshotFile(item);
     if (!item->data()) {
         openScreenshotAlone(*item);
         store_.opened(item, std::nullopt);
@@ -195,18 +279,32 @@ void EditorScreenPresenter::openScreenshotAlone(const ScreenshotItem& item)
     draw.zoomTo(draw.drawableController().root(), false);
 }
 
-void EditorScreenPresenter::lookForScreenshotFile(const ScreenshotItemPtr& item)
+void EditorScreenPresenter::lookAtScreenshotFile(const ScreenshotItemPtr& item)
 {
     const QString path = item->filePath();
     std::weak_ptr<int> alive = alive_;
-    interactor->fileExists(path).onDone([this, alive, item, path](const ThreadReply<bool>& done) {
+    interactor->lookAtPicture(path).onDone([this, alive, item, path](const ThreadReply<PictureLook>& done) {
         // Another record opened meanwhile, or the editor has gone: that one is not on the page.
-        if (alive.expired() || isDisposed() || done.isFailed() || done.value() || state->currentScreenshot.peek() != item)
+        if (alive.expired() || isDisposed() || done.isFailed() || state->currentScreenshot.peek() != item)
             return;
-        editorLog().warning("The screenshot file " + path.toStdString() + " of record " + std::to_string(item->id()) +
-                            " is missing; the record opens without it");
-        if (router)
-            router->tellMissingFile(path);
+        const PictureLook& look = done.value();
+        const std::string record = "The screenshot file " + path.toStdString() + " of record " + std::to_string(item->id());
+        switch (look.kind) {
+        case PictureLook::Kind::readable:
+            if (ScreenshotFiles::isDrawingPicture(look.texts))
+                drawingPicture_ = item;
+            return;
+        case PictureLook::Kind::missing:
+            editorLog().warning(record + " is missing; the record opens without it");
+            if (router)
+                router->tellMissingFile(path);
+            return;
+        case PictureLook::Kind::unreadable:
+            editorLog().warning(record + " cannot be read (" + look.problem + "); the record opens without it");
+            if (router)
+                router->tellUnreadableFile(path);
+            return;
+        }
     });
 }
 
@@ -219,11 +317,16 @@ bool EditorScreenPresenter::keepsStoredDocument() const
 ThreadReply<DrawingStore::Outcome> EditorScreenPresenter::saveScreenshotData(DrawingStore::Pace pace)
 {
     const ScreenshotItemPtr item = state->currentScreenshot.peek();
+    repainting_.reset();
     if (!item || keepsStoredDocument())
         return ThreadReply<DrawingStore::Outcome>::completed(DrawingStore::Outcome::unchanged);
     const std::int64_t id = item->id();
     std::weak_ptr<EditorScreenState> target = state;
+    // Painted before the store begins: a store done at once holds the drawing as stored after it.
+    std::optional<QImage> picture = paintDrawingPicture(item);
     ThreadReply<DrawingStore::Outcome> storing = store_.store(pace);
+    if (picture)
+        repainting_ = repaintOnceStored(item, storing, std::move(*picture));
     storing.onDone([target, id](const ThreadReply<DrawingStore::Outcome>& done) {
         const std::shared_ptr<EditorScreenState> live = target.lock();
         if (done.isFailed()) {
@@ -250,31 +353,72 @@ ThreadReply<DrawingStore::Outcome> EditorScreenPresenter::saveScreenshotData(Dra
     return storing;
 }
 
-std::optional<ResultFuture<Unit>> EditorScreenPresenter::keepStartPage()
+std::optional<QImage> EditorScreenPresenter::paintDrawingPicture(const ScreenshotItemPtr& item)
+{
+    DrawController& draw = *state->drawController;
+    if (!item || drawingPicture_ != item || !store_.hasChanges() ||
+        pagesShow(draw.drawableController().pages().peek(), item->filePath()))
+        return std::nullopt;
+    const Result<QImage> painted = draw.captureImage(draw.drawableController().root());
+    if (!painted.isSuccess()) {
+        editorLog().error("The picture of screenshot " + std::to_string(item->id()) + " could not be painted: " +
+                          describeException(painted.errorCase().error()));
+        return std::nullopt;
+    }
+    return *painted.value();
+}
+
+ResultFuture<Unit> EditorScreenPresenter::repaintOnceStored(const ScreenshotItemPtr& item,
+                                                            const ThreadReply<DrawingStore::Outcome>& storing,
+                                                            QImage picture)
+{
+    auto repainted = std::make_shared<ResultCompleter<Unit>>();
+    runUnawaited(writePictureOnceStored(storing, interactor, item, std::move(picture), repainted),
+                 "the picture of a kept drawing");
+    return ResultFuture<Unit>(repainted);
+}
+
+std::optional<ResultFuture<ScreenshotItemPtr>> EditorScreenPresenter::keepStartPage()
 {
     if (state->currentScreenshot.peek())
         return std::nullopt;
     DrawController& draw = *state->drawController;
+    DrawableController& document = draw.drawableController();
     std::optional<std::string> work = draw.placeholderWork();
     if (!work)
         return std::nullopt;
-    if (keeping_ && keptStartPage_ == work)
+    const std::uint64_t page = document.documentNumber();
+    const bool underWay = keeping_ && keptPage_ == page;
+    if (underWay && keptStartPage_ == work)
         return keeping_;
-    // Painted now: the page is about to give way to a record.
-    const Result<QImage> picture = draw.captureImage(draw.drawableController().root());
-    ResultFuture<Unit> keeping =
-        picture.isSuccess() ? interactor->keepDrawing(*picture.value(), *work, startPageChangedAt_)
-                            : ResultFuture<Unit>::completed(Result<Unit>::error(picture.errorCase().error()));
+    // Painted now: the page may be about to give way to a record.
+    const Result<QImage> picture = draw.captureImage(document.root());
+    ResultFuture<ScreenshotItemPtr> keeping;
+    if (!picture.isSuccess()) {
+        keeping = ResultFuture<ScreenshotItemPtr>::completed(
+            Result<ScreenshotItemPtr>::error(picture.errorCase().error()));
+    } else if (underWay && !keeping_->isCompleted()) {
+        auto done = std::make_shared<ResultCompleter<ScreenshotItemPtr>>();
+        runUnawaited(keepAfter(*keeping_, interactor, *picture.value(), *work, startPageChangedAt_, done),
+                     "the keep of the start page");
+        keeping = ResultFuture<ScreenshotItemPtr>(done);
+    } else {
+        keeping = interactor->keepDrawing(*picture.value(), *work, startPageChangedAt_);
+    }
     keeping_ = keeping;
-    keptStartPage_ = std::move(work);
+    keptStartPage_ = work;
+    keptPage_ = page;
     std::weak_ptr<EditorScreenState> target = state;
     std::weak_ptr<int> alive = alive_;
-    keeping.then([this, target, alive, kept = keptStartPage_](const Result<Unit>& done) {
+    keeping.then([this, target, alive, kept = std::move(work), page, revision = document.revision()](
+                     const Result<ScreenshotItemPtr>& done) {
         const std::shared_ptr<EditorScreenState> live = target.lock();
         if (done.isSuccess()) {
             editorLog().info("Kept the drawing of the start page as a record of its own");
             if (live)
                 live->saveError.setValue(std::nullopt);
+            if (!alive.expired() && !isDisposed())
+                adoptStartPage(done.value().value_or(nullptr), *kept, page, revision);
             return;
         }
         const std::string reason =
@@ -282,18 +426,35 @@ std::optional<ResultFuture<Unit>> EditorScreenPresenter::keepStartPage()
         editorLog().error("The drawing of the start page could not be kept: " + reason);
         if (live)
             live->saveError.setValue(QString::fromStdString(reason));
-        // The next leave of the same page tries again.
+        // The next store, or leave of the same page, tries again.
         if (!alive.expired() && keptStartPage_ == kept)
             keptStartPage_.reset();
     });
     return keeping;
 }
 
+void EditorScreenPresenter::adoptStartPage(const ScreenshotItemPtr& item, const std::string& text, std::uint64_t page,
+                                           std::uint64_t revision)
+{
+    DrawableController& document = state->drawController->drawableController();
+    // Left meanwhile: the record is not opened in place of what the user opened.
+    if (!item || state->currentScreenshot.peek() || document.hasDocument() || document.documentNumber() != page)
+        return;
+    document.adoptPlaceholder();
+    state->currentScreenshot.setValue(item);
+    store_.opened(item, TextFingerprint::of(text), revision);
+    drawingPicture_ = item;
+    keeping_.reset();
+    keptStartPage_.reset();
+    editorLog().info("The start page is screenshot " + std::to_string(item->id()) + " from now on");
+}
+
 QCoro::Task<Result<Unit>> EditorScreenPresenter::storeDrawing()
 {
-    std::optional<ResultFuture<Unit>> earlier = keeping_;
-    std::optional<ResultFuture<Unit>> keeping = keepStartPage();
-    return outcomeOf(std::move(earlier), std::move(keeping), saveScreenshotData(DrawingStore::Pace::atOnce));
+    std::optional<ResultFuture<ScreenshotItemPtr>> earlier = keeping_;
+    std::optional<ResultFuture<ScreenshotItemPtr>> keeping = keepStartPage();
+    ThreadReply<DrawingStore::Outcome> storing = saveScreenshotData(DrawingStore::Pace::atOnce);
+    return outcomeOf(std::move(earlier), std::move(keeping), std::move(storing), std::exchange(repainting_, std::nullopt));
 }
 
 void EditorScreenPresenter::onConfigurationChanged(const LayoutConfigurationPtr& configuration)
@@ -319,6 +480,7 @@ void EditorScreenPresenter::saveConfiguration()
 void EditorScreenPresenter::onSaveTimer()
 {
     saveScreenshotData();
+    keepStartPage();
     saveConfiguration();
 }
 

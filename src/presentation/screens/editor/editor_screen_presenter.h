@@ -9,11 +9,14 @@
 #include "presentation/screens/editor/editor_screen_state.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QTimer>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <optional>
+#include <string>
 
 namespace vandrel {
 
@@ -22,8 +25,9 @@ using EditorScreenConfiguration = SviperConfiguration<EditorScreenState, IEditor
 // The editor's logic: opens a record's document on the canvas and stores it back every minute,
 // before another record opens and when the screen goes away (a drawing unchanged since it was last
 // stored or read is not written, and a large one is written without holding the window:
-// DrawingStore); stores the panels' layout as soon as it changes; answers the editing shortcuts;
-// offers a newer version when the update check finds one.
+// DrawingStore); keeps what is drawn on the start page as a record of its own at the same times;
+// stores the panels' layout as soon as it changes; answers the editing shortcuts; offers a newer
+// version when the update check finds one.
 //
 // A large stored drawing is read on the pool: meanwhile the canvas shows the record's screenshot
 // alone, takes no input and is never stored, and the state says the drawing is being opened.
@@ -45,21 +49,23 @@ public:
 
     // Stores the drawing of the current record unless the record holds it already. A failed save
     // is logged and shown (saveError) and the drawing stays as it is; a good one clears the shown
-    // error. The reply tells how the store went.
+    // error. The reply tells how the store went. A record whose picture was painted of its drawing
+    // (a start page kept) has its picture painted again when the drawing changed since it was stored.
     ThreadReply<DrawingStore::Outcome> saveScreenshotData(DrawingStore::Pace pace = DrawingStore::Pace::sliced);
     // What was drawn on the start page (the page shown before any record is opened) becomes a
     // record of its own, so that leaving the page never drops it: the record holds the drawing and a
-    // picture of it, dated at its last change, and is not opened. A failure is logged and shown
-    // (saveError), and the next leave of the same page tries again. The keep of the page shown now,
-    // also one still under way; none when no drawing of it is to be kept (a record is open, or the
-    // page is as new).
-    std::optional<ResultFuture<Unit>> keepStartPage();
+    // picture of it, dated at its last change. A failure is logged and shown (saveError), and the
+    // next store (a minute on, or a leave of the page) tries again. Once kept, a page still shown is
+    // that record (it is stored into it from then on); a page left meanwhile is not opened in place
+    // of what the user opened. The keep of the page shown now, also one still under way; none when
+    // no drawing of it is to be kept (a record is open, or the page is as new).
+    std::optional<ResultFuture<ScreenshotItemPtr>> keepStartPage();
     // The same, for the program's end: completes once the write (or the keep of the start page) has
-    // run, with its failure if any.
+    // run, with its failure if any (StartPageNotKeptExcept for the start page's).
     QCoro::Task<Result<Unit>> storeDrawing();
     void onConfigurationChanged(const LayoutConfigurationPtr& configuration);
     void saveConfiguration();
-    // The periodic save: the drawing, then a layout still pending.
+    // The periodic save: the drawing (or the start page's), then a layout still pending.
     void onSaveTimer();
     const QTimer& saveTimer() const { return saveTimer_; }
     const DrawingStore& drawingStore() const { return store_; }
@@ -110,9 +116,21 @@ private:
     void openUnreadable(const ScreenshotItemPtr& item, const std::exception_ptr& error);
     // Reads a large stored drawing on the pool, the screenshot alone on the canvas meanwhile.
     void readOffThread(const ScreenshotItemPtr& item);
-    // A record whose screenshot file has gone opens all the same (its drawing stays and is stored as
-    // before); the user is told which file is missing.
-    void lookForScreenshotFile(const ScreenshotItemPtr& item);
+    // A record whose screenshot file has gone, or does not decode, opens all the same (its drawing
+    // stays and is stored as before); the user is told which file is missing or unreadable. A
+    // picture painted of the record's drawing is noted (drawingPicture_).
+    void lookAtScreenshotFile(const ScreenshotItemPtr& item);
+    // The kept start page, still shown, becomes the record that keeps it: `text` is what the record
+    // holds, written from the page at `revision`.
+    void adoptStartPage(const ScreenshotItemPtr& item, const std::string& text, std::uint64_t page,
+                        std::uint64_t revision);
+    // The record's picture painted again from its drawing, before a store of it begins, when it is
+    // a picture of that drawing and the drawing changed since it was stored; none otherwise.
+    std::optional<QImage> paintDrawingPicture(const ScreenshotItemPtr& item);
+    // Writes the picture once the store has written the drawing (a store that writes nothing leaves
+    // the picture as it is); completes when that is done.
+    ResultFuture<Unit> repaintOnceStored(const ScreenshotItemPtr& item, const ThreadReply<DrawingStore::Outcome>& storing,
+                                         QImage picture);
 
     // Copy, cut and paste, drops and exports, over this screen's state.
     EditorClipboard clipboard_{state, interactor};
@@ -130,9 +148,15 @@ private:
     // capture that makes the page go.
     QDateTime startPageChangedAt_ = QDateTime::currentDateTime();
     ScopedSubscription startPageSteps_;
-    // The last keep of the start page, and the drawing it keeps (none again once it failed).
-    std::optional<ResultFuture<Unit>> keeping_;
+    // The last keep of the start page, the drawing it keeps (none again once it failed) and the
+    // page it keeps (DrawableController::documentNumber).
+    std::optional<ResultFuture<ScreenshotItemPtr>> keeping_;
     std::optional<std::string> keptStartPage_;
+    std::uint64_t keptPage_ = 0;
+    // The open record when its picture is one painted of its drawing (ScreenshotFiles::isDrawingPicture).
+    ScreenshotItemPtr drawingPicture_;
+    // The repaint of that picture the last store began, if any.
+    std::optional<ResultFuture<Unit>> repainting_;
 };
 
 } // namespace vandrel

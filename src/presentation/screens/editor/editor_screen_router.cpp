@@ -16,6 +16,19 @@ QCoro::Task<std::optional<bool>> noAnswer()
     co_return std::nullopt;
 }
 
+// A message with one button about the screenshot file of the record just opened, in the history's
+// texts chosen (title, message naming the file, button); nothing waits for it.
+template <class Texts>
+void tellAboutFile(QWidget* context, Texts HistoryTranslation::*which, const QString& path)
+{
+    auto* localization = context ? InheritedValue<AppLocalization>::of(context) : nullptr;
+    if (!localization)
+        return;
+    const Texts& texts = localization->value().translation().editor.history.*which;
+    AppFlowRouter::showMessage(AppRouter::of(context), texts.title, texts.message(QDir::toNativeSeparators(path)),
+                               texts.close);
+}
+
 } // namespace
 
 QCoro::Task<std::optional<bool>> EditorScreenRouter::navigateToUpdateScreen(UpdateInfo info)
@@ -33,12 +46,12 @@ QCoro::Task<std::optional<bool>> EditorScreenRouter::navigateToUpdateScreen(Upda
 
 void EditorScreenRouter::tellMissingFile(QString path)
 {
-    auto* localization = context_ ? InheritedValue<AppLocalization>::of(context_) : nullptr;
-    if (!localization)
-        return;
-    const MissingFileTranslation& texts = localization->value().translation().editor.history.missingFile;
-    AppFlowRouter::showMessage(AppRouter::of(context_), texts.title, texts.message(QDir::toNativeSeparators(path)),
-                               texts.close);
+    tellAboutFile(context_, &HistoryTranslation::missingFile, path);
+}
+
+void EditorScreenRouter::tellUnreadableFile(QString path)
+{
+    tellAboutFile(context_, &HistoryTranslation::unreadableFile, path);
 }
 
 } // namespace vandrel

@@ -25,6 +25,8 @@ public:
     // Tells the user, in a message with one button, that the screenshot file of the record just
     // opened is missing; nothing waits for it.
     virtual void tellMissingFile(QString path) = 0;
+    // The same when the file is there but its picture does not decode.
+    virtual void tellUnreadableFile(QString path) = 0;
 };
 
 class EditorScreenRouter : public IEditorScreenRouter {
@@ -36,6 +38,7 @@ public:
     QCoro::Task<std::optional<bool>> navigateToUpdateScreen(UpdateInfo info) override;
     QCoro::Task<bool> intentLink(QString url) override { return AppRouter::of(context_).intentLink(std::move(url)); }
     void tellMissingFile(QString path) override;
+    void tellUnreadableFile(QString path) override;
 
 private:
     QPointer<QWidget> context_;

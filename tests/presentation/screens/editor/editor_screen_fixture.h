@@ -2,6 +2,7 @@
 
 // The editor screen in a window of its own, over an outside world that the test answers.
 #include "draw/drawable_test_support.h"
+#include "domain/screenshot/screenshot_files.h"
 #include "draw/drawables/group_drawable.h"
 #include "presentation/screens/dialog/dialog_screen.h"
 #include "presentation/screens/editor/editor_screen.h"
@@ -82,12 +83,36 @@ public:
         saves.push_back(Save{std::move(item), std::move(data), {}});
         return saves.back().reply;
     }
-    // Answered when the test completes the keep's completer.
-    ResultFuture<Unit> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override
+    // Answered when the test completes the keep's completer (keep() for a record of its own).
+    ResultFuture<ScreenshotItemPtr> keepDrawing(QImage picture, std::string drawing, QDateTime changedAt) override
     {
         keeps.push_back(Keep{std::move(picture), std::move(drawing), std::move(changedAt),
-                             std::make_shared<ResultCompleter<Unit>>()});
-        return ResultFuture<Unit>(keeps.back().done);
+                             std::make_shared<ResultCompleter<ScreenshotItemPtr>>()});
+        return ResultFuture<ScreenshotItemPtr>(keeps.back().done);
+    }
+    // The keep answered with a record that holds what it kept: its picture's file is marked as a
+    // picture of the drawing.
+    ScreenshotItemPtr keep(std::size_t index, std::int64_t id)
+    {
+        const Keep& kept = keeps.at(index);
+        ScreenshotItem::Fields f;
+        f.id = id;
+        f.filePath = QStringLiteral("/shots/%1.png").arg(id);
+        f.width = kept.picture.width();
+        f.height = kept.picture.height();
+        f.data = kept.drawing;
+        auto item = std::make_shared<ScreenshotItem>(f);
+        drawingPictures.push_back(f.filePath);
+        kept.done->complete(Result<ScreenshotItemPtr>::success(item));
+        return item;
+    }
+    // Answered at once with success, unless the test holds the answers back.
+    ResultFuture<Unit> saveDrawingPicture(ScreenshotItemPtr item, QImage picture) override
+    {
+        pictures.push_back(Picture{std::move(item), std::move(picture), std::make_shared<ResultCompleter<Unit>>()});
+        if (!holdPictures)
+            pictures.back().done->complete(Result<Unit>::successEmpty());
+        return ResultFuture<Unit>(pictures.back().done);
     }
     // Asks the test: without onSaveFile the user cancels and nothing is painted; with one, the
     // page painted for the chosen name goes to it (which may throw). Held while holdSaveFile is
@@ -132,13 +157,28 @@ public:
     IClipboard& clipboard() override { return clip; }
     void recordOpened() override { ++recordsOpened; }
     void offerOpenWork(std::function<QCoro::Task<Result<Unit>>()> store) override { openWork = std::move(store); }
-    // Answered at once from missingFiles, unless the test holds the answers back.
-    ThreadReply<bool> fileExists(QString path) override
+    // Answered at once from missingFiles, unreadableFiles and drawingPictures, unless the test
+    // holds the answers back.
+    ThreadReply<PictureLook> lookAtPicture(QString path) override
     {
         lookups.push_back(Lookup{path, {}});
         if (!holdLookups)
-            lookups.back().reply.complete(!missingFiles.contains(path));
+            lookups.back().reply.complete(lookOf(path));
         return lookups.back().reply;
+    }
+    PictureLook lookOf(const QString& path) const
+    {
+        PictureLook look;
+        if (missingFiles.contains(path)) {
+            look.kind = PictureLook::Kind::missing;
+            look.problem = "no such file";
+        } else if (unreadableFiles.contains(path)) {
+            look.kind = PictureLook::Kind::unreadable;
+            look.problem = "the file ends before its image does";
+        } else if (drawingPictures.contains(path)) {
+            look.texts.push_back(ScreenshotFiles::drawingPictureMark());
+        }
+        return look;
     }
     // Read on the pool, as the program reads, unless the test holds the reads back.
     ThreadReply<ReadDocument> readDrawing(std::string text) override
@@ -158,7 +198,7 @@ public:
     void answerLookups()
     {
         for (Lookup& lookup : lookups)
-            lookup.reply.complete(!missingFiles.contains(lookup.path));
+            lookup.reply.complete(lookOf(lookup.path));
     }
 
     Observable<ScreenshotItemPtr> lastScreenshot;
@@ -171,9 +211,16 @@ public:
         QImage picture;
         std::string drawing;
         QDateTime changedAt;
-        std::shared_ptr<ResultCompleter<Unit>> done;
+        std::shared_ptr<ResultCompleter<ScreenshotItemPtr>> done;
     };
     std::vector<Keep> keeps;
+    struct Picture {
+        ScreenshotItemPtr item;
+        QImage picture;
+        std::shared_ptr<ResultCompleter<Unit>> done;
+    };
+    std::vector<Picture> pictures;
+    bool holdPictures = false;
     int exportDialogs = 0;
     // The pages painted for the export dialogs, in turn: null for one cancelled.
     std::vector<QImage> exports;
@@ -193,10 +240,13 @@ public:
     std::function<QCoro::Task<Result<Unit>>()> openWork;
     struct Lookup {
         QString path;
-        ThreadReply<bool> reply;
+        ThreadReply<PictureLook> reply;
     };
     std::vector<Lookup> lookups;
     QStringList missingFiles;
+    QStringList unreadableFiles;
+    // Pictures painted of their record's drawing (a start page kept).
+    QStringList drawingPictures;
     bool holdLookups = false;
 };
 

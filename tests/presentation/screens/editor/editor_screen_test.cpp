@@ -587,6 +587,66 @@ TEST_F(EditorScreenTest, ARecordWhoseFileIsMissingSaysWhichFileAndKeepsItsDrawin
     EXPECT_EQ(message(), QString());
 }
 
+// A record whose picture is there but does not decode (cut short, damaged) opens all the same, and
+// the user is told the file cannot be read.
+TEST_F(EditorScreenTest, ARecordWhosePictureDoesNotDecodeSaysSo)
+{
+    fake->unreadableFiles = {QStringLiteral("/shots/2.png")};
+    presenter().onHistoryItemPressed(record(2, 640, 480));
+    QLabel* shown = nullptr;
+    ASSERT_TRUE(waitFor([&] { return (shown = findNamed<QLabel>(harness->top(), "dialogMessage")) != nullptr; }));
+    EXPECT_TRUE(shown->text().contains("The screenshot file /shots/2.png cannot be read")) << shown->text().toStdString();
+    auto* title = findNamed<QLabel>(harness->top(), "dialogTitle");
+    ASSERT_NE(title, nullptr);
+    EXPECT_EQ(title->text(), "Screenshot file unreadable");
+    EXPECT_EQ(root().size(), QSizeF(640, 480)) << "the record opens";
+}
+
+// A record's picture painted of its drawing (a start page kept) is painted again when the drawing
+// is stored changed, and only then; any other picture, or one that the drawing itself shows, is
+// never written.
+TEST_F(EditorScreenTest, APicturePaintedOfItsDrawingFollowsTheDrawing)
+{
+    const std::string page = R"({"pages":[{"name":"Page","content":{"type":"frame","size":{"width":120.0,"height":80.0}}}]})";
+    struct Case {
+        const char* name;
+        bool marked;
+        std::optional<std::string> drawing;
+        bool repainted;
+    };
+    const Case cases[] = {
+        {"a kept page", true, page, true},
+        {"a capture", false, page, false},
+        {"a kept page's copy, opened as its picture", true, std::nullopt, false},
+    };
+    std::int64_t id = 10;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ScreenshotItemPtr item = record(++id, 120, 80, c.drawing);
+        if (c.marked)
+            fake->drawingPictures.push_back(item->filePath());
+        const auto storeAll = [&] {
+            presenter().onSaveTimer();
+            for (FakeEditorInteractor::Save& save : fake->saves)
+                save.reply.complete(true);
+            settle();
+        };
+        presenter().onHistoryItemPressed(item);
+        settle();
+        storeAll();
+        fake->pictures.clear();
+        storeAll();
+        EXPECT_TRUE(fake->pictures.empty()) << "unchanged since stored";
+        addRectangle();
+        storeAll();
+        ASSERT_EQ(fake->pictures.size(), c.repainted ? 1u : 0u);
+        if (c.repainted) {
+            EXPECT_EQ(fake->pictures[0].item, item);
+            EXPECT_EQ(fake->pictures[0].picture.size(), QSize(120, 80));
+        }
+    }
+}
+
 TEST_F(EditorScreenTest, ALayoutChangeIsStoredAtOnceAndReadBack)
 {
     LayoutStack& stack = view().layoutStack();

@@ -5,6 +5,7 @@
 #include "draw/drawables/group_drawable.h"
 #include "presentation/screens/editor/editor_screen_fixture.h"
 #include "support/await_task.h"
+#include "domain/app/app_environment.h"
 #include "support/logged_by.h"
 
 #include <gtest/gtest.h>
@@ -95,7 +96,7 @@ TEST_F(EditorStartPageTest, ItsDrawingBecomesARecordOfItsOwnWhicheverWayThePageI
             EXPECT_EQ(root().size(), QSizeF(300, 200)) << "the record opens all the same";
             EXPECT_TRUE(root().childrenObs().peek().empty());
         }
-        kept.done->complete(Result<Unit>::successEmpty());
+        fake->keep(0, 9);
         settle();
         EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
     }
@@ -136,7 +137,8 @@ TEST_F(EditorStartPageTest, TheProgramsEndWaitsForTheKeepAndAFailedOneIsShownAnd
     QCoro::Task<Result<Unit>> again = fake->openWork();
     ASSERT_EQ(fake->keeps.size(), 1u) << "one keep for the page under way";
     std::string log = loggedBy([&] {
-        fake->keeps[0].done->complete(Result<Unit>::error(std::make_exception_ptr(std::runtime_error("disk full"))));
+        fake->keeps[0].done->complete(
+            Result<ScreenshotItemPtr>::error(std::make_exception_ptr(std::runtime_error("disk full"))));
         const Result<Unit> stored = awaitTask(std::move(first));
         ASSERT_TRUE(stored.isError());
         EXPECT_NE(describeException(stored.errorCase().error()).find("disk full"), std::string::npos);
@@ -153,7 +155,7 @@ TEST_F(EditorStartPageTest, TheProgramsEndWaitsForTheKeepAndAFailedOneIsShownAnd
 
     QCoro::Task<Result<Unit>> retried = fake->openWork();
     ASSERT_EQ(fake->keeps.size(), 2u);
-    fake->keeps[1].done->complete(Result<Unit>::successEmpty());
+    fake->keep(1, 9);
     EXPECT_TRUE(awaitTask(std::move(retried)).isSuccess());
     EXPECT_TRUE(awaitTask(fake->openWork()).isSuccess());
     EXPECT_EQ(fake->keeps.size(), 2u) << "a kept page is not kept twice";
@@ -175,9 +177,121 @@ TEST_F(EditorStartPageTest, TheProgramsEndRightAfterACaptureWaitsForTheKeepOfThe
     fake->saves[0].reply.complete(true);
     settle();
     EXPECT_FALSE(storing.isReady()) << "the keep is still under way";
-    fake->keeps[0].done->complete(Result<Unit>::successEmpty());
+    fake->keep(0, 9);
     EXPECT_TRUE(awaitTask(std::move(storing)).isSuccess());
     EXPECT_EQ(fake->keeps.size(), 1u);
+}
+
+// The minute's store keeps the page as it keeps a record's drawing, without waiting for the page to
+// be left; from then on the page is that record: what is drawn next is stored into it, with its
+// picture painted again, and nothing is kept twice.
+TEST_F(EditorStartPageTest, TheMinutesStoreKeepsThePageWhichIsThenItsRecord)
+{
+    drawOnThePage();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->keeps.size(), 1u);
+    EXPECT_EQ(kindsIn(fake->keeps[0].drawing), QStringList{"rectangleShape"});
+    const ScreenshotItemPtr kept = fake->keep(0, 9);
+    settle();
+    EXPECT_EQ(state().currentScreenshot.peek(), kept) << "the page is the record";
+    EXPECT_EQ(root().childrenObs().peek().size(), 1u) << "as it was drawn";
+    EXPECT_TRUE(draw().canUndoObs().peek()) << "with its steps";
+    presenter().onSaveTimer();
+    EXPECT_TRUE(fake->saves.empty()) << "the record holds it as it is";
+    EXPECT_TRUE(fake->pictures.empty());
+
+    draw().addDrawable(rectangle(40, 40, Pt(700, 500), Color::fromQColor(kDrawn)));
+    draw().commitStep();
+    settle();
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->saves.size(), 1u);
+    EXPECT_EQ(fake->saves[0].item, kept);
+    EXPECT_EQ(kindsIn(*fake->saves[0].data), (QStringList{"rectangleShape", "rectangleShape"}));
+    EXPECT_TRUE(fake->pictures.empty()) << "painted once the drawing is written";
+    fake->saves[0].reply.complete(true);
+    settle();
+    ASSERT_EQ(fake->pictures.size(), 1u);
+    EXPECT_EQ(fake->pictures[0].item, kept);
+    EXPECT_EQ(pixelsOf(fake->pictures[0].picture, kDrawn), 200 * 100 + 40 * 40) << "its picture shows it as it is";
+
+    // Left for a capture: stored as any record, nothing kept again.
+    presenter().onHistoryItemPressed(record(5, 300, 200));
+    settle();
+    EXPECT_EQ(fake->keeps.size(), 1u);
+    EXPECT_EQ(fake->saves.size(), 1u) << "unchanged since stored";
+    EXPECT_EQ(state().currentScreenshot.peek()->id(), 5);
+}
+
+// A keep that failed at the program's end (which then asks, in words for a drawing that no record
+// holds) is tried again by the minute's store, not only when the page is next left.
+TEST_F(EditorStartPageTest, AKeepThatFailedIsTriedAgainByTheMinutesStore)
+{
+    drawOnThePage();
+    QCoro::Task<Result<Unit>> ending = fake->openWork();
+    ASSERT_EQ(fake->keeps.size(), 1u);
+    (void)loggedBy([&] {
+        fake->keeps[0].done->complete(
+            Result<ScreenshotItemPtr>::error(std::make_exception_ptr(std::runtime_error("disk full"))));
+        const Result<Unit> stored = awaitTask(std::move(ending));
+        ASSERT_TRUE(stored.isError());
+        EXPECT_TRUE(StartPageNotKeptExcept::isOne(stored.errorCase().error()));
+        EXPECT_NE(errorMessage(stored.errorCase().error()).find("disk full"), std::string::npos);
+        settle();
+    });
+
+    presenter().onSaveTimer();
+    ASSERT_EQ(fake->keeps.size(), 2u) << "tried again a minute on";
+    EXPECT_EQ(fake->keeps[1].drawing, fake->keeps[0].drawing);
+    const ScreenshotItemPtr kept = fake->keep(1, 9);
+    settle();
+    EXPECT_EQ(state().currentScreenshot.peek(), kept);
+    EXPECT_EQ(findNamed<QLabel>(harness->window(), "editorSaveError"), nullptr);
+}
+
+// The page changed while the minute's store was keeping it, and is left at once: the newer page goes
+// into the record being made (kept anew only if that keep fails), never into a second record.
+TEST_F(EditorStartPageTest, APageChangedWhileItIsBeingKeptEndsUpInOneRecord)
+{
+    for (const bool firstFails : {false, true}) {
+        SCOPED_TRACE(firstFails ? "the first keep fails" : "the first keep is made");
+        fake = std::make_shared<FakeEditorInteractor>();
+        open();
+        drawOnThePage();
+        presenter().onSaveTimer();
+        ASSERT_EQ(fake->keeps.size(), 1u);
+        draw().addDrawable(rectangle(40, 40, Pt(700, 500), Color::fromQColor(kDrawn)));
+        draw().commitStep();
+        settle();
+        fake->lastScreenshot.setValue(record(5, 300, 200));
+        settle();
+        EXPECT_EQ(fake->keeps.size(), 1u) << "nothing kept beside it meanwhile";
+        EXPECT_EQ(state().currentScreenshot.peek()->id(), 5) << "the capture opens";
+
+        const QStringList both{"rectangleShape", "rectangleShape"};
+        if (firstFails) {
+            (void)loggedBy([&] {
+                fake->keeps[0].done->complete(
+                    Result<ScreenshotItemPtr>::error(std::make_exception_ptr(std::runtime_error("disk full"))));
+                settle();
+            });
+            ASSERT_EQ(fake->keeps.size(), 2u);
+            EXPECT_EQ(kindsIn(fake->keeps[1].drawing), both);
+            fake->keep(1, 9);
+            settle();
+            EXPECT_TRUE(fake->saves.empty());
+        } else {
+            const ScreenshotItemPtr kept = fake->keep(0, 9);
+            settle();
+            ASSERT_EQ(fake->saves.size(), 1u);
+            EXPECT_EQ(fake->saves[0].item, kept);
+            EXPECT_EQ(kindsIn(*fake->saves[0].data), both);
+            ASSERT_EQ(fake->pictures.size(), 1u);
+            EXPECT_EQ(pixelsOf(fake->pictures[0].picture, kDrawn), 200 * 100 + 40 * 40);
+            fake->saves[0].reply.complete(true);
+            settle();
+        }
+        EXPECT_EQ(state().currentScreenshot.peek()->id(), 5) << "the capture stays open";
+    }
 }
 
 } // namespace
