@@ -326,6 +326,68 @@ TEST_F(PaintingFixture, TheFirstPaintAfterAReleaseShowsEverything)
     EXPECT_TRUE(renderer->paint(painter, QRect(0, 0, 640, 480), 0.0)) << "more to render later";
 }
 
+// A rectangle that counts how often it is painted.
+class CountedRectangle final : public RectangleShapeDrawable {
+public:
+    using RectangleShapeDrawable::RectangleShapeDrawable;
+    void draw(DrawCanvas& canvas) override
+    {
+        ++*paints;
+        RectangleShapeDrawable::draw(canvas);
+    }
+    int* paints = nullptr;
+};
+
+// A band holding more nodes than a frame's budget paints (a large drawing's crowd across the
+// middle of the view): each frame paints a part of it and the next goes on from there, so no frame
+// holds the window for the whole band, and the view ends as a full paint shows it, also when nodes
+// change or come meanwhile.
+TEST_F(PaintingFixture, ACrowdedBandGoesOnFrameByFrame)
+{
+    int paints = 0;
+    std::mt19937 random(5);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    DrawableList crowd;
+    for (int i = 0; i < 300; ++i) {
+        RectangleArgs args;
+        args.fillPainter = std::make_shared<FillPainter>(
+            std::make_shared<ColorBrush>(Color::rgb(unit(random), unit(random), unit(random), 0.5)));
+        auto node = Drawable::make<CountedRectangle>(args);
+        node->paints = &paints;
+        node->setSize({12, 8});
+        node->setPosition(Pt(580 * unit(random), 196 + 4 * unit(random)));
+        crowd.push_back(node);
+    }
+    controller.addDrawables(crowd);
+    shown();
+    // Half a pixel over: the view is rendered anew.
+    controller.viewer().setPosition(controller.viewer().position() + Pt(0.5, 0.5));
+    frames.runUntilIdle();
+
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    const auto paintFrames = [&](int count) {
+        for (int frame = 0; frame < count; ++frame) {
+            const int before = paints;
+            if (!renderer->paint(painter, QRect(0, 0, 640, 480), 0.0))
+                return false;
+            EXPECT_LE(paints - before, 2) << "frame " << frame << " painted past its budget";
+        }
+        return true;
+    };
+    ASSERT_TRUE(paintFrames(60)) << "the view is still being rendered";
+    // A node painted already changes, and one comes on top: both show once the view is done.
+    std::dynamic_pointer_cast<ColorBrush>(crowd.front()->fillPainter()->brush())->setColor(Color::rgb(0, 0, 0));
+    controller.addDrawables({rectangle(40, 20, Pt(300, 190), Color::rgb(0.2, 0.8, 0.2, 0.7))});
+    flushMicrotasks();
+    ASSERT_TRUE(paintFrames(60));
+    int rounds = 0;
+    while (paintFrames(100))
+        ASSERT_LT(++rounds, 50) << "the view is never done";
+    painter.end();
+    EXPECT_LE(compare(image, reference()).pixels, 40);
+}
+
 TEST_F(PaintingFixture, ANewPageShowsWhole)
 {
     shown();

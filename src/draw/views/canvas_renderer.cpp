@@ -121,6 +121,8 @@ void CanvasRenderer::ensureTarget()
     if (interaction_)
         endInteraction();
     if (target_) {
+        // Kept to show what it holds: what it left unfinished is not gone on with there.
+        target_->unfinished.reset();
         older_.push_front(std::move(target_));
         while (older_.size() > kOlderSurfaces)
             older_.pop_back();
@@ -156,10 +158,12 @@ void CanvasRenderer::recentre(Surface& surface, const QRect& rect)
     }
     surface.image = std::move(image);
     surface.valid &= QRegion(rect);
+    if (surface.unfinished && !rect.contains(surface.unfinished->rect))
+        surface.unfinished.reset();
     surface.rect = rect;
 }
 
-void CanvasRenderer::renderInto(Surface& surface, const QRegion& region)
+void CanvasRenderer::renderInto(Surface& surface, const QRegion& region, const Deadline* deadline)
 {
     if (region.isEmpty() || !page_)
         return;
@@ -171,16 +175,54 @@ void CanvasRenderer::renderInto(Surface& surface, const QRegion& region)
         painted += r.adjusted(-1, -1, 1, 1);
     painted &= QRegion(surface.rect);
     const QTransform sceneToImage = surface.sceneToImage();
-    for (const QRect& rect : coalesced(painted))
-        paintPass(surface.image, sceneToImage, rect.translated(-surface.rect.topLeft()), Pass::whole, surface,
-                  surface.rect.topLeft());
-    surface.valid += painted;
+    QRegion done;
+    for (const QRect& rect : coalesced(painted)) {
+        if (deadline && !done.isEmpty() && deadline->passed())
+            break;
+        const int stopped = paintPass(surface.image, sceneToImage, rect.translated(-surface.rect.topLeft()), Pass::whole,
+                                      surface, surface.rect.topLeft(), 0, deadline);
+        if (stopped >= 0) {
+            surface.unfinished = Surface::Unfinished{rect, stopped, scene_.structureRevision(), QRegion(),
+                                                     static_cast<double>(timer.nsecsElapsed()) / 1e6};
+            break;
+        }
+        done += QRegion(rect) & painted;
+    }
+    surface.valid += done;
+    if (done.isEmpty())
+        return;
 
     const double ms = static_cast<double>(timer.nsecsElapsed()) / 1e6;
-    renderedPixels_ += areaOf(region);
-    const double megapixels = static_cast<double>(areaOf(region)) / 1e6;
+    renderedPixels_ += areaOf(region & done);
+    const double megapixels = static_cast<double>(areaOf(done)) / 1e6;
     if (megapixels > 0.01)
         msPerMegapixel_ = 0.5 * msPerMegapixel_ + 0.5 * (ms / megapixels);
+}
+
+bool CanvasRenderer::finishUnfinished(Surface& surface, const Deadline& deadline)
+{
+    Surface::Unfinished& left = *surface.unfinished;
+    if (left.structure != scene_.structureRevision() || !page_) {
+        // The nodes are numbered anew: the rectangle is painted again from the start.
+        surface.unfinished.reset();
+        return true;
+    }
+    QElapsedTimer timer;
+    timer.start();
+    const int stopped = paintPass(surface.image, surface.sceneToImage(), left.rect.translated(-surface.rect.topLeft()),
+                                  Pass::whole, surface, surface.rect.topLeft(), left.from, &deadline);
+    left.ms += static_cast<double>(timer.nsecsElapsed()) / 1e6;
+    if (stopped >= 0) {
+        left.from = stopped;
+        return false;
+    }
+    surface.valid += QRegion(left.rect) - left.stale;
+    renderedPixels_ += areaOf(left.rect);
+    const double megapixels = static_cast<double>(areaOf(left.rect)) / 1e6;
+    if (megapixels > 0.01)
+        msPerMegapixel_ = 0.5 * msPerMegapixel_ + 0.5 * (left.ms / megapixels);
+    surface.unfinished.reset();
+    return true;
 }
 
 std::vector<QRect> CanvasRenderer::coalesced(const QRegion& region)
@@ -193,8 +235,8 @@ std::vector<QRect> CanvasRenderer::coalesced(const QRegion& region)
     return {region.begin(), region.end()};
 }
 
-void CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass,
-                               const Surface& layers, QPoint origin)
+int CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass,
+                              const Surface& layers, QPoint origin, int from, const Deadline* deadline)
 {
     QPainter painter(&image);
     // A rectangular clip: the rasteriser then works only inside it.
@@ -204,7 +246,7 @@ void CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, co
         painter.setCompositionMode(QPainter::CompositionMode_Source);
         painter.fillRect(rect, Qt::transparent);
         painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-    } else {
+    } else if (from == 0) {
         painter.fillRect(rect, background_);
         paintCheckerboard(painter, pageRect, sceneToImage.map(QPointF(0, 0)));
     }
@@ -217,18 +259,24 @@ void CanvasRenderer::paintPass(QImage& image, const QTransform& sceneToImage, co
     } else if (pass == Pass::above) {
         lo = interaction_->hi;
         hi = std::numeric_limits<int>::max();
+    } else if (from > 0) {
+        lo = from;
+        hi = std::numeric_limits<int>::max();
     }
     const QRectF cull = sceneToImage.inverted().mapRect(QRectF(rect).adjusted(-1, -1, 1, 1));
+    int stopped = -1;
     painter.save();
     painter.setTransform(sceneToImage);
     {
         DrawCanvas canvas(painter);
-        Filter filter(*this, cull, lo, hi, &layers, origin);
+        Filter filter(*this, cull, lo, hi, &layers, origin, deadline);
         paintDrawable(canvas, *page_->content(), &filter);
+        stopped = filter.stoppedAt();
     }
     painter.restore();
-    if (pass != Pass::below)
+    if (pass != Pass::below && stopped < 0)
         paintFrameShadow(painter, pageRect, QRectF(rect));
+    return stopped;
 }
 
 void CanvasRenderer::paintCheckerboard(QPainter& painter, const QRectF& pageRect, const QPointF& origin) const
@@ -264,6 +312,16 @@ void CanvasRenderer::renderPending(double budgetMs)
     if (!target_)
         return;
     Surface& surface = *target_;
+    QElapsedTimer timer;
+    timer.start();
+    const Deadline deadline{timer, budgetMs};
+    // A rectangle left unfinished by the last frame goes on first.
+    bool renderedOne = false;
+    if (surface.unfinished) {
+        if (!finishUnfinished(surface, deadline))
+            return;
+        renderedOne = true;
+    }
     const QRegion missing = this->missing(surface);
     if (missing.isEmpty())
         return;
@@ -277,9 +335,6 @@ void CanvasRenderer::renderPending(double budgetMs)
     const QRegion later = missing - first;
     const double centre = inView.center().y();
 
-    QElapsedTimer timer;
-    timer.start();
-    bool renderedOne = false;
     for (const QRegion& part : {first, later}) {
         if (part.isEmpty())
             continue;
@@ -297,10 +352,18 @@ void CanvasRenderer::renderPending(double budgetMs)
             return std::abs(a.center().y() - centre) < std::abs(b.center().y() - centre);
         });
         for (const QRect& band : bands) {
-            if (renderedOne && static_cast<double>(timer.nsecsElapsed()) / 1e6 >= budgetMs)
+            // A band the missing part does not reach costs nothing.
+            const QRegion piece = part & QRegion(band);
+            if (piece.isEmpty())
+                continue;
+            if (renderedOne && deadline.passed())
                 return;
-            renderInto(surface, part & QRegion(band));
+            // A band that costs far more than its estimate (many nodes in few pixels) stops at the
+            // end of the frame and goes on in the next.
+            renderInto(surface, piece, std::isinf(budgetMs) ? nullptr : &deadline);
             renderedOne = true;
+            if (surface.unfinished)
+                return;
         }
     }
 }
@@ -308,6 +371,8 @@ void CanvasRenderer::renderPending(double budgetMs)
 QRegion CanvasRenderer::missing(const Surface& surface) const
 {
     QRegion missing = QRegion(surface.rect) - surface.valid;
+    if (surface.unfinished)
+        missing -= surface.unfinished->rect;
     if (interaction_ && &surface == target_.get() && interaction_->rect == surface.rect)
         missing -= interaction_->affected;
     return missing;
@@ -316,7 +381,7 @@ QRegion CanvasRenderer::missing(const Surface& surface) const
 bool CanvasRenderer::hasPendingWork()
 {
     ensureTarget();
-    return target_ && !missing(*target_).isEmpty();
+    return target_ && (target_->unfinished || !missing(*target_).isEmpty());
 }
 
 void CanvasRenderer::renderAll()
@@ -492,6 +557,9 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
                 interaction_->affected += grown(target_->sceneToGrid().mapRect(last->second), kEdgeMargin);
         }
     }
+    // What a rectangle left unfinished painted already may be stale now.
+    if (target_ && target_->unfinished)
+        target_->unfinished->stale += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
     if (moving) {
         Interaction& in = *interaction_;
         in.affected += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);

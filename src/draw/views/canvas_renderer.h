@@ -34,7 +34,9 @@ class DrawPage;
 // a change of the drawing repaints only the page area that changed; a pan by whole pixels keeps
 // what the surface holds and paints only what comes into view; while the view eases toward a new
 // zoom the surfaces drawn before are shown transformed, and the new surface is rendered a slice per
-// frame, the part in view first, so it is sharp when the view comes to rest. A node with effects
+// frame, the part in view first, so it is sharp when the view comes to rest. A slice whose nodes take
+// longer than the frame (thousands of them in a few rows) stops at the end of the frame and goes on
+// in the next from the node it reached. A node with effects
 // (shadows, blurs) keeps its own painted layer, as large as the part of it in view, until it
 // changes. While nodes change frame after frame (a drag), the nodes below and above them are kept
 // in layers of their own and only the moving ones are painted.
@@ -141,11 +143,22 @@ private:
         below, // what is painted before the moving nodes
         above, // what is painted after them
     };
-    void renderInto(Surface& surface, const QRegion& region);
+    // When a pass stops: once `clock` has run `ms`, after it has painted a node at least.
+    struct Deadline {
+        const QElapsedTimer& clock;
+        double ms;
+        bool passed() const { return static_cast<double>(clock.nsecsElapsed()) / 1e6 >= ms; }
+    };
+    // Renders the region into the surface, a rectangle at a time; with a deadline, a rectangle
+    // whose pass it stops is left unfinished, and the rest missing.
+    void renderInto(Surface& surface, const QRegion& region, const Deadline* deadline = nullptr);
+    // Goes on with the surface's unfinished rectangle; false when it stopped again.
+    bool finishUnfinished(Surface& surface, const Deadline& deadline);
     // Paints one pass of the document layer over `rect` (image pixels) of an image whose grid
-    // origin is `origin`.
-    void paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass, const Surface& layers,
-                   QPoint origin);
+    // origin is `origin`: the nodes from `from` in painting order on (the image holds those
+    // before). Stopped by the deadline, it answers the node to go on from; otherwise -1.
+    int paintPass(QImage& image, const QTransform& sceneToImage, const QRect& rect, Pass pass, const Surface& layers,
+                  QPoint origin, int from = 0, const Deadline* deadline = nullptr);
     static std::vector<QRect> coalesced(const QRegion& region);
     // What the surface lacks and must show: while nodes are dragged, where they went is shown from
     // the drag's layers instead, and painted back from them when the drag ends.

@@ -82,6 +82,9 @@ void CanvasRenderer::startInteraction(const Drawable& node)
 {
     if (!scene_.contains(&node) || scene_.paintIndex(node) <= 0)
         return;
+    // The drag's layers are merged into the surface when it ends: a rectangle painted part of the
+    // way is begun again rather than finished over them.
+    target_->unfinished.reset();
     interaction_.emplace();
     Interaction& in = *interaction_;
     in.structure = scene_.structureRevision();

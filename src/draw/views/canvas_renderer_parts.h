@@ -11,7 +11,9 @@
 #include <QRegion>
 
 #include <algorithm>
+#include <cstdint>
 #include <limits>
+#include <optional>
 #include <unordered_map>
 #include <vector>
 
@@ -108,6 +110,17 @@ struct CanvasRenderer::Surface {
     QRect rect;
     QImage image;
     QRegion valid;
+    // A rectangle of the grid whose pass stopped at the end of a frame: the nodes before `from` in
+    // painting order are on the image. It goes on in the next frame unless the page's structure
+    // changed; where the page changed meanwhile (`stale`) stays missing once it is done.
+    struct Unfinished {
+        QRect rect;
+        int from = 0;
+        std::uint64_t structure = 0;
+        QRegion stale;
+        double ms = 0.0;
+    };
+    std::optional<Unfinished> unfinished;
 
     // Scene to image pixels.
     QTransform sceneToImage() const
@@ -123,8 +136,10 @@ struct CanvasRenderer::Surface {
 // is most of the page.
 class CanvasRenderer::Filter final : public PaintFilter {
 public:
-    Filter(CanvasRenderer& renderer, const QRectF& cull, int lo, int hi, const Surface* layers, QPoint origin)
-        : renderer_(renderer), scene_(renderer.scene_), cull_(cull), lo_(lo), hi_(hi), layers_(layers), origin_(origin)
+    Filter(CanvasRenderer& renderer, const QRectF& cull, int lo, int hi, const Surface* layers, QPoint origin,
+           const Deadline* deadline = nullptr)
+        : renderer_(renderer), scene_(renderer.scene_), cull_(cull), lo_(lo), hi_(hi), layers_(layers), origin_(origin),
+          deadline_(deadline)
     {
         ++renderer.paintPasses_;
         std::vector<SceneIndex::Visit>& visits = renderer.visits_;
@@ -140,9 +155,20 @@ public:
             children_.clear();
     }
 
+    // Where the pass stopped for the deadline (the first node it left out, in painting order), or -1.
+    int stoppedAt() const { return stoppedAt_; }
+
     bool paintsSubtree(Drawable& node) override
     {
         ++renderer_.visitedNodes_;
+        // Past the deadline, once a node is painted, the pass ends here: everything before this
+        // node in painting order is painted, nothing from it on.
+        if (stoppedAt_ >= 0)
+            return false;
+        if (deadline_ && painted_ && deadline_->passed()) {
+            stoppedAt_ = std::max(scene_.paintIndex(node), lo_);
+            return false;
+        }
         // Every node the query gave meets the area, or has a descendant that does.
         if (indexed_)
             return true;
@@ -174,6 +200,7 @@ public:
         if (node.effects().peek().empty() && !dynamic_cast<GroupDrawable*>(&node) &&
             !canvas_render::meetsTurnedBox(cull_, node.paintBounds().inflate(1.0), scene_.globalMatrix(node)))
             return Own::skip;
+        painted_ = true;
         if (layers_ && !node.effects().peek().empty() && renderer_.paintNodeLayer(canvas, node, *layers_, origin_))
             return Own::done;
         return Own::paint;
@@ -187,7 +214,10 @@ private:
     int hi_;
     const Surface* layers_;
     QPoint origin_;
+    const Deadline* deadline_;
     bool indexed_ = false;
+    bool painted_ = false;
+    int stoppedAt_ = -1;
     std::unordered_map<const Drawable*, std::vector<Drawable*>> children_;
     const std::vector<Drawable*> none_;
 };
