@@ -1,6 +1,7 @@
 #include "draw/models/off_thread_read.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QThread>
 
 #include <utility>
@@ -54,10 +55,25 @@ void OffThreadRead::throwIfStopped() const
 
 void OffThreadRead::start()
 {
-    const std::vector<Held> held = std::exchange(held_, {});
-    for (const Held& one : held)
+    startFor(std::chrono::nanoseconds::max());
+}
+
+bool OffThreadRead::startFor(std::chrono::nanoseconds budget)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (started_ < held_.size()) {
+        // Its captures go once it has run.
+        const Held one = std::exchange(held_[started_], {});
+        ++started_;
         if (!one.alive.expired())
             one.work();
+        if (started_ < held_.size() && std::chrono::nanoseconds(timer.nsecsElapsed()) >= budget)
+            return false;
+    }
+    held_.clear();
+    started_ = 0;
+    return true;
 }
 
 } // namespace vandrel

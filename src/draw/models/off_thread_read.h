@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <functional>
 #include <memory>
@@ -55,7 +56,11 @@ public:
 
     // Showing thread: does the held work of the nodes still alive, in the order it was held.
     void start();
-    std::size_t size() const { return held_.size(); }
+    // Showing thread: goes on with that work for about `budget` (a piece at least); true once all
+    // of it is done. A read of a large drawing holds thousands of pieces: done a slice per turn of
+    // the event loop, they leave the window answering.
+    bool startFor(std::chrono::nanoseconds budget);
+    std::size_t size() const { return held_.size() - started_; }
 
 private:
     struct Held {
@@ -67,6 +72,8 @@ private:
     std::stop_token stop_;
     bool awayFromWindows_;
     std::vector<Held> held_;
+    // How many of held_ have been started.
+    std::size_t started_ = 0;
 };
 
 } // namespace vandrel

@@ -2,6 +2,7 @@
 
 #include "core/except.h"
 #include "core/json.h"
+#include "core/async/run_in_slices.h"
 #include "core/async/run_unawaited.h"
 #include "core/logger.h"
 #include "domain/app/app_environment.h"
@@ -224,11 +225,32 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
         // Another record opened meanwhile, or the editor has gone: the drawing read is not wanted.
         if (alive.expired() || isDisposed() || opening != opening_)
             return;
+        if (done.isFailed()) {
+            state->openingDrawing.setValue(false);
+            openUnreadable(item, done.error());
+            return;
+        }
+        finishOffThreadRead(item, done.value());
+    });
+}
+
+void EditorScreenPresenter::finishOffThreadRead(const ScreenshotItemPtr& item, ReadDocument read)
+{
+    // What the read left to this thread (a text's layout, a picture's load: thousands in a large
+    // drawing) is done a slice per turn, the screenshot alone still showing, before the drawing
+    // takes the canvas.
+    const std::uint64_t opening = opening_;
+    std::shared_ptr<OffThreadRead> held = read.held;
+    runInSlices(replies_.channel(), [this, held, opening] {
+        return opening != opening_ || held->startFor(kSliceBudget);
+    }).onDone([this, item, read = std::move(read), opening](const ThreadReply<void>& done) mutable {
+        if (isDisposed() || opening != opening_)
+            return;
         state->openingDrawing.setValue(false);
         if (done.isFailed())
             openUnreadable(item, done.error());
         else
-            showDocument(item, done.value());
+            showDocument(item, std::move(read));
     });
 }
 

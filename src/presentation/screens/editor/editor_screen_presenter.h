@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/async/reply_channel.h"
 #include "core/modules/sviper_roles.h"
 #include "core/observable_core.h"
 #include "presentation/screens/editor/drawing_store.h"
@@ -116,6 +117,8 @@ private:
     void openUnreadable(const ScreenshotItemPtr& item, const std::exception_ptr& error);
     // Reads a large stored drawing on the pool, the screenshot alone on the canvas meanwhile.
     void readOffThread(const ScreenshotItemPtr& item);
+    // Does what that read left to the window's thread a slice at a time, then shows the drawing.
+    void finishOffThreadRead(const ScreenshotItemPtr& item, ReadDocument read);
     // A record whose screenshot file has gone, or does not decode, opens all the same (its drawing
     // stays and is stored as before); the user is told which file is missing or unreadable. A
     // picture painted of the record's drawing is noted (drawingPicture_).
@@ -143,6 +146,8 @@ private:
     ScopedSubscription newScreenshots_;
     ScopedSubscription updates_;
     std::shared_ptr<int> alive_ = std::make_shared<int>(0);
+    // Work of this screen done a slice at a time on the window's thread; it stops when the screen goes.
+    ReplyChannelOwner replies_;
     ScreenshotItemPtr unreadableDocument_;
     // When the start page's drawing last changed: the date of the record that keeps it, before the
     // capture that makes the page go.

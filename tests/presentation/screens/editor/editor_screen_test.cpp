@@ -43,8 +43,10 @@
 #include <QScrollArea>
 #include <QTest>
 #include <QThread>
+#include <QTimer>
 
 #include <functional>
+#include <optional>
 #include <future>
 #include <regex>
 #include <stdexcept>
@@ -465,6 +467,50 @@ TEST_F(EditorLargeDrawingTest, FieldsALargeDrawingLeavesOutAreCountedInOneLogLin
     EXPECT_EQ(noted[1].str(), std::to_string(left));
     EXPECT_EQ(log.find("debug [Document]"), log.rfind("debug [Document]")) << "one line";
     EXPECT_EQ(log.find("is null but required"), log.rfind("is null but required")) << "the first report only";
+}
+
+// What a read off the window's thread leaves to the window's thread (thousands of texts' layouts
+// in a large drawing) is done a slice per turn of its event loop: an event posted as the read
+// arrives is handled before the drawing shows, and the drawing then shows whole. Another
+// record opened meanwhile ends that work, and the drawing never shows over it.
+TEST_F(EditorLargeDrawingTest, TheWindowAnswersWhileADrawingReadOffItsThreadIsLaidOut)
+{
+    DrawableList texts;
+    for (int i = 0; i < 2000; ++i) {
+        TextArgs args;
+        args.text = DrawText(QStringLiteral("Note %1").arg(i), DrawTextStyle().copyWith({.fontSize = 12.0}));
+        args.position = Pt(i % 10 * 60 + 10, i / 10 * 2 + 10);
+        texts.push_back(Drawable::make<TextDrawable>(std::move(args)));
+    }
+    const std::string text = largeDrawing(texts);
+    fake->holdReads = true;
+    // The read as the pool reads it: away from the window's thread.
+    const auto readAway = [&] { return std::async(std::launch::async, [&] { return readDocument(text); }).get(); };
+
+    for (const bool overtaken : {false, true}) {
+        SCOPED_TRACE(overtaken ? "another record opened meanwhile" : "opened");
+        presenter().onHistoryItemPressed(record(overtaken ? 3 : 2, 640, 480, text));
+        if (!overtaken) {
+            ASSERT_TRUE(waitFor([&] { return fake->saves.size() == 1u; }));
+            fake->saves[0].reply.complete(true);
+        }
+        ASSERT_TRUE(waitFor([&] { return fake->heldReads.size() == 1u; }));
+        ReadDocument read = readAway();
+        ThreadReply<ReadDocument> reply = fake->heldReads.front().second;
+        fake->heldReads.clear();
+        std::optional<std::size_t> shownWhenAnswered;
+        QTimer::singleShot(0, [&] { shownWhenAnswered = root().childrenObs().peek().size(); });
+        reply.complete(std::move(read));
+        if (overtaken) {
+            presenter().onHistoryItemPressed(record(4, 640, 480));
+            settle();
+            EXPECT_TRUE(root().childrenObs().peek().empty()) << "the record opened last shows";
+            continue;
+        }
+        ASSERT_TRUE(waitFor([&] { return !state().openingDrawing.peek() && shownWhenAnswered.has_value(); }));
+        EXPECT_EQ(*shownWhenAnswered, 0u) << "the drawing showed before the event was handled";
+        EXPECT_EQ(root().childrenObs().peek().size(), texts.size());
+    }
 }
 
 // The editor's read of a drawing stops where it stands once the editor has gone (its window closed,
