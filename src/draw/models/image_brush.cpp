@@ -13,6 +13,7 @@
 #include <QPainter>
 
 #include <cmath>
+#include <stop_token>
 #include <utility>
 
 namespace vandrel {
@@ -128,9 +129,12 @@ void ImageBrush::loadImage()
         imageLoaded(generation, nullptr);
         return;
     }
-    // The file is decoded off the UI thread; the reply runs only while this brush lives.
+    // The file is decoded off the UI thread; the reply runs only while this brush lives, and a decode
+    // still queued once it has gone (a large drawing's thousands, as the program ends) is left out.
     ThreadReply<DecodedImageFile> decoded =
-        runInPool<DecodedImageFile>(replies_->channel(), [file = *path] { return decodeImageFile(file); });
+        runInPool<DecodedImageFile>(replies_->channel(), [file = *path](std::stop_token stop) {
+            return stop.stop_requested() ? DecodedImageFile{} : decodeImageFile(file);
+        });
     decoded.onDone([this, generation](const ThreadReply<DecodedImageFile>& done) {
         if (done.isFailed())
             return;
