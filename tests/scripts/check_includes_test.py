@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """scripts/check-includes over a small checkout of its own: a file that does not compile on its own is
 found, also after an earlier run found it sound and kept that verdict, and a verdict is taken again
-only while nothing the file read has changed, from another folder as well."""
+only while nothing the file read has changed, from another folder as well. Another compiler named by
+--compiler checks every file itself and takes no verdict of the tree's own compiler."""
 import json
 import os
 import shutil
@@ -44,11 +45,11 @@ class CheckIncludes(unittest.TestCase):
         with open(os.path.join(root, path), "w") as f:
             f.write(text)
 
-    def check(self, root=None):
+    def check(self, root=None, extra=()):
         root = root or self.root
         env = dict(os.environ, VANDREL_CHECK_INCLUDES_CACHE=self.cache)
         done = subprocess.run([sys.executable, os.path.join(root, "scripts", "check-includes"),
-                               os.path.join(root, "build"), "--jobs", "2"],
+                               os.path.join(root, "build"), "--jobs", "2", *extra],
                               cwd=root, env=env, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
         return done.returncode, done.stdout
 
@@ -83,6 +84,28 @@ class CheckIncludes(unittest.TestCase):
         status, output = self.check(clone)
         self.assertEqual(status, 0, output)
         self.assertIn("1 unchanged since an earlier run", output)
+
+    def test_another_compiler_checks_each_file_itself(self):
+        status, output = self.check()
+        self.assertEqual(status, 0, output)
+
+        # A compiler of its own that notes each file it is given and leaves the work to c++.
+        noted = os.path.join(self.folder, "noted")
+        compiler = os.path.join(self.folder, "noting-c++")
+        self.write(self.folder, compiler,
+                   f'#!/bin/sh\nfor a; do case $a in *.cpp) echo "$a" >> {noted};; esac; done\nexec c++ "$@"\n')
+        os.chmod(compiler, 0o755)
+        status, output = self.check(extra=("--compiler", compiler))
+        self.assertEqual(status, 0, output)
+        self.assertIn("0 unchanged since an earlier run", output)
+        with open(noted) as f:
+            checked = sorted(os.path.basename(line.strip()) for line in f)
+        self.assertEqual(checked, ["size.cpp", "user.cpp"])
+
+        self.write(self.root, "src/area/size.h", "#pragma once\nstd::size_t size();\n")
+        status, output = self.check(extra=("--compiler", compiler))
+        self.assertEqual(status, 1, output)
+        self.assertIn("src/area/size.cpp does not compile on its own", output)
 
 
 if __name__ == "__main__":
