@@ -85,7 +85,7 @@ void CanvasRenderer::startInteraction(const Drawable& node)
     // The drag's layers are merged into the surface when it ends: a rectangle painted part of the
     // way is begun again rather than finished over them.
     target_->unfinished.reset();
-    interaction_.emplace();
+    interaction_.emplace(Interaction{});
     Interaction& in = *interaction_;
     in.structure = scene_.structureRevision();
     in.zoom = target_->zoom;
