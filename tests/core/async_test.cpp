@@ -1,5 +1,6 @@
 #include "core/async/async.h"
 #include "platform/microtask_queue.h"
+#include "support/sanitizers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -142,7 +143,7 @@ TEST(AsyncKit, ACallbackOfAClosedOwnerNeverRuns)
 // has, with more queued behind, Qt's pool still takes a job at once.
 TEST(AsyncKit, PoolWorkLeavesQtsGlobalPoolToQt)
 {
-#if defined(__SANITIZE_THREAD__)
+#ifdef VANDREL_TEST_TSAN
     // As a full pool's threads all go idle at once, QThreadPool books them in lists it guards with
     // QMutex, a futex ThreadSanitizer does not see: it reports Qt's own bookkeeping as a race.
     GTEST_SKIP() << "QThreadPool's futex locking is invisible to ThreadSanitizer";

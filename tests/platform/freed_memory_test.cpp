@@ -1,4 +1,5 @@
 #include "platform/freed_memory.h"
+#include "support/sanitizers.h"
 #include "support/test_support.h"
 
 #include <gtest/gtest.h>
@@ -53,7 +54,7 @@ struct Leftovers {
 
 TEST(FreedMemory, WhatAFinishedWorkerFreedLeavesTheResidentMemoryOnceRequestsHaveSettled)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VANDREL_TEST_ASAN) || defined(VANDREL_TEST_TSAN)
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
 #endif
     const long before = residentAnonymousKb();
@@ -76,7 +77,7 @@ TEST(FreedMemory, WhatAFinishedWorkerFreedLeavesTheResidentMemoryOnceRequestsHav
 
 TEST(FreedMemory, ReturningNowGivesBackWhatAFinishedWorkerFreed)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VANDREL_TEST_ASAN) || defined(VANDREL_TEST_TSAN)
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
 #endif
     const long before = residentAnonymousKb();
@@ -90,7 +91,7 @@ TEST(FreedMemory, ReturningNowGivesBackWhatAFinishedWorkerFreed)
 // the first ones' memory instead of being mapped afresh; once idle it all goes back.
 TEST(FreedMemory, ImagesABurstFreesServeItsNextOnesAndGoBackOnceIdle)
 {
-#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#if defined(VANDREL_TEST_ASAN) || defined(VANDREL_TEST_TSAN)
     GTEST_SKIP() << "the sanitizer's allocator stands in for the C library's";
 #endif
     FreedMemory::setUpAtStart();
