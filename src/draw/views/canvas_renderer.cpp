@@ -315,10 +315,15 @@ void CanvasRenderer::renderPending(double budgetMs)
     QElapsedTimer timer;
     timer.start();
     const Deadline deadline{timer, budgetMs};
+    // A band is cut short only once it has run several frames' budget: one that merely runs over
+    // (a busy machine, an edit's band under a few large nodes) is finished, so that the frame shows
+    // the whole drawing, not what older surfaces held there. Only a band of thousands of nodes, as
+    // a large drawing's first paint has, goes on over frames.
+    const Deadline bandDeadline{timer, kBandBudgets * budgetMs};
     // A rectangle left unfinished by the last frame goes on first.
     bool renderedOne = false;
     if (surface.unfinished) {
-        if (!finishUnfinished(surface, deadline))
+        if (!finishUnfinished(surface, bandDeadline))
             return;
         renderedOne = true;
     }
@@ -358,9 +363,9 @@ void CanvasRenderer::renderPending(double budgetMs)
                 continue;
             if (renderedOne && deadline.passed())
                 return;
-            // A band that costs far more than its estimate (many nodes in few pixels) stops at the
-            // end of the frame and goes on in the next.
-            renderInto(surface, piece, std::isinf(budgetMs) ? nullptr : &deadline);
+            // A band that costs far more than its estimate (many nodes in few pixels) stops and
+            // goes on in the next frame.
+            renderInto(surface, piece, std::isinf(budgetMs) ? nullptr : &bandDeadline);
             renderedOne = true;
             if (surface.unfinished)
                 return;

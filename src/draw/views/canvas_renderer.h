@@ -35,8 +35,8 @@ class DrawPage;
 // what the surface holds and paints only what comes into view; while the view eases toward a new
 // zoom the surfaces drawn before are shown transformed, and the new surface is rendered a slice per
 // frame, the part in view first, so it is sharp when the view comes to rest. A slice whose nodes take
-// longer than the frame (thousands of them in a few rows) stops at the end of the frame and goes on
-// in the next from the node it reached. A node with effects
+// several frames (thousands of them in a few rows) is cut short and goes on in the next frame from
+// the node it reached. A node with effects
 // (shadows, blurs) keeps its own painted layer, as large as the part of it in view, until it
 // changes. While nodes change frame after frame (a drag), the nodes below and above them are kept
 // in layers of their own and only the moving ones are painted.
@@ -143,6 +143,8 @@ private:
         below, // what is painted before the moving nodes
         above, // what is painted after them
     };
+    // How many frames' budgets a band runs before it is cut short and goes on in the next frame.
+    static constexpr double kBandBudgets = 4.0;
     // When a pass stops: once `clock` has run `ms`, after it has painted a node at least.
     struct Deadline {
         const QElapsedTimer& clock;
