@@ -66,6 +66,15 @@ QCoro::Task<Result<Unit>> outcomeOf(std::optional<ResultFuture<ScreenshotItemPtr
     co_return Result<Unit>::success(Unit{});
 }
 
+// A picture painted again of its record's drawing that could not be written is only logged: the
+// drawing it shows is stored.
+void noteRepaintFailure(const ScreenshotItem& item, const Result<Unit>& repainted)
+{
+    if (repainted.isError())
+        editorLog().error("The picture of screenshot " + std::to_string(item.id()) + " could not be painted again: " +
+                          describeException(repainted.errorCase().error()));
+}
+
 // The start page changed while it was being kept, and is kept again: once the first keep is done,
 // its record takes the page as it is now (drawing and picture); when the first keep failed, the page
 // is kept anew. `done` hears the record.
@@ -93,15 +102,13 @@ QCoro::Task<void> keepAfter(ResultFuture<ScreenshotItemPtr> first, std::shared_p
         co_return;
     }
     const Result<Unit> repainted = co_await repainting;
-    if (repainted.isError())
-        editorLog().error("The picture of screenshot " + std::to_string(item->id()) + " could not be painted again: " +
-                          describeException(repainted.errorCase().error()));
+    noteRepaintFailure(*item, repainted);
     done->complete(Result<ScreenshotItemPtr>::success(item));
 }
 
 // Writes the picture of the record's drawing once the store has written the drawing; a store that
 // writes nothing (the same text after all, or a failure) leaves the picture as it is. `done` hears
-// how the write went; a failed one is logged, as the drawing it shows is stored.
+// how the write went.
 QCoro::Task<void> writePictureOnceStored(ThreadReply<DrawingStore::Outcome> storing,
                                          std::shared_ptr<IEditorScreenInteractor> interactor, ScreenshotItemPtr item,
                                          QImage picture, std::shared_ptr<ResultCompleter<Unit>> done)
@@ -117,9 +124,7 @@ QCoro::Task<void> writePictureOnceStored(ThreadReply<DrawingStore::Outcome> stor
     }
     ResultFuture<Unit> writing = interactor->saveDrawingPicture(item, std::move(picture));
     const Result<Unit> repainted = co_await writing;
-    if (repainted.isError())
-        editorLog().error("The picture of screenshot " + std::to_string(item->id()) + " could not be painted again: " +
-                          describeException(repainted.errorCase().error()));
+    noteRepaintFailure(*item, repainted);
     done->complete(repainted);
 }
 
