@@ -35,7 +35,7 @@ QRgb rgb(const Color& color)
     return color.toQColor().rgb();
 }
 
-struct Stroke {
+struct StyledStroke {
     Observable<double> width{800.0};
 };
 
@@ -115,9 +115,10 @@ TEST_F(FieldStylingTest, EveryFieldKindShowsItsWindowsThemeWhenFirstShownAndAfte
     (new QVBoxLayout(holder))->addWidget(text);
     place(holder);
 
-    auto stroke = std::make_shared<Stroke>();
+    auto stroke = std::make_shared<StyledStroke>();
     auto width = std::make_shared<Driver<double>>(
-        stroke, [](Stroke& s) { return s.width.peek(); }, stroke->width, [](Stroke& s, double v) { s.width.setValue(v); });
+        stroke, [](StyledStroke& s) { return s.width.peek(); }, stroke->width,
+        [](StyledStroke& s, double v) { s.width.setValue(v); });
     DriverFieldOptions<double, double> withPresets;
     withPresets.presets = {QStringLiteral("8"), QStringLiteral("800")};
     auto* number = place(new DriverField<double, double>(
