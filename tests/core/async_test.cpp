@@ -45,6 +45,12 @@ void finishPoolWork()
     flushMicrotasks();
 }
 
+// Whether the program's end, run on a thread of its own, has returned within the tests' patience.
+bool endsInTime(const std::future<void>& ending)
+{
+    return ending.wait_for(std::chrono::milliseconds(test::scaledMs(test::kPatienceMs))) == std::future_status::ready;
+}
+
 // A waiter that records how its wait ended; `frame` lives exactly as long as the coroutine frame.
 QCoro::Task<void> awaitReply(ThreadReply<int> reply, std::shared_ptr<std::string> outcome, std::shared_ptr<int> frame)
 {
@@ -169,6 +175,76 @@ TEST(AsyncKit, PoolWorkLeavesQtsGlobalPoolToQt)
     EXPECT_TRUE(busy);
     EXPECT_TRUE(answered) << "Qt's pool waited behind the program's work";
     EXPECT_EQ(started.load(), jobs);
+}
+
+// The program's end waits for the work it must (a store) and only stops the work it may drop (a
+// read nobody wants any more), which may be inside a step that cannot stop: it is left running and
+// hands nothing back.
+TEST(AsyncKit, TheEndWaitsForWorkItMustAndLeavesWorkItMayDropRunning)
+{
+    ReplyChannelOwner owner;
+    Gate storing, parsing;
+    std::atomic<int> started{0}, stored{0};
+    std::promise<std::stop_token> readStarted;
+    ThreadReply<int> store = runInPool<int>(owner.channel(), [&] {
+        ++started;
+        storing.wait();
+        ++stored;
+        return 1;
+    });
+    ThreadReply<int> read = runInPool<int, AtTheEnd::dropped>(owner.channel(), [&](std::stop_token stop) {
+        ++started;
+        readStarted.set_value(stop);
+        parsing.wait();
+        return 2;
+    });
+    const std::stop_token readStop = readStarted.get_future().get();
+    ASSERT_TRUE(test::waitFor([&] { return started.load() == 2; }));
+
+    std::future<void> ending = std::async(std::launch::async, endPoolWork);
+    const bool toldToStop = test::waitFor([&] { return readStop.stop_requested(); });
+    const int storedBeforeItsGate = stored.load();
+    storing.open();
+    const bool returned = endsInTime(ending);
+    const int storedWhenTheEndReturned = stored.load();
+    parsing.open();
+    ending.wait();
+    finishPoolWork();
+
+    EXPECT_TRUE(toldToStop) << "the end tells the work it may drop to stop";
+    EXPECT_EQ(storedBeforeItsGate, 0);
+    EXPECT_TRUE(returned) << "the end waited for work it may drop";
+    EXPECT_EQ(storedWhenTheEndReturned, 1) << "the end waits for the store";
+    ASSERT_TRUE(store.isDone());
+    EXPECT_EQ(store.value(), 1);
+    EXPECT_FALSE(read.isDone()) << "stopped work hands nothing back";
+}
+
+// Work the end may drop that is still queued behind a full pool then never starts.
+TEST(AsyncKit, WorkTheEndDropsWhileItIsQueuedNeverStarts)
+{
+#ifdef VANDREL_TEST_TSAN
+    // As a full pool's threads all go idle at once, QThreadPool books them in lists it guards with
+    // QMutex, a futex ThreadSanitizer does not see: it reports Qt's own bookkeeping as a race.
+    GTEST_SKIP() << "QThreadPool's futex locking is invisible to ThreadSanitizer";
+#endif
+    ReplyChannelOwner owner;
+    Gate parsing;
+    std::atomic<int> ran{0};
+    const int threads = QThread::idealThreadCount();
+    for (int i = 0; i <= threads; ++i)
+        runInPool<void, AtTheEnd::dropped>(owner.channel(), [&](std::stop_token) {
+            ++ran;
+            parsing.wait();
+        });
+    ASSERT_TRUE(test::waitFor([&] { return ran.load() == threads; }));
+    std::future<void> ending = std::async(std::launch::async, endPoolWork);
+    const bool returned = endsInTime(ending);
+    parsing.open();
+    ending.wait();
+    finishPoolWork();
+    EXPECT_TRUE(returned) << "the end waited for work it may drop";
+    EXPECT_EQ(ran.load(), threads);
 }
 
 // Work that takes a stop token learns that its owner has gone (what it answers then is dropped),

@@ -3,8 +3,9 @@
 // keys, saved by the timer, kept through a kill, exported to a file, copied to the clipboard for
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
 // the program's exit stores the last changes, and so do the end of the session (SIGTERM) and the
-// loss of the X server, while a drawing left as it was is not written again. The canvas shows its
-// rulers, and its pixel grid once zoomed in.
+// loss of the X server, while a drawing left as it was is not written again, and the end does not
+// wait for a large drawing still being read. The canvas shows its rulers, and its pixel grid once
+// zoomed in.
 #include "editor_session.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <string>
 #include <vector>
 
 namespace vandrel::test {
@@ -469,6 +471,55 @@ TEST_F(EditorEndToEnd, ADrawingOpenedAndLeftAsItWasIsNotWrittenAgain)
     EXPECT_EQ(program->exitCode(), 0);
     ASSERT_EQ(rows().size(), 1u);
     EXPECT_EQ(rows()[0].data, stored) << "the record holds the text it held";
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// A large drawing is read off the window's thread; the session that ends (SIGTERM) while that read
+// is still parsing the drawing's text ends the program without waiting for it, with status 0, and
+// the record keeps its drawing as it was. (The tray's Exit ends the same way; its menu takes longer
+// to reach than a signal, too long to be sure of coming while the text is parsed.)
+TEST_F(EditorEndToEnd, TheSessionsEndDoesNotWaitForALargeDrawingBeingReadAndKeepsIt)
+{
+    start();
+    ASSERT_NO_FATAL_FAILURE(captureRegion());
+    exitThroughTheTray();
+    ASSERT_EQ(rows().size(), 1u);
+
+    // Some 60 MB of small rectangles: its text takes far longer to parse than the program takes to end.
+    std::string drawing = R"({"pages":[{"name":"Page","content":{"type":"frame","size":{"width":)" +
+                          std::to_string(kRegion.width()) + R"(,"height":)" + std::to_string(kRegion.height()) +
+                          R"(},"children":[)";
+    constexpr int kShapes = 600'000;
+    for (int i = 0; i < kShapes; ++i) {
+        drawing += R"({"type":"rectangleShape","matrix":{"position":{"x":)" + std::to_string(i % 300) +
+                   R"(.5,"y":)" + std::to_string(i / 300 % 200) +
+                   R"(.25}},"size":{"width":10.125,"height":7.75}})";
+        drawing += i + 1 < kShapes ? "," : "]}}]}";
+    }
+    {
+        SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READWRITE);
+        SQLite::Statement update(db, "UPDATE screenshot_table SET data = ?");
+        update.bind(1, drawing);
+        ASSERT_EQ(update.exec(), 1);
+    }
+
+    start();
+    QRect window = openMainWindow().rect;
+    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+    QPoint tile;
+    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
+    pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+    ASSERT_TRUE(waitFor([&] { return log().contains("off the window's thread"); })) << log().toStdString();
+
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit) << log().toStdString();
+    EXPECT_EQ(program->exitCode(), 0) << log().toStdString();
+    const QString said = log();
+    EXPECT_TRUE(said.contains("The program ends without waiting for a job told to stop")) << said.toStdString();
+    EXPECT_FALSE(said.contains("The drawing being read was left unread")) << "the end waited for the read";
+    ASSERT_EQ(rows().size(), 1u);
+    EXPECT_TRUE(rows()[0].data == drawing) << "the record keeps its drawing";
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 

@@ -6,7 +6,8 @@
 //                                     ReplyChannelOwner; replies run on its thread, and once it has
 //                                     gone they are dropped.
 //   ThreadReply<T>                    the pending value, awaitable, with callbacks.
-//   runInPool<T>(owner, work)         work on the shared thread pool.
+//   runInPool<T>(owner, work)         work on the shared thread pool (runInPool<T, AtTheEnd::dropped>:
+//                                     work the program's end stops and does not wait for).
 //   runInSlices(owner, step)          long work on the owner's own thread, a slice per turn of its
 //                                     event loop, so that its window keeps answering meanwhile.
 //   ReplySender<T>                    the same for work posted to a thread of one's own.

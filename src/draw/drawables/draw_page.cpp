@@ -89,6 +89,9 @@ DrawPageList documentFromJson(const std::string& text)
     // noted once, counted.
     const JsonReportTally reports;
     const JsonDocument document(text);
+    // A read whose stop was asked for while the text was parsed makes no node.
+    if (const OffThreadRead* read = OffThreadRead::current())
+        read->throwIfStopped();
     DrawPageList pages = readAsMap(document.root(), readPages);
     if (reports.count() > 0)
         Logger("Document").log(LogLevel::debug, "A drawing of " + std::to_string(text.size()) + " bytes read " +

@@ -19,7 +19,7 @@ struct ReadStopped {};
 // that starts it), and, when the read runs away from the windows' thread, a text's layout (fonts and
 // text layouts belong to the thread that made them, and a pool thread's go when it ends). start()
 // on the showing thread does that work for the nodes still alive. Once its stop is asked for, the
-// read ends at the next node it makes, with ReadStopped.
+// read ends with ReadStopped once its text is parsed or at the next node it makes.
 class OffThreadRead {
 public:
     explicit OffThreadRead(std::stop_token stop = {});

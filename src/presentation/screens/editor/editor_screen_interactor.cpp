@@ -119,15 +119,17 @@ void EditorScreenInteractor::offerOpenWork(std::function<QCoro::Task<Result<Unit
 ThreadReply<ReadDocument> EditorScreenInteractor::readDrawing(std::string text)
 {
     // Once the editor has gone (its window closed, the program ending) the read stops where it
-    // stands: what it makes is not wanted, and the program's end does not wait for it.
-    return runInPool<ReadDocument>(replies_.channel(), [text = std::move(text)](std::stop_token stop) {
+    // stands: what it makes is not wanted, and the program's end does not wait for it (nor for the
+    // parse of the text, which cannot stop).
+    auto read = [text = std::move(text)](std::stop_token stop) {
         try {
             return readDocument(text, std::move(stop));
         } catch (const ReadStopped&) {
             Logger("EditorScreen").info("The drawing being read was left unread: the editor has gone");
             throw;
         }
-    });
+    };
+    return runInPool<ReadDocument, AtTheEnd::dropped>(replies_.channel(), std::move(read));
 }
 
 ThreadReply<PictureLook> EditorScreenInteractor::lookAtPicture(QString path)
