@@ -19,6 +19,17 @@ namespace {
 using test::group;
 using test::rectangle;
 
+// A group of `count` small rectangles, in rows of a hundred.
+std::shared_ptr<GroupDrawable> groupOfShapes(int count)
+{
+    auto group = test::group(100, 100);
+    DrawableList shapes;
+    for (int i = 0; i < count; ++i)
+        shapes.push_back(test::rectangle(5, 5, Pt(i % 100, i / 100)));
+    group->addChildren(shapes);
+    return group;
+}
+
 struct DocumentFixture : ::testing::Test {
     DocumentFixture()
     {
@@ -88,11 +99,8 @@ TEST(DocumentController, AReplacedDocumentIsTakenDownASliceAtATime)
         SCOPED_TRACE(name);
         DrawableController controller;
         auto root = test::frame(800, 600);
-        auto group = test::group(100, 100);
-        DrawableList shapes;
-        for (int i = 0; i < 3000; ++i)
-            shapes.push_back(test::rectangle(5, 5, Pt(i % 100, i / 100)));
-        group->addChildren(shapes);
+        auto group = groupOfShapes(3000);
+        DrawableList shapes = group->children().peek();
         root->addChildren({group});
         controller.loadPages({std::make_shared<DrawPage>(root)});
         flushMicrotasks();
@@ -109,6 +117,58 @@ TEST(DocumentController, AReplacedDocumentIsTakenDownASliceAtATime)
         EXPECT_TRUE(std::none_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.expired(); }));
         ASSERT_TRUE(test::waitFor([&] { return controller.nodesToRetire() == 0; }));
         EXPECT_TRUE(std::all_of(nodes.begin(), nodes.end(), [](const auto& node) { return node.expired(); }));
+    }
+}
+
+// A page of many nodes is taken into the flat list a slice per turn of the event loop, each node
+// after its parent; a read of the lists meanwhile takes the rest at once, and a change of the tree
+// meanwhile is followed. Once all are taken the list holds the page's nodes and follows their flags.
+TEST(DocumentController, ALargePageIsTakenASliceAtATime)
+{
+    auto root = test::frame(800, 600);
+    for (int g = 0; g < 4; ++g)
+        root->addChildren({groupOfShapes(2000)});
+    flushMicrotasks();
+    const std::size_t nodes = 8004;
+    // The last case changes the page.
+    const std::vector<std::pair<const char*, std::function<void(DrawableController&)>>> meanwhile = {
+        {"nothing", [](DrawableController&) {}},
+        {"a read", [&](DrawableController& c) { EXPECT_EQ(c.pageDrawables().size(), nodes); }},
+        {"a change of the tree",
+         [&](DrawableController&) {
+             const DrawablePtr last = root->children().peek().back();
+             last->removeChild(last->children().peek().back());
+             root->children().peek().front()->addChildren({test::rectangle(5, 5)});
+         }},
+    };
+    for (const auto& [name, change] : meanwhile) {
+        SCOPED_TRACE(name);
+        DrawableController controller;
+        controller.loadPages({std::make_shared<DrawPage>(root)});
+        flushMicrotasks();
+        EXPECT_GT(controller.nodesToRegister(), 0u);
+        change(controller);
+        flushMicrotasks();
+        ASSERT_TRUE(test::waitFor([&] { return controller.nodesToRegister() == 0; }));
+
+        DrawableList tree;
+        std::function<void(const DrawablePtr&)> walk = [&](const DrawablePtr& node) {
+            for (const DrawablePtr& child : node->children().peek()) {
+                tree.push_back(child);
+                walk(child);
+            }
+        };
+        walk(root);
+        DrawableList listed = controller.pageDrawables();
+        EXPECT_EQ(listed.size(), tree.size());
+        std::sort(listed.begin(), listed.end());
+        std::sort(tree.begin(), tree.end());
+        EXPECT_EQ(listed, tree);
+        const DrawablePtr taken = root->children().peek().back()->children().peek().front();
+        taken->setSelected(true);
+        flushMicrotasks();
+        EXPECT_EQ(controller.selectedDrawablesObs().peek(), DrawableList{taken});
+        taken->setSelected(false);
     }
 }
 

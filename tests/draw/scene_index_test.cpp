@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <limits>
 #include <random>
@@ -142,6 +143,44 @@ TEST_F(SceneIndexFixture, AnAreaQueryFindsWhatACheckOfEveryNodeFinds)
     EXPECT_EQ(scene.ownExtentsMeeting(QRectF(0, 0, 1200, 800)).size(), 2u) << "the frame and its rectangle";
     scene.setRoot(nullptr);
     EXPECT_TRUE(scene.ownExtentsMeeting(QRectF(-1e6, -1e6, 2e6, 2e6)).empty());
+}
+
+// A page taken a slice at a time ends as the page taken whole, whatever changed meanwhile (here the
+// fixture's index, which took it whole and followed the changes); until then it says it is not
+// whole, and once whole it tells that all of the page is to be painted.
+TEST_F(SceneIndexFixture, APageTakenASliceAtATimeEndsAsOneTakenWhole)
+{
+    std::vector<QRectF> dirty;
+    SceneIndex sliced([&](const Drawable*, const QRectF& area) { dirty.push_back(area); });
+    sliced.setRoot(root, std::chrono::nanoseconds(0));
+    EXPECT_FALSE(sliced.whole());
+    EXPECT_LT(sliced.size(), scene.size());
+    const std::vector<std::function<void()>> meanwhile = {
+        [&] { outer->setPosition(Pt(400, 300)); },
+        [&] { inner->setVisible(false); },
+        [&] { nodes[30]->parent()->removeChild(nodes[30]); },
+        [&] { inner->addChildren({rectangle(50, 50, Pt(900, 700), Color::rgb(0, 0, 1)), nodes[31]}); },
+        [&] { nodes[200]->setSize({900, 20}); },
+        [&] { root->removeChild(huge); },
+    };
+    for (const auto& change : meanwhile) {
+        change();
+        flushMicrotasks();
+        sliced.catchUp(std::chrono::nanoseconds(0));
+    }
+    dirty.clear();
+    EXPECT_TRUE(sliced.catchUp());
+    EXPECT_TRUE(sliced.whole());
+    ASSERT_EQ(dirty.size(), 1u);
+    EXPECT_EQ(dirty.front(), scene.subtreeExtent(*root));
+    EXPECT_EQ(sliced.size(), scene.size());
+    for (Drawable* node : followed()) {
+        ASSERT_TRUE(sliced.contains(node));
+        EXPECT_EQ(sliced.ownExtent(*node), scene.ownExtent(*node));
+        EXPECT_EQ(sliced.subtreeExtent(*node), scene.subtreeExtent(*node));
+        EXPECT_EQ(sliced.paintIndex(*node), scene.paintIndex(*node));
+        EXPECT_TRUE(sliced.globalMatrix(*node).entriesEqual(scene.globalMatrix(*node)));
+    }
 }
 
 TEST_F(SceneIndexFixture, NodesMeetingAnAreaComeWithTheirAncestorsInPaintingOrder)

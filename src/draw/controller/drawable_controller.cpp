@@ -191,6 +191,8 @@ void DrawableController::bringUpToDate(bool flags)
 
 void DrawableController::syncWithTree()
 {
+    // The walk takes every node of the page: none is left for the slices.
+    unregistered_.clear();
     // What the tree gained is registered now, as its queued delivery will find it (that delivery,
     // and the one of what it lost, then change nothing).
     std::size_t inTree = 0;
@@ -270,8 +272,48 @@ void DrawableController::onPageChanged()
     pageDrawables_.clear();
     watchRoot();
     touch();
-    onChildAdded(root());
+    // The root now, its descendants a slice per turn: until they are all taken, the lists are
+    // brought up to date before they are read.
+    const DrawablePtr& page = root();
+    registered_.emplace(page.get(), page);
+    subscribe(*page);
+    const DrawableList& children = page->children().peek();
+    unregistered_.assign(children.rbegin(), children.rend());
+    if (!registerSlice()) {
+        treeStale_ = true;
+        if (!registerRuns_) {
+            registerRuns_ = true;
+            runInSlices(registering_.channel(), [this] {
+                registerRuns_ = !registerSlice();
+                return !registerRuns_;
+            });
+        }
+    }
     refreshFlagLists();
+}
+
+bool DrawableController::registerSlice()
+{
+    const auto until = std::chrono::steady_clock::now() + kSliceBudget;
+    // A node is taken in a microsecond or so: the clock is read every few dozen.
+    constexpr int kBatch = 32;
+    int taken = 0;
+    while (!unregistered_.empty()) {
+        DrawablePtr node = std::move(unregistered_.back());
+        unregistered_.pop_back();
+        // A node the page lost meanwhile has no registered parent; one added since is registered.
+        if (!node->parent() || !registered_.contains(node->parent()) || !registered_.emplace(node.get(), node).second)
+            continue;
+        pageDrawables_.push_back(node);
+        subscribe(*node);
+        const DrawableList& children = node->children().peek();
+        unregistered_.insert(unregistered_.end(), children.rbegin(), children.rend());
+        if (++taken % kBatch == 0 && std::chrono::steady_clock::now() >= until)
+            break;
+    }
+    if (taken > 0)
+        onFlagChanged();
+    return unregistered_.empty();
 }
 
 void DrawableController::onChildAdded(const DrawablePtr& node)

@@ -117,6 +117,11 @@ public:
     // pages a store held on to (DrawingStore).
     void retire(const DrawPageList& pages);
     std::size_t nodesToRetire() const { return retired_.size() - retiredFrom_; }
+    // The nodes of the page shown still to be taken into the flat list and followed. A page put on
+    // the canvas is taken a slice of nodes per turn of the event loop (tens of thousands taken at
+    // once hold the window for tens of milliseconds); a read of the lists meanwhile takes the rest
+    // at once.
+    std::size_t nodesToRegister() const { return unregistered_.size(); }
 
     // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
     const DrawableList& hitTest(const Pt& point);
@@ -178,6 +183,8 @@ private:
     void unwatchRoot();
     // Frees a slice of the retired nodes; true once all are.
     bool retireSlice();
+    // Takes a slice of the page's nodes still unregistered; true once all are.
+    bool registerSlice();
 
     ObservableList<std::shared_ptr<DrawPage>> pages_;
     Observable<std::shared_ptr<DrawPage>> currentPage_;
@@ -202,6 +209,10 @@ private:
     std::vector<DrawablePtr> retired_;
     std::size_t retiredFrom_ = 0;
     ReplyChannelOwner retiring_;
+    // Nodes of the page still to be registered, the next one last; each comes after its parent.
+    std::vector<DrawablePtr> unregistered_;
+    ReplyChannelOwner registering_;
+    bool registerRuns_ = false;
     // The root whose tree signals move the revision on.
     std::shared_ptr<FrameDrawable> watchedRoot_;
 };

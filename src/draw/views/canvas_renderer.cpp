@@ -1,6 +1,7 @@
 #include "draw/views/canvas_renderer.h"
 #include "draw/views/canvas_renderer_parts.h"
 
+#include "core/async/run_in_slices.h"
 #include "draw/common/draw_canvas.h"
 #include "draw/controller/draw_controller.h"
 #include "draw/drawables/draw_page.h"
@@ -11,6 +12,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 
 namespace vandrel {
@@ -314,6 +316,12 @@ void CanvasRenderer::renderPending(double budgetMs)
     Surface& surface = *target_;
     QElapsedTimer timer;
     timer.start();
+    // A page still being taken into the scene index is painted once it is all there: the index
+    // goes on first, within the frame's budget.
+    if (!scene_.catchUp(std::isinf(budgetMs) ? std::chrono::nanoseconds::max()
+                                             : std::chrono::duration_cast<std::chrono::nanoseconds>(
+                                                   std::chrono::duration<double, std::milli>(budgetMs))))
+        return;
     const Deadline deadline{timer, budgetMs};
     // A band is cut short only once it has run several frames' budget: one that merely runs over
     // (a busy machine, an edit's band under a few large nodes) is finished, so that the frame shows
@@ -386,7 +394,7 @@ QRegion CanvasRenderer::missing(const Surface& surface) const
 bool CanvasRenderer::hasPendingWork()
 {
     ensureTarget();
-    return target_ && (target_->unfinished || !missing(*target_).isEmpty());
+    return target_ && (!scene_.whole() || target_->unfinished || !missing(*target_).isEmpty());
 }
 
 void CanvasRenderer::renderAll()
@@ -500,7 +508,9 @@ void CanvasRenderer::onPageChanged()
     if (interaction_)
         endInteraction();
     nodeLayers_.clear();
-    scene_.setRoot(page_ ? page_->content() : nullptr);
+    // A page of many nodes is taken into the index over the frames that paint it (renderPending),
+    // not all in the turn that put it on the canvas.
+    scene_.setRoot(page_ ? page_->content() : nullptr, kSliceBudget);
     invalidateAll();
 }
 
@@ -546,7 +556,7 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
     dirtyView_ += QRectF(QPointF(device.topLeft()) / ratio_, QSizeF(device.size()) / ratio_).toAlignedRect();
 
     bool moving = false;
-    if (cause && controller_.viewer().isAtRest() && target_) {
+    if (cause && scene_.whole() && controller_.viewer().isAtRest() && target_) {
         if (interaction_ && std::any_of(interaction_->nodes.begin(), interaction_->nodes.end(),
                                         [cause](const auto& n) { return n.get() == cause; })) {
             moving = true;

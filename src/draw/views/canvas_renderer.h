@@ -36,7 +36,8 @@ class DrawPage;
 // zoom the surfaces drawn before are shown transformed, and the new surface is rendered a slice per
 // frame, the part in view first, so it is sharp when the view comes to rest. A slice whose nodes take
 // several frames (thousands of them in a few rows) is cut short and goes on in the next frame from
-// the node it reached. A node with effects
+// the node it reached. A page of tens of thousands of nodes is taken into the scene index over the
+// first frames that paint it, and painted once the index holds all of it. A node with effects
 // (shadows, blurs) keeps its own painted layer, as large as the part of it in view, until it
 // changes. While nodes change frame after frame (a drag), the nodes below and above them are kept
 // in layers of their own and only the moving ones are painted.

@@ -51,10 +51,11 @@ void SceneIndex::unsubscribe(Drawable& node)
         Callback<void(const ListChange<DrawablePtr>&)>::bind<&SceneIndex::onChildrenChanged>(this));
 }
 
-void SceneIndex::setRoot(std::shared_ptr<Drawable> root)
+void SceneIndex::setRoot(std::shared_ptr<Drawable> root, std::chrono::nanoseconds budget)
 {
     if (root == root_)
         return;
+    pending_.clear();
     if (root_) {
         dirty(nullptr, subtreeExtent(*root_));
         // The whole grid goes: emptied at once rather than node by node.
@@ -68,16 +69,53 @@ void SceneIndex::setRoot(std::shared_ptr<Drawable> root)
     }
     root_ = std::move(root);
     ++structureRevision_;
-    if (root_) {
-        add(root_, root_->calculateGlobalMatrix());
+    if (!root_)
+        return;
+    follow(root_, root_->calculateGlobalMatrix());
+    const DrawableList& children = root_->children().peek();
+    if (children.empty()) {
         dirty(nullptr, subtreeExtent(*root_));
+        return;
     }
+    pending_.assign(children.rbegin(), children.rend());
+    catchUp(budget);
 }
 
-void SceneIndex::add(const std::shared_ptr<Drawable>& node, const Matrix2D& global)
+bool SceneIndex::catchUp(std::chrono::nanoseconds budget)
 {
-    if (entries_.count(node.get()) != 0)
-        return;
+    if (pending_.empty())
+        return true;
+    using Clock = std::chrono::steady_clock;
+    const bool timed = budget < std::chrono::hours(1);
+    const Clock::time_point until = timed ? Clock::now() + budget : Clock::time_point::max();
+    // A node is followed in a microsecond or so: the clock is read every few dozen.
+    constexpr int kBatch = 32;
+    int taken = 0;
+    while (!pending_.empty()) {
+        std::shared_ptr<Drawable> node = std::move(pending_.back());
+        pending_.pop_back();
+        // A node the page lost meanwhile has no followed parent; one added since is followed already.
+        const Entry* parent = node->parent() ? find(*node->parent()) : nullptr;
+        if (!parent || entries_.count(node.get()) != 0)
+            continue;
+        follow(node, childGlobal(parent->global, *node));
+        const DrawableList& children = node->children().peek();
+        pending_.insert(pending_.end(), children.rbegin(), children.rend());
+        if (timed && ++taken % kBatch == 0 && Clock::now() >= until)
+            break;
+    }
+    if (!pending_.empty())
+        return false;
+    // Whole: the extents of subtrees taken in parts, and the order of painting, are found anew.
+    for (auto& [key, entry] : entries_)
+        entry.subtreeValid = false;
+    ++structureRevision_;
+    dirty(nullptr, subtreeExtent(*root_));
+    return true;
+}
+
+void SceneIndex::follow(const std::shared_ptr<Drawable>& node, const Matrix2D& global)
+{
     Entry& entry = entries_[node.get()];
     entry.node = node;
     entry.parent = node->parent();
@@ -86,6 +124,13 @@ void SceneIndex::add(const std::shared_ptr<Drawable>& node, const Matrix2D& glob
     entry.own = ownExtentOf(*node, global);
     place(entry);
     subscribe(*node);
+}
+
+void SceneIndex::add(const std::shared_ptr<Drawable>& node, const Matrix2D& global)
+{
+    if (entries_.count(node.get()) != 0)
+        return;
+    follow(node, global);
     for (const DrawablePtr& child : node->children().peek())
         add(child, childGlobal(global, *child));
     ++structureRevision_;

@@ -4,6 +4,7 @@
 
 #include <QRectF>
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -21,6 +22,10 @@ namespace vandrel {
 // The own extents are also kept in a grid of square page cells, so that the nodes painting in an
 // area are found without a walk over the page: a painting pass over a small area visits those and
 // their ancestors only.
+//
+// A page of tens of thousands of nodes takes a tenth of a second and more to follow: it may be
+// taken a slice at a time (setRoot with a budget, then catchUp), each node after its parent. Until
+// the index is whole it knows part of the page only, and nothing is to be painted from it.
 class SceneIndex {
 public:
     // Receives the page areas to paint again, as they come, with the node whose own change caused
@@ -32,8 +37,16 @@ public:
     SceneIndex(const SceneIndex&) = delete;
     SceneIndex& operator=(const SceneIndex&) = delete;
 
-    // Follows another page (none: nothing). Everything of the old and the new page is dirty.
-    void setRoot(std::shared_ptr<Drawable> root);
+    // Follows another page (none: nothing). Everything of the old and the new page is dirty (the
+    // new page's once the index is whole). With a budget, what it leaves of the page is taken by
+    // catchUp.
+    void setRoot(std::shared_ptr<Drawable> root,
+                 std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
+    // Follows more of the page for about `budget` (a few nodes at least); true once the index is
+    // whole.
+    bool catchUp(std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
+    // Whether the index follows all of its page.
+    bool whole() const { return pending_.empty(); }
     const std::shared_ptr<Drawable>& root() const { return root_; }
 
     // The extent of the node's own painting (effects and a group's decoration included) and of its
@@ -97,6 +110,8 @@ private:
     };
 
     void add(const std::shared_ptr<Drawable>& node, const Matrix2D& global);
+    // The node alone, without its children.
+    void follow(const std::shared_ptr<Drawable>& node, const Matrix2D& global);
     void subscribe(Drawable& node);
     void unsubscribe(Drawable& node);
     void dirty(const Drawable* cause, const QRectF& area);
@@ -121,6 +136,8 @@ private:
 
     DirtyCallback onDirty_;
     std::shared_ptr<Drawable> root_;
+    // Nodes of the page still to be followed, the next one last; each is taken after its parent.
+    std::vector<std::shared_ptr<Drawable>> pending_;
     std::unordered_map<const Drawable*, Entry> entries_;
     std::unordered_map<const Notifier*, Drawable*> bySignal_;
     std::uint64_t structureRevision_ = 0;

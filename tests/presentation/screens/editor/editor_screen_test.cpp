@@ -8,6 +8,7 @@
 #include "draw/models/painter.h"
 #include "draw/modes/draw_mode_create.h"
 #include "draw/modes/draw_mode_select.h"
+#include "draw/views/canvas_renderer.h"
 #include "draw/views/draw_canvas_widget.h"
 #include "layout/views/layout_stack.h"
 #include "presentation/components/header_bar/header_bar_component.h"
@@ -510,6 +511,56 @@ TEST_F(EditorLargeDrawingTest, TheWindowAnswersWhileADrawingReadOffItsThreadIsLa
         ASSERT_TRUE(waitFor([&] { return !state().openingDrawing.peek() && shownWhenAnswered.has_value(); }));
         EXPECT_EQ(*shownWhenAnswered, 0u) << "the drawing showed before the event was handled";
         EXPECT_EQ(root().childrenObs().peek().size(), texts.size());
+    }
+}
+
+// A drawing of many nodes goes on the canvas over several turns of the event loop: the canvas's
+// index of the page (and the document's list of it) take its nodes a slice at a time, so an event
+// posted as the drawing takes the canvas is handled before the index holds them all. An edit made
+// then sees the whole page, and its step undoes; once all are taken every node is listed and indexed.
+TEST_F(EditorLargeDrawingTest, TheWindowAnswersWhileALargeDrawingGoesOnTheCanvas)
+{
+    DrawableList shapes;
+    for (int i = 0; i < 3000; ++i)
+        shapes.push_back(rectangle(4, 4, Pt(i % 60 * 10, i / 60 * 8 + 40)));
+    const std::string text = largeDrawing(shapes);
+    DrawableController& document = draw().drawableController();
+    CanvasRenderer& renderer = view().canvasPanel().canvas().renderer();
+    const SceneIndex& index = renderer.sceneIndex();
+
+    for (const bool edited : {false, true}) {
+        SCOPED_TRACE(edited ? "an edit as the drawing takes the canvas" : "left alone");
+        std::optional<std::size_t> indexed;
+        ScopedSubscription taking(document.currentPage().addListener(VoidCallback([&] {
+            if (!document.hasDocument() || root().childrenObs().peek().empty())
+                return;
+            QTimer::singleShot(0, [&] {
+                indexed = index.size();
+                if (edited)
+                    draw().removeDrawables({root().childrenObs().peek().back()});
+            });
+        })));
+        const std::size_t saves = fake->saves.size();
+        presenter().onHistoryItemPressed(record(edited ? 3 : 2, 640, 480, text));
+        // Record 1's drawing, changed, is stored first.
+        if (!edited) {
+            ASSERT_TRUE(waitFor([&] { return fake->saves.size() == saves + 1; }));
+            fake->saves.back().reply.complete(true);
+        }
+        ASSERT_TRUE(waitFor([&] {
+            return indexed && !state().openingDrawing.peek() && document.nodesToRegister() == 0 && index.whole();
+        }));
+        EXPECT_LT(*indexed, shapes.size() + 1) << "the canvas took the whole drawing before the event was handled";
+        const std::size_t shown = shapes.size() - (edited ? 1 : 0);
+        EXPECT_EQ(document.pageDrawables().size(), shown);
+        EXPECT_EQ(index.size(), shown + 1) << "every node and the page's root";
+        EXPECT_EQ(draw().canUndoObs().peek(), edited);
+        if (edited) {
+            draw().undo();
+            settle();
+            EXPECT_EQ(document.pageDrawables().size(), shapes.size());
+            EXPECT_EQ(index.size(), shapes.size() + 1);
+        }
     }
 }
 
