@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <chrono>
 #include <random>
 
 namespace vandrel {
@@ -326,16 +327,21 @@ TEST_F(PaintingFixture, TheFirstPaintAfterAReleaseShowsEverything)
     EXPECT_TRUE(renderer->paint(painter, QRect(0, 0, 640, 480), 0.0)) << "more to render later";
 }
 
-// A rectangle that counts how often it is painted.
+// A rectangle that counts how often it is painted, and whose painting takes `cost` (a node of
+// heavy effects) if given.
 class CountedRectangle final : public RectangleShapeDrawable {
 public:
     using RectangleShapeDrawable::RectangleShapeDrawable;
     void draw(DrawCanvas& canvas) override
     {
         ++*paints;
+        const auto until = std::chrono::steady_clock::now() + cost;
+        while (std::chrono::steady_clock::now() < until) {
+        }
         RectangleShapeDrawable::draw(canvas);
     }
     int* paints = nullptr;
+    std::chrono::milliseconds cost{0};
 };
 
 // A band holding more nodes than a frame's budget paints (a large drawing's crowd across the
@@ -385,6 +391,43 @@ TEST_F(PaintingFixture, ACrowdedBandGoesOnFrameByFrame)
     while (paintFrames(100))
         ASSERT_LT(++rounds, 50) << "the view is never done";
     painter.end();
+    EXPECT_LE(compare(image, reference()).pixels, 40);
+}
+
+// A view shown for the first time (a large drawing's first paint) is rendered frame by frame, a
+// band of a crowd of nodes ending with its frame's budget, rather than running several frames'
+// budgets as a band where the view showed the drawing before a change does (Edits/ZoomedCanvas);
+// the view ends as a full paint shows it.
+TEST_F(PaintingFixture, AViewShownForTheFirstTimeIsRenderedWithinEachFramesBudget)
+{
+    int paints = 0;
+    DrawableList heavy;
+    for (int i = 0; i < 160; ++i) {
+        RectangleArgs args;
+        args.fillPainter = std::make_shared<FillPainter>(std::make_shared<ColorBrush>(Color::rgb(0.1 * (i % 10), 0.5, 0.2)));
+        auto node = Drawable::make<CountedRectangle>(args);
+        node->paints = &paints;
+        node->cost = std::chrono::milliseconds(1);
+        node->setSize({12, 10});
+        node->setPosition(Pt(i % 16 * 36 + 10, i / 16 * 36 + 20));
+        heavy.push_back(node);
+    }
+    controller.addDrawables(heavy);
+    flushMicrotasks();
+
+    QImage image(640, 480, QImage::Format_RGB32);
+    QPainter painter(&image);
+    int frames = 0;
+    for (bool more = true; more; ++frames) {
+        ASSERT_LT(frames, 500) << "the view is never done";
+        const int before = paints;
+        more = renderer->paint(painter, QRect(0, 0, 640, 480), 10.0);
+        // A crowd (16 nodes) of 1 ms each outlasts the budget of 10 ms: the frame ends with it,
+        // not after the 40 nodes of four budgets.
+        EXPECT_LE(paints - before, 20) << "frame " << frames << " ran past its budget";
+    }
+    painter.end();
+    EXPECT_GE(paints, 160);
     EXPECT_LE(compare(image, reference()).pixels, 40);
 }
 

@@ -160,6 +160,7 @@ void CanvasRenderer::recentre(Surface& surface, const QRect& rect)
     }
     surface.image = std::move(image);
     surface.valid &= QRegion(rect);
+    surface.edited &= QRegion(rect);
     if (surface.unfinished && !rect.contains(surface.unfinished->rect))
         surface.unfinished.reset();
     surface.rect = rect;
@@ -191,6 +192,7 @@ void CanvasRenderer::renderInto(Surface& surface, const QRegion& region, const D
         done += QRegion(rect) & painted;
     }
     surface.valid += done;
+    surface.edited -= done;
     if (done.isEmpty())
         return;
 
@@ -219,6 +221,7 @@ bool CanvasRenderer::finishUnfinished(Surface& surface, const Deadline& deadline
         return false;
     }
     surface.valid += QRegion(left.rect) - left.stale;
+    surface.edited -= surface.valid;
     renderedPixels_ += areaOf(left.rect);
     const double megapixels = static_cast<double>(areaOf(left.rect)) / 1e6;
     if (megapixels > 0.01)
@@ -325,13 +328,18 @@ void CanvasRenderer::renderPending(double budgetMs)
     const Deadline deadline{timer, budgetMs};
     // A band is cut short only once it has run several frames' budget: one that merely runs over
     // (a busy machine, an edit's band under a few large nodes) is finished, so that the frame shows
-    // the whole drawing, not what older surfaces held there. Only a band of thousands of nodes, as
-    // a large drawing's first paint has, goes on over frames.
+    // the whole drawing, not a hole or what older surfaces held there. Only a band of thousands of
+    // nodes goes on over frames; where the view did not show the drawing before (a large drawing's
+    // first paint), a band that paints a crowd of nodes does so past the frame's own budget.
     const Deadline bandDeadline{timer, kBandBudgets * budgetMs};
+    const Deadline firstDeadline{timer, kBandBudgets * budgetMs, budgetMs};
+    const auto cutAt = [&](const QRegion& band) -> const Deadline& {
+        return band.intersects(surface.edited) ? bandDeadline : firstDeadline;
+    };
     // A rectangle left unfinished by the last frame goes on first.
     bool renderedOne = false;
     if (surface.unfinished) {
-        if (!finishUnfinished(surface, bandDeadline))
+        if (!finishUnfinished(surface, cutAt(QRegion(surface.unfinished->rect))))
             return;
         renderedOne = true;
     }
@@ -373,7 +381,7 @@ void CanvasRenderer::renderPending(double budgetMs)
                 return;
             // A band that costs far more than its estimate (many nodes in few pixels) stops and
             // goes on in the next frame.
-            renderInto(surface, piece, std::isinf(budgetMs) ? nullptr : &bandDeadline);
+            renderInto(surface, piece, std::isinf(budgetMs) ? nullptr : &cutAt(piece));
             renderedOne = true;
             if (surface.unfinished)
                 return;
@@ -586,12 +594,20 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
             in.motion = extent.center() - in.extent.center();
         in.extent = extent;
     } else {
-        for (Surface* surface : {target_.get()}) {
-            if (surface)
-                surface->valid -= grown(surface->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+        // Whether the view showed any of the area, from the current surface or an older one.
+        bool shown = false;
+        if (target_) {
+            const QRect stale = grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+            shown = target_->valid.intersects(stale);
+            target_->valid -= stale;
         }
-        for (auto& old : older_)
-            old->valid -= grown(old->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+        for (auto& old : older_) {
+            const QRect stale = grown(old->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+            shown = shown || old->valid.intersects(stale);
+            old->valid -= stale;
+        }
+        if (shown && target_)
+            target_->edited += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin) & target_->rect;
         if (interaction_) {
             const QRect stale = grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
             interaction_->builtBelow -= stale;

@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <unordered_map>
@@ -146,11 +147,20 @@ private:
     };
     // How many frames' budgets a band runs before it is cut short and goes on in the next frame.
     static constexpr double kBandBudgets = 4.0;
-    // When a pass stops: once `clock` has run `ms`, after it has painted a node at least.
+    // A pass of a page or a view shown for the first time that has painted this many nodes is a
+    // crowd: it stops with its frame's own budget.
+    static constexpr int kCrowdNodes = 16;
+    // When a pass stops: once `clock` has run `ms`, after it has painted a node at least; or once
+    // it has run `crowdMs` having painted a crowd of nodes.
     struct Deadline {
         const QElapsedTimer& clock;
         double ms;
-        bool passed() const { return static_cast<double>(clock.nsecsElapsed()) / 1e6 >= ms; }
+        double crowdMs = std::numeric_limits<double>::infinity();
+        bool passed(int painted = 0) const
+        {
+            const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+            return elapsed >= ms || (painted >= kCrowdNodes && elapsed >= crowdMs);
+        }
     };
     // Renders the region into the surface, a rectangle at a time; with a deadline, a rectangle
     // whose pass it stops is left unfinished, and the rest missing.

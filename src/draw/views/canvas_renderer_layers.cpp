@@ -305,8 +305,10 @@ void CanvasRenderer::endInteraction()
         // The merged part is whole again, even where the surface was left stale during the drag.
         target_->valid += merged;
         target_->valid -= in.affected - merged;
+        target_->edited += (in.affected - merged) & target_->rect;
     } else if (target_) {
         target_->valid -= in.affected;
+        target_->edited += in.affected & target_->rect;
     }
     dirtyView_ += QRegion(QRect(QPoint(0, 0), controller_.viewer().viewportSize().toSize()));
     interaction_.reset();

@@ -110,6 +110,12 @@ struct CanvasRenderer::Surface {
     QRect rect;
     QImage image;
     QRegion valid;
+    // Where the view showed the page until a change made the surface stale there: a band there is
+    // finished past a frame's budget (up to kBandBudgets of them), so that a frame shows the change
+    // whole rather than a hole where the drawing was. Elsewhere (a page or a view shown for the
+    // first time) a band that paints a crowd of nodes ends with the frame's budget and goes on in
+    // the next frame.
+    QRegion edited;
     // A rectangle of the grid whose pass stopped at the end of a frame: the nodes before `from` in
     // painting order are on the image. It goes on in the next frame unless the page's structure
     // changed; where the page changed meanwhile (`stale`) stays missing once it is done.
@@ -165,7 +171,7 @@ public:
         // node in painting order is painted, nothing from it on.
         if (stoppedAt_ >= 0)
             return false;
-        if (deadline_ && painted_ && deadline_->passed()) {
+        if (deadline_ && painted_ > 0 && deadline_->passed(painted_)) {
             stoppedAt_ = std::max(scene_.paintIndex(node), lo_);
             return false;
         }
@@ -200,7 +206,7 @@ public:
         if (node.effects().peek().empty() && !dynamic_cast<GroupDrawable*>(&node) &&
             !canvas_render::meetsTurnedBox(cull_, node.paintBounds().inflate(1.0), scene_.globalMatrix(node)))
             return Own::skip;
-        painted_ = true;
+        ++painted_;
         if (layers_ && !node.effects().peek().empty() && renderer_.paintNodeLayer(canvas, node, *layers_, origin_))
             return Own::done;
         return Own::paint;
@@ -216,7 +222,7 @@ private:
     QPoint origin_;
     const Deadline* deadline_;
     bool indexed_ = false;
-    bool painted_ = false;
+    int painted_ = 0;
     int stoppedAt_ = -1;
     std::unordered_map<const Drawable*, std::vector<Drawable*>> children_;
     const std::vector<Drawable*> none_;
