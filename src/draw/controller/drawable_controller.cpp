@@ -192,7 +192,7 @@ void DrawableController::bringUpToDate(bool flags)
 void DrawableController::syncWithTree()
 {
     // The walk takes every node of the page: none is left for the slices.
-    unregistered_.clear();
+    registering_.clear();
     // What the tree gained is registered now, as its queued delivery will find it (that delivery,
     // and the one of what it lost, then change nothing).
     std::size_t inTree = 0;
@@ -277,13 +277,12 @@ void DrawableController::onPageChanged()
     const DrawablePtr& page = root();
     registered_.emplace(page.get(), page);
     subscribe(*page);
-    const DrawableList& children = page->children().peek();
-    unregistered_.assign(children.rbegin(), children.rend());
+    registering_.start(*page);
     if (!registerSlice()) {
         treeStale_ = true;
         if (!registerRuns_) {
             registerRuns_ = true;
-            runInSlices(registering_.channel(), [this] {
+            runInSlices(registerTurns_.channel(), [this] {
                 registerRuns_ = !registerSlice();
                 return !registerRuns_;
             });
@@ -294,26 +293,17 @@ void DrawableController::onPageChanged()
 
 bool DrawableController::registerSlice()
 {
-    const auto until = std::chrono::steady_clock::now() + kSliceBudget;
-    // A node is taken in a microsecond or so: the clock is read every few dozen.
-    constexpr int kBatch = 32;
-    int taken = 0;
-    while (!unregistered_.empty()) {
-        DrawablePtr node = std::move(unregistered_.back());
-        unregistered_.pop_back();
+    const int taken = registering_.run(kSliceBudget, [this](const DrawablePtr& node) {
         // A node the page lost meanwhile has no registered parent; one added since is registered.
         if (!node->parent() || !registered_.contains(node->parent()) || !registered_.emplace(node.get(), node).second)
-            continue;
+            return false;
         pageDrawables_.push_back(node);
         subscribe(*node);
-        const DrawableList& children = node->children().peek();
-        unregistered_.insert(unregistered_.end(), children.rbegin(), children.rend());
-        if (++taken % kBatch == 0 && std::chrono::steady_clock::now() >= until)
-            break;
-    }
+        return true;
+    });
     if (taken > 0)
         onFlagChanged();
-    return unregistered_.empty();
+    return registering_.done();
 }
 
 void DrawableController::onChildAdded(const DrawablePtr& node)

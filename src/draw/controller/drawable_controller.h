@@ -8,6 +8,7 @@
 #include "draw/actions/undo_history.h"
 #include "draw/controller/pointer_events.h"
 #include "draw/drawables/draw_page.h"
+#include "draw/drawables/tree_walk_in_slices.h"
 
 #include <memory>
 #include <optional>
@@ -121,7 +122,7 @@ public:
     // the canvas is taken a slice of nodes per turn of the event loop (tens of thousands taken at
     // once hold the window for tens of milliseconds); a read of the lists meanwhile takes the rest
     // at once.
-    std::size_t nodesToRegister() const { return unregistered_.size(); }
+    std::size_t nodesToRegister() const { return registering_.left(); }
 
     // --- hit testing (the one result list, refilled by every call: copy what you keep) ---
     const DrawableList& hitTest(const Pt& point);
@@ -209,9 +210,9 @@ private:
     std::vector<DrawablePtr> retired_;
     std::size_t retiredFrom_ = 0;
     ReplyChannelOwner retiring_;
-    // Nodes of the page still to be registered, the next one last; each comes after its parent.
-    std::vector<DrawablePtr> unregistered_;
-    ReplyChannelOwner registering_;
+    // Nodes of the page still to be registered, each after its parent.
+    TreeWalkInSlices registering_;
+    ReplyChannelOwner registerTurns_;
     bool registerRuns_ = false;
     // The root whose tree signals move the revision on.
     std::shared_ptr<FrameDrawable> watchedRoot_;

@@ -55,7 +55,7 @@ void SceneIndex::setRoot(std::shared_ptr<Drawable> root, std::chrono::nanosecond
 {
     if (root == root_)
         return;
-    pending_.clear();
+    walk_.clear();
     if (root_) {
         dirty(nullptr, subtreeExtent(*root_));
         // The whole grid goes: emptied at once rather than node by node.
@@ -77,34 +77,23 @@ void SceneIndex::setRoot(std::shared_ptr<Drawable> root, std::chrono::nanosecond
         dirty(nullptr, subtreeExtent(*root_));
         return;
     }
-    pending_.assign(children.rbegin(), children.rend());
+    walk_.start(*root_);
     catchUp(budget);
 }
 
 bool SceneIndex::catchUp(std::chrono::nanoseconds budget)
 {
-    if (pending_.empty())
+    if (walk_.done())
         return true;
-    using Clock = std::chrono::steady_clock;
-    const bool timed = budget < std::chrono::hours(1);
-    const Clock::time_point until = timed ? Clock::now() + budget : Clock::time_point::max();
-    // A node is followed in a microsecond or so: the clock is read every few dozen.
-    constexpr int kBatch = 32;
-    int taken = 0;
-    while (!pending_.empty()) {
-        std::shared_ptr<Drawable> node = std::move(pending_.back());
-        pending_.pop_back();
+    walk_.run(budget, [this](const std::shared_ptr<Drawable>& node) {
         // A node the page lost meanwhile has no followed parent; one added since is followed already.
         const Entry* parent = node->parent() ? find(*node->parent()) : nullptr;
         if (!parent || entries_.count(node.get()) != 0)
-            continue;
+            return false;
         follow(node, childGlobal(parent->global, *node));
-        const DrawableList& children = node->children().peek();
-        pending_.insert(pending_.end(), children.rbegin(), children.rend());
-        if (timed && ++taken % kBatch == 0 && Clock::now() >= until)
-            break;
-    }
-    if (!pending_.empty())
+        return true;
+    });
+    if (!walk_.done())
         return false;
     // Whole: the extents of subtrees taken in parts, and the order of painting, are found anew.
     for (auto& [key, entry] : entries_)

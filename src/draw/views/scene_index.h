@@ -1,6 +1,7 @@
 #pragma once
 
 #include "draw/drawables/drawable.h"
+#include "draw/drawables/tree_walk_in_slices.h"
 
 #include <QRectF>
 
@@ -46,7 +47,7 @@ public:
     // whole.
     bool catchUp(std::chrono::nanoseconds budget = std::chrono::nanoseconds::max());
     // Whether the index follows all of its page.
-    bool whole() const { return pending_.empty(); }
+    bool whole() const { return walk_.done(); }
     const std::shared_ptr<Drawable>& root() const { return root_; }
 
     // The extent of the node's own painting (effects and a group's decoration included) and of its
@@ -136,8 +137,8 @@ private:
 
     DirtyCallback onDirty_;
     std::shared_ptr<Drawable> root_;
-    // Nodes of the page still to be followed, the next one last; each is taken after its parent.
-    std::vector<std::shared_ptr<Drawable>> pending_;
+    // Nodes of the page still to be followed, each after its parent.
+    TreeWalkInSlices walk_;
     std::unordered_map<const Drawable*, Entry> entries_;
     std::unordered_map<const Notifier*, Drawable*> bySignal_;
     std::uint64_t structureRevision_ = 0;
