@@ -4,8 +4,8 @@
 // another program (xclip) and pasted into from it, its layers reordered by a drag in the layers list;
 // the program's exit stores the last changes, and so do the end of the session (SIGTERM) and the
 // loss of the X server, while a drawing left as it was is not written again, and the end does not
-// wait for a large drawing still being read. The canvas shows its rulers, and its pixel grid once
-// zoomed in.
+// wait for a large drawing still being read, nor does the window move while one is opened. The
+// canvas shows its rulers, and its pixel grid once zoomed in.
 #include "editor_session.h"
 
 #include <gtest/gtest.h>
@@ -474,18 +474,10 @@ TEST_F(EditorEndToEnd, ADrawingOpenedAndLeftAsItWasIsNotWrittenAgain)
     EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
 }
 
-// A large drawing is read off the window's thread; the session that ends (SIGTERM) while that read
-// is still parsing the drawing's text ends the program without waiting for it, with status 0, and
-// the record keeps its drawing as it was. (The tray's Exit ends the same way; its menu takes longer
-// to reach than a signal, too long to be sure of coming while the text is parsed.)
-TEST_F(EditorEndToEnd, TheSessionsEndDoesNotWaitForALargeDrawingBeingReadAndKeepsIt)
+// Some 60 MB of small rectangles on the captured region's page: its text takes seconds to parse,
+// far longer than the program takes to end.
+std::string largeDrawing()
 {
-    start();
-    ASSERT_NO_FATAL_FAILURE(captureRegion());
-    exitThroughTheTray();
-    ASSERT_EQ(rows().size(), 1u);
-
-    // Some 60 MB of small rectangles: its text takes far longer to parse than the program takes to end.
     std::string drawing = R"({"pages":[{"name":"Page","content":{"type":"frame","size":{"width":)" +
                           std::to_string(kRegion.width()) + R"(,"height":)" + std::to_string(kRegion.height()) +
                           R"(},"children":[)";
@@ -496,20 +488,67 @@ TEST_F(EditorEndToEnd, TheSessionsEndDoesNotWaitForALargeDrawingBeingReadAndKeep
                    R"(.25}},"size":{"width":10.125,"height":7.75}})";
         drawing += i + 1 < kShapes ? "," : "]}}]}";
     }
+    return drawing;
+}
+
+// A session whose one record holds a drawing too large to read on the window's thread.
+class EditorLargeDrawingEndToEnd : public EditorEndToEnd {
+protected:
+    // The record captured and its drawing replaced by `drawing`, the program ended meanwhile.
+    void storeDrawing(const std::string& drawing)
     {
+        start();
+        ASSERT_NO_FATAL_FAILURE(captureRegion());
+        exitThroughTheTray();
+        ASSERT_EQ(rows().size(), 1u);
         SQLite::Database db(ProgramHome(home.path()).databasePath().toStdString(), SQLite::OPEN_READWRITE);
         SQLite::Statement update(db, "UPDATE screenshot_table SET data = ?");
         update.bind(1, drawing);
         ASSERT_EQ(update.exec(), 1);
     }
+    // The program started again, and the record pressed twice in the history: its drawing is being
+    // read off the window's thread. `select`: where the select tool showed, selected, before.
+    void startOpeningTheRecord(QRect& window, QPoint& select)
+    {
+        start();
+        window = openMainWindow().rect;
+        ASSERT_FALSE(window.isEmpty()) << log().toStdString();
+        ASSERT_TRUE(waitFor([&] { return !(select = toolButton(window, 0)).isNull(); })) << "the select tool shows selected";
+        QPoint tile;
+        ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
+        pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
+        ASSERT_TRUE(waitFor([&] { return log().contains("off the window's thread"); })) << log().toStdString();
+    }
+};
 
-    start();
-    QRect window = openMainWindow().rect;
-    ASSERT_FALSE(window.isEmpty()) << log().toStdString();
-    QPoint tile;
-    ASSERT_TRUE(waitFor([&] { return !(tile = historyTile(window)).isNull(); })) << "the history shows the record";
-    pointer({"mousemove", QString::number(tile.x()), QString::number(tile.y()), "click", "--repeat", "2", "1"});
-    ASSERT_TRUE(waitFor([&] { return log().contains("off the window's thread"); })) << log().toStdString();
+// While a large drawing is being opened, nothing of the window moves: a tool clicked meanwhile is
+// the tool chosen.
+TEST_F(EditorLargeDrawingEndToEnd, AToolClickedWhileADrawingOpensIsTheToolChosen)
+{
+    ASSERT_NO_FATAL_FAILURE(storeDrawing(largeDrawing()));
+    QRect window;
+    QPoint select;
+    ASSERT_NO_FATAL_FAILURE(startOpeningTheRecord(window, select));
+    // Its screenshot shows meanwhile.
+    ASSERT_TRUE(waitFor([&] { return showsRegion(pageOnScreen(window)); })) << log().toStdString();
+    EXPECT_EQ(toolButton(window, 0), select) << "the toolbar stays where it was";
+    EXPECT_TRUE(pickTool(select, kRectangleTool)) << "the rectangle tool is chosen";
+    program->terminate();
+    ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();
+    EXPECT_TRUE(errorLines().isEmpty()) << errorLines().join('\n').toStdString();
+}
+
+// A large drawing is read off the window's thread; the session that ends (SIGTERM) while that read
+// is still parsing the drawing's text ends the program without waiting for it, with status 0, and
+// the record keeps its drawing as it was. (The tray's Exit ends the same way; its menu takes longer
+// to reach than a signal, too long to be sure of coming while the text is parsed.)
+TEST_F(EditorLargeDrawingEndToEnd, TheSessionsEndDoesNotWaitForALargeDrawingBeingReadAndKeepsIt)
+{
+    const std::string drawing = largeDrawing();
+    ASSERT_NO_FATAL_FAILURE(storeDrawing(drawing));
+    QRect window;
+    QPoint select;
+    ASSERT_NO_FATAL_FAILURE(startOpeningTheRecord(window, select));
 
     program->terminate();
     ASSERT_TRUE(program->waitForFinished(scaledMs(kPatienceMs))) << log().toStdString();

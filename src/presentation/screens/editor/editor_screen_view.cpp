@@ -209,25 +209,17 @@ std::unique_ptr<QWidget> EditorScreenView::buildContent(QWidget* context)
     auto* column = new QVBoxLayout(inner);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    // A line of its own above the panels, shown while what it says holds.
-    const auto noticeLine = [&](const char* name, const QString& text) {
-        auto* line = new QLabel(text);
-        line->setObjectName(QString::fromLatin1(name));
-        line->setWordWrap(true);
-        line->setContentsMargins(8, 4, 8, 4);
-        applyTextStyle(line, theme.textTheme.body);
-        column->addWidget(line);
-        return line;
-    };
-    saveError_ = noticeLine("editorSaveError", QString());
-    opening_ = noticeLine("editorOpeningDrawing", texts.editor.canvas.openingDrawing);
+    // A line of its own above the panels, shown while the last store failed.
+    saveError_ = new QLabel;
+    saveError_->setObjectName(QStringLiteral("editorSaveError"));
+    saveError_->setWordWrap(true);
+    saveError_->setContentsMargins(8, 4, 8, 4);
+    applyTextStyle(saveError_, theme.textTheme.body);
+    column->addWidget(saveError_);
     column->addWidget(stack.release(), 1);
     showSaveError(state.saveError.peek());
     saveErrorSubscription_ = ScopedSubscription(state.saveError.addListenerValue(
         [this](const std::optional<QString>& reason) { showSaveError(reason); }));
-    showOpening(state.openingDrawing.peek());
-    openingSubscription_ =
-        ScopedSubscription(state.openingDrawing.addListenerValue([this](bool opening) { showOpening(opening); }));
     body_ = new EditorBodyBox(inner, theme.layoutTheme.separatorColor.toQColor(),
                               theme.windowTheme.backgroundColor.toQColor());
 
@@ -273,15 +265,6 @@ void EditorScreenView::holdRoomForThePanels()
         return;
     heldRoom_ = room;
     presenter().holdWindowMinimumSize(room);
-}
-
-void EditorScreenView::showOpening(bool opening)
-{
-    if (!opening_ || !canvasPanel_)
-        return;
-    opening_->setVisible(opening);
-    // The page shown meanwhile is no drawing: nothing drawn on it would be kept.
-    canvasPanel_->canvas().setEnabled(!opening);
 }
 
 void EditorScreenView::showSaveError(const std::optional<QString>& reason)

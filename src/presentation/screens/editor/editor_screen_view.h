@@ -20,8 +20,7 @@ class WindowScaffold;
 
 // The editor's page: the window's frame with the header bar in its title bar and, in its body, a
 // bordered box holding the docking layout of the five panels (toolbar, layers, canvas, history and
-// tool options) under a line that tells when the drawing could not be saved and one that tells
-// while a large drawing is being opened (the canvas takes no input then), with the editing
+// tool options) under a line that tells when the drawing could not be saved, with the editing
 // shortcuts over the body. The body is built again when the window's theme or language changes
 // (the drawing, the tools and the layout live in the state and stay); the frame is repainted.
 //
@@ -51,7 +50,6 @@ private:
     // (the header bar, the box's border, the save line) need: below that the panels at the far edges
     // would run out of the window.
     void holdRoomForThePanels();
-    void showOpening(bool opening);
     // Whether the window's keyboard (the widget that has it, or gets it once the window is active)
     // is the editor's to take: it is with the screen, with nothing, or with a frame the screen was put
     // into. A route over the screen (a question asked while the window waited hidden) keeps it.
@@ -63,9 +61,7 @@ private:
     QPointer<LayoutStack> stack_;
     QPointer<CanvasPanel> canvasPanel_;
     QPointer<QLabel> saveError_;
-    QPointer<QLabel> opening_;
     ScopedSubscription saveErrorSubscription_;
-    ScopedSubscription openingSubscription_;
     ScopedSubscription pageFollower_;
     QMetaObject::Connection focusFollower_;
     // What the window was last asked to hold, in device pixels.

@@ -20,6 +20,7 @@
 #include "presentation/screens/editor/editor_screen_view.h"
 #include "presentation/screens/editor/inspector/drivers_column.h"
 #include "presentation/screens/editor/layers/layers_list_view.h"
+#include "presentation/screens/editor/panels/canvas_drop_region.h"
 #include "presentation/screens/editor/panels/canvas_panel.h"
 #include "presentation/screens/editor/panels/layers_panel.h"
 #include "presentation/screens/editor/panels/tool_options_panel.h"
@@ -311,9 +312,10 @@ TEST_F(EditorScreenTest, ADrawingUnchangedSinceItWasReadOrStoredIsNotWrittenAgai
 }
 
 // A large stored drawing is read off the window's thread. Meanwhile the canvas shows the record's
-// screenshot alone and takes no input, a line says the drawing is being opened, and nothing is
-// stored; then the drawing takes the canvas, and left as it was it is not written again. A record
-// opened before the read ends keeps the canvas.
+// screenshot alone and takes no input, a line over the canvas says the drawing is being opened
+// (nothing of the window moves for it: a click aimed at a tool meanwhile lands on it), and nothing
+// is stored; then the drawing takes the canvas, and left as it was it is not written again. A
+// record opened before the read ends keeps the canvas.
 TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshotShownMeanwhile)
 {
     presenter().onHistoryItemPressed(record(1, 400, 300));
@@ -328,6 +330,11 @@ TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshot
     const ScreenshotItemPtr large = record(2, 640, 480, text);
     const auto opening = [&] { return findNamed<QLabel>(harness->window(), "editorOpeningDrawing"); };
     auto* canvas = &view().canvasPanel().canvas();
+    settle();
+    QWidget* window = harness->window();
+    const auto placeOf = [window](const QWidget& widget) { return QRect(widget.mapTo(window, QPoint()), widget.size()); };
+    const QRect panels = placeOf(view().layoutStack());
+    const QRect canvasPlace = placeOf(*canvas);
 
     fake->holdReads = true;
     presenter().onHistoryItemPressed(large);
@@ -344,6 +351,10 @@ TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshot
     ASSERT_NE(opening(), nullptr);
     EXPECT_TRUE(opening()->isVisible());
     EXPECT_FALSE(canvas->isEnabled());
+    EXPECT_EQ(placeOf(view().layoutStack()), panels) << "the panels stay where they were";
+    EXPECT_EQ(placeOf(*canvas), canvasPlace);
+    EXPECT_TRUE(placeOf(view().canvasPanel().dropRegion()).contains(placeOf(*opening()).topLeft()))
+        << "the line lies over the canvas";
     presenter().onSaveTimer();
     EXPECT_EQ(fake->saves.size(), 1u) << "nothing is stored meanwhile";
 
@@ -518,11 +529,12 @@ TEST_F(EditorLargeDrawingTest, TheWindowAnswersWhileADrawingReadOffItsThreadIsLa
 // index of the page (and the document's list of it) take its nodes a slice at a time, so an event
 // posted as the drawing takes the canvas is handled before the index holds them all. An edit made
 // then sees the whole page, and its step undoes; once all are taken every node is listed and indexed.
+// (An idle fast machine indexes some 6,000 rectangles before the event: the page holds far more.)
 TEST_F(EditorLargeDrawingTest, TheWindowAnswersWhileALargeDrawingGoesOnTheCanvas)
 {
     DrawableList shapes;
-    for (int i = 0; i < 3000; ++i)
-        shapes.push_back(rectangle(4, 4, Pt(i % 60 * 10, i / 60 * 8 + 40)));
+    for (int i = 0; i < 20000; ++i)
+        shapes.push_back(rectangle(4, 4, Pt(i % 150 * 4, i / 150 * 3 + 40)));
     const std::string text = largeDrawing(shapes);
     DrawableController& document = draw().drawableController();
     CanvasRenderer& renderer = view().canvasPanel().canvas().renderer();

@@ -18,8 +18,10 @@
 #include "presentation/widgets/app_button.h"
 #include "presentation/widgets/control_support.h"
 
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPalette>
 #include <QVBoxLayout>
 
 namespace vandrel {
@@ -148,8 +150,36 @@ CanvasPanel::CanvasPanel(DrawController& controller, EditorScreenPresenter& pres
     column->addWidget(exportError_);
     column->addWidget(pasteError_);
     column->addWidget(new SimpleDivider(theme.layoutTheme.separatorColor.toQColor()));
-    column->addWidget(dropRegion_, 1);
+
+    // The notice of an opening drawing shares the canvas's cell, along its top: over the canvas, not
+    // beside it, so nothing moves when it comes and goes.
+    auto* canvasArea = new QWidget;
+    auto* overlay = new QGridLayout(canvasArea);
+    overlay->setContentsMargins(0, 0, 0, 0);
+    overlay->addWidget(dropRegion_, 0, 0);
+    opening_ = new QLabel(texts.editor.canvas.openingDrawing);
+    opening_->setObjectName(QStringLiteral("editorOpeningDrawing"));
+    applyTextStyle(opening_, theme.baseTheme.dialogContentStyle);
+    opening_->setWordWrap(true);
+    opening_->setContentsMargins(8, 4, 8, 4);
+    opening_->setAutoFillBackground(true);
+    QPalette notice = opening_->palette();
+    notice.setColor(QPalette::Window, theme.layoutTheme.panelColor.toQColor());
+    opening_->setPalette(notice);
+    overlay->addWidget(opening_, 0, 0, Qt::AlignTop);
+    column->addWidget(canvasArea, 1);
     setContent(content);
+
+    showOpening(presenter.state->openingDrawing.peek());
+    follows_.add(presenter.state->openingDrawing.addListenerValue(
+        Callback<void(const bool&)>([this](const bool& opening) { showOpening(opening); })));
+}
+
+void CanvasPanel::showOpening(bool opening)
+{
+    opening_->setVisible(opening);
+    // The page shown meanwhile is no drawing: nothing drawn on it would be kept.
+    canvas_->setEnabled(!opening);
 }
 
 void CanvasPanel::showExportWork(FileExport stage)

@@ -31,7 +31,9 @@ struct Translation;
 // the copy and Export buttons on the right, a divider, and the canvas over the editor's draw
 // controller in the rest, with its rulers along the top and the left and the grid over the drawing,
 // taking dropped images and text. A failed export, and a paste or drop that added nothing, show
-// under the bar, saying why; Export turns a spinner while its file is written.
+// under the bar, saying why; Export turns a spinner while its file is written. While a large drawing
+// is being opened the canvas takes no input and a line over its top says so: laid over the canvas,
+// it moves nothing of the window, so a click made meanwhile lands where it was aimed.
 class CanvasPanel : public BaseLayoutPanel {
     Q_OBJECT
 
@@ -54,9 +56,12 @@ public:
     QLabel& exportError() const { return *exportError_; }
     // Shown under the bar while the last paste or drop added nothing, saying why.
     QLabel& pasteError() const { return *pasteError_; }
+    // Shown over the top of the canvas while a drawing is being opened.
+    QLabel& openingNotice() const { return *opening_; }
 
 private:
     void showExportWork(FileExport stage);
+    void showOpening(bool opening);
 
     // First: the buttons below subscribe into it as they are made.
     SubscriptionBag follows_;
@@ -71,6 +76,7 @@ private:
     CanvasDropRegion* dropRegion_;
     QLabel* exportError_ = nullptr;
     QLabel* pasteError_ = nullptr;
+    QLabel* opening_ = nullptr;
 };
 
 } // namespace vandrel
