@@ -127,6 +127,17 @@ TEST_F(HostEndToEnd, SecondStartActivatesTheFirst)
     EXPECT_EQ(logLines().count("0 ready"), 1) << "the first instance keeps its window";
 }
 
+// The program allocates through mimalloc, not glibc's malloc: glibc's arena locks kept the window's
+// thread waiting while the pool's threads allocated (a large drawing read, its pictures decoded).
+TEST_F(HostEndToEnd, TheProgramAllocatesThroughMimalloc)
+{
+    QProcess* program = start("idle");
+    ASSERT_TRUE(waitForLog("0 ready")) << program->readAllStandardError().toStdString();
+    QFile maps(QStringLiteral("/proc/%1/maps").arg(program->processId()));
+    ASSERT_TRUE(maps.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(maps.readAll().contains("libmimalloc")) << "the allocator is linked into the program";
+}
+
 TEST_F(HostEndToEnd, WindowsTalkThroughTheChannel)
 {
     QProcess* program = start("channel");

@@ -40,9 +40,11 @@ public:
 class DrawCanvasWidget : public QWidget {
 public:
     // Per paint, at most this long goes to rendering what the cache lacks while the view moves, and
-    // this long at rest; the rest follows in later frames.
+    // this long at rest; the rest follows in later frames. At rest about one frame of a 60 Hz
+    // screen: a click that comes while a large drawing is first painted waits for the frame under
+    // way and is answered in the next, which also paints the canvas.
     static constexpr double kMovingBudgetMs = 5.0;
-    static constexpr double kRestingBudgetMs = 30.0;
+    static constexpr double kRestingBudgetMs = 16.0;
 
     DrawCanvasWidget(DrawController& controller, const DrawTheme& theme, QWidget* parent = nullptr);
     ~DrawCanvasWidget() override;
