@@ -15,6 +15,8 @@
 #include "draw/modes/draw_mode_select.h"
 #include "platform/microtask_queue.h"
 
+#include <algorithm>
+#include <string>
 #include <utility>
 
 namespace vandrel {
@@ -225,17 +227,50 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
     editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
                      std::to_string(item->data()->size()) + " bytes) off the window's thread");
     const std::uint64_t opening = opening_;
-    std::weak_ptr<int> alive = alive_;
-    interactor->readDrawing(*item->data()).onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
-        // Another record opened meanwhile, or the editor has gone: the drawing read is not wanted.
-        if (alive.expired() || isDisposed() || opening != opening_)
+    // The read gets a copy of the record's text, made a slice per turn. Should the record change
+    // meanwhile (the library read it again), the copy starts over from its new text.
+    struct TextCopy {
+        std::string text;
+        ScopedSubscription changed;
+    };
+    auto copy = std::make_shared<TextCopy>();
+    copy->text.reserve(item->data()->size());
+    copy->changed = ScopedSubscription(item->addListener(VoidCallback([weak = std::weak_ptr<TextCopy>(copy)] {
+        if (const std::shared_ptr<TextCopy> held = weak.lock())
+            held->text.clear();
+    })));
+    runInSlices(replies_.channel(), [this, item, copy, opening] {
+        // A record that has lost its text reads as an empty one: unreadable, shown so, and left as
+        // it is stored.
+        if (opening != opening_ || !item->data())
+            return true;
+        const std::string& from = *item->data();
+        const std::size_t done = copy->text.size();
+        copy->text.append(from, done, std::min(kTextCopySliceBytes, from.size() - done));
+        return copy->text.size() == from.size();
+    }).onDone([this, item, copy, opening](const ThreadReply<void>& copied) {
+        if (isDisposed() || opening != opening_)
             return;
-        if (done.isFailed()) {
+        copy->changed.reset();
+        if (copied.isFailed()) {
             state->openingDrawing.setValue(false);
-            openUnreadable(item, done.error());
+            openUnreadable(item, copied.error());
             return;
         }
-        finishOffThreadRead(item, done.value());
+        std::weak_ptr<int> alive = alive_;
+        interactor->readDrawing(std::move(copy->text))
+            .onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
+                // Another record opened meanwhile, or the editor has gone: the drawing read is not
+                // wanted.
+                if (alive.expired() || isDisposed() || opening != opening_)
+                    return;
+                if (done.isFailed()) {
+                    state->openingDrawing.setValue(false);
+                    openUnreadable(item, done.error());
+                    return;
+                }
+                finishOffThreadRead(item, done.value());
+            });
     });
 }
 

@@ -38,6 +38,9 @@ public:
     // A stored drawing longer than this is read off the UI thread (about a thousand nodes: a read
     // of a few tens of milliseconds); the store writes as much at once.
     static constexpr std::size_t kReadAtOnceBytes = DrawingStore::kSliceFloorBytes;
+    // The text of a drawing read on the pool is handed to the read this much per turn: a copy of a
+    // 200 MB text at once held the window for a second.
+    static constexpr std::size_t kTextCopySliceBytes = std::size_t{1} << 20;
 
     explicit EditorScreenPresenter(EditorScreenConfiguration configuration);
 

@@ -372,13 +372,36 @@ TEST_F(EditorScreenTest, ALargeDrawingIsReadOffTheWindowsThreadWithItsScreenshot
     EXPECT_EQ(fake->saves.size(), 1u) << "read and left as it was";
 
     presenter().onHistoryItemPressed(large);
+    ASSERT_TRUE(waitFor([&] { return fake->reads == 2; })) << "the text is handed to the read";
     presenter().onHistoryItemPressed(record(3, 320, 200));
-    EXPECT_EQ(fake->reads, 2);
     fake->answerReads();
     settle();
     EXPECT_EQ(root().size(), QSizeF(320, 200)) << "the drawing read for record 2 came too late";
     EXPECT_FALSE(state().openingDrawing.peek());
     EXPECT_TRUE(canvas->isEnabled());
+}
+
+// The text of a large drawing is handed to the read a slice per turn, not in one copy that holds
+// the window (a second for 200 MB); a record whose text changes meanwhile hands the read its new
+// text, whole.
+TEST_F(EditorScreenTest, ALargeDrawingsTextGoesToTheReadASliceAtATime)
+{
+    presenter().onHistoryItemPressed(record(1, 400, 300));
+    settle();
+    fake->holdReads = true;
+    const std::size_t slice = EditorScreenPresenter::kTextCopySliceBytes;
+    const ScreenshotItemPtr large = record(2, 640, 480, std::string(slice * 5 / 2, 'a'));
+    presenter().onHistoryItemPressed(large);
+    EXPECT_EQ(fake->reads, 0) << "nothing is copied in the turn of the press";
+    QCoreApplication::processEvents();
+    ASSERT_EQ(fake->reads, 0) << "the copy takes more than one turn";
+
+    const std::string changed(slice * 3, 'b');
+    large->setData(changed);
+    ASSERT_TRUE(waitFor([&] { return fake->reads == 1; }));
+    ASSERT_EQ(fake->heldReads.size(), 1u);
+    EXPECT_TRUE(fake->heldReads.front().first == changed) << "the read gets the record's new text whole";
+    EXPECT_TRUE(state().openingDrawing.peek());
 }
 
 // Tests of a drawing read off the window's thread: record 1 opened and the nodes drawn on it.
