@@ -224,8 +224,6 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
     draw.showPlaceholder(screenshotPage(*item));
     draw.zoomTo(draw.drawableController().root(), false);
     state->openingDrawing.setValue(true);
-    editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
-                     std::to_string(item->data()->size()) + " bytes) off the window's thread");
     const std::uint64_t opening = opening_;
     // The read gets a copy of the record's text, made a slice per turn. Should the record change
     // meanwhile (the library read it again), the copy starts over from its new text.
@@ -257,6 +255,8 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
             openUnreadable(item, copied.error());
             return;
         }
+        editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
+                         std::to_string(copy->text.size()) + " bytes) off the window's thread");
         std::weak_ptr<int> alive = alive_;
         interactor->readDrawing(std::move(copy->text))
             .onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
