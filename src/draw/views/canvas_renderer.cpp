@@ -594,22 +594,22 @@ void CanvasRenderer::onDirty(const Drawable* cause, const QRectF& pageArea)
             in.motion = extent.center() - in.extent.center();
         in.extent = extent;
     } else {
-        // Whether the view showed any of the area, from the current surface or an older one.
+        // Where the change lies on the current surface, and whether the view showed any of it, from
+        // the current surface or an older one.
+        const QRect stale = target_ ? grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin) : QRect();
         bool shown = false;
         if (target_) {
-            const QRect stale = grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
             shown = target_->valid.intersects(stale);
             target_->valid -= stale;
         }
         for (auto& old : older_) {
-            const QRect stale = grown(old->sceneToGrid().mapRect(pageArea), kEdgeMargin);
-            shown = shown || old->valid.intersects(stale);
-            old->valid -= stale;
+            const QRect oldStale = grown(old->sceneToGrid().mapRect(pageArea), kEdgeMargin);
+            shown = shown || old->valid.intersects(oldStale);
+            old->valid -= oldStale;
         }
         if (shown && target_)
-            target_->edited += grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin) & target_->rect;
+            target_->edited += stale & target_->rect;
         if (interaction_) {
-            const QRect stale = grown(target_->sceneToGrid().mapRect(pageArea), kEdgeMargin);
             interaction_->builtBelow -= stale;
             interaction_->builtAbove -= stale;
         }

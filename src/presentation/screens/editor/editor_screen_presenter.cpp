@@ -255,22 +255,26 @@ void EditorScreenPresenter::readOffThread(const ScreenshotItemPtr& item)
             openUnreadable(item, copied.error());
             return;
         }
-        editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
-                         std::to_string(copy->text.size()) + " bytes) off the window's thread");
-        std::weak_ptr<int> alive = alive_;
-        interactor->readDrawing(std::move(copy->text))
-            .onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
-                // Another record opened meanwhile, or the editor has gone: the drawing read is not
-                // wanted.
-                if (alive.expired() || isDisposed() || opening != opening_)
-                    return;
-                if (done.isFailed()) {
-                    state->openingDrawing.setValue(false);
-                    openUnreadable(item, done.error());
-                    return;
-                }
-                finishOffThreadRead(item, done.value());
-            });
+        readOnPool(item, std::move(copy->text));
+    });
+}
+
+void EditorScreenPresenter::readOnPool(const ScreenshotItemPtr& item, std::string text)
+{
+    editorLog().info("Reading the drawing of screenshot " + std::to_string(item->id()) + " (" +
+                     std::to_string(text.size()) + " bytes) off the window's thread");
+    const std::uint64_t opening = opening_;
+    std::weak_ptr<int> alive = alive_;
+    interactor->readDrawing(std::move(text)).onDone([this, alive, item, opening](const ThreadReply<ReadDocument>& done) {
+        // Another record opened meanwhile, or the editor has gone: the drawing read is not wanted.
+        if (alive.expired() || isDisposed() || opening != opening_)
+            return;
+        if (done.isFailed()) {
+            state->openingDrawing.setValue(false);
+            openUnreadable(item, done.error());
+            return;
+        }
+        finishOffThreadRead(item, done.value());
     });
 }
 

@@ -118,8 +118,10 @@ private:
     void showDocument(const ScreenshotItemPtr& item, ReadDocument read);
     // The stored drawing could not be read: the record opens as its screenshot alone.
     void openUnreadable(const ScreenshotItemPtr& item, const std::exception_ptr& error);
-    // Reads a large stored drawing on the pool, the screenshot alone on the canvas meanwhile.
+    // Reads a large stored drawing on the pool, the screenshot alone on the canvas meanwhile: its
+    // text is copied for the read a slice per turn, then read (readOnPool).
     void readOffThread(const ScreenshotItemPtr& item);
+    void readOnPool(const ScreenshotItemPtr& item, std::string text);
     // Does what that read left to the window's thread a slice at a time, then shows the drawing.
     void finishOffThreadRead(const ScreenshotItemPtr& item, ReadDocument read);
     // A record whose screenshot file has gone, or does not decode, opens all the same (its drawing

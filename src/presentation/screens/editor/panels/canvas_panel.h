@@ -56,8 +56,6 @@ public:
     QLabel& exportError() const { return *exportError_; }
     // Shown under the bar while the last paste or drop added nothing, saying why.
     QLabel& pasteError() const { return *pasteError_; }
-    // Shown over the top of the canvas while a drawing is being opened.
-    QLabel& openingNotice() const { return *opening_; }
 
 private:
     void showExportWork(FileExport stage);
