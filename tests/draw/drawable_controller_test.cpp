@@ -123,13 +123,15 @@ TEST(DocumentController, AReplacedDocumentIsTakenDownASliceAtATime)
 // A page of many nodes is taken into the flat list a slice per turn of the event loop, each node
 // after its parent; a read of the lists meanwhile takes the rest at once, and a change of the tree
 // meanwhile is followed. Once all are taken the list holds the page's nodes and follows their flags.
+// (An idle fast machine's optimised build takes some 8,000 nodes in one slice: the page holds three
+// times as many.)
 TEST(DocumentController, ALargePageIsTakenASliceAtATime)
 {
     auto root = test::frame(800, 600);
     for (int g = 0; g < 4; ++g)
-        root->addChildren({groupOfShapes(2000)});
+        root->addChildren({groupOfShapes(6000)});
     flushMicrotasks();
-    const std::size_t nodes = 8004;
+    const std::size_t nodes = 24004;
     // The last case changes the page.
     const std::vector<std::pair<const char*, std::function<void(DrawableController&)>>> meanwhile = {
         {"nothing", [](DrawableController&) {}},
